@@ -1,0 +1,36 @@
+# Front door of the build. `make test` and `make run` do all set-up themselves.
+JOBS ?= $(shell nproc)
+CMAKE_GEN := -G Ninja
+
+.PHONY: all deps test bench fuzz run clean
+
+all: test
+
+deps:
+	@./tools/setup-deps
+
+build/test/build.ninja: CMakeLists.txt | deps
+	cmake -S . -B build/test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+	    -DVOST_SANITIZE=ON -DVOST_TESTS=ON
+
+test: deps build/test/build.ninja
+	cmake --build build/test -j $(JOBS)
+	cd build/test && VOST_PLATFORM=null SDL_VIDEODRIVER=offscreen ctest -j $(JOBS) --output-on-failure
+
+build/release/build.ninja: CMakeLists.txt | deps
+	cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVOST_TESTS=OFF -DVOST_BENCH=ON
+
+bench: deps build/release/build.ninja
+	cmake --build build/release -j $(JOBS)
+	@set -e; for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
+
+build/fuzz/build.ninja: CMakeLists.txt | deps
+	CC=clang CXX=clang++ cmake -S . -B build/fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug \
+	    -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DVOST_TESTS=OFF -DVOST_FUZZ=ON
+
+# Builds every fuzz target; run one with e.g. build/fuzz/fuzz/fuzz_ini fuzz/corpus/fuzz_ini
+fuzz: deps build/fuzz/build.ninja
+	cmake --build build/fuzz -j $(JOBS)
+
+clean:
+	rm -rf build
