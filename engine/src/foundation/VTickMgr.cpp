@@ -3,6 +3,7 @@
 #include "foundation/VTickMgr.h"
 
 #include "foundation/SortWithCallback.h"
+#include "foundation/VCoreApp.h"
 #include "foundation/VTickable.h"
 #include "platform/DebugOutput.h"
 
@@ -15,10 +16,15 @@ VTickMgr* gTickMgr = nullptr;
 
 // Creating or destroying during the end-of-pass processing is legal; this only
 // reports it.
-// HOOK(corefiles): once VLog and VCoreApp land, ask VCoreApp::DoLogging and send
-// the line to VLog::Write and VLog::DebugOut instead of the bare debug output.
+// HOOK(corefiles): once VLog lands, send the line to VLog::Write and
+// VLog::DebugOut instead of the bare debug output.
 void ReportMidPostTick(const char* verb, const VTickable* tickable)
 {
+    VCoreApp* app = VCoreApp::GetInstance();
+    if (app == nullptr || !app->DoLogging())
+    {
+        return;
+    }
     char line[80];
     std::snprintf(line, sizeof(line), "%s tickable 0x%08llx mid-post-tick!\n", verb,
                   static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(tickable)));
@@ -80,8 +86,7 @@ void RemoveNulls(VArray<VTickable*>& list)
 
 VTickMgr* VTickMgr::GetInstance()
 {
-    // HOOK(corefiles): the application's exiting flag should make this answer null.
-    if (gTickMgr == nullptr)
+    if (gTickMgr == nullptr && !VCoreApp::IsExiting())
     {
         gTickMgr = new VTickMgr();
     }

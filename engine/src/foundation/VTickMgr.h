@@ -27,7 +27,8 @@ public:
         VArray<VTickable*> pendingAdd; // created during a pass; may hold null slots
     };
 
-    // Creates the manager with the empty groups 1, 2 and 4 on first use.
+    // Creates the manager with the empty groups 1, 2 and 4 on first use; while
+    // the application is exiting it creates nothing and may answer null.
     static VTickMgr* GetInstance();
     // The manager, or null when none exists; never creates one.
     static VTickMgr* GetExisting();

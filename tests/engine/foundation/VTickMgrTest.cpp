@@ -1,5 +1,7 @@
+#include "foundation/VCoreApp.h"
 #include "foundation/VTickMgr.h"
 #include "foundation/VTickable.h"
+#include "platform/DebugOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -310,6 +312,55 @@ TEST_F(TickMgrTest, TickableOutlivingTheManagerDoesNotRecreateIt)
     VTickMgr::DestroyInstance();
     late.reset();
     EXPECT_EQ(VTickMgr::GetExisting(), nullptr);
+}
+
+class LoggingApp : public VCoreApp
+{
+public:
+    bool DoLogging() const override { return logging; }
+    bool logging = true;
+};
+
+TEST_F(TickMgrTest, ChangesDuringTheEndOfPassAreReportedWhenLogging)
+{
+    VCoreApp* previous = VCoreApp::GetStored();
+    LoggingApp app;
+    VCoreApp::SetStored(&app);
+    Probe a("a", 2);
+    std::unique_ptr<Probe> first, second;
+    a.onTick = [&](float)
+    {
+        if (!first)
+        {
+            first = std::make_unique<Probe>("first", 2);
+            first->onTick = [&](float) { second = std::make_unique<Probe>("second", 2); };
+        }
+    };
+    platform::StartDebugCapture();
+    RunPass(1.0f, 2);
+    first.reset();
+    std::string seen = platform::StopDebugCapture();
+    // Only the creation inside the end-of-pass processing is reported.
+    EXPECT_NE(seen.find("Creating tickable 0x"), std::string::npos) << seen;
+    EXPECT_NE(seen.find(" mid-post-tick!"), std::string::npos) << seen;
+    EXPECT_EQ(seen.find("Creating tickable", seen.find("Creating tickable") + 1), std::string::npos) << seen;
+    EXPECT_EQ(seen.find("Destroying"), std::string::npos) << seen;
+
+    // With logging off the same changes say nothing.
+    app.logging = false;
+    second.reset();
+    platform::StartDebugCapture();
+    RunPass(1.0f, 2);
+    EXPECT_EQ(platform::StopDebugCapture(), "");
+    VCoreApp::SetStored(previous);
+}
+
+TEST_F(TickMgrTest, NoManagerIsCreatedWhileExiting)
+{
+    VCoreApp::SetExiting(true);
+    EXPECT_EQ(VTickMgr::GetInstance(), nullptr);
+    VCoreApp::SetExiting(false);
+    EXPECT_NE(VTickMgr::GetInstance(), nullptr);
 }
 
 } // namespace
