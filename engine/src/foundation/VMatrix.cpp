@@ -71,7 +71,8 @@ VMatrix& VMatrix::Multiply(VMatrix& out, const VMatrix& a, const VMatrix& b)
     {
         for (int c = 0; c < 4; ++c)
         {
-            p.m[r][c] = a.m[r][0] * b.m[0][c] + a.m[r][1] * b.m[1][c] + a.m[r][2] * b.m[2][c] + a.m[r][3] * b.m[3][c];
+            p.m[r][c] =
+                a.m[r][0] * b.m[0][c] + a.m[r][1] * b.m[1][c] + a.m[r][2] * b.m[2][c] + a.m[r][3] * b.m[3][c];
         }
     }
     out = p;
@@ -154,12 +155,14 @@ VMatrix& VMatrix::RotationAxis(VMatrix& out, const VVec3& axis, float angle)
     const float x = n.x, y = n.y, z = n.z;
     return FromRows(out, VVec4(t * x * x + c, t * x * y - z * s, t * x * z + y * s, 0.0f),
                     VVec4(t * x * y + z * s, t * y * y + c, t * y * z - x * s, 0.0f),
-                    VVec4(t * x * z - y * s, t * y * z + x * s, t * z * z + c, 0.0f), VVec4(0.0f, 0.0f, 0.0f, 1.0f));
+                    VVec4(t * x * z - y * s, t * y * z + x * s, t * z * z + c, 0.0f),
+                    VVec4(0.0f, 0.0f, 0.0f, 1.0f));
 }
 
 VMatrix& VMatrix::LookAt(VMatrix& out, const VVec3& p, const VVec3& a, const VVec3& b, const VVec3& c)
 {
-    return FromRows(out, VVec4(-a.x, b.x, -c.x, 0.0f), VVec4(-a.y, b.y, -c.y, 0.0f), VVec4(-a.z, b.z, -c.z, 0.0f),
+    return FromRows(out, VVec4(-a.x, b.x, -c.x, 0.0f), VVec4(-a.y, b.y, -c.y, 0.0f),
+                    VVec4(-a.z, b.z, -c.z, 0.0f),
                     VVec4(VVec3::Dot(a, p), -VVec3::Dot(b, p), VVec3::Dot(c, p), 1.0f));
 }
 

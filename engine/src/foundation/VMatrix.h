@@ -15,7 +15,8 @@ struct VMatrix
     float m[4][4] = {};
 
     static VMatrix& Identity(VMatrix& out);
-    static VMatrix& FromRows(VMatrix& out, const VVec4& r0, const VVec4& r1, const VVec4& r2, const VVec4& r3);
+    static VMatrix& FromRows(VMatrix& out, const VVec4& r0, const VVec4& r1, const VVec4& r2,
+                             const VVec4& r3);
     // Rows 0..2 are the axes (fourth element 0); row 3 is (0, 0, 0, 1).
     static VMatrix& FromBasis(VMatrix& out, const VVec3& xAxis, const VVec3& yAxis, const VVec3& zAxis);
     // The first three elements of rows 0, 1 and 2.

@@ -145,6 +145,7 @@ VQuat& VQuat::Slerp(VQuat& out, const VQuat& a, const VQuat& b, float t)
         k1 = std::sin((1.0f - t) * angle) / s;
         k2 = std::sin(t * angle) / s;
     }
-    out = VQuat(k1 * from.w + k2 * b.w, k1 * from.x + k2 * b.x, k1 * from.y + k2 * b.y, k1 * from.z + k2 * b.z);
+    out =
+        VQuat(k1 * from.w + k2 * b.w, k1 * from.x + k2 * b.x, k1 * from.y + k2 * b.y, k1 * from.z + k2 * b.z);
     return out;
 }

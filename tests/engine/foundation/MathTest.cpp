@@ -190,14 +190,24 @@ TEST(Matrix, RotationsTurnRowVectorsClockwise)
         VVec4 in;
         VVec4 expected;
     };
-    auto rx = [](float a) { VMatrix m; return VMatrix::RotationX(m, a); };
-    auto ry = [](float a) { VMatrix m; return VMatrix::RotationY(m, a); };
-    auto rz = [](float a) { VMatrix m; return VMatrix::RotationZ(m, a); };
+    auto rx = [](float a)
+    {
+        VMatrix m;
+        return VMatrix::RotationX(m, a);
+    };
+    auto ry = [](float a)
+    {
+        VMatrix m;
+        return VMatrix::RotationY(m, a);
+    };
+    auto rz = [](float a)
+    {
+        VMatrix m;
+        return VMatrix::RotationZ(m, a);
+    };
     const Case cases[] = {
-        {"Z", rz, {1, 0, 0, 1}, {0, -1, 0, 1}},
-        {"Z", rz, {0, 1, 0, 1}, {1, 0, 0, 1}},
-        {"X", rx, {0, 1, 0, 1}, {0, 0, -1, 1}},
-        {"Y", ry, {0, 0, 1, 1}, {-1, 0, 0, 1}},
+        {"Z", rz, {1, 0, 0, 1}, {0, -1, 0, 1}}, {"Z", rz, {0, 1, 0, 1}, {1, 0, 0, 1}},
+        {"X", rx, {0, 1, 0, 1}, {0, 0, -1, 1}}, {"Y", ry, {0, 0, 1, 1}, {-1, 0, 0, 1}},
         {"Y", ry, {1, 0, 0, 1}, {0, 0, 1, 1}},
     };
     for (const Case& c : cases)
@@ -269,8 +279,8 @@ TEST(Matrix, PerspectiveKeepsVerticalOrReferenceHorizontalView)
         float yScale;
     };
     const Case cases[] = {
-        {16.0f / 9.0f, 1 / t / (16.0f / 9.0f), 1 / t}, // wide: vertical kept
-        {4.0f / 3.0f, 1 / t / (4.0f / 3.0f), 1 / t},   // at the reference
+        {16.0f / 9.0f, 1 / t / (16.0f / 9.0f), 1 / t},        // wide: vertical kept
+        {4.0f / 3.0f, 1 / t / (4.0f / 3.0f), 1 / t},          // at the reference
         {1.0f, 1 / (t * 4.0f / 3.0f), 1 / (t * 4.0f / 3.0f)}, // narrow: the reference width kept
     };
     for (const Case& c : cases)
@@ -298,7 +308,8 @@ TEST(Matrix, BasisAxesScaleTransposeAndPlanes)
     EXPECT_EQ(s.z, 1.0f);
 
     VMatrix rows;
-    VMatrix::FromRows(rows, VVec4(1, 2, 3, 4), VVec4(5, 6, 7, 8), VVec4(9, 10, 11, 12), VVec4(13, 14, 15, 16));
+    VMatrix::FromRows(rows, VVec4(1, 2, 3, 4), VVec4(5, 6, 7, 8), VVec4(9, 10, 11, 12),
+                      VVec4(13, 14, 15, 16));
     EXPECT_EQ(rows.m[2][1], 10.0f);
     VMatrix::Transpose(rows, rows);
     EXPECT_EQ(rows.m[1][2], 10.0f);
@@ -436,13 +447,8 @@ TEST(Solvers, QuadraticTable)
         float x1, x2;
     };
     const Case cases[] = {
-        {0, 1, 1, false, 0, 0},
-        {1, 0, -4, true, 2, -2},
-        {1, 0, 4, false, 0, 0},
-        {1, -3, 2, true, 2, 1},
-        {-1, 0, 1, true, -1, 1},
-        {kNan, 1, 1, false, 0, 0},
-        {1, 2, 1, true, -1, -1},
+        {0, 1, 1, false, 0, 0},  {1, 0, -4, true, 2, -2},   {1, 0, 4, false, 0, 0},  {1, -3, 2, true, 2, 1},
+        {-1, 0, 1, true, -1, 1}, {kNan, 1, 1, false, 0, 0}, {1, 2, 1, true, -1, -1},
     };
     for (const Case& c : cases)
     {

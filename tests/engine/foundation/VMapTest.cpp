@@ -331,7 +331,8 @@ TEST(VMap, KeyKindsSortByTheirOwnOrder)
     {
         signedMap.Set(k, 0);
     }
-    EXPECT_EQ(Keys(signedMap), (std::vector<std::int32_t>{std::numeric_limits<std::int32_t>::min(), -1, 0, 1, 5}));
+    EXPECT_EQ(Keys(signedMap),
+              (std::vector<std::int32_t>{std::numeric_limits<std::int32_t>::min(), -1, 0, 1, 5}));
 
     VMap<std::uint32_t, int> unsignedMap;
     for (std::uint32_t k : {0xFFFFFFFFu, 0u, 0x80000000u, 7u})
