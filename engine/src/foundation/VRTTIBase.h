@@ -42,13 +42,22 @@ private:
 // Declares a class's type id and its direct base for the type tests, e.g.
 //     class VEntity : public VRTTIBase { VOST_RTTI(VEntity, VRTTIBase) ... };
 // The registry name is the class name as written. Leaves the access at public.
-#define VOST_RTTI(Class, Base)                                                                           \
-public:                                                                                                  \
-    static uint32_t StaticTypeId()                                                                       \
-    {                                                                                                    \
-        static const uint32_t id = VRTTIBase::TypeIdOfName(#Class);                                      \
-        return id;                                                                                       \
-    }                                                                                                    \
-    static bool StaticIsA(uint32_t typeId) { return typeId == StaticTypeId() || Base::StaticIsA(typeId); } \
-    uint32_t GetTypeId() const override { return StaticTypeId(); }                                       \
-    bool IsA(uint32_t typeId) const override { return StaticIsA(typeId); }
+#define VOST_RTTI(Class, Base)                                                                               \
+public:                                                                                                      \
+    static uint32_t StaticTypeId()                                                                           \
+    {                                                                                                        \
+        static const uint32_t id = VRTTIBase::TypeIdOfName(#Class);                                          \
+        return id;                                                                                           \
+    }                                                                                                        \
+    static bool StaticIsA(uint32_t typeId)                                                                   \
+    {                                                                                                        \
+        return typeId == StaticTypeId() || Base::StaticIsA(typeId);                                          \
+    }                                                                                                        \
+    uint32_t GetTypeId() const override                                                                      \
+    {                                                                                                        \
+        return StaticTypeId();                                                                               \
+    }                                                                                                        \
+    bool IsA(uint32_t typeId) const override                                                                 \
+    {                                                                                                        \
+        return StaticIsA(typeId);                                                                            \
+    }

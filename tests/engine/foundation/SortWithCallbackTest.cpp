@@ -54,7 +54,8 @@ TEST_P(SortTable, EndsInAscendingOrderWithTheSameElements)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SortTable,
-                         ::testing::Values(SortCase{"empty", {}}, SortCase{"one", {7}}, SortCase{"two", {2, 1}},
+                         ::testing::Values(SortCase{"empty", {}}, SortCase{"one", {7}},
+                                           SortCase{"two", {2, 1}},
                                            SortCase{"sorted", {1, 2, 3, 4, 5, 6, 7, 8}},
                                            SortCase{"reversed", {9, 8, 7, 6, 5, 4, 3, 2, 1}},
                                            SortCase{"duplicates", {3, 1, 3, 2, 1, 3, 2, 2, 1, 3}},

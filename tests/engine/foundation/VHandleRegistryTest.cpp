@@ -1,6 +1,6 @@
+#include "foundation/VHandleRegistry.h"
 #include "foundation/Handle.h"
 #include "foundation/VCoreApp.h"
-#include "foundation/VHandleRegistry.h"
 #include "foundation/VRTTIBase.h"
 
 #include <gtest/gtest.h>
@@ -203,8 +203,8 @@ TEST(TypeIds, IsAHoldsForTheClassAndEveryBaseUpToTheRoot)
     Leaf leaf;
     const VRTTIBase& asRoot = leaf;
     EXPECT_EQ(asRoot.GetTypeId(), Leaf::StaticTypeId());
-    for (uint32_t id : {Leaf::StaticTypeId(), Base2::StaticTypeId(), Base1::StaticTypeId(),
-                        VRTTIBase::StaticTypeId()})
+    for (uint32_t id :
+         {Leaf::StaticTypeId(), Base2::StaticTypeId(), Base1::StaticTypeId(), VRTTIBase::StaticTypeId()})
     {
         EXPECT_TRUE(asRoot.IsA(id)) << id;
     }

@@ -1,5 +1,6 @@
-#include "foundation/VCoreApp.h"
 #include "foundation/VTickMgr.h"
+#include "foundation/VCoreApp.h"
+#include "foundation/VNoise.h"
 #include "foundation/VTickable.h"
 #include "platform/DebugOutput.h"
 
@@ -361,6 +362,25 @@ TEST_F(TickMgrTest, NoManagerIsCreatedWhileExiting)
     EXPECT_EQ(VTickMgr::GetInstance(), nullptr);
     VCoreApp::SetExiting(false);
     EXPECT_NE(VTickMgr::GetInstance(), nullptr);
+}
+
+TEST_F(TickMgrTest, NoiseRegistersAtFrameStartAndLeavesOnDestruction)
+{
+    {
+        VNoise noise;
+        ASSERT_EQ(ActiveCount(1), 1u);
+        EXPECT_EQ(ActiveCount(2) + ActiveCount(4), 0u);
+        for (int i = 0; i < noise.GetOctaveCount(); ++i)
+        {
+            noise.GetOctave(i) = VNoise::Octave{0, 0.0f};
+        }
+        RunPass(0.25f, 2);
+        RunPass(0.25f, 4);
+        EXPECT_EQ(noise.GetOctave(0).phase, 0.0f);
+        RunPass(0.25f, 1);
+        EXPECT_FLOAT_EQ(noise.GetOctave(0).phase, 0.25f);
+    }
+    EXPECT_EQ(ActiveCount(1), 0u);
 }
 
 } // namespace
