@@ -4,8 +4,8 @@
 
 #include "foundation/SortWithCallback.h"
 #include "foundation/VCoreApp.h"
+#include "foundation/VLog.h"
 #include "foundation/VTickable.h"
-#include "platform/DebugOutput.h"
 
 #include <cstdio>
 
@@ -15,20 +15,17 @@ namespace
 VTickMgr* gTickMgr = nullptr;
 
 // Creating or destroying during the end-of-pass processing is legal; this only
-// reports it.
-// HOOK(corefiles): once VLog lands, send the line to VLog::Write and
-// VLog::DebugOut instead of the bare debug output.
+// reports it, to the log file and the debug output when logging is on.
 void ReportMidPostTick(const char* verb, const VTickable* tickable)
 {
-    VCoreApp* app = VCoreApp::GetInstance();
-    if (app == nullptr || !app->DoLogging())
+    if (!VLog::ShouldLog())
     {
         return;
     }
     char line[80];
-    std::snprintf(line, sizeof(line), "%s tickable 0x%08llx mid-post-tick!\n", verb,
+    std::snprintf(line, sizeof(line), "%s tickable 0x%08llx mid-post-tick!", verb,
                   static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(tickable)));
-    platform::DebugOutput(line);
+    VLog::Log(line);
 }
 
 // Ascending order value; a null slot compares equal to anything. Compared, not

@@ -1,5 +1,7 @@
 #include "foundation/VTickMgr.h"
+#include "UserFolder.h"
 #include "foundation/VCoreApp.h"
+#include "foundation/VLog.h"
 #include "foundation/VNoise.h"
 #include "foundation/VTickable.h"
 #include "platform/DebugOutput.h"
@@ -7,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -324,6 +329,8 @@ public:
 
 TEST_F(TickMgrTest, ChangesDuringTheEndOfPassAreReportedWhenLogging)
 {
+    foundationtest::UserFolder userFolder;
+    VLog::DestroyInstance();
     VCoreApp* previous = VCoreApp::GetStored();
     LoggingApp app;
     VCoreApp::SetStored(&app);
@@ -346,6 +353,16 @@ TEST_F(TickMgrTest, ChangesDuringTheEndOfPassAreReportedWhenLogging)
     EXPECT_NE(seen.find(" mid-post-tick!"), std::string::npos) << seen;
     EXPECT_EQ(seen.find("Creating tickable", seen.find("Creating tickable") + 1), std::string::npos) << seen;
     EXPECT_EQ(seen.find("Destroying"), std::string::npos) << seen;
+    std::string logged;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(userFolder.Path()))
+    {
+        if (entry.path().filename() == "Log.txt")
+        {
+            std::ifstream in(entry.path(), std::ios::binary);
+            logged.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    }
+    EXPECT_NE(logged.find(" mid-post-tick!\r\n"), std::string::npos) << logged;
 
     // With logging off the same changes say nothing.
     app.logging = false;
@@ -354,6 +371,7 @@ TEST_F(TickMgrTest, ChangesDuringTheEndOfPassAreReportedWhenLogging)
     RunPass(1.0f, 2);
     EXPECT_EQ(platform::StopDebugCapture(), "");
     VCoreApp::SetStored(previous);
+    VLog::DestroyInstance();
 }
 
 TEST_F(TickMgrTest, NoManagerIsCreatedWhileExiting)
