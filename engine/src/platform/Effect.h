@@ -56,7 +56,7 @@ struct EffectParamDesc
     EffectParamType type = EffectParamType::Float;
     int rows = 1;
     int columns = 1;
-    int elements = 0; // 0 for a single value
+    int elements = 0;  // 0 for a single value
     bool cube = false; // a cube texture
     std::vector<EffectAnnotation> annotations;
     std::vector<EffectHandle> members; // structures

@@ -163,8 +163,8 @@ public:
             ++mText;
             return t;
         }
-        return Bad(t, std::string("unexpected character '") + (std::isprint(static_cast<unsigned char>(c)) ? c : '?') +
-                          "'");
+        return Bad(t, std::string("unexpected character '") +
+                          (std::isprint(static_cast<unsigned char>(c)) ? c : '?') + "'");
     }
 
 private:
@@ -244,7 +244,10 @@ struct TypeInfo
 class Parser
 {
 public:
-    Parser(const char* text, size_t length, EffectSource& out) : mLexer(text, length), mOut(out) { Advance(); }
+    Parser(const char* text, size_t length, EffectSource& out) : mLexer(text, length), mOut(out)
+    {
+        Advance();
+    }
 
     bool Run(std::string& error)
     {
@@ -322,7 +325,9 @@ private:
         {
             const char* base;
             EffectParamType type;
-        } kBases[] = {{"float", EffectParamType::Float}, {"int", EffectParamType::Int}, {"bool", EffectParamType::Bool}};
+        } kBases[] = {{"float", EffectParamType::Float},
+                      {"int", EffectParamType::Int},
+                      {"bool", EffectParamType::Bool}};
         if (word == "texture" || word == "texture2D")
         {
             t = {EffectParamClass::Object, EffectParamType::Texture, 1, 1, false, nullptr};
@@ -690,8 +695,8 @@ private:
         static const char* const kCull[] = {"None", "CW", "CCW"};
         static const char* const kCompare[] = {"Never",   "Less",     "Equal",        "LessEqual",
                                                "Greater", "NotEqual", "GreaterEqual", "Always"};
-        static const char* const kBlend[] = {"Zero",      "One",          "SrcColor",  "InvSrcColor",
-                                             "SrcAlpha",  "InvSrcAlpha",  "DestAlpha", "InvDestAlpha",
+        static const char* const kBlend[] = {"Zero",      "One",         "SrcColor",  "InvSrcColor",
+                                             "SrcAlpha",  "InvSrcAlpha", "DestAlpha", "InvDestAlpha",
                                              "DestColor", "InvDestColor"};
         static const char* const kOps[] = {"Add", "Subtract", "RevSubtract", "Min", "Max"};
         static const char* const kFilters[] = {"None", "Point", "Linear"};
@@ -717,12 +722,24 @@ private:
                         ok = true;
                     }
                     break;
-                case 1: ok = ParseEnum(word, kCull, 3, out); break;
-                case 2: ok = ParseEnum(word, kCompare, 8, out); break;
-                case 3: ok = ParseEnum(word, kBlend, 10, out); break;
-                case 4: ok = ParseEnum(word, kOps, 5, out); break;
-                case 5: ok = ParseEnum(word, kFilters, 3, out); break;
-                case 7: ok = ParseEnum(word, kAddress, 3, out); break;
+                case 1:
+                    ok = ParseEnum(word, kCull, 3, out);
+                    break;
+                case 2:
+                    ok = ParseEnum(word, kCompare, 8, out);
+                    break;
+                case 3:
+                    ok = ParseEnum(word, kBlend, 10, out);
+                    break;
+                case 4:
+                    ok = ParseEnum(word, kOps, 5, out);
+                    break;
+                case 5:
+                    ok = ParseEnum(word, kFilters, 3, out);
+                    break;
+                case 7:
+                    ok = ParseEnum(word, kAddress, 3, out);
+                    break;
                 case 6:
                     if (EqualNoCase(word, "All"))
                     {
@@ -730,7 +747,8 @@ private:
                         ok = true;
                     }
                     break;
-                default: break;
+                default:
+                    break;
             }
         }
         if (!ok)
@@ -781,9 +799,10 @@ private:
                 const char* name;
                 SamplerState state;
                 int kind;
-            } kStates[] = {{"MinFilter", SamplerState::MinFilter, 5}, {"MagFilter", SamplerState::MagFilter, 5},
-                           {"MipFilter", SamplerState::MipFilter, 5}, {"AddressU", SamplerState::AddressU, 7},
-                           {"AddressV", SamplerState::AddressV, 7},   {"AddressW", SamplerState::AddressW, 7}};
+            } kStates[] = {
+                {"MinFilter", SamplerState::MinFilter, 5}, {"MagFilter", SamplerState::MagFilter, 5},
+                {"MipFilter", SamplerState::MipFilter, 5}, {"AddressU", SamplerState::AddressU, 7},
+                {"AddressV", SamplerState::AddressV, 7},   {"AddressW", SamplerState::AddressW, 7}};
             Advance();
             while (mOk && !IsPunct('}'))
             {
@@ -806,7 +825,8 @@ private:
                     return;
                 }
                 uint32_t value = 0;
-                if (!Expect('=', "after a sampler state") || !ParseStateValue(name, kStates[found].kind, value) ||
+                if (!Expect('=', "after a sampler state") ||
+                    !ParseStateValue(name, kStates[found].kind, value) ||
                     !Expect(';', "after a sampler state"))
                 {
                     return;
@@ -848,16 +868,12 @@ private:
             const char* name;
             RenderState state;
             int kind;
-        } kStates[] = {{"Lighting", RenderState::Lighting, 0},
-                       {"CullMode", RenderState::CullMode, 1},
-                       {"ZEnable", RenderState::ZEnable, 0},
-                       {"ZWriteEnable", RenderState::ZWriteEnable, 0},
-                       {"ZFunc", RenderState::ZFunc, 2},
-                       {"AlphaBlendEnable", RenderState::AlphaBlendEnable, 0},
-                       {"SrcBlend", RenderState::SrcBlend, 3},
-                       {"DestBlend", RenderState::DestBlend, 3},
-                       {"BlendOp", RenderState::BlendOp, 4},
-                       {"ColorWriteEnable", RenderState::ColorWriteEnable, 6}};
+        } kStates[] = {
+            {"Lighting", RenderState::Lighting, 0}, {"CullMode", RenderState::CullMode, 1},
+            {"ZEnable", RenderState::ZEnable, 0},   {"ZWriteEnable", RenderState::ZWriteEnable, 0},
+            {"ZFunc", RenderState::ZFunc, 2},       {"AlphaBlendEnable", RenderState::AlphaBlendEnable, 0},
+            {"SrcBlend", RenderState::SrcBlend, 3}, {"DestBlend", RenderState::DestBlend, 3},
+            {"BlendOp", RenderState::BlendOp, 4},   {"ColorWriteEnable", RenderState::ColorWriteEnable, 6}};
         while (mOk && !IsPunct('}'))
         {
             if (mTok.kind == Tok::Ident && mTok.text == "sampler")

@@ -13,8 +13,8 @@ namespace
 {
 
 const char* const kAttributeNames[kVertexAttributeCount] = {
-    "inPosition",  "inNormal",    "inTangent",   "inBinormal",  "inColor",
-    "inTexCoord0", "inTexCoord1", "inTexCoord2", "inTexCoord3", "inTexCoord4",
+    "inPosition",  "inNormal",    "inTangent",   "inBinormal",     "inColor",
+    "inTexCoord0", "inTexCoord1", "inTexCoord2", "inTexCoord3",    "inTexCoord4",
     "inTexCoord5", "inTexCoord6", "inTexCoord7", "inBlendIndices", "inBlendWeight"};
 
 bool EqualNoCase(const std::string& a, const std::string& b)
@@ -39,14 +39,17 @@ std::string GlslType(const EffectParamSource& p)
     {
         return p.structName;
     }
-    const char* scalar = p.type == EffectParamType::Float ? "float" : p.type == EffectParamType::Int ? "int" : "bool";
+    const char* scalar = p.type == EffectParamType::Float ? "float"
+                         : p.type == EffectParamType::Int ? "int"
+                                                          : "bool";
     const char* prefix = p.type == EffectParamType::Float ? "" : p.type == EffectParamType::Int ? "i" : "b";
     switch (p.paramClass)
     {
         case EffectParamClass::Scalar:
             return scalar;
         case EffectParamClass::Vector:
-            return p.columns == 1 ? std::string(scalar) : std::string(prefix) + "vec" + std::to_string(p.columns);
+            return p.columns == 1 ? std::string(scalar)
+                                  : std::string(prefix) + "vec" + std::to_string(p.columns);
         case EffectParamClass::MatrixRows:
         case EffectParamClass::MatrixColumns:
             if (p.rows == p.columns)
@@ -149,11 +152,12 @@ public:
                 {
                     int param = FindTop(s.texture);
                     pp.samplerParams.push_back(param);
-                    samplers += std::string("uniform ") + (mParams[param].desc.cube ? "samplerCube " : "sampler2D ") +
-                                s.name + ";\n";
+                    samplers += std::string("uniform ") +
+                                (mParams[param].desc.cube ? "samplerCube " : "sampler2D ") + s.name + ";\n";
                 }
-                std::string vs = prelude + "uniform vec2 vost_PixelOffset;\n" + samplers + "#define main vost_main\n" +
-                                 "#line " + std::to_string(pass.vertexLine) + "\n" + pass.vertexCode +
+                std::string vs = prelude + "uniform vec2 vost_PixelOffset;\n" + samplers +
+                                 "#define main vost_main\n" + "#line " + std::to_string(pass.vertexLine) +
+                                 "\n" + pass.vertexCode +
                                  "\n#undef main\n"
                                  "void main()\n{\n    vost_main();\n"
                                  // Our targets are stored top row first: flip, then move
@@ -416,7 +420,10 @@ public:
         return true;
     }
 
-    bool SetVector(EffectHandle handle, const Vector4& value) override { return SetVectorArray(handle, &value, 1); }
+    bool SetVector(EffectHandle handle, const Vector4& value) override
+    {
+        return SetVectorArray(handle, &value, 1);
+    }
 
     bool SetVectorArray(EffectHandle handle, const Vector4* values, int count) override
     {
@@ -440,7 +447,10 @@ public:
         return true;
     }
 
-    bool SetMatrix(EffectHandle handle, const Matrix4& value) override { return SetMatrixArray(handle, &value, 1); }
+    bool SetMatrix(EffectHandle handle, const Matrix4& value) override
+    {
+        return SetMatrixArray(handle, &value, 1);
+    }
 
     bool SetMatrixArray(EffectHandle handle, const Matrix4* values, int count) override
     {
@@ -572,7 +582,10 @@ private:
     {
         return h >= 0 && h < static_cast<int>(mParams.size()) ? &mParams[h] : nullptr;
     }
-    Param* Get(EffectHandle h) { return h >= 0 && h < static_cast<int>(mParams.size()) ? &mParams[h] : nullptr; }
+    Param* Get(EffectHandle h)
+    {
+        return h >= 0 && h < static_cast<int>(mParams.size()) ? &mParams[h] : nullptr;
+    }
 
     // A parameter that holds numbers.
     Param* Value(EffectHandle h)
@@ -636,7 +649,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<Effect> BuildEffect(GraphicsDevice& device, const char* text, size_t length, std::string& errors)
+std::unique_ptr<Effect> BuildEffect(GraphicsDevice& device, const char* text, size_t length,
+                                    std::string& errors)
 {
     auto effect = std::make_unique<EffectRuntime>(device);
     if (!effect->Build(text, length, errors))
@@ -650,14 +664,22 @@ int VertexAttributeLocation(VertexUsage usage, int usageIndex)
 {
     switch (usage)
     {
-        case VertexUsage::Position: return usageIndex == 0 ? 0 : -1;
-        case VertexUsage::Normal: return usageIndex == 0 ? 1 : -1;
-        case VertexUsage::Tangent: return usageIndex == 0 ? 2 : -1;
-        case VertexUsage::Binormal: return usageIndex == 0 ? 3 : -1;
-        case VertexUsage::Color: return usageIndex == 0 ? 4 : -1;
-        case VertexUsage::TexCoord: return usageIndex >= 0 && usageIndex < 8 ? 5 + usageIndex : -1;
-        case VertexUsage::BlendIndices: return usageIndex == 0 ? 13 : -1;
-        case VertexUsage::BlendWeight: return usageIndex == 0 ? 14 : -1;
+        case VertexUsage::Position:
+            return usageIndex == 0 ? 0 : -1;
+        case VertexUsage::Normal:
+            return usageIndex == 0 ? 1 : -1;
+        case VertexUsage::Tangent:
+            return usageIndex == 0 ? 2 : -1;
+        case VertexUsage::Binormal:
+            return usageIndex == 0 ? 3 : -1;
+        case VertexUsage::Color:
+            return usageIndex == 0 ? 4 : -1;
+        case VertexUsage::TexCoord:
+            return usageIndex >= 0 && usageIndex < 8 ? 5 + usageIndex : -1;
+        case VertexUsage::BlendIndices:
+            return usageIndex == 0 ? 13 : -1;
+        case VertexUsage::BlendWeight:
+            return usageIndex == 0 ? 14 : -1;
     }
     return -1;
 }

@@ -10,7 +10,8 @@ namespace platform
 
 // Parses the text, compiles every pass with the device and returns the
 // effect; null with the parser's or compiler's text in errors.
-std::unique_ptr<Effect> BuildEffect(GraphicsDevice& device, const char* text, size_t length, std::string& errors);
+std::unique_ptr<Effect> BuildEffect(GraphicsDevice& device, const char* text, size_t length,
+                                    std::string& errors);
 
 // Attribute locations of the vertex inputs an effect's GLSL declares by name
 // (inPosition, inNormal, inTangent, inBinormal, inColor, inTexCoord0-7,

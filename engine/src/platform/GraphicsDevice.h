@@ -88,7 +88,8 @@ public:
 
     // --- programs, for effects ---
     virtual std::unique_ptr<GpuProgram> CreateProgram(const std::string& vertexSource,
-                                                      const std::string& fragmentSource, std::string& errors) = 0;
+                                                      const std::string& fragmentSource,
+                                                      std::string& errors) = 0;
     virtual void SetProgram(GpuProgram* program) = 0;
 };
 

@@ -140,7 +140,8 @@ bool DecodeDxtImage(PixelFormat format, int width, int height, const uint8_t* sr
     {
         for (int bx = 0; bx < blocksX; ++bx)
         {
-            DecodeDxtBlock(format, src + static_cast<size_t>(by) * srcPitch + static_cast<size_t>(bx) * unit, pixels);
+            DecodeDxtBlock(format, src + static_cast<size_t>(by) * srcPitch + static_cast<size_t>(bx) * unit,
+                           pixels);
             for (int py = 0; py < 4; ++py)
             {
                 int y = by * 4 + py;

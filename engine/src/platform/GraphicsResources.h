@@ -26,7 +26,7 @@ class GraphicsTexture
 {
 public:
     virtual ~GraphicsTexture() = default;
-    virtual int GetWidth() const = 0;  // of level 0 (the edge for a cube)
+    virtual int GetWidth() const = 0; // of level 0 (the edge for a cube)
     virtual int GetHeight() const = 0;
     virtual int GetLevelCount() const = 0;
     virtual PixelFormat GetFormat() const = 0;

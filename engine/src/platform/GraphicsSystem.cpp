@@ -2,6 +2,7 @@
 #include "platform/GraphicsBackends.h"
 
 #include "platform/Backend.h"
+#include "platform/GraphicsBaseline.h"
 
 namespace platform
 {
@@ -16,5 +17,12 @@ std::unique_ptr<GraphicsSystem> CreateGraphicsSystem()
 #endif
     return CreateNullGraphicsSystem();
 }
+
+#if !defined(VOST_HAVE_SDL)
+std::unique_ptr<PlainGlLoop> CreatePlainGlLoop(int, int)
+{
+    return nullptr;
+}
+#endif
 
 } // namespace platform

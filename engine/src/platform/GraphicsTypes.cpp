@@ -56,18 +56,30 @@ const char* FormatName(PixelFormat format)
 {
     switch (format)
     {
-        case PixelFormat::Unknown: return "Unknown";
-        case PixelFormat::X8R8G8B8: return "X8R8G8B8";
-        case PixelFormat::A8R8G8B8: return "A8R8G8B8";
-        case PixelFormat::A16B16G16R16F: return "A16B16G16R16F";
-        case PixelFormat::A32B32G32R32F: return "A32B32G32R32F";
-        case PixelFormat::R16F: return "R16F";
-        case PixelFormat::Dxt1: return "DXT1";
-        case PixelFormat::Dxt2: return "DXT2";
-        case PixelFormat::Dxt3: return "DXT3";
-        case PixelFormat::Dxt4: return "DXT4";
-        case PixelFormat::Dxt5: return "DXT5";
-        case PixelFormat::D24S8: return "D24S8";
+        case PixelFormat::Unknown:
+            return "Unknown";
+        case PixelFormat::X8R8G8B8:
+            return "X8R8G8B8";
+        case PixelFormat::A8R8G8B8:
+            return "A8R8G8B8";
+        case PixelFormat::A16B16G16R16F:
+            return "A16B16G16R16F";
+        case PixelFormat::A32B32G32R32F:
+            return "A32B32G32R32F";
+        case PixelFormat::R16F:
+            return "R16F";
+        case PixelFormat::Dxt1:
+            return "DXT1";
+        case PixelFormat::Dxt2:
+            return "DXT2";
+        case PixelFormat::Dxt3:
+            return "DXT3";
+        case PixelFormat::Dxt4:
+            return "DXT4";
+        case PixelFormat::Dxt5:
+            return "DXT5";
+        case PixelFormat::D24S8:
+            return "D24S8";
     }
     return "?";
 }
@@ -76,10 +88,14 @@ const char* DeviceStatusName(DeviceStatus status)
 {
     switch (status)
     {
-        case DeviceStatus::Ok: return "Ok";
-        case DeviceStatus::Lost: return "Lost";
-        case DeviceStatus::NotReset: return "NotReset";
-        case DeviceStatus::InternalError: return "InternalError";
+        case DeviceStatus::Ok:
+            return "Ok";
+        case DeviceStatus::Lost:
+            return "Lost";
+        case DeviceStatus::NotReset:
+            return "NotReset";
+        case DeviceStatus::InternalError:
+            return "InternalError";
     }
     return "?";
 }
@@ -88,11 +104,16 @@ const char* DeviceCheckName(DeviceCheck check)
 {
     switch (check)
     {
-        case DeviceCheck::DeviceType: return "DeviceType";
-        case DeviceCheck::DepthStencilFormat: return "DepthStencilFormat";
-        case DeviceCheck::FormatConversion: return "FormatConversion";
-        case DeviceCheck::MultiSampleType: return "MultiSampleType";
-        case DeviceCheck::DepthStencilMatch: return "DepthStencilMatch";
+        case DeviceCheck::DeviceType:
+            return "DeviceType";
+        case DeviceCheck::DepthStencilFormat:
+            return "DepthStencilFormat";
+        case DeviceCheck::FormatConversion:
+            return "FormatConversion";
+        case DeviceCheck::MultiSampleType:
+            return "MultiSampleType";
+        case DeviceCheck::DepthStencilMatch:
+            return "DepthStencilMatch";
     }
     return "?";
 }
@@ -101,10 +122,14 @@ int VertexTypeBytes(VertexType type)
 {
     switch (type)
     {
-        case VertexType::Float1: return 4;
-        case VertexType::Float2: return 8;
-        case VertexType::Float3: return 12;
-        case VertexType::Float4: return 16;
+        case VertexType::Float1:
+            return 4;
+        case VertexType::Float2:
+            return 8;
+        case VertexType::Float3:
+            return 12;
+        case VertexType::Float4:
+            return 16;
         case VertexType::Color:
         case VertexType::UByte4:
         case VertexType::UByte4N:
@@ -117,17 +142,28 @@ const char* RenderStateName(RenderState state)
 {
     switch (state)
     {
-        case RenderState::Lighting: return "Lighting";
-        case RenderState::CullMode: return "CullMode";
-        case RenderState::ZEnable: return "ZEnable";
-        case RenderState::ZWriteEnable: return "ZWriteEnable";
-        case RenderState::ZFunc: return "ZFunc";
-        case RenderState::AlphaBlendEnable: return "AlphaBlendEnable";
-        case RenderState::SrcBlend: return "SrcBlend";
-        case RenderState::DestBlend: return "DestBlend";
-        case RenderState::BlendOp: return "BlendOp";
-        case RenderState::ColorWriteEnable: return "ColorWriteEnable";
-        case RenderState::Count: break;
+        case RenderState::Lighting:
+            return "Lighting";
+        case RenderState::CullMode:
+            return "CullMode";
+        case RenderState::ZEnable:
+            return "ZEnable";
+        case RenderState::ZWriteEnable:
+            return "ZWriteEnable";
+        case RenderState::ZFunc:
+            return "ZFunc";
+        case RenderState::AlphaBlendEnable:
+            return "AlphaBlendEnable";
+        case RenderState::SrcBlend:
+            return "SrcBlend";
+        case RenderState::DestBlend:
+            return "DestBlend";
+        case RenderState::BlendOp:
+            return "BlendOp";
+        case RenderState::ColorWriteEnable:
+            return "ColorWriteEnable";
+        case RenderState::Count:
+            break;
     }
     return "?";
 }
@@ -136,13 +172,20 @@ const char* SamplerStateName(SamplerState state)
 {
     switch (state)
     {
-        case SamplerState::MinFilter: return "MinFilter";
-        case SamplerState::MagFilter: return "MagFilter";
-        case SamplerState::MipFilter: return "MipFilter";
-        case SamplerState::AddressU: return "AddressU";
-        case SamplerState::AddressV: return "AddressV";
-        case SamplerState::AddressW: return "AddressW";
-        case SamplerState::Count: break;
+        case SamplerState::MinFilter:
+            return "MinFilter";
+        case SamplerState::MagFilter:
+            return "MagFilter";
+        case SamplerState::MipFilter:
+            return "MipFilter";
+        case SamplerState::AddressU:
+            return "AddressU";
+        case SamplerState::AddressV:
+            return "AddressV";
+        case SamplerState::AddressW:
+            return "AddressW";
+        case SamplerState::Count:
+            break;
     }
     return "?";
 }

@@ -26,7 +26,7 @@ enum class PixelFormat
     Dxt3,
     Dxt4,
     Dxt5,
-    D24S8,         // depth-stencil only
+    D24S8, // depth-stencil only
 };
 
 bool IsCompressedFormat(PixelFormat format);
@@ -60,13 +60,13 @@ struct GraphicsCaps
     int pixelShaderMinor = 0;
     bool presentIntervalImmediate = true;
     bool presentIntervalOne = true;
-    bool texturePow2 = false;            // textures must have power-of-two sides
+    bool texturePow2 = false;               // textures must have power-of-two sides
     bool textureNonPow2Conditional = false; // ... except under conditions
     bool textureSquareOnly = false;
     bool autoGenMipmaps = true;
     int maxTextureSize = 4096;
     int maxSimultaneousTargets = 4;
-    bool compressedTextures = true;     // DXT formats decoded by the hardware
+    bool compressedTextures = true; // DXT formats decoded by the hardware
 };
 
 struct PresentParams
@@ -87,11 +87,11 @@ enum class VertexProcessing
 // Lines of the device checks the renderer runs before creation.
 enum class DeviceCheck
 {
-    DeviceType,             // display and back-buffer format, windowed or not
-    DepthStencilFormat,     // a format usable as a depth-stencil surface
-    FormatConversion,       // one format presented as another
-    MultiSampleType,        // no multisampling in a format
-    DepthStencilMatch,      // a target format with a depth-stencil format
+    DeviceType,         // display and back-buffer format, windowed or not
+    DepthStencilFormat, // a format usable as a depth-stencil surface
+    FormatConversion,   // one format presented as another
+    MultiSampleType,    // no multisampling in a format
+    DepthStencilMatch,  // a target format with a depth-stencil format
 };
 const char* DeviceCheckName(DeviceCheck check);
 
@@ -161,8 +161,8 @@ enum class VertexType
     Float2,
     Float3,
     Float4,
-    Color,  // 4 bytes B, G, R, A read as (R, G, B, A) in 0..1
-    UByte4, // 4 bytes read as integers in floats
+    Color,   // 4 bytes B, G, R, A read as (R, G, B, A) in 0..1
+    UByte4,  // 4 bytes read as integers in floats
     UByte4N, // 4 bytes read as 0..1
 };
 int VertexTypeBytes(VertexType type);

@@ -40,15 +40,15 @@ struct DisplayMode
 
 enum class WindowEventKind
 {
-    Restored,      // size: the window shows normally at width x height (client)
-    Minimized,     // size: minimised
-    Maximized,     // size: maximised at width x height
-    Resized,       // size changed without a state change
-    Moved,         // the client area's top-left is now x, y
-    Activated,     // the window became the active one; clicked: a mouse button was down
-    Deactivated,   // another window became active
-    FocusGained,   // keyboard focus arrived
-    FocusLost,     // keyboard focus left
+    Restored,    // size: the window shows normally at width x height (client)
+    Minimized,   // size: minimised
+    Maximized,   // size: maximised at width x height
+    Resized,     // size changed without a state change
+    Moved,       // the client area's top-left is now x, y
+    Activated,   // the window became the active one; clicked: a mouse button was down
+    Deactivated, // another window became active
+    FocusGained, // keyboard focus arrived
+    FocusLost,   // keyboard focus left
     CloseRequested,
     SizeMoveBegin, // the user started moving or resizing the window
     SizeMoveEnd,   // the user finished moving or resizing; width x height is the client size
@@ -59,9 +59,9 @@ enum class WindowEventKind
 struct WindowEvent
 {
     WindowEventKind kind = WindowEventKind::Resized;
-    int width = 0;  // client size for the size and size-move events
+    int width = 0; // client size for the size and size-move events
     int height = 0;
-    int x = 0;      // client position for Moved
+    int x = 0; // client position for Moved
     int y = 0;
     bool clicked = false; // Activated only
 };
@@ -85,8 +85,8 @@ struct WindowDesc
 // Pixel layouts accepted by ShowPixels.
 enum class PixelLayout
 {
-    Bgr24,   // 3 bytes per pixel: blue, green, red (a 24-bit BMP's order)
-    Bgra32,  // 4 bytes per pixel: blue, green, red, alpha
+    Bgr24,  // 3 bytes per pixel: blue, green, red (a 24-bit BMP's order)
+    Bgra32, // 4 bytes per pixel: blue, green, red, alpha
 };
 
 class Window

@@ -134,7 +134,8 @@ TEST(Effect, ParametersOfferTheirDescriptions)
     ASSERT_NE(color, kNoEffectHandle);
     EXPECT_EQ(fx->GetParameterDesc(color)->parent, fx->GetParameterByName("MainLight"));
     EXPECT_EQ(fx->GetParameterDesc(fx->GetParameterByName("MainLight"))->members.size(), 2u);
-    EXPECT_EQ(fx->GetParameterDesc(fx->GetParameterByName("DiffuseMap"))->paramClass, EffectParamClass::Object);
+    EXPECT_EQ(fx->GetParameterDesc(fx->GetParameterByName("DiffuseMap"))->paramClass,
+              EffectParamClass::Object);
     EXPECT_EQ(fx->GetParameterByName("Nothing"), kNoEffectHandle);
     EXPECT_EQ(fx->GetTechniqueByName("Fast"), 1);
     EXPECT_EQ(fx->GetTechniqueByName("Slow"), kNoEffectHandle);
@@ -190,8 +191,10 @@ TEST(Effect, PassesApplyStatesSamplersAndOnlyChangedParameters)
     EXPECT_NE(device->GetProgram(), nullptr);
     EXPECT_EQ(device->GetRenderState(RenderState::AlphaBlendEnable), 1u);
     EXPECT_EQ(device->GetRenderState(RenderState::CullMode), static_cast<uint32_t>(CullMode::None));
-    EXPECT_EQ(device->GetSamplerState(0, SamplerState::MinFilter), static_cast<uint32_t>(TextureFilter::Linear));
-    EXPECT_EQ(device->GetSamplerState(0, SamplerState::AddressV), static_cast<uint32_t>(TextureAddress::Wrap));
+    EXPECT_EQ(device->GetSamplerState(0, SamplerState::MinFilter),
+              static_cast<uint32_t>(TextureFilter::Linear));
+    EXPECT_EQ(device->GetSamplerState(0, SamplerState::AddressV),
+              static_cast<uint32_t>(TextureAddress::Wrap));
     EXPECT_EQ(device->GetTexture(0), tex.get());
     EXPECT_EQ(device->CountCalls("Uniform Brightness"), 1);
     device->ClearCalls();

@@ -405,7 +405,8 @@ TEST_F(GlGraphicsTest, CubeFacesSampleByDirection)
     }
     effect->SetTexture(effect->GetParameterByName("Sky"), cube.get());
     auto target = Target(1, 1);
-    const Vector4 dirs[6] = {{1, 0, 0, 0}, {-1, 0, 0, 0}, {0, 1, 0, 0}, {0, -1, 0, 0}, {0, 0, 1, 0}, {0, 0, -1, 0}};
+    const Vector4 dirs[6] = {{1, 0, 0, 0},  {-1, 0, 0, 0}, {0, 1, 0, 0},
+                             {0, -1, 0, 0}, {0, 0, 1, 0},  {0, 0, -1, 0}};
     for (int f = 0; f < 6; ++f)
     {
         effect->SetVector(effect->GetParameterByName("Dir"), dirs[f]);

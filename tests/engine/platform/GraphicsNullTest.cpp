@@ -51,7 +51,8 @@ TEST_F(NullGraphicsTest, CallsAreRecordedInOrder)
     EXPECT_TRUE(Called("Clear 3 ff102030 1 0"));
     EXPECT_TRUE(Called("DrawIndexedPrimitive triangles 0 0 4 0 2"));
     EXPECT_EQ(c.back(), "Present");
-    EXPECT_EQ(device->GetRenderState(RenderState::DestBlend), static_cast<uint32_t>(BlendFactor::InvSrcAlpha));
+    EXPECT_EQ(device->GetRenderState(RenderState::DestBlend),
+              static_cast<uint32_t>(BlendFactor::InvSrcAlpha));
 }
 
 TEST_F(NullGraphicsTest, ClearFillsTheViewportOfTheTargetAndReadsBack)
@@ -116,7 +117,8 @@ TEST_F(NullGraphicsTest, SystemReportsMissingCapabilitiesAndFailedChecks)
     EXPECT_FALSE(error.empty());
     auto soft = sys.CreateDevice(*window, VertexProcessing::Software, p, error);
     ASSERT_NE(soft, nullptr);
-    EXPECT_EQ(static_cast<NullGraphicsDevice*>(soft.get())->GetVertexProcessing(), VertexProcessing::Software);
+    EXPECT_EQ(static_cast<NullGraphicsDevice*>(soft.get())->GetVertexProcessing(),
+              VertexProcessing::Software);
     sys.FailCaps(true);
     EXPECT_FALSE(sys.GetCaps(caps));
     sys.SetDisplayModes({{1280, 720, 32, 60}});
@@ -133,7 +135,7 @@ TEST_F(NullGraphicsTest, ResourcesValidateAndLock)
     EXPECT_EQ(tex->GetLevelCount(), 5); // 16, 8, 4, 2, 1
     LockedRect r;
     ASSERT_TRUE(tex->Lock(0, r));
-    EXPECT_EQ(r.pitch, 4 * 16); // four blocks of 16 bytes
+    EXPECT_EQ(r.pitch, 4 * 16);    // four blocks of 16 bytes
     EXPECT_FALSE(tex->Lock(0, r)); // already locked
     tex->Unlock(0);
     EXPECT_FALSE(tex->Lock(5, r));

@@ -1,5 +1,5 @@
-#include "platform/Backend.h"
 #include "platform/Window.h"
+#include "platform/Backend.h"
 #include "platform/WindowSizeMoveTracker.h"
 #include "platform/null/NullWindow.h"
 
@@ -34,7 +34,7 @@ TEST(WindowSizeMoveTracker, StretchEndsAfterQuietPeriodWithoutButton)
 {
     WindowSizeMoveTracker t(100);
     EXPECT_TRUE(t.OnUserChange(1000));
-    EXPECT_FALSE(t.OnUserChange(1050)); // same stretch
+    EXPECT_FALSE(t.OnUserChange(1050));  // same stretch
     EXPECT_FALSE(t.Update(1100, false)); // 50 ms after the last change
     EXPECT_FALSE(t.Update(1300, true));  // button still held: the drag goes on
     EXPECT_TRUE(t.Update(1300, false));
@@ -71,8 +71,8 @@ TEST(NullWindow, UserResizeIsBracketedByDerivedSizeMoveEvents)
     w->SimulateUserResize(800, 600);
     w->AdvanceTime(1000);
     ASSERT_TRUE(PumpWindowEvents());
-    EXPECT_EQ(Drain(*w), (std::vector<WindowEventKind>{WindowEventKind::SizeMoveBegin, WindowEventKind::Resized,
-                                                       WindowEventKind::Resized}));
+    EXPECT_EQ(Drain(*w), (std::vector<WindowEventKind>{WindowEventKind::SizeMoveBegin,
+                                                       WindowEventKind::Resized, WindowEventKind::Resized}));
     w->SetMouseButtonHeld(false);
     PumpWindowEvents();
     WindowEvent e;
@@ -131,7 +131,8 @@ TEST(NullWindow, FocusQueuesActivationWithClick)
     EXPECT_EQ(e.kind, WindowEventKind::FocusGained);
     EXPECT_TRUE(w->HasFocus());
     w->SimulateFocus(false);
-    EXPECT_EQ(Drain(*w), (std::vector<WindowEventKind>{WindowEventKind::Deactivated, WindowEventKind::FocusLost}));
+    EXPECT_EQ(Drain(*w),
+              (std::vector<WindowEventKind>{WindowEventKind::Deactivated, WindowEventKind::FocusLost}));
 }
 
 TEST(NullWindow, ConfinedCursorStaysInClientArea)

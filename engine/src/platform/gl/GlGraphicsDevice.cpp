@@ -35,13 +35,19 @@ GlFormat TranslateFormat(PixelFormat f, bool s3tc)
 {
     switch (f)
     {
-        case PixelFormat::X8R8G8B8: return {GL_RGB8, GL_BGRA, GL_UNSIGNED_BYTE};
-        case PixelFormat::A8R8G8B8: return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE};
-        case PixelFormat::A16B16G16R16F: return {GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT};
-        case PixelFormat::A32B32G32R32F: return {GL_RGBA32F, GL_RGBA, GL_FLOAT};
-        case PixelFormat::R16F: return {GL_R16F, GL_RED, GL_HALF_FLOAT};
+        case PixelFormat::X8R8G8B8:
+            return {GL_RGB8, GL_BGRA, GL_UNSIGNED_BYTE};
+        case PixelFormat::A8R8G8B8:
+            return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE};
+        case PixelFormat::A16B16G16R16F:
+            return {GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT};
+        case PixelFormat::A32B32G32R32F:
+            return {GL_RGBA32F, GL_RGBA, GL_FLOAT};
+        case PixelFormat::R16F:
+            return {GL_R16F, GL_RED, GL_HALF_FLOAT};
         case PixelFormat::Dxt1:
-            return s3tc ? GlFormat{0x83F1 /* RGBA S3TC DXT1 */, 0, 0, true} : GlFormat{GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE};
+            return s3tc ? GlFormat{0x83F1 /* RGBA S3TC DXT1 */, 0, 0, true}
+                        : GlFormat{GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE};
         case PixelFormat::Dxt3:
             return s3tc ? GlFormat{0x83F2, 0, 0, true} : GlFormat{GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE};
         case PixelFormat::Dxt5:
@@ -117,7 +123,8 @@ class GlTexture : public GraphicsTexture
 {
 public:
     GlTexture(Shared shared, int width, int height, int levels, uint32_t usage, PixelFormat format, bool cube)
-        : mShared(std::move(shared)), mWidth(width), mHeight(height), mUsage(usage), mFormat(format), mCube(cube)
+        : mShared(std::move(shared)), mWidth(width), mHeight(height), mUsage(usage), mFormat(format),
+          mCube(cube)
     {
         bool autoGen = (usage & kUsageAutoGenMipmap) != 0;
         int full = FullLevels(width, height);
@@ -420,20 +427,36 @@ public:
     {
         switch (components)
         {
-            case 1: glUniform1fv(location, count, values); break;
-            case 2: glUniform2fv(location, count, values); break;
-            case 3: glUniform3fv(location, count, values); break;
-            default: glUniform4fv(location, count, values); break;
+            case 1:
+                glUniform1fv(location, count, values);
+                break;
+            case 2:
+                glUniform2fv(location, count, values);
+                break;
+            case 3:
+                glUniform3fv(location, count, values);
+                break;
+            default:
+                glUniform4fv(location, count, values);
+                break;
         }
     }
     void SetInts(int location, int components, int count, const int* values) override
     {
         switch (components)
         {
-            case 1: glUniform1iv(location, count, values); break;
-            case 2: glUniform2iv(location, count, values); break;
-            case 3: glUniform3iv(location, count, values); break;
-            default: glUniform4iv(location, count, values); break;
+            case 1:
+                glUniform1iv(location, count, values);
+                break;
+            case 2:
+                glUniform2iv(location, count, values);
+                break;
+            case 3:
+                glUniform3iv(location, count, values);
+                break;
+            default:
+                glUniform4iv(location, count, values);
+                break;
         }
     }
     void SetMatrices(int location, int rows, int columns, int count, const float* values) override
@@ -486,15 +509,18 @@ private:
 
 GLenum BlendFactorGl(uint32_t v)
 {
-    static const GLenum k[] = {GL_ZERO,      GL_ONE,           GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR,
-                               GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA,
+    static const GLenum k[] = {GL_ZERO,      GL_ONE,
+                               GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR,
+                               GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
+                               GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA,
                                GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR};
     return v < 10 ? k[v] : GL_ONE;
 }
 
 GLenum CompareGl(uint32_t v)
 {
-    static const GLenum k[] = {GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+    static const GLenum k[] = {GL_NEVER,   GL_LESS,     GL_EQUAL,  GL_LEQUAL,
+                               GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
     return v < 8 ? k[v] : GL_LEQUAL;
 }
 
@@ -508,7 +534,7 @@ GLenum AddressGl(uint32_t v)
 {
     return v == static_cast<uint32_t>(TextureAddress::Mirror)  ? GL_MIRRORED_REPEAT
            : v == static_cast<uint32_t>(TextureAddress::Clamp) ? GL_CLAMP_TO_EDGE
-                                                                : GL_REPEAT;
+                                                               : GL_REPEAT;
 }
 
 bool HasExtension(const char* name)
@@ -559,8 +585,10 @@ public:
         for (int i = 0; i < kMaxSamplers; ++i)
         {
             glBindSampler(static_cast<GLuint>(i), mSamplerNames[i]);
-            mSamplerStates[i][static_cast<int>(SamplerState::MinFilter)] = static_cast<uint32_t>(TextureFilter::Point);
-            mSamplerStates[i][static_cast<int>(SamplerState::MagFilter)] = static_cast<uint32_t>(TextureFilter::Point);
+            mSamplerStates[i][static_cast<int>(SamplerState::MinFilter)] =
+                static_cast<uint32_t>(TextureFilter::Point);
+            mSamplerStates[i][static_cast<int>(SamplerState::MagFilter)] =
+                static_cast<uint32_t>(TextureFilter::Point);
             mSamplerDirty[i] = true;
         }
         glFrontFace(GL_CCW);
@@ -672,12 +700,13 @@ public:
         int h = 0;
         SDL_GL_GetDrawableSize(mWindow.GetSdlWindow(), &w, &h);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, mReadFbo);
-        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mBackBuffer->Texture(), 0);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                               mBackBuffer->Texture(), 0);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glDisable(GL_SCISSOR_TEST);
         // The back buffer is stored top row first; the window's first row is its bottom.
-        glBlitFramebuffer(0, 0, mBackBuffer->GetWidth(), mBackBuffer->GetHeight(), 0, h, w, 0, GL_COLOR_BUFFER_BIT,
-                          GL_LINEAR);
+        glBlitFramebuffer(0, 0, mBackBuffer->GetWidth(), mBackBuffer->GetHeight(), 0, h, w, 0,
+                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
         SDL_GL_SwapWindow(mWindow.GetSdlWindow());
         mTargetDirty = true;
         return DeviceStatus::Ok;
@@ -710,8 +739,8 @@ public:
         return std::make_unique<GlTexture>(mShared, width, height, levels, usage, format, false);
     }
 
-    std::unique_ptr<GraphicsTexture> CreateCubeTexture(int edge, int levels, uint32_t usage, PixelFormat format,
-                                                       Pool) override
+    std::unique_ptr<GraphicsTexture> CreateCubeTexture(int edge, int levels, uint32_t usage,
+                                                       PixelFormat format, Pool) override
     {
         if (!TextureOk(edge, edge, usage, format) || (usage & kUsageRenderTarget) != 0)
         {
@@ -720,7 +749,8 @@ public:
         return std::make_unique<GlTexture>(mShared, edge, edge, levels, usage, format, true);
     }
 
-    std::unique_ptr<GraphicsSurface> CreateDepthStencilSurface(int width, int height, PixelFormat format) override
+    std::unique_ptr<GraphicsSurface> CreateDepthStencilSurface(int width, int height,
+                                                               PixelFormat format) override
     {
         if (width <= 0 || height <= 0 || width > mCaps.maxTextureSize || height > mCaps.maxTextureSize ||
             format != PixelFormat::D24S8)
@@ -753,7 +783,8 @@ public:
         return std::make_unique<GlIndexBuffer>(mShared, count);
     }
 
-    std::unique_ptr<VertexDeclaration> CreateVertexDeclaration(const VertexElement* elements, int count) override
+    std::unique_ptr<VertexDeclaration> CreateVertexDeclaration(const VertexElement* elements,
+                                                               int count) override
     {
         if (elements == nullptr || count <= 0 || count > kMaxStreams)
         {
@@ -996,8 +1027,8 @@ public:
         MarkRendered();
     }
 
-    void DrawIndexedPrimitive(PrimitiveType type, int baseVertex, int minIndex, int vertexCount, int startIndex,
-                              int primitiveCount) override
+    void DrawIndexedPrimitive(PrimitiveType type, int baseVertex, int minIndex, int vertexCount,
+                              int startIndex, int primitiveCount) override
     {
         int count = VertexCount(type, primitiveCount);
         if (mIndices == nullptr || primitiveCount <= 0 || startIndex < 0 ||
@@ -1006,12 +1037,13 @@ public:
             return;
         }
         glDrawElementsBaseVertex(Mode(type), count, GL_UNSIGNED_SHORT,
-                                 reinterpret_cast<const void*>(static_cast<uintptr_t>(startIndex) * 2), baseVertex);
+                                 reinterpret_cast<const void*>(static_cast<uintptr_t>(startIndex) * 2),
+                                 baseVertex);
         MarkRendered();
     }
 
-    std::unique_ptr<GpuProgram> CreateProgram(const std::string& vertexSource, const std::string& fragmentSource,
-                                              std::string& errors) override
+    std::unique_ptr<GpuProgram> CreateProgram(const std::string& vertexSource,
+                                              const std::string& fragmentSource, std::string& errors) override
     {
         GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, "vertex", errors);
         if (vs == 0)
@@ -1097,8 +1129,8 @@ private:
                      std::max(mParams.backBufferHeight, 1), 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
         glBindTexture(GL_TEXTURE_2D, 0);
         mBackBuffer = std::make_unique<GlSurface>(mShared, std::max(mParams.backBufferWidth, 1),
-                                                  std::max(mParams.backBufferHeight, 1), PixelFormat::X8R8G8B8, name,
-                                                  0, true, nullptr);
+                                                  std::max(mParams.backBufferHeight, 1),
+                                                  PixelFormat::X8R8G8B8, name, 0, true, nullptr);
         mTargets[0] = mBackBuffer.get();
         mTargetDirty = true;
         SetViewport({0, 0, mBackBuffer->GetWidth(), mBackBuffer->GetHeight(), 0.0f, 1.0f});
@@ -1117,8 +1149,8 @@ private:
         for (int i = 0; i < 4; ++i)
         {
             GLuint tex = mTargets[i] != nullptr ? mTargets[i]->Texture() : 0;
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i), GL_TEXTURE_2D, tex,
-                                   0);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i),
+                                   GL_TEXTURE_2D, tex, 0);
             buffers[i] = tex != 0 ? GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i) : GL_NONE;
             if (tex != 0)
             {
@@ -1200,8 +1232,10 @@ private:
             }
             mSamplerDirty[i] = false;
             const uint32_t* s = mSamplerStates[i];
-            bool minLinear = s[static_cast<int>(SamplerState::MinFilter)] == static_cast<uint32_t>(TextureFilter::Linear);
-            bool magLinear = s[static_cast<int>(SamplerState::MagFilter)] == static_cast<uint32_t>(TextureFilter::Linear);
+            bool minLinear =
+                s[static_cast<int>(SamplerState::MinFilter)] == static_cast<uint32_t>(TextureFilter::Linear);
+            bool magLinear =
+                s[static_cast<int>(SamplerState::MagFilter)] == static_cast<uint32_t>(TextureFilter::Linear);
             uint32_t mip = s[static_cast<int>(SamplerState::MipFilter)];
             GLenum minFilter = minLinear ? GL_LINEAR : GL_NEAREST;
             if (mip == static_cast<uint32_t>(TextureFilter::Point))
@@ -1251,7 +1285,8 @@ private:
                     case VertexType::Float2:
                     case VertexType::Float3:
                     case VertexType::Float4:
-                        glVertexAttribPointer(l, static_cast<int>(e.type) + 1, GL_FLOAT, GL_FALSE, s.stride, offset);
+                        glVertexAttribPointer(l, static_cast<int>(e.type) + 1, GL_FLOAT, GL_FALSE, s.stride,
+                                              offset);
                         break;
                     case VertexType::Color:
                         // Bytes B, G, R, A arrive as (R, G, B, A).
@@ -1295,10 +1330,14 @@ private:
     {
         switch (type)
         {
-            case PrimitiveType::PointList: return GL_POINTS;
-            case PrimitiveType::LineList: return GL_LINES;
-            case PrimitiveType::TriangleList: return GL_TRIANGLES;
-            case PrimitiveType::TriangleStrip: return GL_TRIANGLE_STRIP;
+            case PrimitiveType::PointList:
+                return GL_POINTS;
+            case PrimitiveType::LineList:
+                return GL_LINES;
+            case PrimitiveType::TriangleList:
+                return GL_TRIANGLES;
+            case PrimitiveType::TriangleStrip:
+                return GL_TRIANGLE_STRIP;
         }
         return GL_TRIANGLES;
     }
@@ -1307,10 +1346,14 @@ private:
     {
         switch (type)
         {
-            case PrimitiveType::PointList: return primitives;
-            case PrimitiveType::LineList: return primitives * 2;
-            case PrimitiveType::TriangleList: return primitives * 3;
-            case PrimitiveType::TriangleStrip: return primitives + 2;
+            case PrimitiveType::PointList:
+                return primitives;
+            case PrimitiveType::LineList:
+                return primitives * 2;
+            case PrimitiveType::TriangleList:
+                return primitives * 3;
+            case PrimitiveType::TriangleStrip:
+                return primitives + 2;
         }
         return 0;
     }
@@ -1446,7 +1489,8 @@ SDL_GLContext CreateGlContext(SDL_Window* window, std::string& error)
 }
 
 std::unique_ptr<GraphicsDevice> GlGraphicsSystem::CreateDevice(Window& window, VertexProcessing,
-                                                               const PresentParams& params, std::string& error)
+                                                               const PresentParams& params,
+                                                               std::string& error)
 {
     auto* sdl = dynamic_cast<SdlWindow*>(&window);
     if (sdl == nullptr || !sdl->HasGraphics())

@@ -117,8 +117,8 @@ class NullTexture : public GraphicsTexture
 {
 public:
     NullTexture(Link link, int width, int height, int levels, uint32_t usage, PixelFormat format, bool cube)
-        : mLive(std::move(link)), mWidth(width), mHeight(height), mLevels(LevelCount(width, height, levels, usage)),
-          mUsage(usage), mFormat(format), mCube(cube)
+        : mLive(std::move(link)), mWidth(width), mHeight(height),
+          mLevels(LevelCount(width, height, levels, usage)), mUsage(usage), mFormat(format), mCube(cube)
     {
         int faces = cube ? 6 : 1;
         mBits.resize(static_cast<size_t>(faces) * mLevels);
@@ -129,8 +129,8 @@ public:
             {
                 int w = std::max(1, width >> l);
                 int h = std::max(1, height >> l);
-                mBits[f * mLevels + l].assign(static_cast<size_t>(FormatRowPitch(format, w)) * FormatRowCount(format, h),
-                                              0);
+                mBits[f * mLevels + l].assign(
+                    static_cast<size_t>(FormatRowPitch(format, w)) * FormatRowCount(format, h), 0);
             }
         }
         if ((usage & kUsageRenderTarget) != 0)
@@ -149,7 +149,8 @@ public:
     bool Lock(int level, LockedRect& out, CubeFace face) override
     {
         int index = Index(level, face);
-        Note(mLive.GetLink(), "LockTexture " + std::to_string(level) + " " + std::to_string(static_cast<int>(face)));
+        Note(mLive.GetLink(),
+             "LockTexture " + std::to_string(level) + " " + std::to_string(static_cast<int>(face)));
         if (index < 0 || mLocked[index] || mSurface != nullptr)
         {
             return false;
@@ -163,7 +164,8 @@ public:
     void Unlock(int level, CubeFace face) override
     {
         int index = Index(level, face);
-        Note(mLive.GetLink(), "UnlockTexture " + std::to_string(level) + " " + std::to_string(static_cast<int>(face)));
+        Note(mLive.GetLink(),
+             "UnlockTexture " + std::to_string(level) + " " + std::to_string(static_cast<int>(face)));
         if (index >= 0)
         {
             mLocked[index] = false;
@@ -391,7 +393,8 @@ bool NullGraphicsSystem::Check(DeviceCheck check, PixelFormat first, PixelFormat
 }
 
 std::unique_ptr<GraphicsDevice> NullGraphicsSystem::CreateDevice(Window& window, VertexProcessing processing,
-                                                                 const PresentParams& params, std::string& error)
+                                                                 const PresentParams& params,
+                                                                 std::string& error)
 {
     mCalls.push_back("CreateDevice " + std::to_string(params.backBufferWidth) + "x" +
                      std::to_string(params.backBufferHeight));
@@ -412,7 +415,8 @@ std::unique_ptr<GraphicsDevice> NullGraphicsSystem::CreateDevice(Window& window,
 
 NullGraphicsDevice::NullGraphicsDevice(const GraphicsCaps& caps, const PresentParams& params,
                                        VertexProcessing processing)
-    : mCaps(caps), mParams(params), mProcessing(processing), mLink(std::make_shared<NullGraphicsDevice*>(this))
+    : mCaps(caps), mParams(params), mProcessing(processing),
+      mLink(std::make_shared<NullGraphicsDevice*>(this))
 {
     mBackBuffer = std::make_unique<NullOwnedSurface>(std::make_shared<NullGraphicsDevice*>(nullptr),
                                                      params.backBufferWidth, params.backBufferHeight,
@@ -447,8 +451,8 @@ DeviceStatus NullGraphicsDevice::TestCooperativeLevel()
 
 bool NullGraphicsDevice::Reset(const PresentParams& params)
 {
-    mCalls.push_back("Reset " + std::to_string(params.backBufferWidth) + "x" + std::to_string(params.backBufferHeight) +
-                     (params.vsync ? " vsync" : ""));
+    mCalls.push_back("Reset " + std::to_string(params.backBufferWidth) + "x" +
+                     std::to_string(params.backBufferHeight) + (params.vsync ? " vsync" : ""));
     if (mStatus == DeviceStatus::Lost || mStatus == DeviceStatus::InternalError || mFailResets > 0)
     {
         if (mFailResets > 0)
@@ -497,8 +501,9 @@ DeviceStatus NullGraphicsDevice::WaitForGpu()
     return mStatus == DeviceStatus::Ok ? DeviceStatus::Ok : DeviceStatus::Lost;
 }
 
-std::unique_ptr<GraphicsTexture> NullGraphicsDevice::CreateTexture(int width, int height, int levels, uint32_t usage,
-                                                                   PixelFormat format, Pool pool)
+std::unique_ptr<GraphicsTexture> NullGraphicsDevice::CreateTexture(int width, int height, int levels,
+                                                                   uint32_t usage, PixelFormat format,
+                                                                   Pool pool)
 {
     mCalls.push_back("CreateTexture " + std::to_string(width) + "x" + std::to_string(height) + " " +
                      std::to_string(levels) + " " + std::to_string(usage) + " " + FormatName(format) +
@@ -517,8 +522,8 @@ std::unique_ptr<GraphicsTexture> NullGraphicsDevice::CreateCubeTexture(int edge,
 {
     mCalls.push_back("CreateCubeTexture " + std::to_string(edge) + " " + std::to_string(levels) + " " +
                      FormatName(format));
-    if (edge <= 0 || edge > mCaps.maxTextureSize || format == PixelFormat::Unknown || format == PixelFormat::D24S8 ||
-        (usage & kUsageRenderTarget) != 0)
+    if (edge <= 0 || edge > mCaps.maxTextureSize || format == PixelFormat::Unknown ||
+        format == PixelFormat::D24S8 || (usage & kUsageRenderTarget) != 0)
     {
         return nullptr;
     }
@@ -528,8 +533,8 @@ std::unique_ptr<GraphicsTexture> NullGraphicsDevice::CreateCubeTexture(int edge,
 std::unique_ptr<GraphicsSurface> NullGraphicsDevice::CreateDepthStencilSurface(int width, int height,
                                                                                PixelFormat format)
 {
-    mCalls.push_back("CreateDepthStencilSurface " + std::to_string(width) + "x" + std::to_string(height) + " " +
-                     FormatName(format));
+    mCalls.push_back("CreateDepthStencilSurface " + std::to_string(width) + "x" + std::to_string(height) +
+                     " " + FormatName(format));
     if (width <= 0 || height <= 0 || format != PixelFormat::D24S8)
     {
         return nullptr;
@@ -616,7 +621,8 @@ void NullGraphicsDevice::Clear(uint32_t flags, uint32_t argb, float z, uint32_t 
 {
     char zText[32];
     std::snprintf(zText, sizeof(zText), "%g", z);
-    mCalls.push_back("Clear " + std::to_string(flags) + " " + Hex(argb) + " " + zText + " " + std::to_string(stencil));
+    mCalls.push_back("Clear " + std::to_string(flags) + " " + Hex(argb) + " " + zText + " " +
+                     std::to_string(stencil));
     if ((flags & kClearTarget) != 0 && mTargets[0] != nullptr)
     {
         FillArgb(*static_cast<NullSurface*>(mTargets[0]), mViewport, argb);
@@ -704,8 +710,8 @@ void NullGraphicsDevice::SetVertexDeclaration(VertexDeclaration* declaration)
 
 void NullGraphicsDevice::SetStreamSource(int stream, VertexBuffer* buffer, int offset, int stride)
 {
-    mCalls.push_back("SetStreamSource " + std::to_string(stream) + " " + Ptr(buffer) + " " + std::to_string(offset) +
-                     " " + std::to_string(stride));
+    mCalls.push_back("SetStreamSource " + std::to_string(stream) + " " + Ptr(buffer) + " " +
+                     std::to_string(offset) + " " + std::to_string(stride));
 }
 
 void NullGraphicsDevice::SetIndices(IndexBuffer* indices)
@@ -719,10 +725,14 @@ const char* PrimitiveName(PrimitiveType type)
 {
     switch (type)
     {
-        case PrimitiveType::PointList: return "points";
-        case PrimitiveType::LineList: return "lines";
-        case PrimitiveType::TriangleList: return "triangles";
-        case PrimitiveType::TriangleStrip: return "strip";
+        case PrimitiveType::PointList:
+            return "points";
+        case PrimitiveType::LineList:
+            return "lines";
+        case PrimitiveType::TriangleList:
+            return "triangles";
+        case PrimitiveType::TriangleStrip:
+            return "strip";
     }
     return "?";
 }
@@ -730,20 +740,22 @@ const char* PrimitiveName(PrimitiveType type)
 
 void NullGraphicsDevice::DrawPrimitive(PrimitiveType type, int startVertex, int primitiveCount)
 {
-    mCalls.push_back(std::string("DrawPrimitive ") + PrimitiveName(type) + " " + std::to_string(startVertex) + " " +
+    mCalls.push_back(std::string("DrawPrimitive ") + PrimitiveName(type) + " " + std::to_string(startVertex) +
+                     " " + std::to_string(primitiveCount));
+}
+
+void NullGraphicsDevice::DrawIndexedPrimitive(PrimitiveType type, int baseVertex, int minIndex,
+                                              int vertexCount, int startIndex, int primitiveCount)
+{
+    mCalls.push_back(std::string("DrawIndexedPrimitive ") + PrimitiveName(type) + " " +
+                     std::to_string(baseVertex) + " " + std::to_string(minIndex) + " " +
+                     std::to_string(vertexCount) + " " + std::to_string(startIndex) + " " +
                      std::to_string(primitiveCount));
 }
 
-void NullGraphicsDevice::DrawIndexedPrimitive(PrimitiveType type, int baseVertex, int minIndex, int vertexCount,
-                                              int startIndex, int primitiveCount)
-{
-    mCalls.push_back(std::string("DrawIndexedPrimitive ") + PrimitiveName(type) + " " + std::to_string(baseVertex) +
-                     " " + std::to_string(minIndex) + " " + std::to_string(vertexCount) + " " +
-                     std::to_string(startIndex) + " " + std::to_string(primitiveCount));
-}
-
 std::unique_ptr<GpuProgram> NullGraphicsDevice::CreateProgram(const std::string& vertexSource,
-                                                              const std::string& fragmentSource, std::string& errors)
+                                                              const std::string& fragmentSource,
+                                                              std::string& errors)
 {
     mCalls.push_back("CreateProgram");
     if (!mProgramErrors.empty())
@@ -781,7 +793,8 @@ void NullGraphicsDevice::SetInternalError()
 int NullGraphicsDevice::CountCalls(const std::string& prefix) const
 {
     return static_cast<int>(std::count_if(mCalls.begin(), mCalls.end(),
-                                          [&](const std::string& c) { return c.compare(0, prefix.size(), prefix) == 0; }));
+                                          [&](const std::string& c)
+                                          { return c.compare(0, prefix.size(), prefix) == 0; }));
 }
 
 std::unique_ptr<GraphicsSystem> CreateNullGraphicsSystem()

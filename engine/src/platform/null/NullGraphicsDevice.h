@@ -60,12 +60,14 @@ public:
     DeviceStatus WaitForGpu() override;
     std::unique_ptr<GraphicsTexture> CreateTexture(int width, int height, int levels, uint32_t usage,
                                                    PixelFormat format, Pool pool) override;
-    std::unique_ptr<GraphicsTexture> CreateCubeTexture(int edge, int levels, uint32_t usage, PixelFormat format,
-                                                       Pool pool) override;
-    std::unique_ptr<GraphicsSurface> CreateDepthStencilSurface(int width, int height, PixelFormat format) override;
+    std::unique_ptr<GraphicsTexture> CreateCubeTexture(int edge, int levels, uint32_t usage,
+                                                       PixelFormat format, Pool pool) override;
+    std::unique_ptr<GraphicsSurface> CreateDepthStencilSurface(int width, int height,
+                                                               PixelFormat format) override;
     std::unique_ptr<VertexBuffer> CreateVertexBuffer(int bytes, bool dynamic) override;
     std::unique_ptr<IndexBuffer> CreateIndexBuffer(int count) override;
-    std::unique_ptr<VertexDeclaration> CreateVertexDeclaration(const VertexElement* elements, int count) override;
+    std::unique_ptr<VertexDeclaration> CreateVertexDeclaration(const VertexElement* elements,
+                                                               int count) override;
     std::unique_ptr<Effect> CreateEffect(const char* text, size_t length, std::string& errors) override;
     GraphicsSurface* GetBackBuffer() override;
     void SetRenderTarget(int index, GraphicsSurface* surface) override;
@@ -85,9 +87,10 @@ public:
     void SetStreamSource(int stream, VertexBuffer* buffer, int offset, int stride) override;
     void SetIndices(IndexBuffer* indices) override;
     void DrawPrimitive(PrimitiveType type, int startVertex, int primitiveCount) override;
-    void DrawIndexedPrimitive(PrimitiveType type, int baseVertex, int minIndex, int vertexCount, int startIndex,
-                              int primitiveCount) override;
-    std::unique_ptr<GpuProgram> CreateProgram(const std::string& vertexSource, const std::string& fragmentSource,
+    void DrawIndexedPrimitive(PrimitiveType type, int baseVertex, int minIndex, int vertexCount,
+                              int startIndex, int primitiveCount) override;
+    std::unique_ptr<GpuProgram> CreateProgram(const std::string& vertexSource,
+                                              const std::string& fragmentSource,
                                               std::string& errors) override;
     void SetProgram(GpuProgram* program) override;
 

@@ -370,7 +370,8 @@ void SdlWindow::HandleEvent(const SDL_WindowEvent& event, uint64_t nowMs, bool b
         case SDL_WINDOWEVENT_RESIZED:
         {
             bool asked = event.data1 == mAskedWidth && event.data2 == mAskedHeight;
-            bool stateChange = (SDL_GetWindowFlags(mWindow) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)) != 0;
+            bool stateChange =
+                (SDL_GetWindowFlags(mWindow) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)) != 0;
             if (!asked && !stateChange && mTracker.OnUserChange(nowMs))
             {
                 QueueSize(WindowEventKind::SizeMoveBegin);
