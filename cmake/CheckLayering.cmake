@@ -7,7 +7,7 @@ endif()
 set(engine_subsystems foundation shell renderer input entities physics audio behaviours menus)
 # Headers of the systems the platform layer wraps.
 set(system_header_regex
-    "^(SDL[^/]*/|SDL[^.]*\\.h|GL/|EGL/|KHR/|unistd\\.h|fcntl\\.h|sys/|pthread\\.h|dirent\\.h|netdb\\.h|arpa/|netinet/|poll\\.h|dlfcn\\.h|spawn\\.h|termios\\.h|pwd\\.h|windows\\.h|winsock2\\.h|vorbis/|ogg/)")
+    "^(SDL[^/]*/|SDL[^.]*\\.h|GL/|EGL/|KHR/|X11/|wayland[^/]*\\.h|linux/|asm/|unistd\\.h|fcntl\\.h|sys/|pthread\\.h|sched\\.h|semaphore\\.h|signal\\.h|dirent\\.h|ftw\\.h|glob\\.h|fnmatch\\.h|libgen\\.h|utime\\.h|netdb\\.h|arpa/|netinet/|net/|ifaddrs\\.h|poll\\.h|dlfcn\\.h|spawn\\.h|termios\\.h|pwd\\.h|grp\\.h|syslog\\.h|mqueue\\.h|wordexp\\.h|windows\\.h|winsock2?\\.h|ws2tcpip\\.h|shlobj\\.h|shellapi\\.h|shlwapi\\.h|psapi\\.h|tlhelp32\\.h|mmsystem\\.h|d3d[^/]*\\.h|dsound\\.h|dinput\\.h|xinput\\.h|vorbis/|ogg/)")
 
 set(errors "")
 
@@ -35,6 +35,10 @@ foreach(f ${engine_files} ${game_files} ${patcher_files} ${tool_files})
     endif()
     foreach(inc ${incs})
         if(in_platform)
+            # The layer's public headers show only standard and own types.
+            if(rel MATCHES "^engine/src/platform/[^/]+\\.h$" AND inc MATCHES "${system_header_regex}")
+                list(APPEND errors "${rel}: public platform header includes the system header ${inc}")
+            endif()
             foreach(sub ${engine_subsystems})
                 if(inc MATCHES "^${sub}/")
                     list(APPEND errors "${rel}: the platform layer includes the engine's ${inc}")

@@ -1,0 +1,87 @@
+// Files and folders of the platform layer.
+//
+// Paths here are the system's own ("Config/x.ini"); the engine's Windows-form
+// paths go through MapPath first. Every function reports failure by its
+// result and leaves what it could not change as it was.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform
+{
+
+struct FileInfo
+{
+    bool isFolder = false;
+    // Names beginning with "." are hidden, as the desktop shows them.
+    bool hidden = false;
+    std::uint64_t size = 0;
+};
+
+struct FolderEntry
+{
+    std::string name;
+    bool isFolder = false;
+    bool hidden = false;
+};
+
+// Turns an engine path into a system path: every "\" becomes "/", and when
+// the path does not exist as written, each component is looked up ignoring
+// letter case (ASCII). Components that match nothing are kept as written, so
+// the result also serves for files about to be created.
+std::string MapPath(std::string_view enginePath);
+
+// The whole content of a regular file. False (and out emptied) when it is
+// missing, a folder or unreadable.
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out);
+
+// Creates or truncates the file and writes the bytes. False when the file
+// cannot be created or not every byte was written.
+bool WriteWholeFile(const std::string& path, const void* data, std::size_t size);
+
+// Appends the bytes, creating the file when missing.
+bool AppendToFile(const std::string& path, const void* data, std::size_t size);
+
+// True for an existing regular file (not a folder).
+bool FileExists(const std::string& path);
+
+// True for an existing folder.
+bool FolderExists(const std::string& path);
+
+// Facts about a file or folder; false when nothing exists there.
+bool GetFileInfo(const std::string& path, FileInfo& out);
+
+// Copies a regular file's bytes to the destination, creating or truncating
+// it. The destination is not touched when the source cannot be read.
+bool CopyFile(const std::string& source, const std::string& destination);
+
+// Removes a file (not a folder). False when it did not exist or stays.
+bool DeleteFile(const std::string& path);
+
+// Moves source to destination in one step, replacing a destination that
+// exists: afterwards the destination holds either its old or the new content,
+// never neither, and the source is gone only on success. Works across file
+// systems through a temporary copy beside the destination.
+bool ReplaceFile(const std::string& source, const std::string& destination);
+
+// Creates one folder. True when the folder exists afterwards.
+bool MakeFolder(const std::string& path);
+
+// Creates the folder and every missing folder on the way to it.
+bool MakeFolders(const std::string& path);
+
+// The entries of a folder whose names match the wildcard pattern ("*" any
+// run, "?" one byte, letter case ignored; "*.*" matches every name), without
+// "." and "..", sorted by name and appended to out. Hidden entries are
+// included and marked.
+// False when the folder cannot be read.
+bool ListFolder(const std::string& folder, std::string_view pattern, std::vector<FolderEntry>& out);
+
+// The wildcard match used by ListFolder.
+bool MatchWildcard(std::string_view pattern, std::string_view name);
+
+} // namespace platform

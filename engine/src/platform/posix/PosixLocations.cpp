@@ -1,0 +1,179 @@
+// Program, working and documents folders and the host name on Linux.
+#include "platform/Locations.h"
+
+#include "platform/Files.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace platform
+{
+
+namespace
+{
+std::string Environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::string(value) : std::string();
+}
+
+std::string HomeFolder()
+{
+    std::string home = Environment("HOME");
+    if (!home.empty())
+    {
+        return home;
+    }
+    const passwd* user = getpwuid(getuid());
+    return (user != nullptr && user->pw_dir != nullptr) ? std::string(user->pw_dir) : std::string();
+}
+
+std::string WithoutTrailingSlash(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+    {
+        path.pop_back();
+    }
+    return path;
+}
+
+// The documents entry of the desktop's user-dirs.dirs: a line
+// XDG_DOCUMENTS_DIR="$HOME/Documents" or with an absolute path.
+std::string XdgDocumentsFolder(const std::string& home)
+{
+    std::string configHome = Environment("XDG_CONFIG_HOME");
+    if (configHome.empty())
+    {
+        if (home.empty())
+        {
+            return {};
+        }
+        configHome = home + "/.config";
+    }
+    std::vector<std::uint8_t> bytes;
+    if (!ReadWholeFile(configHome + "/user-dirs.dirs", bytes))
+    {
+        return {};
+    }
+    std::string text(bytes.begin(), bytes.end());
+    const std::string key = "XDG_DOCUMENTS_DIR=";
+    std::size_t pos = 0;
+    while (pos < text.size())
+    {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string::npos)
+        {
+            end = text.size();
+        }
+        std::string line = text.substr(pos, end - pos);
+        pos = end + 1;
+        std::size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line.compare(start, key.size(), key) != 0)
+        {
+            continue;
+        }
+        std::string value = line.substr(start + key.size());
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        {
+            value = value.substr(1, value.size() - 2);
+        }
+        if (value.rfind("$HOME", 0) == 0)
+        {
+            if (home.empty())
+            {
+                return {};
+            }
+            value = home + value.substr(5);
+        }
+        if (!value.empty() && value[0] == '/')
+        {
+            return WithoutTrailingSlash(value);
+        }
+    }
+    return {};
+}
+} // namespace
+
+std::string GetProgramPath()
+{
+    std::vector<char> buffer(256);
+    for (;;)
+    {
+        ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (length < 0)
+        {
+            return {};
+        }
+        if (static_cast<std::size_t>(length) < buffer.size())
+        {
+            return std::string(buffer.data(), static_cast<std::size_t>(length));
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::string GetProgramFolder()
+{
+    std::string path = GetProgramPath();
+    std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+    {
+        return {};
+    }
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string GetWorkingFolder()
+{
+    std::vector<char> buffer(256);
+    while (getcwd(buffer.data(), buffer.size()) == nullptr)
+    {
+        if (buffer.size() > 65536)
+        {
+            return {};
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+    return std::string(buffer.data());
+}
+
+bool SetWorkingFolder(const std::string& folder)
+{
+    return !folder.empty() && chdir(folder.c_str()) == 0;
+}
+
+bool SetWorkingFolderToProgramFolder()
+{
+    return SetWorkingFolder(GetProgramFolder());
+}
+
+std::string GetDocumentsFolder()
+{
+    std::string root = Environment("VOST_USER_ROOT");
+    if (!root.empty())
+    {
+        return WithoutTrailingSlash(root);
+    }
+    std::string home = HomeFolder();
+    std::string xdg = XdgDocumentsFolder(home);
+    if (!xdg.empty())
+    {
+        return xdg;
+    }
+    return home.empty() ? std::string() : WithoutTrailingSlash(home) + "/Documents";
+}
+
+std::string GetHostName()
+{
+    std::vector<char> buffer(256, '\0');
+    if (gethostname(buffer.data(), buffer.size() - 1) != 0)
+    {
+        return {};
+    }
+    return std::string(buffer.data());
+}
+
+} // namespace platform

@@ -1,0 +1,102 @@
+#include "platform/Locations.h"
+#include "platform/Files.h"
+
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace
+{
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* name, const char* value) : mName(name)
+    {
+        if (const char* old = std::getenv(name))
+        {
+            mOld = old;
+        }
+        if (value != nullptr)
+        {
+            setenv(name, value, 1);
+        }
+        else
+        {
+            unsetenv(name);
+        }
+    }
+    ~ScopedEnv()
+    {
+        if (mOld)
+        {
+            setenv(mName.c_str(), mOld->c_str(), 1);
+        }
+        else
+        {
+            unsetenv(mName.c_str());
+        }
+    }
+
+private:
+    std::string mName;
+    std::optional<std::string> mOld;
+};
+
+TEST(Locations, ProgramFolderHoldsTheProgram)
+{
+    std::string path = platform::GetProgramPath();
+    std::string folder = platform::GetProgramFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(path.substr(0, folder.size() + 1), folder + "/");
+    EXPECT_TRUE(platform::FileExists(path));
+    EXPECT_NE(path.find("test_platform"), std::string::npos);
+}
+
+TEST(Locations, WorkingFolderChangesToProgramFolderAndBack)
+{
+    std::string before = platform::GetWorkingFolder();
+    ASSERT_FALSE(before.empty());
+    ASSERT_TRUE(platform::SetWorkingFolderToProgramFolder());
+    EXPECT_EQ(platform::GetWorkingFolder(), platform::GetProgramFolder());
+    EXPECT_FALSE(platform::SetWorkingFolder("/no/such/folder/anywhere"));
+    EXPECT_EQ(platform::GetWorkingFolder(), platform::GetProgramFolder());
+    ASSERT_TRUE(platform::SetWorkingFolder(before));
+}
+
+TEST(Locations, UserRootReplacesDocuments)
+{
+    ScopedEnv root("VOST_USER_ROOT", "/tmp/vost-user/");
+    EXPECT_EQ(platform::GetDocumentsFolder(), "/tmp/vost-user");
+}
+
+TEST(Locations, DocumentsFromDesktopSettingsElseHomeDocuments)
+{
+    platformtest::TempFolder temp;
+    ScopedEnv root("VOST_USER_ROOT", nullptr);
+    ScopedEnv home("HOME", temp.Path().c_str());
+    ScopedEnv config("XDG_CONFIG_HOME", temp.Path("config").c_str());
+    EXPECT_EQ(platform::GetDocumentsFolder(), temp.Path("Documents"));
+
+    platform::MakeFolders(temp.Path("config"));
+    std::string dirs = "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                       "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n";
+    platform::WriteWholeFile(temp.Path("config/user-dirs.dirs"), dirs.data(), dirs.size());
+    EXPECT_EQ(platform::GetDocumentsFolder(), temp.Path("Dokumente"));
+
+    dirs = "XDG_DOCUMENTS_DIR=\"/srv/docs/\"\n";
+    platform::WriteWholeFile(temp.Path("config/user-dirs.dirs"), dirs.data(), dirs.size());
+    EXPECT_EQ(platform::GetDocumentsFolder(), "/srv/docs");
+}
+
+TEST(Locations, HostNameIsKnown)
+{
+    EXPECT_FALSE(platform::GetHostName().empty());
+}
+
+} // namespace
