@@ -85,6 +85,10 @@ TEST_F(Files, ExistsAndInfoTellFilesFoldersAndHiddenNames)
     EXPECT_TRUE(info.hidden);
     ASSERT_TRUE(platform::GetFileInfo(temp.Path(), info));
     EXPECT_TRUE(info.isFolder);
+    platform::MakeFolder(temp.Path(".cache"));
+    ASSERT_TRUE(platform::GetFileInfo(temp.Path(".cache/"), info));
+    EXPECT_TRUE(info.isFolder);
+    EXPECT_TRUE(info.hidden);
     EXPECT_FALSE(platform::GetFileInfo(temp.Path("missing"), info));
 
     EXPECT_TRUE(platform::FileExists(temp.Path("plain.txt")));

@@ -192,7 +192,12 @@ bool GetFileInfo(const std::string& path, FileInfo& out)
         return false;
     }
     out.isFolder = S_ISDIR(facts.st_mode);
-    std::string name = BaseName(path);
+    std::string trimmed = path;
+    while (trimmed.size() > 1 && trimmed.back() == '/')
+    {
+        trimmed.pop_back();
+    }
+    std::string name = BaseName(trimmed);
     out.hidden = !name.empty() && name[0] == '.' && name != "." && name != "..";
     out.size = S_ISREG(facts.st_mode) ? static_cast<std::uint64_t>(facts.st_size) : 0;
     return true;

@@ -1,0 +1,77 @@
+// Null desktop services: nothing is shown or started, everything is recorded.
+//
+// Tests read what the engine asked for (boxes with their answers, URLs,
+// started programs, clipboard text), script the answers of message boxes and
+// the process list, and may refuse program starts.
+#pragma once
+
+#include "platform/System.h"
+
+#include <deque>
+#include <mutex>
+
+namespace platform
+{
+
+class NullSystem : public System
+{
+public:
+    struct MessageBoxRecord
+    {
+        std::string caption;
+        std::string text;
+        MessageIcon icon = MessageIcon::None;
+        MessageButtons buttons = MessageButtons::Ok;
+        MessageAnswer answer = MessageAnswer::Ok;
+    };
+
+    struct ProgramRecord
+    {
+        std::string path;
+        std::vector<std::string> arguments;
+        ProcessId id = 0;
+    };
+
+    // The null instance in force, or null when the real backend runs.
+    static NullSystem* GetNull();
+
+    MessageAnswer ShowMessageBox(const std::string& caption, const std::string& text, MessageIcon icon,
+                                 MessageButtons buttons) override;
+    std::string GetClipboardText() override;
+    bool SetClipboardText(const std::string& text) override;
+    bool OpenUrl(const std::string& urlOrPath) override;
+    bool StartProgram(const std::string& path, const std::vector<std::string>& arguments,
+                      ProcessId* outId = nullptr) override;
+    std::vector<ProcessInfo> ListProcesses() override;
+    // The process ends at once: it leaves the scripted list.
+    bool WaitForProcessExit(ProcessId id, std::int32_t timeoutMilliseconds) override;
+
+    // Forgets every recording and script.
+    void Reset();
+
+    // The next box answers this; boxes without a queued answer give their
+    // default answer.
+    void QueueAnswer(MessageAnswer answer);
+    // Further starts succeed (true, the default) or fail.
+    void SetStartProgramResult(bool succeeds);
+    void SetProcesses(std::vector<ProcessInfo> processes);
+
+    std::vector<MessageBoxRecord> GetMessageBoxes() const;
+    std::vector<std::string> GetOpenedUrls() const;
+    std::vector<ProgramRecord> GetStartedPrograms() const;
+    std::vector<ProcessId> GetWaitedProcesses() const;
+
+private:
+    mutable std::mutex mMutex;
+    std::deque<MessageAnswer> mAnswers;
+    std::vector<MessageBoxRecord> mBoxes;
+    std::string mClipboard;
+    std::vector<std::string> mUrls;
+    std::vector<ProgramRecord> mPrograms;
+    bool mStartSucceeds = true;
+    ProcessId mNextId = 1000;
+    std::vector<ProcessInfo> mProcesses;
+    std::vector<ProcessId> mWaited;
+};
+
+} // namespace platform
