@@ -42,26 +42,26 @@ bool VConfigVar::DiffersFromDefault() const
 {
     switch (type)
     {
-    case VConfigVarType::Int:
-        return value.i != defaultValue.i;
-    case VConfigVarType::Float:
-        return !FloatNearlyEqual(value.f, defaultValue.f, 0.00001f);
-    case VConfigVarType::Bool:
-        return value.b != defaultValue.b;
-    case VConfigVarType::String:
-        return value.s.Normalize() != defaultValue.s.Normalize();
-    case VConfigVarType::Color:
-    {
-        float sum = 0.0f;
-        for (int i = 0; i < 4; ++i)
+        case VConfigVarType::Int:
+            return value.i != defaultValue.i;
+        case VConfigVarType::Float:
+            return !FloatNearlyEqual(value.f, defaultValue.f, 0.00001f);
+        case VConfigVarType::Bool:
+            return value.b != defaultValue.b;
+        case VConfigVarType::String:
+            return value.s.Normalize() != defaultValue.s.Normalize();
+        case VConfigVarType::Color:
         {
-            const float d = value.c[i] - defaultValue.c[i];
-            sum += d * d;
+            float sum = 0.0f;
+            for (int i = 0; i < 4; ++i)
+            {
+                const float d = value.c[i] - defaultValue.c[i];
+                sum += d * d;
+            }
+            return sum > 0.00001f;
         }
-        return sum > 0.00001f;
-    }
-    case VConfigVarType::Untyped:
-        break;
+        case VConfigVarType::Untyped:
+            break;
     }
     return false;
 }

@@ -3,9 +3,9 @@
 #include "foundation/VConfigVarMgr.h"
 
 #include "foundation/IniFile.h"
+#include "foundation/TextUtils.h"
 #include "foundation/VCoreApp.h"
 #include "foundation/VStreamMgr.h"
-#include "foundation/TextUtils.h"
 
 #include <cerrno>
 #include <cmath>
@@ -82,10 +82,27 @@ void ParseColor(const char* text, float out[4])
     }
 }
 
+// Compared as a plain C text: a VString would measure it by the engine's rule,
+// which steps 13 bytes at a 0x7F byte, past the end of text read from a file.
+bool SameNoCase(const char* text, const char* word)
+{
+    for (;; ++text, ++word)
+    {
+        const char a = (*text >= 'A' && *text <= 'Z') ? static_cast<char>(*text + 32) : *text;
+        if (a != *word)
+        {
+            return false;
+        }
+        if (a == 0)
+        {
+            return true;
+        }
+    }
+}
+
 bool IsDefaultWord(const char* text)
 {
-    const VString word(text);
-    return word.EqualsNoCase("def") || word.EqualsNoCase("default");
+    return text != nullptr && (SameNoCase(text, "def") || SameNoCase(text, "default"));
 }
 
 // The line text of a variable after its key, as the listings show it.
@@ -93,25 +110,25 @@ void AppendValue(std::string& out, const VConfigVar& var, const VConfigValue& va
 {
     switch (var.type)
     {
-    case VConfigVarType::Int:
-        AppendFormat(out, "%d", value.i);
-        break;
-    case VConfigVarType::Float:
-        AppendFormat(out, "%f", static_cast<double>(value.f));
-        break;
-    case VConfigVarType::Bool:
-        out += value.b ? "true" : "false";
-        break;
-    case VConfigVarType::String:
-        out += TextOf(value.s.Normalize());
-        break;
-    case VConfigVarType::Color:
-        AppendFormat(out, spacedColor ? "%f, %f, %f, %f" : "%f,%f,%f,%f", static_cast<double>(value.c[0]),
-                     static_cast<double>(value.c[1]), static_cast<double>(value.c[2]),
-                     static_cast<double>(value.c[3]));
-        break;
-    case VConfigVarType::Untyped:
-        break;
+        case VConfigVarType::Int:
+            AppendFormat(out, "%d", value.i);
+            break;
+        case VConfigVarType::Float:
+            AppendFormat(out, "%f", static_cast<double>(value.f));
+            break;
+        case VConfigVarType::Bool:
+            out += value.b ? "true" : "false";
+            break;
+        case VConfigVarType::String:
+            out += TextOf(value.s.Normalize());
+            break;
+        case VConfigVarType::Color:
+            AppendFormat(out, spacedColor ? "%f, %f, %f, %f" : "%f,%f,%f,%f", static_cast<double>(value.c[0]),
+                         static_cast<double>(value.c[1]), static_cast<double>(value.c[2]),
+                         static_cast<double>(value.c[3]));
+            break;
+        case VConfigVarType::Untyped:
+            break;
     }
 }
 
@@ -145,23 +162,23 @@ void CopyDefault(VConfigVar& var)
 {
     switch (var.type)
     {
-    case VConfigVarType::Int:
-        var.value.i = var.defaultValue.i;
-        break;
-    case VConfigVarType::Float:
-        var.value.f = var.defaultValue.f;
-        break;
-    case VConfigVarType::Bool:
-        var.value.b = var.defaultValue.b;
-        break;
-    case VConfigVarType::String:
-        var.value.s = var.defaultValue.s;
-        break;
-    case VConfigVarType::Color:
-        var.value = var.defaultValue;
-        break;
-    case VConfigVarType::Untyped:
-        break;
+        case VConfigVarType::Int:
+            var.value.i = var.defaultValue.i;
+            break;
+        case VConfigVarType::Float:
+            var.value.f = var.defaultValue.f;
+            break;
+        case VConfigVarType::Bool:
+            var.value.b = var.defaultValue.b;
+            break;
+        case VConfigVarType::String:
+            var.value.s = var.defaultValue.s;
+            break;
+        case VConfigVarType::Color:
+            var.value = var.defaultValue;
+            break;
+        case VConfigVarType::Untyped:
+            break;
     }
 }
 
@@ -174,7 +191,8 @@ struct ApplyContext
 void OnFileEntry(const char* section, const char* key, const char* value, void* user)
 {
     ApplyContext* context = static_cast<ApplyContext*>(user);
-    const HashedString sectionId = section != nullptr ? HashedString::FromText(section) : HashedString::None();
+    const HashedString sectionId =
+        section != nullptr ? HashedString::FromText(section) : HashedString::None();
     const HashedString keyId = key != nullptr ? HashedString::FromText(key) : HashedString::None();
     if (context->set.IsNone())
     {
@@ -377,23 +395,23 @@ bool VConfigVarMgr::SetFromText(HashedString set, HashedString section, HashedSt
         found = true;
         switch (var.type)
         {
-        case VConfigVarType::Int:
-            var.value.i = LeadingInt(text);
-            break;
-        case VConfigVarType::Float:
-            var.value.f = std::strtof(text, nullptr);
-            break;
-        case VConfigVarType::Bool:
-            var.value.b = ParseBool(text);
-            break;
-        case VConfigVarType::String:
-            var.value.s = HashedString::FromText(text);
-            break;
-        case VConfigVarType::Color:
-            ParseColor(text, var.value.c);
-            break;
-        case VConfigVarType::Untyped:
-            break;
+            case VConfigVarType::Int:
+                var.value.i = LeadingInt(text);
+                break;
+            case VConfigVarType::Float:
+                var.value.f = std::strtof(text, nullptr);
+                break;
+            case VConfigVarType::Bool:
+                var.value.b = ParseBool(text);
+                break;
+            case VConfigVarType::String:
+                var.value.s = HashedString::FromText(text);
+                break;
+            case VConfigVarType::Color:
+                ParseColor(text, var.value.c);
+                break;
+            case VConfigVarType::Untyped:
+                break;
         }
         if (notify && var.callback != nullptr)
         {
@@ -413,7 +431,8 @@ bool VConfigVarMgr::ParseValue(HashedString section, HashedString key, const cha
     return SetFromText(mCurrentSet, section, key, text, true);
 }
 
-bool VConfigVarMgr::ParseValueInSet(HashedString set, HashedString section, HashedString key, const char* text)
+bool VConfigVarMgr::ParseValueInSet(HashedString set, HashedString section, HashedString key,
+                                    const char* text)
 {
     if (IsDefaultWord(text))
     {
@@ -461,7 +480,8 @@ void VConfigVarMgr::ResetSection(HashedString section)
     }
 }
 
-void VConfigVarMgr::CopySections(HashedString fromSet, HashedString toSet, VArray<HashedString> sections, bool reset)
+void VConfigVarMgr::CopySections(HashedString fromSet, HashedString toSet, VArray<HashedString> sections,
+                                 bool reset)
 {
     VArray<VConfigCallback> changed;
     for (HashedString id : sections)

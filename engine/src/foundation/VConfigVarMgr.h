@@ -108,7 +108,8 @@ public:
 
 private:
     VConfigSection* FindOrAddSection(VConfigSet& set, HashedString section);
-    VConfigVar& Register(HashedString section, HashedString key, VConfigVarType type, VConfigCallback callback);
+    VConfigVar& Register(HashedString section, HashedString key, VConfigVarType type,
+                         VConfigCallback callback);
     bool SetFromText(HashedString set, HashedString section, HashedString key, const char* text, bool notify);
     bool ResetInSet(HashedString set, HashedString section, HashedString key);
     void Notify(VConfigCallback callback);
