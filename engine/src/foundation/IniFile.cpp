@@ -1,6 +1,8 @@
 // IniFile: the line tokenizer and the section -> key -> text store.
 #include "foundation/IniFile.h"
 
+#include "foundation/VStreamMgr.h"
+
 #include "platform/Files.h"
 
 #include <cstring>
@@ -118,10 +120,31 @@ bool IniFile::Read(const char* path, bool fromDisk)
         {
             return false;
         }
+        if (bytes.size() > 0x7FFFFFFF)
+        {
+            return false;
+        }
         ReadText(reinterpret_cast<const char*>(bytes.data()), static_cast<int32_t>(bytes.size()));
         return true;
     }
-    return false;
+    VStreamMgr* streams = VStreamMgr::GetInstance();
+    if (streams == nullptr || streams->FindSource(path, false) < 0)
+    {
+        return false;
+    }
+    char* buffer = nullptr;
+    int64_t size = -1;
+    if (!streams->ReadFile(path, &buffer, &size))
+    {
+        return false;
+    }
+    bool fits = size <= 0x7FFFFFFF;
+    if (fits)
+    {
+        ReadText(buffer, static_cast<int32_t>(size));
+    }
+    delete[] buffer;
+    return fits;
 }
 
 void IniFile::ReadText(const char* text, int32_t length)

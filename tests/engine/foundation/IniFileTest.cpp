@@ -1,4 +1,7 @@
 #include "foundation/IniFile.h"
+#include "foundation/VStreamMgr.h"
+
+#include "engine/foundation/UserFolder.h"
 
 #include "engine/platform/TempFolder.h"
 
@@ -141,6 +144,24 @@ TEST(IniFileTest, MissingFileLeavesTheStoreEmpty)
     ini.GetSection(HashedString::FromText("Old"))[HashedString::FromText("k")] = "v";
     EXPECT_FALSE(ini.Read(folder.Path("absent.ini").c_str(), true));
     EXPECT_EQ(ini.GetSectionCount(), 0);
+}
+
+TEST(IniFileTest, ReadsContentThroughTheStreamManager)
+{
+    platformtest::TempFolder folder;
+    {
+        std::ofstream out(folder.Path("Version.ini"), std::ios::binary);
+        out << "Version: 1.0.4\r\n";
+    }
+    VStreamMgr::GetInstance()->AddFolderSource(foundationtest::EngineForm(folder.Path()).c_str());
+    IniFile ini;
+    EXPECT_TRUE(ini.Read("version.ini", false));
+    VString value;
+    EXPECT_TRUE(ini.GetValue(HashedString::None(), HashedString::FromText("Version"), value));
+    EXPECT_EQ(Text(value), "1.0.4");
+    EXPECT_FALSE(ini.Read("Missing.ini", false));
+    EXPECT_EQ(ini.GetSectionCount(), 0);
+    VStreamMgr::DestroyInstance();
 }
 
 } // namespace
