@@ -38,8 +38,8 @@ struct Folder
 {
     explicit Folder(int files, int components)
     {
-        path = std::filesystem::temp_directory_path() / ("vost-bench-datatree-" + std::to_string(files) + "-" +
-                                                         std::to_string(components));
+        path = std::filesystem::temp_directory_path() /
+               ("vost-bench-datatree-" + std::to_string(files) + "-" + std::to_string(components));
         std::filesystem::create_directories(path);
         const std::string bytes = MakeDocument(components);
         for (int i = 0; i < files; ++i)
