@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int i = 0; ok && offset < size; ++i)
     {
         const std::size_t before = offset;
-        ok = (i % 2 == 0) ? ReadLengthPrefixedText(data, size, offset, text) : ReadHashedText(data, size, offset, id);
+        ok = (i % 2 == 0) ? ReadLengthPrefixedText(data, size, offset, text)
+                          : ReadHashedText(data, size, offset, id);
         if (ok && (offset <= before || offset > size))
         {
             __builtin_trap();

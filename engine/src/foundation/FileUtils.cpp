@@ -19,8 +19,8 @@ std::string SystemPath(const char* enginePath)
     return platform::MapPath(enginePath);
 }
 
-void Walk(const VString& folder, const char* pattern, VArray<VString>& out, bool recurse, const VString& subpath,
-          bool wantFolders)
+void Walk(const VString& folder, const char* pattern, VArray<VString>& out, bool recurse,
+          const VString& subpath, bool wantFolders)
 {
     std::string where = SystemPath((folder + subpath).GetText());
     if (where.empty())

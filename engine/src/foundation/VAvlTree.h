@@ -289,7 +289,10 @@ public:
     }
 
     // Height of a node from its stored side heights: a leaf has height 0.
-    static std::int32_t Height(const Node* n) { return n->leftHeight > n->rightHeight ? n->leftHeight : n->rightHeight; }
+    static std::int32_t Height(const Node* n)
+    {
+        return n->leftHeight > n->rightHeight ? n->leftHeight : n->rightHeight;
+    }
 
     // Recomputes the side heights of a whole subtree; returns its height
     // (-1 for an empty subtree).

@@ -71,7 +71,8 @@ void VBitArray::ReadField(VBitField& field, int32_t& cursor) const
         field.value = 0;
         return;
     }
-    auto word = [this](int64_t index) { return index < mWords.count ? mWords[static_cast<uint32_t>(index)] : 0u; };
+    auto word = [this](int64_t index)
+    { return index < mWords.count ? mWords[static_cast<uint32_t>(index)] : 0u; };
     const int32_t b = cursor % 32;
     const int64_t w = cursor / 32;
     uint32_t value;
@@ -120,8 +121,8 @@ VString VBitArray::MakeCode(const VArray<VBitField>& fields)
     bits.Pack(fields);
     bits.SwapWordBytes();
     VString code;
-    Base32Encode(reinterpret_cast<const uint8_t*>(bits.mWords.items), static_cast<int32_t>(bits.mWords.count) * 32,
-                 code);
+    Base32Encode(reinterpret_cast<const uint8_t*>(bits.mWords.items),
+                 static_cast<int32_t>(bits.mWords.count) * 32, code);
     return code;
 }
 

@@ -390,7 +390,8 @@ int32_t VString::Split(const VString& delimiter, VArray<VString>& out) const
     std::less<const VString*> lt;
     const VString* first = out.items;
     const VString* last = out.items + out.capacity;
-    if (first != nullptr && ((le(first, this) && lt(this, last)) || (le(first, &delimiter) && lt(&delimiter, last))))
+    if (first != nullptr &&
+        ((le(first, this) && lt(this, last)) || (le(first, &delimiter) && lt(&delimiter, last))))
     {
         VString text(*this);
         VString by(delimiter);
@@ -490,8 +491,8 @@ VString VString::ToLower() const
 
 bool VString::HasOuterSpace() const
 {
-    return mLength > 0 &&
-           (IsSpace(static_cast<unsigned char>(mText[0])) || IsSpace(static_cast<unsigned char>(mText[mLength - 1])));
+    return mLength > 0 && (IsSpace(static_cast<unsigned char>(mText[0])) ||
+                           IsSpace(static_cast<unsigned char>(mText[mLength - 1])));
 }
 
 bool VString::HasNoUpperCase() const
@@ -545,7 +546,7 @@ int32_t VString::CopyOut(char** destination) const
 {
     if (*destination != gEmptyText)
     {
-        delete[] *destination;
+        delete[] * destination;
     }
     *destination = StrJoin(mText, mLength, "", 0);
     return mLength;

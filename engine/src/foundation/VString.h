@@ -40,8 +40,8 @@ public:
     enum TextKind : int32_t
     {
         kNotScanned = 0,
-        kAscii = 1,      // every byte below 0x80
-        kExtended = 2,   // some byte 0x80 or above
+        kAscii = 1,    // every byte below 0x80
+        kExtended = 2, // some byte 0x80 or above
     };
 
     VString();

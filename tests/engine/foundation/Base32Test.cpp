@@ -28,7 +28,8 @@ TEST(Base32, DecodeChar)
         char c;
         int32_t value;
     };
-    const Case cases[] = {{'b', 10}, {'B', 10}, {'A', 0}, {'0', 0}, {'-', 31}, {'9', 9}, {'z', 30}, {'\0', 0}, {'e', 0}};
+    const Case cases[] = {{'b', 10}, {'B', 10}, {'A', 0},  {'0', 0}, {'-', 31},
+                          {'9', 9},  {'z', 30}, {'\0', 0}, {'e', 0}};
     for (const Case& c : cases)
     {
         EXPECT_EQ(Base32DecodeChar(c.c), c.value) << int(c.c);

@@ -176,8 +176,8 @@ TEST_F(FileUtilsTest, ListingWithPatternsAndRecursion)
 
     out.RemoveAll();
     ListFiles(folder, "*", out, true);
-    EXPECT_EQ(Sorted(out), (std::vector<std::string>{"sub\\deep\\deeper.txt", "sub\\inner.txt", "top.bin",
-                                                     "top.txt"}));
+    EXPECT_EQ(Sorted(out),
+              (std::vector<std::string>{"sub\\deep\\deeper.txt", "sub\\inner.txt", "top.bin", "top.txt"}));
 
     // The pattern also selects the folders walked.
     out.RemoveAll();

@@ -171,25 +171,27 @@ TEST_F(HashedStringTest, InterningFromSeveralThreadsGivesOneIdPerText)
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
     {
-        threads.emplace_back([&, t] {
-            std::vector<int> order(kNames);
-            for (int i = 0; i < kNames; ++i)
+        threads.emplace_back(
+            [&, t]
             {
-                order[i] = i;
-            }
-            std::shuffle(order.begin(), order.end(), std::mt19937(t));
-            for (int i : order)
-            {
-                // Every other thread uses another letter case.
-                std::string name = names[i];
-                if (t % 2 == 1)
+                std::vector<int> order(kNames);
+                for (int i = 0; i < kNames; ++i)
                 {
-                    std::transform(name.begin(), name.end(), name.begin(), ::toupper);
+                    order[i] = i;
                 }
-                ids[t][i] = HashedString::FromText(name.c_str()).GetId();
-                EXPECT_NE(HashedString(ids[t][i]).GetText(), nullptr);
-            }
-        });
+                std::shuffle(order.begin(), order.end(), std::mt19937(t));
+                for (int i : order)
+                {
+                    // Every other thread uses another letter case.
+                    std::string name = names[i];
+                    if (t % 2 == 1)
+                    {
+                        std::transform(name.begin(), name.end(), name.begin(), ::toupper);
+                    }
+                    ids[t][i] = HashedString::FromText(name.c_str()).GetId();
+                    EXPECT_NE(HashedString(ids[t][i]).GetText(), nullptr);
+                }
+            });
     }
     for (std::thread& thread : threads)
     {

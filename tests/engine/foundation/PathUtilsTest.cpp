@@ -1,9 +1,9 @@
 // Engine path building, contained joins and the user's data folder.
 #include "foundation/PathUtils.h"
 
+#include "UserFolder.h"
 #include "foundation/VCoreApp.h"
 #include "platform/Files.h"
-#include "UserFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,7 @@ TEST(PathUtilsTest, CollapseTable)
         {"C:\\a\\~\\x", "~|x"},
         {"..\\..\\a", "..|..|a"},
         {"a\\..\\..\\b", "..|b"},
-        {"\\..\\x", "|x"},     // nothing above the root
+        {"\\..\\x", "|x"}, // nothing above the root
         {"C:\\..\\..\\x", "C:|x"},
         {"a\\b\\..", "a"},
     };
@@ -84,7 +84,8 @@ TEST(PathUtilsTest, BuildFolderPathJoinsAndCreates)
     EXPECT_TRUE(fs::is_directory(user.Path("a/b/e/f")));
 
     // Kind 0 asks the file system.
-    EXPECT_EQ(std::string(BuildFolderPath(base.c_str(), "e", kPathKindAuto).GetText()), user.Engine("a\\b\\e\\"));
+    EXPECT_EQ(std::string(BuildFolderPath(base.c_str(), "e", kPathKindAuto).GetText()),
+              user.Engine("a\\b\\e\\"));
     EXPECT_EQ(std::string(BuildFolderPath(base.c_str(), "g.txt", kPathKindAuto).GetText()),
               user.Engine("a\\b\\g.txt"));
 }
@@ -97,8 +98,9 @@ TEST(PathUtilsTest, RootedRelativePathReplacesTheBase)
 
 TEST(PathUtilsTest, ContainedJoinRefusesEscapes)
 {
-    const char* refused[] = {"\\etc\\passwd", "/etc/passwd", "..\\x", "a\\..\\..\\x", "a/../b", "C:\\x", "C:x",
-                             "~\\x", "a\\~\\x", "$root$\\x", "a\\$ROOT$", "a\\b:\\c"};
+    const char* refused[] = {"\\etc\\passwd", "/etc/passwd", "..\\x",     "a\\..\\..\\x",
+                             "a/../b",        "C:\\x",       "C:x",       "~\\x",
+                             "a\\~\\x",       "$root$\\x",   "a\\$ROOT$", "a\\b:\\c"};
     for (const char* path : refused)
     {
         EXPECT_FALSE(IsContainedRelativePath(path)) << path;

@@ -53,17 +53,19 @@ TEST_F(TempStringPoolTest, OtherThreadsKeepTheirResultsAcrossTheFrameReset)
     bool reset = false;
     std::mutex mutex;
     std::condition_variable changed;
-    std::thread worker([&] {
-        made = FormatTemp("worker %d", 7);
+    std::thread worker(
+        [&]
         {
-            std::lock_guard<std::mutex> lock(mutex);
-            ready = true;
-        }
-        changed.notify_all();
-        std::unique_lock<std::mutex> lock(mutex);
-        changed.wait(lock, [&] { return reset; });
-        seenAfterReset = made; // read after the main thread's frame reset
-    });
+            made = FormatTemp("worker %d", 7);
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                ready = true;
+            }
+            changed.notify_all();
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [&] { return reset; });
+            seenAfterReset = made; // read after the main thread's frame reset
+        });
     {
         std::unique_lock<std::mutex> lock(mutex);
         changed.wait(lock, [&] { return ready; });
@@ -82,18 +84,20 @@ TEST_F(TempStringPoolTest, OtherThreadsKeepTheirResultsAcrossTheFrameReset)
 TEST_F(TempStringPoolTest, OtherThreadsReuseTheirOldestSlot)
 {
     std::vector<std::string> seen;
-    std::thread worker([&] {
-        std::vector<const char*> results;
-        for (uint32_t i = 0; i < TempStringPool::kThreadSlots * 3; ++i)
+    std::thread worker(
+        [&]
         {
-            results.push_back(FormatTemp("%u", i));
-        }
-        // The last kThreadSlots results are all still readable.
-        for (size_t i = results.size() - TempStringPool::kThreadSlots; i < results.size(); ++i)
-        {
-            seen.push_back(results[i]);
-        }
-    });
+            std::vector<const char*> results;
+            for (uint32_t i = 0; i < TempStringPool::kThreadSlots * 3; ++i)
+            {
+                results.push_back(FormatTemp("%u", i));
+            }
+            // The last kThreadSlots results are all still readable.
+            for (size_t i = results.size() - TempStringPool::kThreadSlots; i < results.size(); ++i)
+            {
+                seen.push_back(results[i]);
+            }
+        });
     worker.join();
     ASSERT_EQ(seen.size(), TempStringPool::kThreadSlots);
     EXPECT_EQ(seen.front(), std::to_string(TempStringPool::kThreadSlots * 2));

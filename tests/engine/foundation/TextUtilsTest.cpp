@@ -16,9 +16,9 @@ TEST(TextUtils, ParseBool)
         bool expected;
     };
     const Case cases[] = {
-        {"Yes", true},  {"ON", true},  {"1", true},   {"true", true}, {"T", true},  {"y", true},
-        {"17", true},   {"2", true},   {"off", false}, {"N", false},  {"0", false}, {"", false},
-        {"abc", false}, {"FALSE", false}, {"f", false}, {"No", false},
+        {"Yes", true},  {"ON", true},     {"1", true},    {"true", true}, {"T", true},  {"y", true},
+        {"17", true},   {"2", true},      {"off", false}, {"N", false},   {"0", false}, {"", false},
+        {"abc", false}, {"FALSE", false}, {"f", false},   {"No", false},
     };
     for (const Case& c : cases)
     {
@@ -34,7 +34,8 @@ TEST(TextUtils, ParseHex)
         const char* text;
         int32_t expected;
     };
-    const Case cases[] = {{"ff", 255}, {"FF", 255}, {"1g", 16}, {"", 0}, {"0x1F", 31}, {"FFFFFFFF", -1}, {"10", 16}};
+    const Case cases[] = {{"ff", 255},  {"FF", 255},      {"1g", 16}, {"", 0},
+                          {"0x1F", 31}, {"FFFFFFFF", -1}, {"10", 16}};
     for (const Case& c : cases)
     {
         EXPECT_EQ(ParseHex(c.text), c.expected) << c.text;
@@ -50,12 +51,8 @@ TEST(TextUtils, ParseFloatList)
         float expected[4];
     };
     const Case cases[] = {
-        {"1 2", {1, 2, 0, 0}},
-        {"1  2   3 4    5", {1, 2, 3, 4}},
-        {"1 ", {1, 0, 0, 0}},
-        {"", {0, 0, 0, 0}},
-        {"1\t2", {1, 0, 0, 0}},
-        {"-0.5 2.25", {-0.5f, 2.25f, 0, 0}},
+        {"1 2", {1, 2, 0, 0}},  {"1  2   3 4    5", {1, 2, 3, 4}},   {"1 ", {1, 0, 0, 0}}, {"", {0, 0, 0, 0}},
+        {"1\t2", {1, 0, 0, 0}}, {"-0.5 2.25", {-0.5f, 2.25f, 0, 0}},
     };
     for (const Case& c : cases)
     {
@@ -79,8 +76,8 @@ TEST(TextUtils, RomanNumeral)
         int32_t value;
         const char* expected;
     };
-    const Case cases[] = {{1994, "MCMXCIV"}, {3999, "MMMCMXCIX"}, {0, ""},   {4000, ""},   {-5, ""},
-                          {1, "I"},          {4, "IV"},          {40, "XL"}, {900, "CM"}, {2024, "MMXXIV"}};
+    const Case cases[] = {{1994, "MCMXCIV"}, {3999, "MMMCMXCIX"}, {0, ""},    {4000, ""},  {-5, ""},
+                          {1, "I"},          {4, "IV"},           {40, "XL"}, {900, "CM"}, {2024, "MMXXIV"}};
     for (const Case& c : cases)
     {
         EXPECT_EQ(RomanNumeral(c.value), c.expected) << c.value;
@@ -119,7 +116,10 @@ TEST(TextUtils, MalformedUtfBecomesReplacement)
     EXPECT_EQ(Utf8ToWide("a\xC3", &wide), 3 * 2); // cut sequence
     EXPECT_EQ(wide[1], 0xFFFD);
     delete[] wide;
-    EXPECT_EQ(Utf8ToWide("\xFF" "b", &wide), 3 * 2);
+    EXPECT_EQ(Utf8ToWide("\xFF"
+                         "b",
+                         &wide),
+              3 * 2);
     EXPECT_EQ(wide[0], 0xFFFD);
     EXPECT_EQ(wide[1], u'b');
     delete[] wide;
@@ -150,10 +150,8 @@ TEST(TextUtils, SplitSeconds)
         int32_t s, m, h, d;
     };
     const Case cases[] = {
-        {90061.5f, 0.5f, 1, 1, 1, 1},
-        {-61.25f, 0.25f, 1, 1, 0, 0},
-        {0.0f, 0.0f, 0, 0, 0, 0},
-        {std::numeric_limits<float>::quiet_NaN(), 0.0f, 0, 0, 0, 0},
+        {90061.5f, 0.5f, 1, 1, 1, 1},  {-61.25f, 0.25f, 1, 1, 0, 0},
+        {0.0f, 0.0f, 0, 0, 0, 0},      {std::numeric_limits<float>::quiet_NaN(), 0.0f, 0, 0, 0, 0},
         {3599.0f, 0.0f, 59, 59, 0, 0},
     };
     for (const Case& c : cases)

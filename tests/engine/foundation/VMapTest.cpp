@@ -1,5 +1,6 @@
 #include "foundation/VMap.h"
 #include "foundation/VSet.h"
+#include "foundation/VString.h"
 
 #include <gtest/gtest.h>
 
@@ -331,7 +332,8 @@ TEST(VMap, KeyKindsSortByTheirOwnOrder)
     {
         signedMap.Set(k, 0);
     }
-    EXPECT_EQ(Keys(signedMap), (std::vector<std::int32_t>{std::numeric_limits<std::int32_t>::min(), -1, 0, 1, 5}));
+    EXPECT_EQ(Keys(signedMap),
+              (std::vector<std::int32_t>{std::numeric_limits<std::int32_t>::min(), -1, 0, 1, 5}));
 
     VMap<std::uint32_t, int> unsignedMap;
     for (std::uint32_t k : {0xFFFFFFFFu, 0u, 0x80000000u, 7u})
@@ -635,4 +637,25 @@ TEST(VSet, InsertIgnoresDuplicatesAndEraseRemoves)
 
     VSet<std::uint32_t> empty;
     EXPECT_EQ(empty.Begin().node, nullptr);
+}
+
+TEST(VMap, StringKeysSortByteWiseAndCaseSensitive)
+{
+    VMap<VString, int> map;
+    for (const char* k : {"beta", "Beta", "alpha", "al", "", "Alpha"})
+    {
+        map.Set(VString(k), 1);
+    }
+    map.Set(VString("beta"), 2);
+
+    std::vector<std::string> order;
+    for (auto it = map.Begin(); it.IsValid(); it.Next())
+    {
+        order.emplace_back(it.node->key.GetText());
+    }
+    // Capitals sort before small letters; a prefix sorts before its longer text.
+    EXPECT_EQ(order, (std::vector<std::string>{"", "Alpha", "Beta", "al", "alpha", "beta"}));
+    ASSERT_NE(map.Find(VString("beta")), nullptr);
+    EXPECT_EQ(map.Find(VString("beta"))->value, 2);
+    EXPECT_EQ(map.Find(VString("BETA")), nullptr);
 }

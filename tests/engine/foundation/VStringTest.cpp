@@ -1,5 +1,5 @@
-#include "foundation/HashedString.h"
 #include "foundation/VString.h"
+#include "foundation/HashedString.h"
 
 #include <gtest/gtest.h>
 
@@ -176,9 +176,9 @@ TEST(VString, Slicing)
         const char* expected;
     };
     const Case cases[] = {
-        {s.Left(-2), "abcd"},  {s.Left(2), "ab"},     {s.Left(10), "abcdef"}, {s.Left(-10), ""},
-        {s.Right(-2), "cdef"}, {s.Right(10), "abcdef"}, {s.Right(2), "ef"},   {s.Mid(4, 10), "ef"},
-        {s.Mid(-3, 2), "ab"},  {s.Mid(9, 2), ""},     {s.Mid(1, -1), ""},     {s.Mid(1, 3), "bcd"},
+        {s.Left(-2), "abcd"},  {s.Left(2), "ab"},       {s.Left(10), "abcdef"}, {s.Left(-10), ""},
+        {s.Right(-2), "cdef"}, {s.Right(10), "abcdef"}, {s.Right(2), "ef"},     {s.Mid(4, 10), "ef"},
+        {s.Mid(-3, 2), "ab"},  {s.Mid(9, 2), ""},       {s.Mid(1, -1), ""},     {s.Mid(1, 3), "bcd"},
     };
     for (const Case& c : cases)
     {
@@ -222,8 +222,8 @@ TEST(VString, Split)
         std::vector<std::string> pieces;
     };
     const Case cases[] = {
-        {"a,,b", ",", {"a", "", "b"}}, {"aaa", "aa", {"", "a"}},  {"", ",", {""}},
-        {",a,", ",", {"", "a", ""}},   {"abc", ",", {"abc"}},     {"a<>b<>", "<>", {"a", "b", ""}},
+        {"a,,b", ",", {"a", "", "b"}}, {"aaa", "aa", {"", "a"}}, {"", ",", {""}},
+        {",a,", ",", {"", "a", ""}},   {"abc", ",", {"abc"}},    {"a<>b<>", "<>", {"a", "b", ""}},
     };
     for (const Case& c : cases)
     {
@@ -268,7 +268,8 @@ TEST(VString, ExpandImageTokens)
     };
     const Case cases[] = {
         {"<img>hud:coin<img>%d", ImageCode(hud, coin, false) + "%d", 3},
-        {"<img>ui:s_l:no<img>", ImageCode(HashedString::FromText("ui"), HashedString::FromText("s_l"), true), 1},
+        {"<img>ui:s_l:no<img>", ImageCode(HashedString::FromText("ui"), HashedString::FromText("s_l"), true),
+         1},
         {"<img>hud:coin:NO<img>", ImageCode(hud, coin, true), 1},
         {"<img>hud:coin:yes<img>", ImageCode(hud, coin, false), 1},
         {"a<img>hud<img>b", "a" + ImageCode(hud, HashedString(), false) + "b", 3},
