@@ -1,6 +1,8 @@
 // IniFile: the line tokenizer and the section -> key -> text store.
 #include "foundation/IniFile.h"
 
+#include "foundation/VStreamMgr.h"
+
 #include "platform/Files.h"
 
 #include <cstring>
@@ -85,8 +87,8 @@ void IniFile::Tokenize(Scratch& scratch, const char* text, int32_t length, Entry
             {
                 AssignTrimmed(scratch.key, line, separator);
                 AssignTrimmed(scratch.value, separator + 1, lineEnd);
-                callback(inSection ? scratch.section.c_str() : nullptr, scratch.key.c_str(), scratch.value.c_str(),
-                         user);
+                callback(inSection ? scratch.section.c_str() : nullptr, scratch.key.c_str(),
+                         scratch.value.c_str(), user);
             }
         }
 
@@ -118,10 +120,31 @@ bool IniFile::Read(const char* path, bool fromDisk)
         {
             return false;
         }
+        if (bytes.size() > 0x7FFFFFFF)
+        {
+            return false;
+        }
         ReadText(reinterpret_cast<const char*>(bytes.data()), static_cast<int32_t>(bytes.size()));
         return true;
     }
-    return false;
+    VStreamMgr* streams = VStreamMgr::GetInstance();
+    if (streams == nullptr || streams->FindSource(path, false) < 0)
+    {
+        return false;
+    }
+    char* buffer = nullptr;
+    int64_t size = -1;
+    if (!streams->ReadFile(path, &buffer, &size))
+    {
+        return false;
+    }
+    bool fits = size <= 0x7FFFFFFF;
+    if (fits)
+    {
+        ReadText(buffer, static_cast<int32_t>(size));
+    }
+    delete[] buffer;
+    return fits;
 }
 
 void IniFile::ReadText(const char* text, int32_t length)
@@ -135,7 +158,8 @@ void IniFile::OnEntry(const char* section, const char* key, const char* value, v
     IniFile* ini = static_cast<IniFile*>(store);
     HashedString sectionId = section != nullptr ? HashedString::FromText(section) : HashedString::None();
     // Measured exactly: an image-code byte near the end must not step past the terminator.
-    ini->mSections[sectionId].Set(HashedString::FromText(key), VString(value, static_cast<int32_t>(std::strlen(value))));
+    ini->mSections[sectionId].Set(HashedString::FromText(key),
+                                  VString(value, static_cast<int32_t>(std::strlen(value))));
 }
 
 bool IniFile::GetValue(HashedString section, HashedString key, VString& out) const

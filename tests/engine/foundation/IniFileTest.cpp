@@ -1,4 +1,7 @@
 #include "foundation/IniFile.h"
+#include "foundation/VStreamMgr.h"
+
+#include "engine/foundation/UserFolder.h"
 
 #include "engine/platform/TempFolder.h"
 
@@ -21,9 +24,10 @@ std::vector<std::string> Entries(const std::string& text)
     std::vector<char> exact(text.begin(), text.end());
     IniFile::Tokenize(
         exact.data(), static_cast<int32_t>(exact.size()),
-        [](const char* section, const char* key, const char* value, void* user) {
-            static_cast<std::vector<std::string>*>(user)->push_back(std::string(section ? section : "-") + "|" +
-                                                                     key + "|" + value);
+        [](const char* section, const char* key, const char* value, void* user)
+        {
+            static_cast<std::vector<std::string>*>(user)->push_back(std::string(section ? section : "-") +
+                                                                    "|" + key + "|" + value);
         },
         &out);
     return out;
@@ -71,9 +75,8 @@ TEST(IniFileTest, NeverReadsPastTheLength)
     std::vector<std::string> out;
     IniFile::Tokenize(
         text, 4,
-        [](const char*, const char* key, const char* value, void* user) {
-            static_cast<std::vector<std::string>*>(user)->push_back(std::string(key) + "=" + value);
-        },
+        [](const char*, const char* key, const char* value, void* user)
+        { static_cast<std::vector<std::string>*>(user)->push_back(std::string(key) + "=" + value); },
         &out);
     EXPECT_EQ(out, std::vector<std::string>{"a=12"});
 }
@@ -141,6 +144,24 @@ TEST(IniFileTest, MissingFileLeavesTheStoreEmpty)
     ini.GetSection(HashedString::FromText("Old"))[HashedString::FromText("k")] = "v";
     EXPECT_FALSE(ini.Read(folder.Path("absent.ini").c_str(), true));
     EXPECT_EQ(ini.GetSectionCount(), 0);
+}
+
+TEST(IniFileTest, ReadsContentThroughTheStreamManager)
+{
+    platformtest::TempFolder folder;
+    {
+        std::ofstream out(folder.Path("Version.ini"), std::ios::binary);
+        out << "Version: 1.0.4\r\n";
+    }
+    VStreamMgr::GetInstance()->AddFolderSource(foundationtest::EngineForm(folder.Path()).c_str());
+    IniFile ini;
+    EXPECT_TRUE(ini.Read("version.ini", false));
+    VString value;
+    EXPECT_TRUE(ini.GetValue(HashedString::None(), HashedString::FromText("Version"), value));
+    EXPECT_EQ(Text(value), "1.0.4");
+    EXPECT_FALSE(ini.Read("Missing.ini", false));
+    EXPECT_EQ(ini.GetSectionCount(), 0);
+    VStreamMgr::DestroyInstance();
 }
 
 } // namespace
