@@ -1,12 +1,12 @@
 // EZNode: node access, the ".vdd" record reader and writer, and XML conversion.
 #include "foundation/EZNode.h"
+#include "foundation/VLog.h"
 
 #include "foundation/FileUtils.h"
 #include "foundation/VCoreApp.h"
 #include "foundation/VStreamMgr.h"
 #include "foundation/XmlNode.h"
 
-#include "platform/DebugOutput.h"
 
 #include <charconv>
 #include <utility>
@@ -89,14 +89,9 @@ bool WriteRecord(std::string& out, const EZNode& node, int32_t depth)
 // Damaged content is refused; say so where a developer will see it.
 void ReportDamaged(const char* path)
 {
-    VCoreApp* app = VCoreApp::GetInstance();
-    if (app != nullptr && app->DoLogging())
-    {
-        std::string line = "Damaged data-tree document refused: ";
-        line += path != nullptr ? path : "";
-        line += "\n";
-        platform::DebugOutput(line);
-    }
+    std::string line = "Damaged data-tree document refused: ";
+    line += path != nullptr ? path : "";
+    VLog::Log(line.c_str());
 }
 
 void StealChildren(VArray<EZNode>& to, VArray<EZNode>& from)
