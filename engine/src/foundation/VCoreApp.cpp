@@ -1,0 +1,124 @@
+// The bare application object and the flags every accessor shares.
+#include "foundation/VCoreApp.h"
+
+#include <atomic>
+#include <new>
+
+namespace
+{
+std::atomic<VCoreApp*> gApp{nullptr};
+std::atomic<bool> gExiting{false};
+std::atomic<bool> gHandleRegistryGone{false};
+} // namespace
+
+VCoreApp::~VCoreApp() = default;
+
+const char* VCoreApp::GetConfigFolder() const
+{
+    return "Config\\";
+}
+
+const char* VCoreApp::GetLocalizationFolder() const
+{
+    return "Localization\\";
+}
+
+const char* VCoreApp::GetLogFolder() const
+{
+    return "Logs\\";
+}
+
+const char* VCoreApp::GetGameFolderName() const
+{
+    return "VOST Core";
+}
+
+const char* VCoreApp::GetCompanyName() const
+{
+    return "Vost Works";
+}
+
+const char* VCoreApp::GetUserFolderName() const
+{
+    return "My Games";
+}
+
+bool VCoreApp::UseUtf8Text() const
+{
+    return true;
+}
+
+bool VCoreApp::IsCoreApp() const
+{
+    return true;
+}
+
+void VCoreApp::Notify()
+{
+}
+
+bool VCoreApp::DoLogging() const
+{
+    return false;
+}
+
+void VCoreApp::SetDoLogging(bool)
+{
+}
+
+VCoreApp* VCoreApp::GetInstance()
+{
+    VCoreApp* app = gApp.load();
+    if (app != nullptr || gExiting.load())
+    {
+        return app;
+    }
+    VCoreApp* fresh = new (std::nothrow) VCoreApp();
+    if (fresh == nullptr)
+    {
+        return nullptr;
+    }
+    // Another thread may have stored an object meanwhile; theirs wins.
+    VCoreApp* expected = nullptr;
+    if (!gApp.compare_exchange_strong(expected, fresh))
+    {
+        delete fresh;
+        return expected;
+    }
+    return fresh;
+}
+
+VCoreApp* VCoreApp::GetStored()
+{
+    return gApp.load();
+}
+
+void VCoreApp::SetStored(VCoreApp* app)
+{
+    gApp.store(app);
+}
+
+void VCoreApp::DestroyInstance()
+{
+    delete gApp.exchange(nullptr);
+}
+
+bool VCoreApp::IsExiting()
+{
+    return gExiting.load();
+}
+
+void VCoreApp::SetExiting(bool exiting)
+{
+    gExiting.store(exiting);
+}
+
+bool VCoreApp::IsHandleRegistryGone()
+{
+    return gHandleRegistryGone.load();
+}
+
+void VCoreApp::SetHandleRegistryGone(bool gone)
+{
+    gHandleRegistryGone.store(gone);
+}

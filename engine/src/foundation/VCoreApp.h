@@ -1,0 +1,59 @@
+// VCoreApp: the bare application object and the process-wide application state.
+//
+// Engine code that only needs the user folders or the logging question asks
+// VCoreApp::GetInstance, so it works before a game object exists, in programs
+// that never make one, and while one is being torn down. The game's base class
+// derives from VCoreApp; the order of the virtual operations below is the
+// start of its table and must stay as it is.
+#pragma once
+
+class VCoreApp
+{
+public:
+    VCoreApp() = default;
+    VCoreApp(const VCoreApp&) = delete;
+    VCoreApp& operator=(const VCoreApp&) = delete;
+
+    virtual ~VCoreApp();
+
+    // Subfolders of the user's game folder, each with its trailing "\".
+    virtual const char* GetConfigFolder() const;
+    virtual const char* GetLocalizationFolder() const;
+    virtual const char* GetLogFolder() const;
+    // The folder below the user folder that holds this program's files.
+    virtual const char* GetGameFolderName() const;
+    virtual const char* GetCompanyName() const;
+    // The folder below the documents folder that holds the games' folders.
+    virtual const char* GetUserFolderName() const;
+    virtual bool UseUtf8Text() const;
+    virtual bool IsCoreApp() const;
+    virtual void Notify();
+    // Whether callers that log should write their message at all.
+    virtual bool DoLogging() const;
+    virtual void SetDoLogging(bool enabled);
+
+    // The application object. When none is stored and the exiting flag is
+    // clear, a bare VCoreApp is created and stored; when the exiting flag is
+    // set, null is returned and nothing is created. Safe from any thread.
+    static VCoreApp* GetInstance();
+
+    // The stored application object, or null; never creates one.
+    static VCoreApp* GetStored();
+
+    // Stores the application object (the game's accessor stores its own
+    // object here; the entry point stores null after deleting it). The
+    // previous object is not deleted.
+    static void SetStored(VCoreApp* app);
+
+    // Deletes the stored object (whatever its class) and stores null.
+    static void DestroyInstance();
+
+    // Set while the program shuts down: accessors then stop creating objects.
+    static bool IsExiting();
+    static void SetExiting(bool exiting);
+
+    // Set by the teardown just before the handle registry is destroyed; code
+    // that would touch the registry skips it while this is set.
+    static bool IsHandleRegistryGone();
+    static void SetHandleRegistryGone(bool gone);
+};
