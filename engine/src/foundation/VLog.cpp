@@ -1,0 +1,136 @@
+// The log file and the debug output.
+#include "foundation/VLog.h"
+
+#include "foundation/PathUtils.h"
+#include "foundation/Timer.h"
+#include "foundation/VCoreApp.h"
+#include "foundation/VString.h"
+#include "platform/DebugOutput.h"
+#include "platform/Files.h"
+#include "platform/Mutex.h"
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <new>
+#include <string>
+
+namespace
+{
+std::atomic<VLog*> gLog{nullptr};
+
+bool LogFilePath(VString& out)
+{
+    const VCoreApp* app = VCoreApp::GetInstance();
+    if (app == nullptr || !GetUserDataPath(app->GetLogFolder(), out, app->GetGameFolderName(), true))
+    {
+        return false;
+    }
+    out += "Log.txt";
+    return true;
+}
+} // namespace
+
+VLog::VLog() : mMutex(std::make_unique<platform::Mutex>())
+{
+    // Makes the folder, so it exists from the first use on.
+    VString folder;
+    LogFilePath(folder);
+}
+
+VLog::~VLog() = default;
+
+VLog* VLog::GetInstance()
+{
+    VLog* log = gLog.load();
+    if (log != nullptr || VCoreApp::IsExiting())
+    {
+        return log;
+    }
+    VLog* fresh = new (std::nothrow) VLog();
+    if (fresh == nullptr)
+    {
+        return nullptr;
+    }
+    VLog* expected = nullptr;
+    if (!gLog.compare_exchange_strong(expected, fresh))
+    {
+        delete fresh;
+        return expected;
+    }
+    return fresh;
+}
+
+void VLog::DestroyInstance()
+{
+    delete gLog.exchange(nullptr);
+}
+
+std::string VLog::FormatLine(const char* text)
+{
+    char stamp[64];
+    std::snprintf(stamp, sizeof(stamp), "%010.4f: ", static_cast<double>(gTimer.GetTime()));
+    std::string line(stamp);
+    if (text != nullptr)
+    {
+        line.append(text, static_cast<std::size_t>(StrLength(text)));
+    }
+    line += "\r\n";
+    return line;
+}
+
+bool VLog::Write(const char* text)
+{
+    std::lock_guard<platform::Mutex> lock(*mMutex);
+    VString path;
+    if (!LogFilePath(path))
+    {
+        return false;
+    }
+    const std::string line = FormatLine(text);
+    const std::string file = platform::MapPath(path.GetText());
+    bool written = false;
+    if (!mWrittenThisRun)
+    {
+        // A failed first open still counts: later lines append to what exists.
+        mWrittenThisRun = true;
+        written = platform::WriteWholeFile(file, line.data(), line.size());
+    }
+    else
+    {
+        written = platform::AppendToFile(file, line.data(), line.size());
+    }
+    return written;
+}
+
+bool VLog::DebugOut(const char* text)
+{
+    std::lock_guard<platform::Mutex> lock(*mMutex);
+    const std::string line = FormatLine(text);
+    platform::DebugOutput(line);
+    const bool written = std::fwrite(line.data(), 1, line.size(), stdout) == line.size();
+    std::fflush(stdout);
+    return written;
+}
+
+bool VLog::ShouldLog()
+{
+    const VCoreApp* app = VCoreApp::GetInstance();
+    return app != nullptr && app->DoLogging();
+}
+
+bool VLog::Log(const char* text)
+{
+    if (!ShouldLog())
+    {
+        return false;
+    }
+    VLog* log = GetInstance();
+    if (log == nullptr)
+    {
+        return false;
+    }
+    const bool written = log->Write(text);
+    log->DebugOut(text);
+    return written;
+}

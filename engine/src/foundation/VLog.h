@@ -1,0 +1,56 @@
+// VLog: the engine's log. Each line goes to "Log.txt" in the user's log
+// folder (the first line of a run truncates the file, later ones append) or
+// to the debug output and standard output, stamped with gTimer's time as
+// "%010.4f: " and ended with "\r\n".
+//
+// Whether to log is the caller's decision: a caller asks the application
+// object's DoLogging (Log does this itself) and passes the same text to Write
+// and DebugOut. Texts are written as they are, never used as formats.
+// Usable from any thread; lines never interleave.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace platform
+{
+class Mutex;
+}
+
+class VLog
+{
+public:
+    // The log, created on first use; null while the program is exiting and
+    // no log exists (so a late line never truncates the run's file).
+    static VLog* GetInstance();
+    // Teardown: deletes the log. A later GetInstance starts a new run.
+    static void DestroyInstance();
+
+    // Appends one line to the log file. False when the line could not be
+    // written (no user folder, the file cannot be opened or written).
+    bool Write(const char* text);
+
+    // Sends one line to the debug output and to standard output. False when
+    // standard output did not take it.
+    bool DebugOut(const char* text);
+
+    // When the application object's DoLogging answers true: Write and
+    // DebugOut of the text. True when the line reached the file.
+    static bool Log(const char* text);
+
+    // The application object's DoLogging (false without one).
+    static bool ShouldLog();
+
+    // The line as written: stamp, text (measured as an engine text), "\r\n".
+    static std::string FormatLine(const char* text);
+
+    ~VLog();
+    VLog(const VLog&) = delete;
+    VLog& operator=(const VLog&) = delete;
+
+private:
+    VLog();
+
+    bool mWrittenThisRun = false;
+    std::unique_ptr<platform::Mutex> mMutex;
+};
