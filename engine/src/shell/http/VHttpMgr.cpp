@@ -2,9 +2,11 @@
 // verify downloads, and call back in a fixed order.
 #include "shell/http/VHttpMgr.h"
 
+#include "foundation/FileUtils.h"
 #include "foundation/VCoreApp.h"
+#include "foundation/VLog.h"
+#include "foundation/VThreadTagger.h"
 #include "platform/Clock.h"
-#include "platform/DebugOutput.h"
 #include "platform/Files.h"
 #include "platform/Mutex.h"
 #include "platform/TcpSocket.h"
@@ -35,12 +37,7 @@ int32_t gRunning = 0;
 
 void Log(const std::string& text)
 {
-    VCoreApp* app = VCoreApp::GetInstance();
-    if (app == nullptr || !app->DoLogging())
-    {
-        return;
-    }
-    platform::DebugOutput(text + "\r\n");
+    VLog::Log(text.c_str());
 }
 
 int32_t ClampTotal(int64_t value)
@@ -87,32 +84,6 @@ bool ParseChecksum(const VString& text, uint32_t& out)
         value = value << 4 | digit;
     }
     out = value;
-    return true;
-}
-
-// XOR of the file's little-endian 32-bit words, a last partial word padded
-// with zeros. False when the file is missing or unreadable.
-bool FileChecksum(const std::string& path, uint32_t& out)
-{
-    out = 0;
-    std::vector<uint8_t> bytes;
-    if (!platform::ReadWholeFile(path, bytes))
-    {
-        return false;
-    }
-    uint32_t sum = 0;
-    size_t i = 0;
-    for (; i + 4 <= bytes.size(); i += 4)
-    {
-        sum ^= static_cast<uint32_t>(bytes[i]) | static_cast<uint32_t>(bytes[i + 1]) << 8 |
-               static_cast<uint32_t>(bytes[i + 2]) << 16 | static_cast<uint32_t>(bytes[i + 3]) << 24;
-    }
-    uint32_t last = 0;
-    for (int shift = 0; i < bytes.size(); ++i, shift += 8)
-    {
-        last |= static_cast<uint32_t>(bytes[i]) << shift;
-    }
-    out = sum ^ last;
     return true;
 }
 
@@ -473,11 +444,13 @@ void RequestRunner::FinishDownload()
         int32_t stage = kHttpStageFailed;
         uint32_t wanted = 0;
         uint32_t got = 0;
-        if (ok && ParseChecksum(r.checksum, wanted) && FileChecksum(mPartPath, got) && got == wanted)
+        if (ok && ParseChecksum(r.checksum, wanted) && ComputeFileChecksum(mPartName.GetText(), got) &&
+            got == wanted)
         {
             uint32_t installed = 0;
-            stage = FileChecksum(mTargetPath, installed) && installed == got ? kHttpStageVerifiedSame
-                                                                             : kHttpStageVerifiedChanged;
+            stage = ComputeFileChecksum(r.targetFile.GetText(), installed) && installed == got
+                        ? kHttpStageVerifiedSame
+                        : kHttpStageVerifiedChanged;
         }
         else if (ok)
         {
@@ -516,8 +489,9 @@ void RequestRunner::FinishDownload()
     progress(kHttpStageFinished);
 }
 
-void RunJob(HttpJob* job)
+uint32_t RunJob(void* data)
 {
+    HttpJob* job = static_cast<HttpJob*>(data);
     if (VCoreApp* app = VCoreApp::GetInstance())
     {
         app->Notify();
@@ -535,6 +509,7 @@ void RunJob(HttpJob* job)
     delete job;
     std::lock_guard<platform::Mutex> guard(GlobalMutex());
     --gRunning;
+    return 0;
 }
 
 } // namespace
@@ -561,15 +536,14 @@ std::shared_ptr<VHttpLock> VHttpMgr::StartRequest(VHttpRequest& request)
         std::lock_guard<platform::Mutex> guard(GlobalMutex());
         ++gRunning;
     }
-    platform::Thread thread;
-    if (!thread.Start("HTTP Thread", [job]() { RunJob(job); }))
+    VThreadTagger* threads = VThreadTagger::GetInstance();
+    if (threads == nullptr || !threads->CreateThread("HTTP Thread", RunJob, job))
     {
         delete job;
         std::lock_guard<platform::Mutex> guard(GlobalMutex());
         --gRunning;
         return nullptr;
     }
-    thread.Detach();
     return lock;
 }
 

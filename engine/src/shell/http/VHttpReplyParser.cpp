@@ -2,27 +2,21 @@
 // three body framings.
 #include "shell/http/VHttpReplyParser.h"
 
+#include "foundation/IniFile.h"
+
 #include <cstring>
 
 namespace
 {
 
-bool IsSpace(uint8_t c)
+void OnHeaderLine(const char*, const char* key, const char* value, void* user)
 {
-    return c == ' ' || (c >= 9 && c <= 13);
-}
-
-VString TrimmedText(const uint8_t* begin, const uint8_t* end)
-{
-    while (begin < end && IsSpace(*begin))
+    if (key[0] != 0)
     {
-        ++begin;
+        static_cast<std::vector<std::pair<VString, VString>>*>(user)->emplace_back(
+            VString(key, static_cast<int32_t>(std::strlen(key))),
+            VString(value, static_cast<int32_t>(std::strlen(value))));
     }
-    while (end > begin && IsSpace(end[-1]))
-    {
-        --end;
-    }
-    return VString(reinterpret_cast<const char*>(begin), static_cast<int32_t>(end - begin));
 }
 
 // Whole text of decimal digits, at most kMaxBodyBytes; -1 otherwise.
@@ -192,32 +186,10 @@ bool VHttpReplyParser::ParseHeader()
     }
     mStatus = status;
 
-    // Header lines: name, colon, value; lines without a colon are skipped.
-    p = lineEnd;
-    while (p < end)
-    {
-        while (p < end && (*p == '\r' || *p == '\n'))
-        {
-            ++p;
-        }
-        const uint8_t* start = p;
-        while (p < end && *p != '\r' && *p != '\n')
-        {
-            ++p;
-        }
-        const uint8_t* colon =
-            static_cast<const uint8_t*>(std::memchr(start, ':', static_cast<size_t>(p - start)));
-        if (colon == nullptr)
-        {
-            continue;
-        }
-        VString name = TrimmedText(start, colon);
-        if (name.IsEmpty())
-        {
-            continue;
-        }
-        mHeaders.emplace_back(name, TrimmedText(colon + 1, p));
-    }
+    // Header lines go through the engine's one line splitter; lines without
+    // a separator are skipped.
+    IniFile::Tokenize(reinterpret_cast<const char*>(lineEnd), static_cast<int32_t>(end - lineEnd),
+                      OnHeaderLine, &mHeaders);
 
     const VString* length = nullptr;
     for (const auto& header : mHeaders)

@@ -1,7 +1,9 @@
+#include "engine/foundation/UserFolder.h"
 #include "engine/shell/http/HttpRecorder.h"
 #include "engine/shell/http/ScriptedHttpServer.h"
 
 #include "foundation/VCoreApp.h"
+#include "foundation/VThreadTagger.h"
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
 #include "shell/http/HttpRequestText.h"
@@ -364,16 +366,23 @@ TEST(VHttpMgr, CallbacksRunOnAThreadNamedHttpThread)
     VHttpRequest r = TextRequest(server);
     r.replyContext = &name;
     r.onReply = [](const char*, int32_t, int32_t, void* context)
-    { *static_cast<std::string*>(context) = ThreadName(platform::CurrentThreadId()); };
+    {
+        const char* text = VThreadTagger::GetInstance()->GetCurrentThreadName().GetText();
+        *static_cast<std::string*>(context) = (text != nullptr ? std::string(text) : std::string()) + " / " +
+                                              ThreadName(platform::CurrentThreadId());
+    };
     ASSERT_NE(VHttpMgr::StartRequest(r), nullptr);
     ASSERT_TRUE(VHttpMgr::WaitUntilIdle(10000));
-    EXPECT_EQ(name.rfind("HTTP Thread", 0), 0u) << name;
+    // The registry's name, and the system's name of the same thread.
+    EXPECT_EQ(name.rfind("HTTP Thread [", 0), 0u) << name;
+    EXPECT_NE(name.find("] / HTTP Thread"), std::string::npos) << name;
 }
 
 TEST(VHttpMgr, CredentialsGoOnTheWireButNeverIntoTheLog)
 {
     ScriptedHttpServer server([](const std::string&) { return ScriptedReply{SizedReply(200, "ok")}; });
     ASSERT_TRUE(server.Start());
+    foundationtest::UserFolder user;
     LoggingApp app;
     VCoreApp* before = VCoreApp::GetStored();
     VCoreApp::SetStored(&app);
