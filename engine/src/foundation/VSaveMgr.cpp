@@ -152,7 +152,8 @@ public:
             }
             uint32_t counter = VSaveMgr::kFirstCounterKey;
             uint32_t recordCount = 0;
-            if ((header.AtLeast(1, 2) && !U32(counter)) || !U32(recordCount) || recordCount > Left() / recordMinimum)
+            if ((header.AtLeast(1, 2) && !U32(counter)) || !U32(recordCount) ||
+                recordCount > Left() / recordMinimum)
             {
                 return false;
             }
@@ -195,7 +196,8 @@ private:
             return false;
         }
         out = static_cast<uint32_t>(mData[mOffset]) | (static_cast<uint32_t>(mData[mOffset + 1]) << 8) |
-              (static_cast<uint32_t>(mData[mOffset + 2]) << 16) | (static_cast<uint32_t>(mData[mOffset + 3]) << 24);
+              (static_cast<uint32_t>(mData[mOffset + 2]) << 16) |
+              (static_cast<uint32_t>(mData[mOffset + 3]) << 24);
         mOffset += 4;
         return true;
     }
@@ -281,8 +283,8 @@ private:
 };
 
 // Parses a whole file; false when it is damaged.
-bool ParseSave(const uint8_t* data, std::size_t size, SaveHeader& header, VMap<int32_t, SavePackage>* packages,
-               WantedRecord* wanted)
+bool ParseSave(const uint8_t* data, std::size_t size, SaveHeader& header,
+               VMap<int32_t, SavePackage>* packages, WantedRecord* wanted)
 {
     SaveReader reader(data, size);
     return reader.ReadHeader(header) && reader.ReadPackages(header, packages, wanted);
@@ -376,8 +378,8 @@ bool VSaveMgr::Save(HashedString slot, HashedString save)
     VString backup;
     if (!GetFilePath(path, slot, save, false) || !GetFilePath(backup, slot, save, true))
     {
-        Report(std::string("Save refused: no save folder for slot '") + TextOf(slot) + "', save '" + TextOf(save) +
-               "'");
+        Report(std::string("Save refused: no save folder for slot '") + TextOf(slot) + "', save '" +
+               TextOf(save) + "'");
         return false;
     }
     if (FileExists(path.GetText()))
@@ -385,9 +387,9 @@ bool VSaveMgr::Save(HashedString slot, HashedString save)
         // A damaged current file must not push out a sound backup.
         std::string current;
         SaveHeader header;
-        const bool currentSound =
-            ReadFileBytes(path.GetText(), current) &&
-            ParseSave(reinterpret_cast<const uint8_t*>(current.data()), current.size(), header, nullptr, nullptr);
+        const bool currentSound = ReadFileBytes(path.GetText(), current) &&
+                                  ParseSave(reinterpret_cast<const uint8_t*>(current.data()), current.size(),
+                                            header, nullptr, nullptr);
         if (currentSound || !FileExists(backup.GetText()))
         {
             const VString fresh = backup + ".new";
@@ -585,7 +587,8 @@ bool VSaveMgr::WriteFile(const char* path)
     std::string bytes;
     if (!WriteToBytes(bytes))
     {
-        Report(std::string("Could not save '") + path + "': a record holds a text or tree too large to store");
+        Report(std::string("Could not save '") + path +
+               "': a record holds a text or tree too large to store");
         return false;
     }
     // The old file keeps its place until the new one is complete.
@@ -623,8 +626,8 @@ bool VSaveMgr::HasSummary(HashedString slot, HashedString save, HashedString pac
     return ReadRecord(scratch, kSummaryKey, slot, save, package, info);
 }
 
-bool VSaveMgr::ReadRecord(SaveRecord& out, uint32_t key, HashedString slot, HashedString save, HashedString package,
-                          SaveVersionInfo* info)
+bool VSaveMgr::ReadRecord(SaveRecord& out, uint32_t key, HashedString slot, HashedString save,
+                          HashedString package, SaveVersionInfo* info)
 {
     FillInfo(info, SaveHeader(), mEngineNumber, mGameNumber);
     VString path;
@@ -684,9 +687,9 @@ void VSaveMgr::ListSlots(VArray<uint32_t>& out)
     {
         ids.push_back(it.node->key);
     }
-    std::sort(ids.begin(), ids.end(), [](uint32_t a, uint32_t b) {
-        return std::strcmp(TextOf(HashedString(a)), TextOf(HashedString(b))) < 0;
-    });
+    std::sort(ids.begin(), ids.end(),
+              [](uint32_t a, uint32_t b)
+              { return std::strcmp(TextOf(HashedString(a)), TextOf(HashedString(b))) < 0; });
     for (uint32_t id : ids)
     {
         out.Add(id);

@@ -62,8 +62,8 @@ struct FilePackage
 };
 
 // A save file of the given version, field by field as that version stores it.
-std::string SaveFile(uint16_t major, uint16_t minor, const std::vector<FilePackage>& packages, uint32_t time = 0,
-                     uint32_t engine = 0, uint32_t game = 0)
+std::string SaveFile(uint16_t major, uint16_t minor, const std::vector<FilePackage>& packages,
+                     uint32_t time = 0, uint32_t engine = 0, uint32_t game = 0)
 {
     auto atLeast = [&](int m) { return minor >= m; };
     std::string bytes = ".vsd";
@@ -206,8 +206,8 @@ TEST_F(SaveMgrTest, CurrentFormatIsWrittenFieldByField)
     // One package with records 5 (a value), 7 (empty) and 0xC0000000 (texts only).
     const std::string five = Body(Record("KVPs", {{"Health", "12"}}), {});
     const std::string texts = Body("", {"alpha", "be"});
-    const std::string source =
-        SaveFile(1, 7, {{"NULL", 0xC0000003u, {{5, five}, {7, Body("", {})}, {0xC0000000u, texts}}}}, 1234, 31, 7);
+    const std::string source = SaveFile(
+        1, 7, {{"NULL", 0xC0000003u, {{5, five}, {7, Body("", {})}, {0xC0000000u, texts}}}}, 1234, 31, 7);
     ASSERT_TRUE(mgr.LoadFromBytes(Bytes(source), source.size()));
     ASSERT_TRUE(mgr.HasRecord(7));
     EXPECT_EQ(mgr.GetRecord(0xC0000000u).texts.count, 2u);
@@ -321,7 +321,8 @@ TEST_F(SaveMgrTest, SaveFileRoundTripsThroughDisk)
 TEST_F(SaveMgrTest, DamagedFilesAreRefusedWhole)
 {
     const std::string body = Body(Record("KVPs", {{"k", "v"}}, {Record("C", {})}), {"text"});
-    const std::string good = SaveFile(1, 7, {{"NULL", 0xC0000005u, {{1, body}, {2, body}}}, {"P", 1, {{3, body}}}});
+    const std::string good =
+        SaveFile(1, 7, {{"NULL", 0xC0000005u, {{1, body}, {2, body}}}, {"P", 1, {{3, body}}}});
     ASSERT_TRUE(mgr.LoadFromBytes(Bytes(good), good.size()));
 
     // Every cut of the file is refused and leaves nothing loaded.
@@ -511,7 +512,8 @@ TEST_F(SaveMgrTest, OlderFileTimesAndVersionInfo)
 {
     const std::string body = Body(Record("KVPs", {{"k", "v"}}), {});
     Put(FileOf(mgr, "slot1", "old"), SaveFile(1, 4, {{"", 1, {{VSaveMgr::kSummaryKey, body}}}}, 0, 3, 4));
-    Put(FileOf(mgr, "slot1", "new"), SaveFile(1, 7, {{"NULL", 1, {{VSaveMgr::kSummaryKey, body}}}}, 777, 3, 4));
+    Put(FileOf(mgr, "slot1", "new"),
+        SaveFile(1, 7, {{"NULL", 1, {{VSaveMgr::kSummaryKey, body}}}}, 777, 3, 4));
     EXPECT_EQ(mgr.ReadSaveTime(Id("slot1"), Id("old")), 0u);
     EXPECT_EQ(mgr.ReadSaveTime(Id("slot1"), Id("new")), 777u);
     mgr.SetVersionNumbers(5, 6);
@@ -598,7 +600,8 @@ TEST(SaveMgrRecords, PackagesCopyRetainAndClear)
 {
     // Children of the same name can only come from a file.
     const std::string body = Body(
-        Record("KVPs", {}, {Record("Keep", {{"k", "1"}}), Record("Drop", {{"k", "2"}}), Record("Keep", {{"k", "3"}})}),
+        Record("KVPs", {},
+               {Record("Keep", {{"k", "1"}}), Record("Drop", {{"k", "2"}}), Record("Keep", {{"k", "3"}})}),
         {});
     const std::string file = SaveFile(1, 7, {{"NULL", 1, {{1, body}, {2, body}, {3, body}}}});
     VSaveMgr mgr;
