@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     }
     EZNode back;
-    if (!EZNode::ReadDocument(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), back) || back != node)
+    if (!EZNode::ReadDocument(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), back) ||
+        back != node)
     {
         std::abort();
     }

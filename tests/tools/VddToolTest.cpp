@@ -15,24 +15,25 @@ namespace
 
 // A document in the tool's canonical form: what the tool writes for it is
 // these very bytes.
-const char kCanonical[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                          "<Entity Class=\"Door\" GUID=\"12ab\" Health=\"-5\" Quote=\"say &quot;hi&quot; &amp; go\" blank=\"\">\n"
-                          "  <_v k=\"Script\">first line\n"
-                          "second line</_v>\n"
-                          "  <_v k=\"odd key\"/>\n"
-                          "  <_v k=\"padded\">&#32;&#32;both ends &lt;kept&gt;&#32;&#10;</_v>\n"
-                          "  <_v k=\"with space\">caf\xC3\xA9</_v>\n"
-                          "  <Item Name=\"Key\" Tab=\"a&#9;b\"/>\n"
-                          "  <_n n=\"3d model\">\n"
-                          "    <_v k=\"Mesh\">door.m3d</_v>\n"
-                          "    <Empty/>\n"
-                          "  </_n>\n"
-                          "  <Item Name=\"Coin\">\n"
-                          "    <Deep>\n"
-                          "      <Deeper Level=\"3\"/>\n"
-                          "    </Deep>\n"
-                          "  </Item>\n"
-                          "</Entity>\n";
+const char kCanonical[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<Entity Class=\"Door\" GUID=\"12ab\" Health=\"-5\" Quote=\"say &quot;hi&quot; &amp; go\" blank=\"\">\n"
+    "  <_v k=\"Script\">first line\n"
+    "second line</_v>\n"
+    "  <_v k=\"odd key\"/>\n"
+    "  <_v k=\"padded\">&#32;&#32;both ends &lt;kept&gt;&#32;&#10;</_v>\n"
+    "  <_v k=\"with space\">caf\xC3\xA9</_v>\n"
+    "  <Item Name=\"Key\" Tab=\"a&#9;b\"/>\n"
+    "  <_n n=\"3d model\">\n"
+    "    <_v k=\"Mesh\">door.m3d</_v>\n"
+    "    <Empty/>\n"
+    "  </_n>\n"
+    "  <Item Name=\"Coin\">\n"
+    "    <Deep>\n"
+    "      <Deeper Level=\"3\"/>\n"
+    "    </Deep>\n"
+    "  </Item>\n"
+    "</Entity>\n";
 
 class VddToolTest : public ::testing::Test
 {
@@ -83,7 +84,8 @@ TEST_F(VddToolTest, WrittenDocumentReadsInTheEngine)
     std::string bytes = ReadBack("doc.vdd");
     EZNode root;
     ASSERT_TRUE(EZNode::ReadDocument(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), root));
-    auto value = [](const EZNode& node, const char* key) {
+    auto value = [](const EZNode& node, const char* key)
+    {
         const VString& v = node.GetValue(HashedString::FromText(key));
         return std::string(v.GetText(), v.GetLength());
     };

@@ -75,10 +75,18 @@ void AppendAttribute(std::string& out, const std::string& text)
         unsigned char c = static_cast<unsigned char>(ch);
         switch (c)
         {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
             default:
                 if (c < 0x20 || c == 0x7F)
                 {
@@ -279,7 +287,7 @@ bool Decode(const std::string& in, std::string& out, std::string& error)
             bool ok = !digits.empty();
             for (char c : digits)
             {
-                int d = (c >= '0' && c <= '9')           ? c - '0'
+                int d = (c >= '0' && c <= '9')          ? c - '0'
                         : hex && (c >= 'a' && c <= 'f') ? c - 'a' + 10
                         : hex && (c >= 'A' && c <= 'F') ? c - 'A' + 10
                                                         : -1;
@@ -369,7 +377,8 @@ bool Convert(const XmlNode& element, EZNode& node, std::string& error)
             }
             continue;
         }
-        if (child->attributes.count != 1 || TextOf(child->attributes[0]->name) != "k" || child->children.count > 0)
+        if (child->attributes.count != 1 || TextOf(child->attributes[0]->name) != "k" ||
+            child->children.count > 0)
         {
             error = "<_v> takes exactly one attribute k and only text";
             return false;

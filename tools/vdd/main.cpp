@@ -82,7 +82,8 @@ int main(int argc, char** argv)
         }
         if (!EZNode::WriteDocument(result, root))
         {
-            return Fail(in, "a name, key or value is longer than 1023 bytes, or the tree is nested too deeply");
+            return Fail(in,
+                        "a name, key or value is longer than 1023 bytes, or the tree is nested too deeply");
         }
     }
     else if (command == "to-xml")

@@ -1,12 +1,12 @@
 // EZNode: node access, the ".vdd" record reader and writer, and XML conversion.
 #include "foundation/EZNode.h"
+#include "foundation/VLog.h"
 
 #include "foundation/FileUtils.h"
 #include "foundation/VCoreApp.h"
 #include "foundation/VStreamMgr.h"
 #include "foundation/XmlNode.h"
 
-#include "platform/DebugOutput.h"
 
 #include <charconv>
 #include <utility>
@@ -24,7 +24,8 @@ constexpr std::size_t kMinValue = 8;
 
 void AppendU32(std::string& out, uint32_t v)
 {
-    const char bytes[4] = {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char((v >> 24) & 0xFF)};
+    const char bytes[4] = {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF),
+                           char((v >> 24) & 0xFF)};
     out.append(bytes, 4);
 }
 
@@ -42,7 +43,8 @@ bool AppendText(std::string& out, const char* text, std::size_t length)
 bool AppendHashedText(std::string& out, HashedString id)
 {
     const char* text = id.GetText();
-    return AppendText(out, text != nullptr ? text : "", text != nullptr ? std::char_traits<char>::length(text) : 0);
+    return AppendText(out, text != nullptr ? text : "",
+                      text != nullptr ? std::char_traits<char>::length(text) : 0);
 }
 
 bool ReadU32(const uint8_t* data, std::size_t size, std::size_t& offset, uint32_t& out)
@@ -87,14 +89,9 @@ bool WriteRecord(std::string& out, const EZNode& node, int32_t depth)
 // Damaged content is refused; say so where a developer will see it.
 void ReportDamaged(const char* path)
 {
-    VCoreApp* app = VCoreApp::GetInstance();
-    if (app != nullptr && app->DoLogging())
-    {
-        std::string line = "Damaged data-tree document refused: ";
-        line += path != nullptr ? path : "";
-        line += "\n";
-        platform::DebugOutput(line);
-    }
+    std::string line = "Damaged data-tree document refused: ";
+    line += path != nullptr ? path : "";
+    VLog::Log(line.c_str());
 }
 
 void StealChildren(VArray<EZNode>& to, VArray<EZNode>& from)
@@ -305,7 +302,8 @@ bool EZNode::operator==(const EZNode& other) const
 // it, and each part is read within the bytes its later siblings leave over, so
 // the counts of all records being read at once never claim more than the
 // document holds.
-bool EZNode::ReadRecord(const uint8_t* data, std::size_t limit, std::size_t& offset, EZNode& node, int32_t depth)
+bool EZNode::ReadRecord(const uint8_t* data, std::size_t limit, std::size_t& offset, EZNode& node,
+                        int32_t depth)
 {
     if (depth > kMaxDepth)
     {
@@ -444,7 +442,8 @@ void EZNode::FromXml(EZNode& node, VArray<XmlNode*>& elements)
             continue;
         }
         EZNode child;
-        child.mName = element->name.IsEmpty() ? HashedString::None() : HashedString::FromText(element->name.GetText());
+        child.mName =
+            element->name.IsEmpty() ? HashedString::None() : HashedString::FromText(element->name.GetText());
         FromXmlElement(child, element);
         // Moved in: a deep copy per level would make the conversion quadratic in the depth.
         EZNode& slot = node.AddChild(EZNode());
@@ -462,8 +461,8 @@ void EZNode::FromXmlElement(EZNode& node, XmlNode* element)
     }
     for (const XmlAttribute* attribute : element->attributes)
     {
-        HashedString key =
-            attribute->name.IsEmpty() ? HashedString::None() : HashedString::FromText(attribute->name.GetText());
+        HashedString key = attribute->name.IsEmpty() ? HashedString::None()
+                                                     : HashedString::FromText(attribute->name.GetText());
         node.SetText(key, attribute->value);
     }
     FromXml(node, element->children);

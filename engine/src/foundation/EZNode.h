@@ -139,7 +139,8 @@ public:
     static void FromXmlElement(EZNode& node, XmlNode* element);
 
 private:
-    static bool ReadRecord(const uint8_t* data, std::size_t limit, std::size_t& offset, EZNode& node, int32_t depth);
+    static bool ReadRecord(const uint8_t* data, std::size_t limit, std::size_t& offset, EZNode& node,
+                           int32_t depth);
 
     uint8_t mNull = 0;
     HashedString mName;

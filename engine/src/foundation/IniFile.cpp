@@ -87,8 +87,8 @@ void IniFile::Tokenize(Scratch& scratch, const char* text, int32_t length, Entry
             {
                 AssignTrimmed(scratch.key, line, separator);
                 AssignTrimmed(scratch.value, separator + 1, lineEnd);
-                callback(inSection ? scratch.section.c_str() : nullptr, scratch.key.c_str(), scratch.value.c_str(),
-                         user);
+                callback(inSection ? scratch.section.c_str() : nullptr, scratch.key.c_str(),
+                         scratch.value.c_str(), user);
             }
         }
 
@@ -158,7 +158,8 @@ void IniFile::OnEntry(const char* section, const char* key, const char* value, v
     IniFile* ini = static_cast<IniFile*>(store);
     HashedString sectionId = section != nullptr ? HashedString::FromText(section) : HashedString::None();
     // Measured exactly: an image-code byte near the end must not step past the terminator.
-    ini->mSections[sectionId].Set(HashedString::FromText(key), VString(value, static_cast<int32_t>(std::strlen(value))));
+    ini->mSections[sectionId].Set(HashedString::FromText(key),
+                                  VString(value, static_cast<int32_t>(std::strlen(value))));
 }
 
 bool IniFile::GetValue(HashedString section, HashedString key, VString& out) const

@@ -37,7 +37,8 @@ public:
     // entries. A leading UTF-8 byte-order mark is skipped, ';' lines are
     // comments, "[name" lines open a section (to the first ']' or the line's
     // end, untrimmed), keys and values are trimmed. Never reads at or past length.
-    static void Tokenize(Scratch& scratch, const char* text, int32_t length, EntryCallback callback, void* user);
+    static void Tokenize(Scratch& scratch, const char* text, int32_t length, EntryCallback callback,
+                         void* user);
     static void Tokenize(const char* text, int32_t length, EntryCallback callback, void* user);
 
     // Empties the store, then reads the file. fromDisk clear: the path is

@@ -124,7 +124,8 @@ bool ParseBool(const char* text)
             return false;
         }
     }
-    return std::atoi(text) != 0;
+    // Whole 64-bit parse: a large number such as 4294967296 must not wrap to 0.
+    return std::strtoll(text, nullptr, 10) != 0;
 }
 
 int32_t ParseHex(const char* text)

@@ -1,6 +1,7 @@
 // VPackage: reading, checking and rewriting package files.
 #include "foundation/VPackage.h"
 
+#include "foundation/FileUtils.h"
 #include "platform/Files.h"
 #include "platform/System.h"
 
@@ -79,7 +80,7 @@ bool VPackage::Open(const char* path)
     }
     mPath = path;
     mSystemPath = platform::MapPath(mPath);
-    mFile = std::fopen(mSystemPath.c_str(), "rb");
+    mFile = OpenEngineFile(mPath.c_str(), "rb");
     if (mFile == nullptr)
     {
         return false;

@@ -1,6 +1,7 @@
 // VStreamMgr: the ordered stream sources and the lookups through them.
 #include "foundation/VStreamMgr.h"
 
+#include "foundation/FileUtils.h"
 #include "foundation/VCoreApp.h"
 #include "foundation/VPackage.h"
 #include "platform/Files.h"
@@ -8,8 +9,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <new>
-#include <vector>
 
 namespace
 {
@@ -55,7 +54,7 @@ VStreamMgr::~VStreamMgr()
 
 void VStreamMgr::AddPackageSource(const char* path)
 {
-    if (path == nullptr || path[0] == '\0' || !platform::FileExists(platform::MapPath(path)))
+    if (!FileExists(path))
     {
         return;
     }
@@ -78,7 +77,7 @@ void VStreamMgr::AddFolderSource(const char* path)
 
 std::string VStreamMgr::FolderFilePath(const Source& source, const char* path) const
 {
-    return platform::MapPath(source.folder + (path != nullptr ? path : ""));
+    return source.folder + (path != nullptr ? path : "");
 }
 
 int32_t VStreamMgr::FindSource(const char* path, bool report)
@@ -95,7 +94,7 @@ int32_t VStreamMgr::FindSource(const char* path, bool report)
                     return int32_t(i);
                 }
             }
-            else if (platform::FileExists(FolderFilePath(source, path)))
+            else if (FileExists(FolderFilePath(source, path).c_str()))
             {
                 return int32_t(i);
             }
@@ -122,24 +121,14 @@ bool VStreamMgr::ReadFile(const char* path, char** outBuffer, int64_t* outSize)
     {
         return source.package->ReadEntry(path, outBuffer, outSize);
     }
-    std::vector<std::uint8_t> bytes;
-    if (!platform::ReadWholeFile(FolderFilePath(source, path), bytes))
+    std::FILE* file = OpenEngineFile(FolderFilePath(source, path).c_str(), "rb");
+    if (file == nullptr)
     {
         return false;
     }
-    char* buffer = new (std::nothrow) char[bytes.size() + 1];
-    if (buffer == nullptr)
-    {
-        return false;
-    }
-    if (!bytes.empty())
-    {
-        std::memcpy(buffer, bytes.data(), bytes.size());
-    }
-    buffer[bytes.size()] = '\0';
-    *outBuffer = buffer;
-    *outSize = int64_t(bytes.size());
-    return true;
+    *outSize = ReadWholeFile(file, outBuffer);
+    std::fclose(file);
+    return *outSize >= 0;
 }
 
 int32_t VStreamMgr::OpenFile(const char* path, std::FILE** outHandle)
@@ -160,7 +149,7 @@ int32_t VStreamMgr::OpenFile(const char* path, std::FILE** outHandle)
     }
     else
     {
-        *outHandle = std::fopen(FolderFilePath(source, path).c_str(), "rb");
+        *outHandle = OpenEngineFile(FolderFilePath(source, path).c_str(), "rb");
         if (*outHandle != nullptr)
         {
             return 0;
@@ -195,7 +184,7 @@ bool VStreamMgr::GetFileInfo(const char* path, int64_t* outSize, int64_t* outOff
     {
         return source.package->GetEntryInfo(path, outSize, outOffset, outContainer);
     }
-    const std::string file = FolderFilePath(source, path);
+    const std::string file = platform::MapPath(FolderFilePath(source, path));
     platform::FileInfo info;
     if (!platform::GetFileInfo(file, info) || info.isFolder)
     {

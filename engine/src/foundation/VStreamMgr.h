@@ -89,7 +89,7 @@ private:
         std::string folder;
     };
 
-    // The system path of a folder source's file.
+    // The engine path of a folder source's file.
     std::string FolderFilePath(const Source& source, const char* path) const;
 
     VArray<Source> mSources;

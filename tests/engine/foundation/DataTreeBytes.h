@@ -26,7 +26,8 @@ inline std::string Text(const std::string& text)
 }
 
 // One node record with the given values and already built child records.
-inline std::string Record(const std::string& name, const std::vector<std::pair<std::string, std::string>>& values,
+inline std::string Record(const std::string& name,
+                          const std::vector<std::pair<std::string, std::string>>& values,
                           const std::vector<std::string>& children = {})
 {
     std::string bytes = Text(name);

@@ -144,8 +144,8 @@ TEST(EZNodeTest, WriteThenReadGivesAnEqualTree)
 
 TEST(EZNodeTest, ReadsIndependentlyBuiltBytesAndKeepsTheLastOfARepeatedKey)
 {
-    std::string root =
-        Record("Root", {{"k", "first"}, {"K", "second"}}, {Record("Item", {}), Record("Other", {{"v", "1"}})});
+    std::string root = Record("Root", {{"k", "first"}, {"K", "second"}},
+                              {Record("Item", {}), Record("Other", {{"v", "1"}})});
     EZNode node;
     ASSERT_TRUE(Read(Document(root), node));
     EXPECT_EQ(node.GetName(), Id("root"));
@@ -236,8 +236,9 @@ TEST(EZNodeTest, WriterRefusesWhatCouldNotBeReadBack)
 
 TEST(EZNodeTest, FromXmlBuildsNodesFromElementsAndAttributes)
 {
-    const char text[] = "<Props a=\"1\" b='two'><Prop name=\"Speed\">ignored text</Prop><Prop name=\"Dir\"/></Props>"
-                        "<Tail/>";
+    const char text[] =
+        "<Props a=\"1\" b='two'><Prop name=\"Speed\">ignored text</Prop><Prop name=\"Dir\"/></Props>"
+        "<Tail/>";
     VArray<XmlNode*> list;
     XmlNode::ParseText(list, text, static_cast<int32_t>(std::strlen(text)), nullptr);
     EZNode root;
@@ -302,9 +303,10 @@ TEST_F(EZNodeFileTest, ReadingStopsAtTheEndOfAPackageEntry)
     ASSERT_TRUE(EZNode::WriteDocument(whole, SampleTree()));
     // The cut entry is followed by the rest of its bytes in the next entry.
     const size_t cut = whole.size() - 5;
-    packagetest::WriteFile(mFolder.Path("docs.vpk"), packagetest::Package({{"Data\\Cut.vdd", whole.substr(0, cut)},
-                                                                            {"Data\\Rest.bin", whole.substr(cut)},
-                                                                            {"Data\\Whole.vdd", whole}}));
+    packagetest::WriteFile(mFolder.Path("docs.vpk"),
+                           packagetest::Package({{"Data\\Cut.vdd", whole.substr(0, cut)},
+                                                 {"Data\\Rest.bin", whole.substr(cut)},
+                                                 {"Data\\Whole.vdd", whole}}));
     VStreamMgr::DestroyInstance();
     VStreamMgr::GetInstance()->AddPackageSource(foundationtest::EngineForm(mFolder.Path("docs.vpk")).c_str());
     EZNode node;

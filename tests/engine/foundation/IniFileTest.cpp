@@ -24,9 +24,10 @@ std::vector<std::string> Entries(const std::string& text)
     std::vector<char> exact(text.begin(), text.end());
     IniFile::Tokenize(
         exact.data(), static_cast<int32_t>(exact.size()),
-        [](const char* section, const char* key, const char* value, void* user) {
-            static_cast<std::vector<std::string>*>(user)->push_back(std::string(section ? section : "-") + "|" +
-                                                                     key + "|" + value);
+        [](const char* section, const char* key, const char* value, void* user)
+        {
+            static_cast<std::vector<std::string>*>(user)->push_back(std::string(section ? section : "-") +
+                                                                    "|" + key + "|" + value);
         },
         &out);
     return out;
@@ -74,9 +75,8 @@ TEST(IniFileTest, NeverReadsPastTheLength)
     std::vector<std::string> out;
     IniFile::Tokenize(
         text, 4,
-        [](const char*, const char* key, const char* value, void* user) {
-            static_cast<std::vector<std::string>*>(user)->push_back(std::string(key) + "=" + value);
-        },
+        [](const char*, const char* key, const char* value, void* user)
+        { static_cast<std::vector<std::string>*>(user)->push_back(std::string(key) + "=" + value); },
         &out);
     EXPECT_EQ(out, std::vector<std::string>{"a=12"});
 }

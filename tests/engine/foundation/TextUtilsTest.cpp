@@ -18,7 +18,8 @@ TEST(TextUtils, ParseBool)
     const Case cases[] = {
         {"Yes", true},  {"ON", true},     {"1", true},    {"true", true}, {"T", true},  {"y", true},
         {"17", true},   {"2", true},      {"off", false}, {"N", false},   {"0", false}, {"", false},
-        {"abc", false}, {"FALSE", false}, {"f", false},   {"No", false},
+        {"abc", false}, {"FALSE", false}, {"f", false},   {"No", false},   {"4294967296", true},
+        {"99999999999999999999", true},
     };
     for (const Case& c : cases)
     {

@@ -1,0 +1,25 @@
+// Plain OpenGL loops that do the graphics benchmark's work without the
+// device, so that the device's cost shows beside them in the same run.
+#pragma once
+
+#include <memory>
+
+namespace platform
+{
+
+class PlainGlLoop
+{
+public:
+    virtual ~PlainGlLoop() = default;
+    // `count` draws of one textured quad into a small target, a uniform
+    // changed before each, then a wait for the GPU.
+    virtual void SmallDraws(int count) = 0;
+    // One textured quad over the whole target, then a wait for the GPU.
+    virtual void FullScreenPass() = 0;
+};
+
+// Its own hidden window and context on the real backend; null when no GL
+// context can be had or the build has no SDL.
+std::unique_ptr<PlainGlLoop> CreatePlainGlLoop(int width, int height);
+
+} // namespace platform
