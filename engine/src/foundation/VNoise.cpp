@@ -2,6 +2,7 @@
 #include "foundation/VNoise.h"
 
 #include "foundation/VCubicCurve.h"
+#include "foundation/VTickMgr.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -31,8 +32,11 @@ int Rand15()
 
 VNoise::VNoise()
 {
-    // Registration with the tick manager (frame-start group, order 0) goes
-    // here once the tick manager exists.
+    groupMask = 1;
+    if (VTickMgr* mgr = VTickMgr::GetInstance())
+    {
+        mgr->CreateTickable(this, groupMask);
+    }
     Init();
 }
 
@@ -64,7 +68,7 @@ void VNoise::Init()
     normaliser = 1.0f / sum;
 }
 
-void VNoise::Tick(float dt)
+void VNoise::Tick(float dt, uint8_t)
 {
     float rate = 1.0f;
     for (Octave& octave : octaves)

@@ -2,16 +2,16 @@
 // path through 32 fixed points, faster by the golden ratio per octave and
 // weighted down by the same ratio.
 //
-// It ticks at frame start (group 1, order 0). The tick manager does not exist
-// yet; until it does, the owner calls Tick once per frame.
+// It registers itself with the tick manager at frame start (group 1, order 0).
 #pragma once
 
+#include "foundation/VTickable.h"
 #include "foundation/VVec2.h"
 
 #include <cstdint>
 #include <vector>
 
-class VNoise
+class VNoise : public VTickable
 {
 public:
     struct Octave
@@ -21,7 +21,7 @@ public:
     };
 
     VNoise();
-    virtual ~VNoise();
+    ~VNoise() override;
 
     // Back to the defaults with a random start for every octave. Uses the C
     // library's rand, which nothing here seeds.
@@ -29,7 +29,8 @@ public:
 
     // Advances every octave by dt (seconds) times speed and scale; a step
     // that is not finite changes nothing.
-    virtual void Tick(float dt);
+    void Tick(float dt, uint8_t passMask = 1) override;
+    void PostTick(float, uint8_t) override {}
 
     // The current value, within the hull of the path's points.
     VVec2 Sample() const;

@@ -1,0 +1,304 @@
+// VTickMgr: tick groups, deferred adds and removes, and the end-of-pass
+// processing of newcomers.
+#include "foundation/VTickMgr.h"
+
+#include "foundation/SortWithCallback.h"
+#include "foundation/VCoreApp.h"
+#include "foundation/VTickable.h"
+#include "platform/DebugOutput.h"
+
+#include <cstdio>
+
+namespace
+{
+
+VTickMgr* gTickMgr = nullptr;
+
+// Creating or destroying during the end-of-pass processing is legal; this only
+// reports it.
+// HOOK(corefiles): once VLog lands, send the line to VLog::Write and
+// VLog::DebugOut instead of the bare debug output.
+void ReportMidPostTick(const char* verb, const VTickable* tickable)
+{
+    VCoreApp* app = VCoreApp::GetInstance();
+    if (app == nullptr || !app->DoLogging())
+    {
+        return;
+    }
+    char line[80];
+    std::snprintf(line, sizeof(line), "%s tickable 0x%08llx mid-post-tick!\n", verb,
+                  static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(tickable)));
+    platform::DebugOutput(line);
+}
+
+// Ascending order value; a null slot compares equal to anything. Compared, not
+// subtracted, so that extreme order values cannot overflow.
+int CompareOrder(const void* a, const void* b, void*)
+{
+    const VTickable* ta = *static_cast<VTickable* const*>(a);
+    const VTickable* tb = *static_cast<VTickable* const*>(b);
+    if (ta == nullptr || tb == nullptr)
+    {
+        return 0;
+    }
+    const int32_t oa = ta->GetOrder();
+    const int32_t ob = tb->GetOrder();
+    return oa < ob ? -1 : (oa > ob ? 1 : 0);
+}
+
+void SortByOrder(VArray<VTickable*>& list)
+{
+    if (list.count > 1)
+    {
+        SortWithCallback(list.items, list.count, CompareOrder, nullptr);
+    }
+}
+
+int32_t IndexOf(const VArray<VTickable*>& list, const VTickable* tickable)
+{
+    for (uint32_t i = 0; i < list.count; ++i)
+    {
+        if (list[i] == tickable)
+        {
+            return static_cast<int32_t>(i);
+        }
+    }
+    return -1;
+}
+
+void RemoveNulls(VArray<VTickable*>& list)
+{
+    uint32_t i = 0;
+    while (i < list.count)
+    {
+        if (list[i] == nullptr)
+        {
+            list.RemoveAt(i);
+        }
+        else
+        {
+            ++i;
+        }
+    }
+}
+
+} // namespace
+
+VTickMgr* VTickMgr::GetInstance()
+{
+    if (gTickMgr == nullptr && !VCoreApp::IsExiting())
+    {
+        gTickMgr = new VTickMgr();
+    }
+    return gTickMgr;
+}
+
+VTickMgr* VTickMgr::GetExisting()
+{
+    return gTickMgr;
+}
+
+void VTickMgr::DestroyInstance()
+{
+    delete gTickMgr;
+    gTickMgr = nullptr;
+}
+
+VTickMgr::VTickMgr()
+{
+    for (uint32_t key : {1u, 2u, 4u})
+    {
+        groups.Set(key, new Group());
+    }
+}
+
+VTickMgr::~VTickMgr()
+{
+    for (auto it = groups.Begin(); it.IsValid(); it.Next())
+    {
+        delete it.node->value;
+    }
+    groups.Clear();
+}
+
+const VTickMgr::Group* VTickMgr::GetGroup(uint8_t key) const
+{
+    const auto* node = groups.Find(key);
+    return node != nullptr ? node->value : nullptr;
+}
+
+void VTickMgr::CreateTickable(VTickable* tickable, uint8_t mask)
+{
+    if (inPostPass)
+    {
+        ReportMidPostTick("Creating", tickable);
+    }
+    if (tickable == nullptr)
+    {
+        return;
+    }
+    for (auto it = groups.Begin(); it.IsValid(); it.Next())
+    {
+        if ((it.node->key & mask) == 0)
+        {
+            continue;
+        }
+        Group* group = it.node->value;
+        // A second add would make the tickable run twice per pass and outlive
+        // its destructor's single removal as a dangling entry.
+        if (IndexOf(group->active, tickable) >= 0 || IndexOf(group->pendingAdd, tickable) >= 0)
+        {
+            continue;
+        }
+        if (inPass)
+        {
+            group->pendingAdd.Add(tickable);
+        }
+        else
+        {
+            group->active.Add(tickable);
+        }
+    }
+}
+
+void VTickMgr::DestroyTickable(VTickable* tickable, uint8_t mask)
+{
+    if (inPostPass)
+    {
+        ReportMidPostTick("Destroying", tickable);
+        destroyedDuringPostPass.Add(tickable);
+    }
+    if (tickable == nullptr)
+    {
+        return;
+    }
+    for (auto it = groups.Begin(); it.IsValid(); it.Next())
+    {
+        if ((it.node->key & mask) == 0)
+        {
+            continue;
+        }
+        Group* group = it.node->value;
+        for (VArray<VTickable*>* list : {&group->active, &group->pendingAdd})
+        {
+            const int32_t index = IndexOf(*list, tickable);
+            if (index < 0)
+            {
+                continue;
+            }
+            if (inPass)
+            {
+                (*list)[static_cast<uint32_t>(index)] = nullptr; // an iteration may be running
+            }
+            else
+            {
+                list->RemoveAt(static_cast<uint32_t>(index));
+            }
+        }
+    }
+}
+
+void VTickMgr::SortGroups(uint8_t mask)
+{
+    for (auto it = groups.Begin(); it.IsValid(); it.Next())
+    {
+        if ((it.node->key & mask) != 0)
+        {
+            SortByOrder(it.node->value->active);
+        }
+    }
+}
+
+void VTickMgr::Tick(float dt, uint8_t mask)
+{
+    for (auto it = groups.Begin(); it.IsValid(); it.Next())
+    {
+        if ((it.node->key & mask) == 0)
+        {
+            continue;
+        }
+        const VArray<VTickable*>& active = it.node->value->active;
+        for (uint32_t i = 0; i < active.count; ++i)
+        {
+            VTickable* t = active[i];
+            if (t != nullptr && !t->IsPaused())
+            {
+                t->Tick(dt, mask);
+            }
+        }
+    }
+}
+
+void VTickMgr::PostTick(float dt, uint8_t mask)
+{
+    for (auto it = groups.Begin(); it.IsValid(); it.Next())
+    {
+        if ((it.node->key & mask) == 0)
+        {
+            continue;
+        }
+        const VArray<VTickable*>& active = it.node->value->active;
+        for (uint32_t i = 0; i < active.count; ++i)
+        {
+            VTickable* t = active[i];
+            if (t != nullptr && !t->IsPaused())
+            {
+                t->PostTick(dt, mask);
+            }
+        }
+    }
+}
+
+void VTickMgr::CollectPending(uint8_t mask, VArray<VTickable*>& newcomers)
+{
+    for (auto it = groups.Begin(); it.IsValid(); it.Next())
+    {
+        if ((it.node->key & mask) == 0)
+        {
+            continue;
+        }
+        Group* group = it.node->value;
+        RemoveNulls(group->active);
+        for (uint32_t i = 0; i < group->pendingAdd.count; ++i)
+        {
+            VTickable* t = group->pendingAdd[i];
+            if (t != nullptr)
+            {
+                group->active.Add(t);
+                newcomers.Add(t);
+            }
+        }
+        group->pendingAdd.RemoveAll();
+    }
+}
+
+void VTickMgr::ApplyPending(uint8_t mask)
+{
+    inPostPass = true;
+    VArray<VTickable*> newcomers;
+    CollectPending(mask, newcomers);
+    while (newcomers.count > 0)
+    {
+        SortByOrder(newcomers);
+        for (uint32_t i = 0; i < newcomers.count; ++i)
+        {
+            VTickable* t = newcomers[i];
+            if (!destroyedDuringPostPass.Contains(t) && !t->IsPaused())
+            {
+                t->Tick(0.0f, mask);
+            }
+        }
+        for (uint32_t i = 0; i < newcomers.count; ++i)
+        {
+            VTickable* t = newcomers[i];
+            if (!destroyedDuringPostPass.Contains(t) && !t->IsPaused())
+            {
+                t->PostTick(0.0f, mask);
+            }
+        }
+        newcomers.RemoveAll();
+        CollectPending(mask, newcomers);
+    }
+    inPostPass = false;
+    destroyedDuringPostPass.RemoveAll();
+}

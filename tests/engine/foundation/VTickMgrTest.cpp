@@ -1,0 +1,386 @@
+#include "foundation/VTickMgr.h"
+#include "foundation/VCoreApp.h"
+#include "foundation/VNoise.h"
+#include "foundation/VTickable.h"
+#include "platform/DebugOutput.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+std::vector<std::string> gCalls;
+
+// Records every call as "name:T(dt)" or "name:P(dt)"; may run an action from Tick.
+class Probe : public VTickable
+{
+public:
+    Probe(std::string n, uint8_t mask, int32_t ord = 0) : name(std::move(n))
+    {
+        groupMask = mask;
+        order = ord;
+        VTickMgr::GetInstance()->CreateTickable(this, groupMask);
+    }
+
+    void Tick(float dt, uint8_t passMask) override
+    {
+        Record("T", dt, passMask);
+        if (deleteSelfOnZeroTick && dt == 0.0f)
+        {
+            delete this;
+            return;
+        }
+        if (onTick)
+        {
+            onTick(dt);
+        }
+    }
+    void PostTick(float dt, uint8_t passMask) override { Record("P", dt, passMask); }
+
+    std::string name;
+    std::function<void(float)> onTick;
+    bool deleteSelfOnZeroTick = false;
+
+private:
+    void Record(const char* what, float dt, uint8_t passMask)
+    {
+        std::ostringstream s;
+        s << name << ":" << what << "(" << dt << ")";
+        if (passMask != 2)
+        {
+            s << "@" << int(passMask);
+        }
+        gCalls.push_back(s.str());
+    }
+};
+
+void RunPass(float dt, uint8_t mask)
+{
+    VTickMgr* mgr = VTickMgr::GetInstance();
+    mgr->SetInPass(true);
+    mgr->SortGroups(mask);
+    mgr->Tick(dt, mask);
+    mgr->PostTick(dt, mask);
+    mgr->ApplyPending(mask);
+    mgr->SetInPass(false);
+}
+
+using Calls = std::vector<std::string>;
+
+uint32_t ActiveCount(uint8_t key)
+{
+    return VTickMgr::GetInstance()->GetGroup(key)->active.count;
+}
+
+bool HasNullSlot(uint8_t key)
+{
+    const auto& active = VTickMgr::GetInstance()->GetGroup(key)->active;
+    for (VTickable* t : active)
+    {
+        if (t == nullptr)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+class TickMgrTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        VTickMgr::DestroyInstance();
+        gCalls.clear();
+    }
+    void TearDown() override { VTickMgr::DestroyInstance(); }
+};
+
+TEST_F(TickMgrTest, PassCallsEveryTickBeforeAnyPostTickInAscendingOrder)
+{
+    Probe a("a", 2, 5), b("b", 2, -1), c("c", 2, 5);
+    RunPass(0.5f, 2);
+    ASSERT_EQ(gCalls.size(), 6u);
+    EXPECT_EQ(gCalls[0], "b:T(0.5)");
+    EXPECT_EQ(gCalls[3], "b:P(0.5)");
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(gCalls[i].find(":T"), 1u) << gCalls[i];
+        EXPECT_EQ(gCalls[i + 3].find(":P"), 1u) << gCalls[i + 3];
+    }
+}
+
+TEST_F(TickMgrTest, ExtremeOrderValuesSortWithoutOverflow)
+{
+    Probe hi("hi", 2, INT_MAX), lo("lo", 2, INT_MIN), mid("mid", 2, -1);
+    RunPass(1.0f, 2);
+    EXPECT_EQ(gCalls, (Calls{"lo:T(1)", "mid:T(1)", "hi:T(1)", "lo:P(1)", "mid:P(1)", "hi:P(1)"}));
+}
+
+TEST_F(TickMgrTest, OrderChangesTakeEffectAtTheNextPass)
+{
+    Probe a("a", 2, 1), b("b", 2, 2);
+    a.onTick = [&](float) { a.SetOrder(3); };
+    RunPass(1.0f, 2);
+    gCalls.clear();
+    RunPass(1.0f, 2);
+    EXPECT_EQ(gCalls, (Calls{"b:T(1)", "a:T(1)", "b:P(1)", "a:P(1)"}));
+}
+
+TEST_F(TickMgrTest, TickableCreatedDuringAPassRunsAtItsEndWithZeroDelta)
+{
+    Probe a("a", 2);
+    std::unique_ptr<Probe> born;
+    a.onTick = [&](float)
+    {
+        if (!born)
+        {
+            born = std::make_unique<Probe>("new", 2, -100);
+        }
+    };
+    RunPass(0.25f, 2);
+    EXPECT_EQ(gCalls, (Calls{"a:T(0.25)", "a:P(0.25)", "new:T(0)", "new:P(0)"}));
+    gCalls.clear();
+    RunPass(0.25f, 2);
+    EXPECT_EQ(gCalls, (Calls{"new:T(0.25)", "a:T(0.25)", "new:P(0.25)", "a:P(0.25)"}));
+}
+
+TEST_F(TickMgrTest, TickableDestroyedByAnotherInTheSamePassGetsNoPostTick)
+{
+    auto victim = std::make_unique<Probe>("victim", 2, 10);
+    Probe killer("killer", 2, 0);
+    killer.onTick = [&](float) { victim.reset(); };
+    RunPass(1.0f, 2);
+    EXPECT_EQ(gCalls, (Calls{"killer:T(1)", "killer:P(1)"}));
+    EXPECT_EQ(ActiveCount(2), 1u);
+    EXPECT_FALSE(HasNullSlot(2));
+}
+
+TEST_F(TickMgrTest, NewcomerThatDestroysItselfGetsNoPostTick)
+{
+    Probe a("a", 2);
+    Probe* born = nullptr;
+    a.onTick = [&](float)
+    {
+        if (born == nullptr)
+        {
+            born = new Probe("new", 2);
+            born->deleteSelfOnZeroTick = true;
+        }
+    };
+    RunPass(1.0f, 2);
+    EXPECT_EQ(gCalls, (Calls{"a:T(1)", "a:P(1)", "new:T(0)"}));
+    EXPECT_EQ(ActiveCount(2), 1u);
+    a.onTick = nullptr;
+}
+
+TEST_F(TickMgrTest, NewcomerCreatingAnotherOneRunsItInTheNextRound)
+{
+    Probe a("a", 2);
+    std::unique_ptr<Probe> first, second;
+    a.onTick = [&](float)
+    {
+        if (!first)
+        {
+            first = std::make_unique<Probe>("first", 2);
+            first->onTick = [&](float)
+            {
+                if (!second)
+                {
+                    second = std::make_unique<Probe>("second", 2, -5);
+                }
+            };
+        }
+    };
+    RunPass(1.0f, 2);
+    EXPECT_EQ(gCalls, (Calls{"a:T(1)", "a:P(1)", "first:T(0)", "first:P(0)", "second:T(0)", "second:P(0)"}));
+    EXPECT_EQ(ActiveCount(2), 3u);
+}
+
+TEST_F(TickMgrTest, PausedTickableKeepsItsPlaceAndIsNotCalled)
+{
+    Probe a("a", 2, 1), b("b", 2, 2), c("c", 2, 3);
+    b.SetPaused(true);
+    RunPass(1.0f, 2);
+    EXPECT_EQ(gCalls, (Calls{"a:T(1)", "c:T(1)", "a:P(1)", "c:P(1)"}));
+    EXPECT_EQ(VTickMgr::GetInstance()->GetGroup(2)->active[1], &b);
+    b.SetPaused(false);
+    gCalls.clear();
+    RunPass(1.0f, 2);
+    EXPECT_EQ(gCalls, (Calls{"a:T(1)", "b:T(1)", "c:T(1)", "a:P(1)", "b:P(1)", "c:P(1)"}));
+}
+
+TEST_F(TickMgrTest, GroupMasksSelectThePasses)
+{
+    Probe frameStart("s", 1), both("both", 6), odd("odd", 8);
+    RunPass(1.0f, 1);
+    RunPass(2.0f, 2);
+    RunPass(4.0f, 4);
+    EXPECT_EQ(gCalls,
+              (Calls{"s:T(1)@1", "s:P(1)@1", "both:T(2)", "both:P(2)", "both:T(4)@4", "both:P(4)@4"}));
+    EXPECT_EQ(VTickMgr::GetInstance()->GetGroup(8), nullptr);
+}
+
+TEST_F(TickMgrTest, CreatedDuringAnotherGroupsPassWaitsForItsOwnGroup)
+{
+    Probe stepper("step", 2);
+    std::unique_ptr<Probe> later;
+    stepper.onTick = [&](float)
+    {
+        if (!later)
+        {
+            later = std::make_unique<Probe>("frame", 4);
+        }
+    };
+    RunPass(1.0f, 2);
+    EXPECT_EQ(gCalls, (Calls{"step:T(1)", "step:P(1)"}));
+    gCalls.clear();
+    RunPass(3.0f, 4);
+    EXPECT_EQ(gCalls, (Calls{"frame:T(0)@4", "frame:P(0)@4"}));
+    gCalls.clear();
+    RunPass(3.0f, 4);
+    EXPECT_EQ(gCalls, (Calls{"frame:T(3)@4", "frame:P(3)@4"}));
+}
+
+TEST_F(TickMgrTest, DestroyedDuringAPassLeavesItsOtherGroupAtThatGroupsPass)
+{
+    auto both = std::make_unique<Probe>("both", 6);
+    Probe killer("killer", 2, -1);
+    killer.onTick = [&](float) { both.reset(); };
+    RunPass(1.0f, 2);
+    EXPECT_FALSE(HasNullSlot(2));
+    EXPECT_TRUE(HasNullSlot(4));
+    RunPass(1.0f, 4);
+    EXPECT_EQ(ActiveCount(4), 0u);
+    EXPECT_EQ(gCalls, (Calls{"killer:T(1)", "killer:P(1)"}));
+}
+
+TEST_F(TickMgrTest, DestroyOutsideAPassClosesTheGapInOrder)
+{
+    Probe a("a", 2, 1), c("c", 2, 3);
+    {
+        Probe b("b", 2, 2);
+    }
+    ASSERT_EQ(ActiveCount(2), 2u);
+    EXPECT_EQ(VTickMgr::GetInstance()->GetGroup(2)->active[0], &a);
+    EXPECT_EQ(VTickMgr::GetInstance()->GetGroup(2)->active[1], &c);
+    // Not registered in group 4: changes nothing.
+    VTickMgr::GetInstance()->DestroyTickable(&a, 4);
+    EXPECT_EQ(ActiveCount(2), 2u);
+}
+
+TEST_F(TickMgrTest, AddingTheSameTickableTwiceToAGroupIsIgnored)
+{
+    Probe a("a", 2);
+    VTickMgr::GetInstance()->CreateTickable(&a, 2);
+    EXPECT_EQ(ActiveCount(2), 1u);
+    // Again from inside a pass, where adds are deferred.
+    a.onTick = [&](float) { VTickMgr::GetInstance()->CreateTickable(&a, 6); };
+    RunPass(1.0f, 2);
+    EXPECT_EQ(gCalls, (Calls{"a:T(1)", "a:P(1)"}));
+    EXPECT_EQ(ActiveCount(2), 1u);
+    a.onTick = nullptr;
+    // The group-4 part of that mask was new and is taken.
+    gCalls.clear();
+    RunPass(1.0f, 4);
+    EXPECT_EQ(gCalls, (Calls{"a:T(0)@4", "a:P(0)@4"}));
+    gCalls.clear();
+    RunPass(1.0f, 2);
+    EXPECT_EQ(gCalls, (Calls{"a:T(1)", "a:P(1)"}));
+}
+
+TEST_F(TickMgrTest, DoubleAddLeavesNoEntryBehindAfterDestruction)
+{
+    {
+        Probe a("a", 2);
+        VTickMgr::GetInstance()->CreateTickable(&a, 2);
+    }
+    EXPECT_EQ(ActiveCount(2), 0u);
+    RunPass(1.0f, 2);
+    EXPECT_TRUE(gCalls.empty());
+}
+
+TEST_F(TickMgrTest, TickableOutlivingTheManagerDoesNotRecreateIt)
+{
+    auto late = std::make_unique<Probe>("late", 2);
+    VTickMgr::DestroyInstance();
+    late.reset();
+    EXPECT_EQ(VTickMgr::GetExisting(), nullptr);
+}
+
+class LoggingApp : public VCoreApp
+{
+public:
+    bool DoLogging() const override { return logging; }
+    bool logging = true;
+};
+
+TEST_F(TickMgrTest, ChangesDuringTheEndOfPassAreReportedWhenLogging)
+{
+    VCoreApp* previous = VCoreApp::GetStored();
+    LoggingApp app;
+    VCoreApp::SetStored(&app);
+    Probe a("a", 2);
+    std::unique_ptr<Probe> first, second;
+    a.onTick = [&](float)
+    {
+        if (!first)
+        {
+            first = std::make_unique<Probe>("first", 2);
+            first->onTick = [&](float) { second = std::make_unique<Probe>("second", 2); };
+        }
+    };
+    platform::StartDebugCapture();
+    RunPass(1.0f, 2);
+    first.reset();
+    std::string seen = platform::StopDebugCapture();
+    // Only the creation inside the end-of-pass processing is reported.
+    EXPECT_NE(seen.find("Creating tickable 0x"), std::string::npos) << seen;
+    EXPECT_NE(seen.find(" mid-post-tick!"), std::string::npos) << seen;
+    EXPECT_EQ(seen.find("Creating tickable", seen.find("Creating tickable") + 1), std::string::npos) << seen;
+    EXPECT_EQ(seen.find("Destroying"), std::string::npos) << seen;
+
+    // With logging off the same changes say nothing.
+    app.logging = false;
+    second.reset();
+    platform::StartDebugCapture();
+    RunPass(1.0f, 2);
+    EXPECT_EQ(platform::StopDebugCapture(), "");
+    VCoreApp::SetStored(previous);
+}
+
+TEST_F(TickMgrTest, NoManagerIsCreatedWhileExiting)
+{
+    VCoreApp::SetExiting(true);
+    EXPECT_EQ(VTickMgr::GetInstance(), nullptr);
+    VCoreApp::SetExiting(false);
+    EXPECT_NE(VTickMgr::GetInstance(), nullptr);
+}
+
+TEST_F(TickMgrTest, NoiseRegistersAtFrameStartAndLeavesOnDestruction)
+{
+    {
+        VNoise noise;
+        ASSERT_EQ(ActiveCount(1), 1u);
+        EXPECT_EQ(ActiveCount(2) + ActiveCount(4), 0u);
+        for (int i = 0; i < noise.GetOctaveCount(); ++i)
+        {
+            noise.GetOctave(i) = VNoise::Octave{0, 0.0f};
+        }
+        RunPass(0.25f, 2);
+        RunPass(0.25f, 4);
+        EXPECT_EQ(noise.GetOctave(0).phase, 0.0f);
+        RunPass(0.25f, 1);
+        EXPECT_FLOAT_EQ(noise.GetOctave(0).phase, 0.25f);
+    }
+    EXPECT_EQ(ActiveCount(1), 0u);
+}
+
+} // namespace
