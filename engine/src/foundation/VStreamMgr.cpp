@@ -1,0 +1,252 @@
+// VStreamMgr: the ordered stream sources and the lookups through them.
+#include "foundation/VStreamMgr.h"
+
+#include "foundation/VCoreApp.h"
+#include "foundation/VPackage.h"
+#include "platform/Files.h"
+#include "platform/System.h"
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace
+{
+
+VStreamMgr* gStreamMgr = nullptr;
+
+void ReportMissing(const char* path)
+{
+    constexpr int kCode = 2;
+    std::string text = "No stream source was found containing file ";
+    text += path != nullptr ? path : "";
+    text += ".\r\n\r\nError code ";
+    text += std::to_string(kCode);
+    text += ": ";
+    text += std::strerror(kCode);
+    text += "\r\nFunction: VStreamMgr::FindSource\r\nFile: .\\src\\VStreamMgr\r\nLine: 145";
+    platform::System::Get().ShowMessageBox("Error", text, platform::MessageIcon::Error,
+                                           platform::MessageButtons::Ok);
+}
+
+} // namespace
+
+VStreamMgr* VStreamMgr::GetInstance()
+{
+    // During shutdown a destroyed manager is not made again.
+    if (gStreamMgr == nullptr && !VCoreApp::IsExiting())
+    {
+        gStreamMgr = new VStreamMgr();
+    }
+    return gStreamMgr;
+}
+
+void VStreamMgr::DestroyInstance()
+{
+    delete gStreamMgr;
+    gStreamMgr = nullptr;
+}
+
+VStreamMgr::~VStreamMgr()
+{
+    Clear();
+}
+
+void VStreamMgr::AddPackageSource(const char* path)
+{
+    if (path == nullptr || path[0] == '\0' || !platform::FileExists(platform::MapPath(path)))
+    {
+        return;
+    }
+    Source source;
+    source.package = new VPackage();
+    source.package->Open(path);
+    mSources.Add(source);
+}
+
+void VStreamMgr::AddFolderSource(const char* path)
+{
+    Source source;
+    source.folder = path != nullptr ? path : "";
+    if (!source.folder.empty() && source.folder.back() != '\\')
+    {
+        source.folder += '\\';
+    }
+    mSources.Add(source);
+}
+
+std::string VStreamMgr::FolderFilePath(const Source& source, const char* path) const
+{
+    return platform::MapPath(source.folder + (path != nullptr ? path : ""));
+}
+
+int32_t VStreamMgr::FindSource(const char* path, bool report)
+{
+    if (path != nullptr && path[0] != '\0')
+    {
+        for (uint32_t i = 0; i < mSources.count; ++i)
+        {
+            const Source& source = mSources[i];
+            if (source.package != nullptr)
+            {
+                if (source.package->IsOpen() && source.package->FindEntry(path) >= 0)
+                {
+                    return int32_t(i);
+                }
+            }
+            else if (platform::FileExists(FolderFilePath(source, path)))
+            {
+                return int32_t(i);
+            }
+        }
+    }
+    if (report)
+    {
+        ReportMissing(path);
+    }
+    return -1;
+}
+
+bool VStreamMgr::ReadFile(const char* path, char** outBuffer, int64_t* outSize)
+{
+    *outBuffer = nullptr;
+    *outSize = -1;
+    const int32_t index = FindSource(path, true);
+    if (index < 0)
+    {
+        return false;
+    }
+    const Source& source = mSources[uint32_t(index)];
+    if (source.package != nullptr)
+    {
+        return source.package->ReadEntry(path, outBuffer, outSize);
+    }
+    std::vector<std::uint8_t> bytes;
+    if (!platform::ReadWholeFile(FolderFilePath(source, path), bytes))
+    {
+        return false;
+    }
+    char* buffer = new (std::nothrow) char[bytes.size() + 1];
+    if (buffer == nullptr)
+    {
+        return false;
+    }
+    if (!bytes.empty())
+    {
+        std::memcpy(buffer, bytes.data(), bytes.size());
+    }
+    buffer[bytes.size()] = '\0';
+    *outBuffer = buffer;
+    *outSize = int64_t(bytes.size());
+    return true;
+}
+
+int32_t VStreamMgr::OpenFile(const char* path, std::FILE** outHandle)
+{
+    const int32_t index = FindSource(path, true);
+    if (index < 0)
+    {
+        return kNotFound;
+    }
+    const Source& source = mSources[uint32_t(index)];
+    errno = 0;
+    if (source.package != nullptr)
+    {
+        if (source.package->OpenEntry(outHandle, path))
+        {
+            return 0;
+        }
+    }
+    else
+    {
+        *outHandle = std::fopen(FolderFilePath(source, path).c_str(), "rb");
+        if (*outHandle != nullptr)
+        {
+            return 0;
+        }
+    }
+    *outHandle = nullptr;
+    return errno != 0 ? errno : EIO;
+}
+
+int64_t VStreamMgr::GetFileSize(const char* path)
+{
+    int64_t size = -1;
+    int64_t offset = -1;
+    std::string container;
+    GetFileInfo(path, &size, &offset, &container);
+    return size;
+}
+
+bool VStreamMgr::GetFileInfo(const char* path, int64_t* outSize, int64_t* outOffset,
+                             std::string* outContainer)
+{
+    *outSize = -1;
+    *outOffset = -1;
+    outContainer->clear();
+    const int32_t index = FindSource(path, true);
+    if (index < 0)
+    {
+        return false;
+    }
+    const Source& source = mSources[uint32_t(index)];
+    if (source.package != nullptr)
+    {
+        return source.package->GetEntryInfo(path, outSize, outOffset, outContainer);
+    }
+    const std::string file = FolderFilePath(source, path);
+    platform::FileInfo info;
+    if (!platform::GetFileInfo(file, info) || info.isFolder)
+    {
+        return false;
+    }
+    *outSize = int64_t(info.size);
+    *outOffset = 0;
+    *outContainer = file;
+    return true;
+}
+
+void VStreamMgr::EnumerateFiles(const char* pattern, VArray<VString>& out)
+{
+    const char* usedPattern = pattern != nullptr ? pattern : "";
+    for (uint32_t i = 0; i < mSources.count; ++i)
+    {
+        const Source& source = mSources[i];
+        if (source.package != nullptr)
+        {
+            if (source.package->IsOpen())
+            {
+                source.package->EnumerateEntries(out, usedPattern);
+            }
+            continue;
+        }
+        const std::string folder =
+            source.folder.empty() ? std::string(".") : platform::MapPath(source.folder);
+        std::vector<platform::FolderEntry> entries;
+        platform::ListFolder(folder, usedPattern, entries);
+        for (const platform::FolderEntry& entry : entries)
+        {
+            if (!entry.isFolder && !entry.hidden)
+            {
+                out.Add(VString(entry.name.c_str()));
+            }
+        }
+    }
+}
+
+void VStreamMgr::Clear()
+{
+    for (uint32_t i = 0; i < mSources.count; ++i)
+    {
+        VPackage* package = mSources[i].package;
+        if (package != nullptr && package->IsOpen() && package->IsModified())
+        {
+            package->Compact();
+            package->WriteDirectory();
+        }
+        delete package;
+        mSources[i].package = nullptr;
+    }
+    mSources.Clear();
+}
