@@ -1,0 +1,22 @@
+// The effect of every backend: parameters kept in memory, passes compiled
+// into device programs, states and textures applied through the device.
+// Internal to the platform layer; devices build their effects with it.
+#pragma once
+
+#include "platform/GraphicsDevice.h"
+
+namespace platform
+{
+
+// Parses the text, compiles every pass with the device and returns the
+// effect; null with the parser's or compiler's text in errors.
+std::unique_ptr<Effect> BuildEffect(GraphicsDevice& device, const char* text, size_t length, std::string& errors);
+
+// Attribute locations of the vertex inputs an effect's GLSL declares by name
+// (inPosition, inNormal, inTangent, inBinormal, inColor, inTexCoord0-7,
+// inBlendIndices, inBlendWeight); -1 for a usage index out of range.
+int VertexAttributeLocation(VertexUsage usage, int usageIndex);
+const char* VertexAttributeName(int location);
+constexpr int kVertexAttributeCount = 15;
+
+} // namespace platform

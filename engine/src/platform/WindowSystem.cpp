@@ -1,0 +1,76 @@
+// Window family: picks the backend for every call.
+#include "platform/Backend.h"
+#include "platform/WindowBackends.h"
+
+namespace platform
+{
+
+namespace
+{
+bool UseSdl()
+{
+#if defined(VOST_HAVE_SDL)
+    return !IsNullBackend();
+#else
+    return false;
+#endif
+}
+} // namespace
+
+std::unique_ptr<Window> CreateWindow(const WindowDesc& desc)
+{
+#if defined(VOST_HAVE_SDL)
+    if (UseSdl())
+    {
+        return CreateSdlWindow(desc);
+    }
+#endif
+    return CreateNullWindow(desc);
+}
+
+bool PumpWindowEvents()
+{
+    bool running = PumpNullWindowEvents();
+#if defined(VOST_HAVE_SDL)
+    if (UseSdl())
+    {
+        running = PumpSdlWindowEvents() && running;
+    }
+#endif
+    return running;
+}
+
+int GetDisplayCount()
+{
+#if defined(VOST_HAVE_SDL)
+    if (UseSdl())
+    {
+        return GetSdlDisplayCount();
+    }
+#endif
+    return GetNullDisplayCount();
+}
+
+bool GetDisplayBounds(int display, WindowRect& out)
+{
+#if defined(VOST_HAVE_SDL)
+    if (UseSdl())
+    {
+        return GetSdlDisplayBounds(display, out);
+    }
+#endif
+    return GetNullDisplayBounds(display, out);
+}
+
+std::vector<DisplayMode> GetDisplayModes(int display)
+{
+#if defined(VOST_HAVE_SDL)
+    if (UseSdl())
+    {
+        return GetSdlDisplayModes(display);
+    }
+#endif
+    return GetNullDisplayModes(display);
+}
+
+} // namespace platform

@@ -1,0 +1,1475 @@
+// The OpenGL 3.3 core backend of the graphics family.
+//
+// Conventions are converted here once: every target (the back buffer too) is
+// a texture stored top row first, so programs flip y (EffectRuntime adds the
+// flip, the half-pixel shift and the depth remap to every vertex program);
+// viewports and read-backs then need no flip, and only Present flips while
+// copying the back buffer into the window.
+#include "platform/gl/GlGraphicsDevice.h"
+
+#include "platform/EffectRuntime.h"
+#include "platform/GraphicsBackends.h"
+#include "platform/GraphicsDxt.h"
+#include "platform/sdl/SdlWindow.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform
+{
+
+namespace
+{
+
+using Shared = std::shared_ptr<GlShared>;
+
+struct GlFormat
+{
+    GLenum internal = 0;
+    GLenum format = 0;
+    GLenum type = 0;
+    bool compressed = false;
+};
+
+GlFormat TranslateFormat(PixelFormat f, bool s3tc)
+{
+    switch (f)
+    {
+        case PixelFormat::X8R8G8B8: return {GL_RGB8, GL_BGRA, GL_UNSIGNED_BYTE};
+        case PixelFormat::A8R8G8B8: return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE};
+        case PixelFormat::A16B16G16R16F: return {GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT};
+        case PixelFormat::A32B32G32R32F: return {GL_RGBA32F, GL_RGBA, GL_FLOAT};
+        case PixelFormat::R16F: return {GL_R16F, GL_RED, GL_HALF_FLOAT};
+        case PixelFormat::Dxt1:
+            return s3tc ? GlFormat{0x83F1 /* RGBA S3TC DXT1 */, 0, 0, true} : GlFormat{GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE};
+        case PixelFormat::Dxt3:
+            return s3tc ? GlFormat{0x83F2, 0, 0, true} : GlFormat{GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE};
+        case PixelFormat::Dxt5:
+            return s3tc ? GlFormat{0x83F3, 0, 0, true} : GlFormat{GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE};
+        case PixelFormat::Dxt2:
+        case PixelFormat::Dxt4:
+            // No driver takes the premultiplied kinds: always decoded here.
+            return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE};
+        default:
+            break;
+    }
+    return {};
+}
+
+int FullLevels(int w, int h)
+{
+    int n = 1;
+    for (int s = std::max(w, h); s > 1; s /= 2)
+    {
+        ++n;
+    }
+    return n;
+}
+
+class GlTexture;
+
+class GlSurface : public GraphicsSurface
+{
+public:
+    GlSurface(Shared shared, int width, int height, PixelFormat format, GLuint texture, GLuint renderbuffer,
+              bool owns, GlTexture* owner)
+        : mShared(std::move(shared)), mWidth(width), mHeight(height), mFormat(format), mTexture(texture),
+          mRenderbuffer(renderbuffer), mOwns(owns), mOwner(owner)
+    {
+    }
+    ~GlSurface() override
+    {
+        if (mShared->alive)
+        {
+            mShared->device->Forget(this);
+        }
+        if (mOwns && mShared->alive)
+        {
+            if (mTexture != 0)
+            {
+                glDeleteTextures(1, &mTexture);
+            }
+            if (mRenderbuffer != 0)
+            {
+                glDeleteRenderbuffers(1, &mRenderbuffer);
+            }
+        }
+    }
+    int GetWidth() const override { return mWidth; }
+    int GetHeight() const override { return mHeight; }
+    PixelFormat GetFormat() const override { return mFormat; }
+    GLuint Texture() const { return mTexture; }
+    GLuint Renderbuffer() const { return mRenderbuffer; }
+    GlTexture* Owner() const { return mOwner; }
+
+private:
+    Shared mShared;
+    int mWidth;
+    int mHeight;
+    PixelFormat mFormat;
+    GLuint mTexture;
+    GLuint mRenderbuffer;
+    bool mOwns;
+    GlTexture* mOwner;
+};
+
+class GlTexture : public GraphicsTexture
+{
+public:
+    GlTexture(Shared shared, int width, int height, int levels, uint32_t usage, PixelFormat format, bool cube)
+        : mShared(std::move(shared)), mWidth(width), mHeight(height), mUsage(usage), mFormat(format), mCube(cube)
+    {
+        bool autoGen = (usage & kUsageAutoGenMipmap) != 0;
+        int full = FullLevels(width, height);
+        mLevels = autoGen ? 1 : (levels <= 0 ? full : std::min(levels, full));
+        mGl = TranslateFormat(format, mShared->s3tc);
+        mTarget = cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+        glGenTextures(1, &mName);
+        glBindTexture(mTarget, mName);
+        glTexParameteri(mTarget, GL_TEXTURE_BASE_LEVEL, 0);
+        glTexParameteri(mTarget, GL_TEXTURE_MAX_LEVEL, autoGen ? 1000 : mLevels - 1);
+        if (format == PixelFormat::R16F)
+        {
+            // Single-channel formats read as (r, 1, 1, 1).
+            glTexParameteri(mTarget, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+            glTexParameteri(mTarget, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+        }
+        int faces = cube ? 6 : 1;
+        if (!mGl.compressed)
+        {
+            for (int f = 0; f < faces; ++f)
+            {
+                for (int l = 0; l < mLevels; ++l)
+                {
+                    glTexImage2D(FaceTarget(f), l, static_cast<GLint>(mGl.internal), std::max(1, width >> l),
+                                 std::max(1, height >> l), 0, mGl.format, mGl.type, nullptr);
+                }
+            }
+        }
+        mShadow.resize(static_cast<size_t>(faces) * mLevels);
+        mLocked.assign(mShadow.size(), false);
+        glBindTexture(mTarget, 0);
+        if ((usage & kUsageRenderTarget) != 0)
+        {
+            mSurface = std::make_unique<GlSurface>(mShared, width, height, format, mName, 0, false, this);
+        }
+    }
+
+    ~GlTexture() override
+    {
+        mSurface.reset();
+        if (mShared->alive)
+        {
+            mShared->device->Forget(this);
+            glDeleteTextures(1, &mName);
+        }
+    }
+
+    int GetWidth() const override { return mWidth; }
+    int GetHeight() const override { return mHeight; }
+    int GetLevelCount() const override { return mLevels; }
+    PixelFormat GetFormat() const override { return mFormat; }
+    bool IsCube() const override { return mCube; }
+    uint32_t GetUsage() const override { return mUsage; }
+
+    bool Lock(int level, LockedRect& out, CubeFace face) override
+    {
+        int index = Index(level, face);
+        if (index < 0 || mLocked[index] || mSurface != nullptr)
+        {
+            return false;
+        }
+        int w = std::max(1, mWidth >> level);
+        int h = std::max(1, mHeight >> level);
+        std::vector<uint8_t>& shadow = mShadow[index];
+        shadow.resize(static_cast<size_t>(FormatRowPitch(mFormat, w)) * FormatRowCount(mFormat, h));
+        mLocked[index] = true;
+        out.bits = shadow.data();
+        out.pitch = FormatRowPitch(mFormat, w);
+        return true;
+    }
+
+    void Unlock(int level, CubeFace face) override
+    {
+        int index = Index(level, face);
+        if (index < 0 || !mLocked[index])
+        {
+            return;
+        }
+        mLocked[index] = false;
+        if (!mShared->alive)
+        {
+            return;
+        }
+        int w = std::max(1, mWidth >> level);
+        int h = std::max(1, mHeight >> level);
+        const std::vector<uint8_t>& shadow = mShadow[index];
+        GLenum target = FaceTarget(static_cast<int>(face));
+        glBindTexture(mTarget, mName);
+        if (mGl.compressed)
+        {
+            glCompressedTexImage2D(target, level, mGl.internal, w, h, 0, static_cast<GLsizei>(shadow.size()),
+                                   shadow.data());
+        }
+        else if (IsCompressedFormat(mFormat))
+        {
+            std::vector<uint8_t> decoded(static_cast<size_t>(w) * h * 4);
+            DecodeDxtImage(mFormat, w, h, shadow.data(), FormatRowPitch(mFormat, w), decoded.data(), w * 4);
+            glTexSubImage2D(target, level, 0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, decoded.data());
+        }
+        else
+        {
+            glTexSubImage2D(target, level, 0, 0, w, h, mGl.format, mGl.type, shadow.data());
+        }
+        glBindTexture(mTarget, 0);
+        // Managed textures keep a copy in memory; the others need none.
+        std::vector<uint8_t>().swap(mShadow[index]);
+    }
+
+    GraphicsSurface* GetSurface(int level) override { return level == 0 ? mSurface.get() : nullptr; }
+
+    GLuint Name() const { return mName; }
+    GLenum Target() const { return mTarget; }
+    const GlFormat& Gl() const { return mGl; }
+    void MarkRendered() { mMipsDirty = (mUsage & kUsageAutoGenMipmap) != 0; }
+    bool TakeMipsDirty()
+    {
+        bool d = mMipsDirty;
+        mMipsDirty = false;
+        return d;
+    }
+
+private:
+    GLenum FaceTarget(int face) const
+    {
+        return mCube ? static_cast<GLenum>(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face) : GL_TEXTURE_2D;
+    }
+
+    int Index(int level, CubeFace face) const
+    {
+        int f = static_cast<int>(face);
+        if (level < 0 || level >= mLevels || f < 0 || f >= (mCube ? 6 : 1))
+        {
+            return -1;
+        }
+        return f * mLevels + level;
+    }
+
+    Shared mShared;
+    int mWidth;
+    int mHeight;
+    int mLevels = 1;
+    uint32_t mUsage;
+    PixelFormat mFormat;
+    bool mCube;
+    bool mMipsDirty = false;
+    GlFormat mGl;
+    GLenum mTarget = GL_TEXTURE_2D;
+    GLuint mName = 0;
+    std::vector<std::vector<uint8_t>> mShadow;
+    std::vector<bool> mLocked;
+    std::unique_ptr<GlSurface> mSurface;
+};
+
+// A buffer with a copy in memory that Lock hands out; Unlock uploads the range.
+class GlBuffer
+{
+public:
+    GlBuffer(Shared shared, int bytes, bool dynamic)
+        : mShared(std::move(shared)), mBits(static_cast<size_t>(bytes), 0), mDynamic(dynamic)
+    {
+        glGenBuffers(1, &mName);
+        glBindBuffer(GL_COPY_WRITE_BUFFER, mName);
+        glBufferData(GL_COPY_WRITE_BUFFER, bytes, nullptr, dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+        glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+    }
+    ~GlBuffer()
+    {
+        if (mShared->alive)
+        {
+            mShared->device->Forget(this);
+            glDeleteBuffers(1, &mName);
+        }
+    }
+    bool Lock(int offset, int size, uint8_t*& out, bool discard)
+    {
+        int length = static_cast<int>(mBits.size());
+        if (size == 0)
+        {
+            size = length - offset;
+        }
+        if (mLocked || offset < 0 || size <= 0 || offset > length - size)
+        {
+            return false;
+        }
+        mLocked = true;
+        mOffset = offset;
+        mSize = size;
+        mDiscard = discard;
+        out = mBits.data() + offset;
+        return true;
+    }
+    void Unlock()
+    {
+        if (!mLocked)
+        {
+            return;
+        }
+        mLocked = false;
+        if (!mShared->alive)
+        {
+            return;
+        }
+        glBindBuffer(GL_COPY_WRITE_BUFFER, mName);
+        if (mDiscard)
+        {
+            // Orphan the old storage so the driver need not wait for draws that read it.
+            glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(mBits.size()), nullptr,
+                         mDynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+            glBufferSubData(GL_COPY_WRITE_BUFFER, 0, static_cast<GLsizeiptr>(mBits.size()), mBits.data());
+        }
+        else
+        {
+            glBufferSubData(GL_COPY_WRITE_BUFFER, mOffset, mSize, mBits.data() + mOffset);
+        }
+        glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+    }
+    GLuint Name() const { return mName; }
+    int Length() const { return static_cast<int>(mBits.size()); }
+    bool Dynamic() const { return mDynamic; }
+
+private:
+    Shared mShared;
+    std::vector<uint8_t> mBits;
+    bool mDynamic;
+    bool mLocked = false;
+    bool mDiscard = false;
+    int mOffset = 0;
+    int mSize = 0;
+    GLuint mName = 0;
+};
+
+class GlVertexBuffer : public VertexBuffer
+{
+public:
+    GlVertexBuffer(Shared shared, int bytes, bool dynamic) : mBuffer(std::move(shared), bytes, dynamic) {}
+    int GetLength() const override { return mBuffer.Length(); }
+    bool IsDynamic() const override { return mBuffer.Dynamic(); }
+    bool Lock(int offset, int size, uint8_t*& out, bool discard) override
+    {
+        return mBuffer.Lock(offset, size, out, discard);
+    }
+    void Unlock() override { mBuffer.Unlock(); }
+    GLuint Name() const { return mBuffer.Name(); }
+    const void* Core() const { return &mBuffer; }
+
+private:
+    GlBuffer mBuffer;
+};
+
+class GlIndexBuffer : public IndexBuffer
+{
+public:
+    GlIndexBuffer(Shared shared, int count) : mBuffer(std::move(shared), count * 2, false) {}
+    int GetCount() const override { return mBuffer.Length() / 2; }
+    bool Lock(int first, int count, uint16_t*& out) override
+    {
+        uint8_t* bytes = nullptr;
+        if (!mBuffer.Lock(first * 2, count * 2, bytes, false))
+        {
+            return false;
+        }
+        out = reinterpret_cast<uint16_t*>(bytes);
+        return true;
+    }
+    void Unlock() override { mBuffer.Unlock(); }
+    GLuint Name() const { return mBuffer.Name(); }
+    const void* Core() const { return &mBuffer; }
+
+private:
+    GlBuffer mBuffer;
+};
+
+class GlDeclaration : public VertexDeclaration
+{
+public:
+    explicit GlDeclaration(std::vector<VertexElement> elements) : mElements(std::move(elements)) {}
+    const std::vector<VertexElement>& GetElements() const override { return mElements; }
+
+private:
+    std::vector<VertexElement> mElements;
+};
+
+class GlProgram : public GpuProgram
+{
+public:
+    GlProgram(Shared shared, GLuint name) : mShared(std::move(shared)), mName(name)
+    {
+        mPixelOffset = glGetUniformLocation(name, "vost_PixelOffset");
+    }
+    ~GlProgram() override
+    {
+        if (mShared->alive)
+        {
+            mShared->device->Forget(this);
+            glDeleteProgram(mName);
+        }
+    }
+    int FindUniform(const std::string& name) override { return glGetUniformLocation(mName, name.c_str()); }
+    void SetFloats(int location, int components, int count, const float* values) override
+    {
+        switch (components)
+        {
+            case 1: glUniform1fv(location, count, values); break;
+            case 2: glUniform2fv(location, count, values); break;
+            case 3: glUniform3fv(location, count, values); break;
+            default: glUniform4fv(location, count, values); break;
+        }
+    }
+    void SetInts(int location, int components, int count, const int* values) override
+    {
+        switch (components)
+        {
+            case 1: glUniform1iv(location, count, values); break;
+            case 2: glUniform2iv(location, count, values); break;
+            case 3: glUniform3iv(location, count, values); break;
+            default: glUniform4iv(location, count, values); break;
+        }
+    }
+    void SetMatrices(int location, int rows, int columns, int count, const float* values) override
+    {
+        // Stored row by row: GL transposes on the way in.
+        if (rows == columns)
+        {
+            if (rows == 2)
+                glUniformMatrix2fv(location, count, GL_TRUE, values);
+            else if (rows == 3)
+                glUniformMatrix3fv(location, count, GL_TRUE, values);
+            else
+                glUniformMatrix4fv(location, count, GL_TRUE, values);
+            return;
+        }
+        // GL names matrices columns first: matCxR.
+        if (columns == 2 && rows == 3)
+            glUniformMatrix2x3fv(location, count, GL_TRUE, values);
+        else if (columns == 2 && rows == 4)
+            glUniformMatrix2x4fv(location, count, GL_TRUE, values);
+        else if (columns == 3 && rows == 2)
+            glUniformMatrix3x2fv(location, count, GL_TRUE, values);
+        else if (columns == 3 && rows == 4)
+            glUniformMatrix3x4fv(location, count, GL_TRUE, values);
+        else if (columns == 4 && rows == 2)
+            glUniformMatrix4x2fv(location, count, GL_TRUE, values);
+        else if (columns == 4 && rows == 3)
+            glUniformMatrix4x3fv(location, count, GL_TRUE, values);
+    }
+    GLuint Name() const { return mName; }
+    // The half-pixel shift for the viewport, sent when it changed.
+    void SetViewportSize(int width, int height)
+    {
+        if (mPixelOffset < 0 || (width == mLastWidth && height == mLastHeight))
+        {
+            return;
+        }
+        mLastWidth = width;
+        mLastHeight = height;
+        glUniform2f(mPixelOffset, width > 0 ? 1.0f / width : 0.0f, height > 0 ? 1.0f / height : 0.0f);
+    }
+
+private:
+    Shared mShared;
+    GLuint mName;
+    GLint mPixelOffset = -1;
+    int mLastWidth = -1;
+    int mLastHeight = -1;
+};
+
+GLenum BlendFactorGl(uint32_t v)
+{
+    static const GLenum k[] = {GL_ZERO,      GL_ONE,           GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR,
+                               GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA,
+                               GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR};
+    return v < 10 ? k[v] : GL_ONE;
+}
+
+GLenum CompareGl(uint32_t v)
+{
+    static const GLenum k[] = {GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+    return v < 8 ? k[v] : GL_LEQUAL;
+}
+
+GLenum BlendOpGl(uint32_t v)
+{
+    static const GLenum k[] = {GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT, GL_MIN, GL_MAX};
+    return v < 5 ? k[v] : GL_FUNC_ADD;
+}
+
+GLenum AddressGl(uint32_t v)
+{
+    return v == static_cast<uint32_t>(TextureAddress::Mirror)  ? GL_MIRRORED_REPEAT
+           : v == static_cast<uint32_t>(TextureAddress::Clamp) ? GL_CLAMP_TO_EDGE
+                                                                : GL_REPEAT;
+}
+
+bool HasExtension(const char* name)
+{
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    for (GLint i = 0; i < count; ++i)
+    {
+        const char* e = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+        if (e != nullptr && std::strcmp(e, name) == 0)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string ShaderLog(GLuint shader)
+{
+    GLint length = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    std::string log(static_cast<size_t>(std::max(length, 1)), '\0');
+    glGetShaderInfoLog(shader, length, nullptr, log.data());
+    log.resize(std::strlen(log.c_str()));
+    return log;
+}
+
+class GlGraphicsDevice : public GraphicsDevice, public GlShared::Forgetter
+{
+public:
+    GlGraphicsDevice(SdlWindow& window, SDL_GLContext context, const PresentParams& params)
+        : mWindow(window), mContext(context), mParams(params), mShared(std::make_shared<GlShared>())
+    {
+        mShared->device = this;
+        mShared->s3tc = HasExtension("GL_EXT_texture_compression_s3tc");
+        mCaps = GlGraphicsSystem::BaseCaps();
+        mCaps.compressedTextures = mShared->s3tc;
+        GLint maxSize = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+        mCaps.maxTextureSize = maxSize;
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGenVertexArrays(1, &mVao);
+        glBindVertexArray(mVao);
+        glGenFramebuffers(1, &mFbo);
+        glGenFramebuffers(1, &mReadFbo);
+        glGenSamplers(kMaxSamplers, mSamplerNames);
+        for (int i = 0; i < kMaxSamplers; ++i)
+        {
+            glBindSampler(static_cast<GLuint>(i), mSamplerNames[i]);
+            mSamplerStates[i][static_cast<int>(SamplerState::MinFilter)] = static_cast<uint32_t>(TextureFilter::Point);
+            mSamplerStates[i][static_cast<int>(SamplerState::MagFilter)] = static_cast<uint32_t>(TextureFilter::Point);
+            mSamplerDirty[i] = true;
+        }
+        glFrontFace(GL_CCW);
+        // Device defaults.
+        mStates[static_cast<int>(RenderState::Lighting)] = 1;
+        mStates[static_cast<int>(RenderState::ZWriteEnable)] = 1;
+        mStates[static_cast<int>(RenderState::ZFunc)] = static_cast<uint32_t>(CompareFunc::LessEqual);
+        mStates[static_cast<int>(RenderState::SrcBlend)] = static_cast<uint32_t>(BlendFactor::One);
+        mStates[static_cast<int>(RenderState::DestBlend)] = static_cast<uint32_t>(BlendFactor::Zero);
+        mStates[static_cast<int>(RenderState::ColorWriteEnable)] = kWriteAll;
+        mStates[static_cast<int>(RenderState::CullMode)] = static_cast<uint32_t>(CullMode::CounterClockwise);
+        for (int s = 0; s < static_cast<int>(RenderState::Count); ++s)
+        {
+            ApplyState(static_cast<RenderState>(s));
+        }
+        MakeBackBuffer();
+        SDL_GL_SetSwapInterval(params.vsync ? 1 : 0);
+    }
+
+    ~GlGraphicsDevice() override
+    {
+        SDL_GL_MakeCurrent(mWindow.GetSdlWindow(), mContext);
+        mBackBuffer.reset();
+        mTargets[0] = nullptr;
+        glDeleteSamplers(kMaxSamplers, mSamplerNames);
+        glDeleteFramebuffers(1, &mFbo);
+        glDeleteFramebuffers(1, &mReadFbo);
+        glDeleteVertexArrays(1, &mVao);
+        mShared->alive = false;
+        SDL_GL_MakeCurrent(mWindow.GetSdlWindow(), nullptr);
+        SDL_GL_DeleteContext(mContext);
+    }
+
+    const GraphicsCaps& GetCaps() const override { return mCaps; }
+    const PresentParams& GetPresentParams() const override { return mParams; }
+    DeviceStatus TestCooperativeLevel() override { return DeviceStatus::Ok; }
+
+    void Forget(const void* resource) override
+    {
+        for (auto& t : mTargets)
+        {
+            if (t == resource)
+            {
+                t = nullptr;
+                mTargetDirty = true;
+            }
+        }
+        if (mTargets[0] == nullptr && mBackBuffer != nullptr && mBackBuffer.get() != resource)
+        {
+            mTargets[0] = mBackBuffer.get();
+        }
+        if (mDepth == resource)
+        {
+            mDepth = nullptr;
+            mTargetDirty = true;
+        }
+        for (int i = 0; i < kMaxSamplers; ++i)
+        {
+            if (mBound[i] == resource)
+            {
+                mBound[i] = nullptr; // its GL name goes with it, which unbinds it
+            }
+        }
+        for (auto& s : mStreams)
+        {
+            if (s.buffer != nullptr && s.buffer->Core() == resource)
+            {
+                s.buffer = nullptr;
+                mAttributesDirty = true;
+            }
+        }
+        if (mIndices != nullptr && mIndices->Core() == resource)
+        {
+            mIndices = nullptr;
+        }
+        if (mProgram == resource)
+        {
+            mProgram = nullptr;
+        }
+    }
+
+    bool Reset(const PresentParams& params) override
+    {
+        if (params.backBufferWidth <= 0 || params.backBufferHeight <= 0)
+        {
+            return false;
+        }
+        mParams = params;
+        for (auto& t : mTargets)
+        {
+            t = nullptr;
+        }
+        mDepth = nullptr;
+        for (int i = 0; i < kMaxSamplers; ++i)
+        {
+            SetTexture(i, nullptr);
+        }
+        MakeBackBuffer();
+        SDL_GL_SetSwapInterval(params.vsync ? 1 : 0);
+        return true;
+    }
+
+    void BeginScene() override {}
+    void EndScene() override {}
+
+    DeviceStatus Present() override
+    {
+        int w = 0;
+        int h = 0;
+        SDL_GL_GetDrawableSize(mWindow.GetSdlWindow(), &w, &h);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, mReadFbo);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mBackBuffer->Texture(), 0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        // The back buffer is stored top row first; the window's first row is its bottom.
+        glBlitFramebuffer(0, 0, mBackBuffer->GetWidth(), mBackBuffer->GetHeight(), 0, h, w, 0, GL_COLOR_BUFFER_BIT,
+                          GL_LINEAR);
+        SDL_GL_SwapWindow(mWindow.GetSdlWindow());
+        mTargetDirty = true;
+        return DeviceStatus::Ok;
+    }
+
+    DeviceStatus WaitForGpu() override
+    {
+        GLsync sync = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        if (sync == nullptr)
+        {
+            glFinish();
+            return DeviceStatus::Ok;
+        }
+        GLenum r = GL_TIMEOUT_EXPIRED;
+        while (r == GL_TIMEOUT_EXPIRED)
+        {
+            r = glClientWaitSync(sync, GL_SYNC_FLUSH_COMMANDS_BIT, 100000000);
+        }
+        glDeleteSync(sync);
+        return r == GL_WAIT_FAILED ? DeviceStatus::InternalError : DeviceStatus::Ok;
+    }
+
+    std::unique_ptr<GraphicsTexture> CreateTexture(int width, int height, int levels, uint32_t usage,
+                                                   PixelFormat format, Pool) override
+    {
+        if (!TextureOk(width, height, usage, format))
+        {
+            return nullptr;
+        }
+        return std::make_unique<GlTexture>(mShared, width, height, levels, usage, format, false);
+    }
+
+    std::unique_ptr<GraphicsTexture> CreateCubeTexture(int edge, int levels, uint32_t usage, PixelFormat format,
+                                                       Pool) override
+    {
+        if (!TextureOk(edge, edge, usage, format) || (usage & kUsageRenderTarget) != 0)
+        {
+            return nullptr;
+        }
+        return std::make_unique<GlTexture>(mShared, edge, edge, levels, usage, format, true);
+    }
+
+    std::unique_ptr<GraphicsSurface> CreateDepthStencilSurface(int width, int height, PixelFormat format) override
+    {
+        if (width <= 0 || height <= 0 || width > mCaps.maxTextureSize || height > mCaps.maxTextureSize ||
+            format != PixelFormat::D24S8)
+        {
+            return nullptr;
+        }
+        GLuint rb = 0;
+        glGenRenderbuffers(1, &rb);
+        glBindRenderbuffer(GL_RENDERBUFFER, rb);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        return std::make_unique<GlSurface>(mShared, width, height, format, 0, rb, true, nullptr);
+    }
+
+    std::unique_ptr<VertexBuffer> CreateVertexBuffer(int bytes, bool dynamic) override
+    {
+        if (bytes <= 0)
+        {
+            return nullptr;
+        }
+        return std::make_unique<GlVertexBuffer>(mShared, bytes, dynamic);
+    }
+
+    std::unique_ptr<IndexBuffer> CreateIndexBuffer(int count) override
+    {
+        if (count <= 0 || count > (1 << 28))
+        {
+            return nullptr;
+        }
+        return std::make_unique<GlIndexBuffer>(mShared, count);
+    }
+
+    std::unique_ptr<VertexDeclaration> CreateVertexDeclaration(const VertexElement* elements, int count) override
+    {
+        if (elements == nullptr || count <= 0 || count > kMaxStreams)
+        {
+            return nullptr;
+        }
+        for (int i = 0; i < count; ++i)
+        {
+            if (elements[i].stream < 0 || elements[i].stream >= kMaxStreams ||
+                VertexAttributeLocation(elements[i].usage, elements[i].usageIndex) < 0)
+            {
+                return nullptr;
+            }
+        }
+        return std::make_unique<GlDeclaration>(std::vector<VertexElement>(elements, elements + count));
+    }
+
+    std::unique_ptr<Effect> CreateEffect(const char* text, size_t length, std::string& errors) override
+    {
+        return BuildEffect(*this, text, length, errors);
+    }
+
+    GraphicsSurface* GetBackBuffer() override { return mBackBuffer.get(); }
+
+    void SetRenderTarget(int index, GraphicsSurface* surface) override
+    {
+        if (index < 0 || index >= 4 || (index == 0 && surface == nullptr))
+        {
+            return;
+        }
+        auto* s = static_cast<GlSurface*>(surface);
+        if (s != nullptr && s->Texture() == 0)
+        {
+            return; // a depth surface is no colour target
+        }
+        mTargets[index] = s;
+        mTargetDirty = true;
+        if (index == 0)
+        {
+            SetViewport({0, 0, s->GetWidth(), s->GetHeight(), 0.0f, 1.0f});
+        }
+    }
+
+    GraphicsSurface* GetRenderTarget(int index) const override
+    {
+        return index >= 0 && index < 4 ? mTargets[index] : nullptr;
+    }
+
+    void SetDepthStencilSurface(GraphicsSurface* surface) override
+    {
+        auto* s = static_cast<GlSurface*>(surface);
+        if (s != nullptr && s->Renderbuffer() == 0)
+        {
+            return;
+        }
+        mDepth = s;
+        mTargetDirty = true;
+    }
+
+    GraphicsSurface* GetDepthStencilSurface() const override { return mDepth; }
+
+    void Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) override
+    {
+        BindTargets();
+        GLbitfield mask = 0;
+        // Clears ignore the write masks of the states; restored below.
+        if ((flags & kClearTarget) != 0)
+        {
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            glClearColor(((argb >> 16) & 255) / 255.0f, ((argb >> 8) & 255) / 255.0f, (argb & 255) / 255.0f,
+                         (argb >> 24) / 255.0f);
+            mask |= GL_COLOR_BUFFER_BIT;
+        }
+        if ((flags & kClearDepth) != 0 && mDepth != nullptr)
+        {
+            glDepthMask(GL_TRUE);
+            glClearDepth(z);
+            mask |= GL_DEPTH_BUFFER_BIT;
+        }
+        if ((flags & kClearStencil) != 0 && mDepth != nullptr)
+        {
+            glStencilMask(0xFF);
+            glClearStencil(static_cast<GLint>(stencil & 0xFF));
+            mask |= GL_STENCIL_BUFFER_BIT;
+        }
+        if (mask == 0)
+        {
+            return;
+        }
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(mViewport.x, mViewport.y, mViewport.width, mViewport.height);
+        glClear(mask);
+        glDisable(GL_SCISSOR_TEST);
+        ApplyState(RenderState::ColorWriteEnable);
+        ApplyState(RenderState::ZWriteEnable);
+        MarkRendered();
+    }
+
+    void SetViewport(const Viewport& viewport) override
+    {
+        mViewport = viewport;
+        glViewport(viewport.x, viewport.y, std::max(viewport.width, 0), std::max(viewport.height, 0));
+        glDepthRange(viewport.minZ, viewport.maxZ);
+    }
+
+    Viewport GetViewport() const override { return mViewport; }
+
+    bool ReadPixels(GraphicsSurface* surface, std::vector<uint8_t>& out) override
+    {
+        auto* s = static_cast<GlSurface*>(surface);
+        if (s == nullptr || s->Texture() == 0)
+        {
+            return false;
+        }
+        GlFormat f = TranslateFormat(s->GetFormat(), false);
+        out.assign(static_cast<size_t>(FormatRowPitch(s->GetFormat(), s->GetWidth())) * s->GetHeight(), 0);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, mReadFbo);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s->Texture(), 0);
+        glReadPixels(0, 0, s->GetWidth(), s->GetHeight(), f.format, f.type, out.data());
+        if (s->GetFormat() == PixelFormat::X8R8G8B8)
+        {
+            for (size_t i = 3; i < out.size(); i += 4)
+            {
+                out[i] = 255;
+            }
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, mFbo);
+        return glGetError() == GL_NO_ERROR;
+    }
+
+    void SetRenderState(RenderState state, uint32_t value) override
+    {
+        int i = static_cast<int>(state);
+        if (i < 0 || i >= static_cast<int>(RenderState::Count) || mStates[i] == value)
+        {
+            return;
+        }
+        mStates[i] = value;
+        ApplyState(state);
+    }
+
+    uint32_t GetRenderState(RenderState state) const override
+    {
+        int i = static_cast<int>(state);
+        return i >= 0 && i < static_cast<int>(RenderState::Count) ? mStates[i] : 0;
+    }
+
+    void SetSamplerState(int sampler, SamplerState state, uint32_t value) override
+    {
+        int i = static_cast<int>(state);
+        if (sampler < 0 || sampler >= kMaxSamplers || i < 0 || i >= static_cast<int>(SamplerState::Count) ||
+            mSamplerStates[sampler][i] == value)
+        {
+            return;
+        }
+        mSamplerStates[sampler][i] = value;
+        mSamplerDirty[sampler] = true;
+    }
+
+    uint32_t GetSamplerState(int sampler, SamplerState state) const override
+    {
+        int i = static_cast<int>(state);
+        if (sampler < 0 || sampler >= kMaxSamplers || i < 0 || i >= static_cast<int>(SamplerState::Count))
+        {
+            return 0;
+        }
+        return mSamplerStates[sampler][i];
+    }
+
+    void SetTexture(int sampler, GraphicsTexture* texture) override
+    {
+        if (sampler < 0 || sampler >= kMaxSamplers)
+        {
+            return;
+        }
+        auto* t = static_cast<GlTexture*>(texture);
+        // A target with automatic mip maps renews them when it is read after drawing.
+        bool mipsDirty = t != nullptr && t->TakeMipsDirty();
+        if (t == mBound[sampler] && !mipsDirty)
+        {
+            return;
+        }
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(sampler));
+        if (mBoundTarget[sampler] != 0 && (t == nullptr || mBoundTarget[sampler] != t->Target()))
+        {
+            glBindTexture(mBoundTarget[sampler], 0);
+        }
+        mBound[sampler] = t;
+        mBoundTarget[sampler] = t != nullptr ? t->Target() : 0;
+        if (t != nullptr)
+        {
+            glBindTexture(t->Target(), t->Name());
+            if (mipsDirty)
+            {
+                glGenerateMipmap(t->Target());
+            }
+        }
+    }
+
+    void SetVertexDeclaration(VertexDeclaration* declaration) override
+    {
+        if (declaration != mDeclaration)
+        {
+            mDeclaration = static_cast<GlDeclaration*>(declaration);
+            mAttributesDirty = true;
+        }
+    }
+
+    void SetStreamSource(int stream, VertexBuffer* buffer, int offset, int stride) override
+    {
+        if (stream < 0 || stream >= kMaxStreams)
+        {
+            return;
+        }
+        Stream& s = mStreams[stream];
+        auto* b = static_cast<GlVertexBuffer*>(buffer);
+        if (s.buffer != b || s.offset != offset || s.stride != stride)
+        {
+            s = {b, offset, stride};
+            mAttributesDirty = true;
+        }
+    }
+
+    void SetIndices(IndexBuffer* indices) override
+    {
+        auto* i = static_cast<GlIndexBuffer*>(indices);
+        if (i != mIndices)
+        {
+            mIndices = i;
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, i != nullptr ? i->Name() : 0);
+        }
+    }
+
+    void DrawPrimitive(PrimitiveType type, int startVertex, int primitiveCount) override
+    {
+        if (!PrepareDraw() || primitiveCount <= 0)
+        {
+            return;
+        }
+        glDrawArrays(Mode(type), startVertex, VertexCount(type, primitiveCount));
+        MarkRendered();
+    }
+
+    void DrawIndexedPrimitive(PrimitiveType type, int baseVertex, int minIndex, int vertexCount, int startIndex,
+                              int primitiveCount) override
+    {
+        int count = VertexCount(type, primitiveCount);
+        if (mIndices == nullptr || primitiveCount <= 0 || startIndex < 0 ||
+            startIndex + count > mIndices->GetCount() || !PrepareDraw())
+        {
+            return;
+        }
+        glDrawElementsBaseVertex(Mode(type), count, GL_UNSIGNED_SHORT,
+                                 reinterpret_cast<const void*>(static_cast<uintptr_t>(startIndex) * 2), baseVertex);
+        MarkRendered();
+    }
+
+    std::unique_ptr<GpuProgram> CreateProgram(const std::string& vertexSource, const std::string& fragmentSource,
+                                              std::string& errors) override
+    {
+        GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, "vertex", errors);
+        if (vs == 0)
+        {
+            return nullptr;
+        }
+        GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, "fragment", errors);
+        if (fs == 0)
+        {
+            glDeleteShader(vs);
+            return nullptr;
+        }
+        GLuint program = glCreateProgram();
+        glAttachShader(program, vs);
+        glAttachShader(program, fs);
+        for (int loc = 0; loc < kVertexAttributeCount; ++loc)
+        {
+            glBindAttribLocation(program, static_cast<GLuint>(loc), VertexAttributeName(loc));
+        }
+        glLinkProgram(program);
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        GLint ok = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        if (ok == 0)
+        {
+            GLint length = 0;
+            glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+            std::string log(static_cast<size_t>(std::max(length, 1)), '\0');
+            glGetProgramInfoLog(program, length, nullptr, log.data());
+            log.resize(std::strlen(log.c_str()));
+            errors = "link: " + log;
+            glDeleteProgram(program);
+            return nullptr;
+        }
+        // Uniform setters need the program in use.
+        glUseProgram(program);
+        mProgram = nullptr;
+        auto result = std::make_unique<GlProgram>(mShared, program);
+        SetProgram(result.get());
+        return result;
+    }
+
+    void SetProgram(GpuProgram* program) override
+    {
+        auto* p = static_cast<GlProgram*>(program);
+        if (p != mProgram)
+        {
+            mProgram = p;
+            glUseProgram(p != nullptr ? p->Name() : 0);
+        }
+    }
+
+private:
+    struct Stream
+    {
+        GlVertexBuffer* buffer = nullptr;
+        int offset = 0;
+        int stride = 0;
+    };
+
+    bool TextureOk(int w, int h, uint32_t usage, PixelFormat format) const
+    {
+        if (w <= 0 || h <= 0 || w > mCaps.maxTextureSize || h > mCaps.maxTextureSize)
+        {
+            return false;
+        }
+        if (format == PixelFormat::Unknown || format == PixelFormat::D24S8)
+        {
+            return false;
+        }
+        return (usage & kUsageRenderTarget) == 0 || !IsCompressedFormat(format);
+    }
+
+    void MakeBackBuffer()
+    {
+        mBackBuffer.reset();
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, std::max(mParams.backBufferWidth, 1),
+                     std::max(mParams.backBufferHeight, 1), 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        mBackBuffer = std::make_unique<GlSurface>(mShared, std::max(mParams.backBufferWidth, 1),
+                                                  std::max(mParams.backBufferHeight, 1), PixelFormat::X8R8G8B8, name,
+                                                  0, true, nullptr);
+        mTargets[0] = mBackBuffer.get();
+        mTargetDirty = true;
+        SetViewport({0, 0, mBackBuffer->GetWidth(), mBackBuffer->GetHeight(), 0.0f, 1.0f});
+    }
+
+    void BindTargets()
+    {
+        if (!mTargetDirty)
+        {
+            return;
+        }
+        mTargetDirty = false;
+        glBindFramebuffer(GL_FRAMEBUFFER, mFbo);
+        GLenum buffers[4];
+        int count = 0;
+        for (int i = 0; i < 4; ++i)
+        {
+            GLuint tex = mTargets[i] != nullptr ? mTargets[i]->Texture() : 0;
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i), GL_TEXTURE_2D, tex,
+                                   0);
+            buffers[i] = tex != 0 ? GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i) : GL_NONE;
+            if (tex != 0)
+            {
+                count = i + 1;
+            }
+        }
+        glDrawBuffers(std::max(count, 1), buffers);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  mDepth != nullptr ? mDepth->Renderbuffer() : 0);
+    }
+
+    void MarkRendered()
+    {
+        for (GlSurface* t : mTargets)
+        {
+            if (t != nullptr && t->Owner() != nullptr)
+            {
+                t->Owner()->MarkRendered();
+            }
+        }
+    }
+
+    void ApplyState(RenderState state)
+    {
+        uint32_t v = mStates[static_cast<int>(state)];
+        switch (state)
+        {
+            case RenderState::Lighting:
+                break; // no fixed-function lighting in GL 3.3 core
+            case RenderState::CullMode:
+                // Targets are drawn upside down (see the banner), which turns the
+                // on-screen winding around: clockwise on screen is GL's front.
+                if (v == static_cast<uint32_t>(CullMode::None))
+                {
+                    glDisable(GL_CULL_FACE);
+                }
+                else
+                {
+                    glEnable(GL_CULL_FACE);
+                    glCullFace(v == static_cast<uint32_t>(CullMode::Clockwise) ? GL_FRONT : GL_BACK);
+                }
+                break;
+            case RenderState::ZEnable:
+                v != 0 ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
+                break;
+            case RenderState::ZWriteEnable:
+                glDepthMask(v != 0 ? GL_TRUE : GL_FALSE);
+                break;
+            case RenderState::ZFunc:
+                glDepthFunc(CompareGl(v));
+                break;
+            case RenderState::AlphaBlendEnable:
+                v != 0 ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+                break;
+            case RenderState::SrcBlend:
+            case RenderState::DestBlend:
+                glBlendFunc(BlendFactorGl(mStates[static_cast<int>(RenderState::SrcBlend)]),
+                            BlendFactorGl(mStates[static_cast<int>(RenderState::DestBlend)]));
+                break;
+            case RenderState::BlendOp:
+                glBlendEquation(BlendOpGl(v));
+                break;
+            case RenderState::ColorWriteEnable:
+                glColorMask((v & kWriteRed) != 0, (v & kWriteGreen) != 0, (v & kWriteBlue) != 0,
+                            (v & kWriteAlpha) != 0);
+                break;
+            case RenderState::Count:
+                break;
+        }
+    }
+
+    void ApplySamplers()
+    {
+        for (int i = 0; i < kMaxSamplers; ++i)
+        {
+            if (!mSamplerDirty[i])
+            {
+                continue;
+            }
+            mSamplerDirty[i] = false;
+            const uint32_t* s = mSamplerStates[i];
+            bool minLinear = s[static_cast<int>(SamplerState::MinFilter)] == static_cast<uint32_t>(TextureFilter::Linear);
+            bool magLinear = s[static_cast<int>(SamplerState::MagFilter)] == static_cast<uint32_t>(TextureFilter::Linear);
+            uint32_t mip = s[static_cast<int>(SamplerState::MipFilter)];
+            GLenum minFilter = minLinear ? GL_LINEAR : GL_NEAREST;
+            if (mip == static_cast<uint32_t>(TextureFilter::Point))
+            {
+                minFilter = minLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+            }
+            else if (mip == static_cast<uint32_t>(TextureFilter::Linear))
+            {
+                minFilter = minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+            }
+            GLuint name = mSamplerNames[i];
+            glSamplerParameteri(name, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter));
+            glSamplerParameteri(name, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
+            glSamplerParameteri(name, GL_TEXTURE_WRAP_S,
+                                static_cast<GLint>(AddressGl(s[static_cast<int>(SamplerState::AddressU)])));
+            glSamplerParameteri(name, GL_TEXTURE_WRAP_T,
+                                static_cast<GLint>(AddressGl(s[static_cast<int>(SamplerState::AddressV)])));
+            glSamplerParameteri(name, GL_TEXTURE_WRAP_R,
+                                static_cast<GLint>(AddressGl(s[static_cast<int>(SamplerState::AddressW)])));
+        }
+    }
+
+    void ApplyAttributes()
+    {
+        if (!mAttributesDirty)
+        {
+            return;
+        }
+        mAttributesDirty = false;
+        bool used[kVertexAttributeCount] = {};
+        if (mDeclaration != nullptr)
+        {
+            for (const VertexElement& e : mDeclaration->GetElements())
+            {
+                const Stream& s = mStreams[e.stream];
+                int loc = VertexAttributeLocation(e.usage, e.usageIndex);
+                if (s.buffer == nullptr || loc < 0)
+                {
+                    continue;
+                }
+                glBindBuffer(GL_ARRAY_BUFFER, s.buffer->Name());
+                const void* offset = reinterpret_cast<const void*>(static_cast<uintptr_t>(s.offset));
+                GLuint l = static_cast<GLuint>(loc);
+                switch (e.type)
+                {
+                    case VertexType::Float1:
+                    case VertexType::Float2:
+                    case VertexType::Float3:
+                    case VertexType::Float4:
+                        glVertexAttribPointer(l, static_cast<int>(e.type) + 1, GL_FLOAT, GL_FALSE, s.stride, offset);
+                        break;
+                    case VertexType::Color:
+                        // Bytes B, G, R, A arrive as (R, G, B, A).
+                        glVertexAttribPointer(l, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, s.stride, offset);
+                        break;
+                    case VertexType::UByte4:
+                        glVertexAttribPointer(l, 4, GL_UNSIGNED_BYTE, GL_FALSE, s.stride, offset);
+                        break;
+                    case VertexType::UByte4N:
+                        glVertexAttribPointer(l, 4, GL_UNSIGNED_BYTE, GL_TRUE, s.stride, offset);
+                        break;
+                }
+                used[loc] = true;
+            }
+        }
+        for (int loc = 0; loc < kVertexAttributeCount; ++loc)
+        {
+            if (used[loc] != mEnabled[loc])
+            {
+                used[loc] ? glEnableVertexAttribArray(static_cast<GLuint>(loc))
+                          : glDisableVertexAttribArray(static_cast<GLuint>(loc));
+                mEnabled[loc] = used[loc];
+            }
+        }
+    }
+
+    bool PrepareDraw()
+    {
+        if (mProgram == nullptr)
+        {
+            return false;
+        }
+        BindTargets();
+        ApplySamplers();
+        ApplyAttributes();
+        mProgram->SetViewportSize(mViewport.width, mViewport.height);
+        return true;
+    }
+
+    static GLenum Mode(PrimitiveType type)
+    {
+        switch (type)
+        {
+            case PrimitiveType::PointList: return GL_POINTS;
+            case PrimitiveType::LineList: return GL_LINES;
+            case PrimitiveType::TriangleList: return GL_TRIANGLES;
+            case PrimitiveType::TriangleStrip: return GL_TRIANGLE_STRIP;
+        }
+        return GL_TRIANGLES;
+    }
+
+    static int VertexCount(PrimitiveType type, int primitives)
+    {
+        switch (type)
+        {
+            case PrimitiveType::PointList: return primitives;
+            case PrimitiveType::LineList: return primitives * 2;
+            case PrimitiveType::TriangleList: return primitives * 3;
+            case PrimitiveType::TriangleStrip: return primitives + 2;
+        }
+        return 0;
+    }
+
+    static GLuint Compile(GLenum kind, const std::string& source, const char* name, std::string& errors)
+    {
+        GLuint shader = glCreateShader(kind);
+        const char* text = source.c_str();
+        GLint length = static_cast<GLint>(source.size());
+        glShaderSource(shader, 1, &text, &length);
+        glCompileShader(shader);
+        GLint ok = 0;
+        glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+        if (ok == 0)
+        {
+            errors = std::string(name) + ": " + ShaderLog(shader);
+            glDeleteShader(shader);
+            return 0;
+        }
+        return shader;
+    }
+
+    SdlWindow& mWindow;
+    SDL_GLContext mContext;
+    PresentParams mParams;
+    GraphicsCaps mCaps;
+    Shared mShared;
+    GLuint mVao = 0;
+    GLuint mFbo = 0;
+    GLuint mReadFbo = 0;
+    GLuint mSamplerNames[kMaxSamplers] = {};
+    uint32_t mSamplerStates[kMaxSamplers][static_cast<int>(SamplerState::Count)] = {};
+    bool mSamplerDirty[kMaxSamplers] = {};
+    GlTexture* mBound[kMaxSamplers] = {};
+    GLenum mBoundTarget[kMaxSamplers] = {};
+    uint32_t mStates[static_cast<int>(RenderState::Count)] = {};
+    std::unique_ptr<GlSurface> mBackBuffer;
+    GlSurface* mTargets[4] = {};
+    GlSurface* mDepth = nullptr;
+    bool mTargetDirty = true;
+    Viewport mViewport;
+    GlDeclaration* mDeclaration = nullptr;
+    Stream mStreams[kMaxStreams];
+    bool mAttributesDirty = true;
+    bool mEnabled[kVertexAttributeCount] = {};
+    GlIndexBuffer* mIndices = nullptr;
+    GlProgram* mProgram = nullptr;
+};
+
+} // namespace
+
+GraphicsCaps GlGraphicsSystem::BaseCaps()
+{
+    GraphicsCaps caps;
+    caps.hardwareVertexProcessing = true;
+    caps.mrtIndependentBitDepths = true;
+    caps.mrtPostPixelShaderBlending = true;
+    caps.vertexShaderMajor = 3;
+    caps.pixelShaderMajor = 3;
+    caps.presentIntervalImmediate = true;
+    caps.presentIntervalOne = true;
+    caps.texturePow2 = false;
+    caps.textureNonPow2Conditional = false;
+    caps.textureSquareOnly = false;
+    caps.autoGenMipmaps = true;
+    caps.maxTextureSize = 4096;
+    caps.maxSimultaneousTargets = 4;
+    caps.compressedTextures = false;
+    return caps;
+}
+
+bool GlGraphicsSystem::GetCaps(GraphicsCaps& out)
+{
+    out = BaseCaps();
+    return true;
+}
+
+std::vector<DisplayMode> GlGraphicsSystem::GetDisplayModes(PixelFormat format)
+{
+    std::vector<DisplayMode> modes;
+    if (format != PixelFormat::X8R8G8B8 && format != PixelFormat::A8R8G8B8)
+    {
+        return modes;
+    }
+    for (const DisplayMode& m : platform::GetDisplayModes(0))
+    {
+        if (m.bitsPerPixel == 24 || m.bitsPerPixel == 32)
+        {
+            modes.push_back(m);
+        }
+    }
+    return modes;
+}
+
+bool GlGraphicsSystem::Check(DeviceCheck check, PixelFormat first, PixelFormat second, bool)
+{
+    auto colour = [](PixelFormat f) { return f == PixelFormat::X8R8G8B8 || f == PixelFormat::A8R8G8B8; };
+    switch (check)
+    {
+        case DeviceCheck::DeviceType:
+        case DeviceCheck::FormatConversion:
+            return colour(first) && (second == PixelFormat::Unknown || colour(second));
+        case DeviceCheck::DepthStencilFormat:
+            return first == PixelFormat::D24S8 || second == PixelFormat::D24S8;
+        case DeviceCheck::MultiSampleType:
+            return colour(first);
+        case DeviceCheck::DepthStencilMatch:
+            return colour(first) && second == PixelFormat::D24S8;
+    }
+    return false;
+}
+
+SDL_GLContext CreateGlContext(SDL_Window* window, std::string& error)
+{
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (context == nullptr)
+    {
+        error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        return nullptr;
+    }
+    if (SDL_GL_MakeCurrent(window, context) != 0)
+    {
+        error = std::string("the OpenGL context cannot be made current: ") + SDL_GetError();
+        SDL_GL_DeleteContext(context);
+        return nullptr;
+    }
+    PinSystemLibraries();
+    return context;
+}
+
+std::unique_ptr<GraphicsDevice> GlGraphicsSystem::CreateDevice(Window& window, VertexProcessing,
+                                                               const PresentParams& params, std::string& error)
+{
+    auto* sdl = dynamic_cast<SdlWindow*>(&window);
+    if (sdl == nullptr || !sdl->HasGraphics())
+    {
+        error = "the window cannot carry an OpenGL device";
+        return nullptr;
+    }
+    if (params.backBufferWidth <= 0 || params.backBufferHeight <= 0)
+    {
+        error = "bad back-buffer size";
+        return nullptr;
+    }
+    SDL_GLContext context = CreateGlContext(sdl->GetSdlWindow(), error);
+    if (context == nullptr)
+    {
+        return nullptr;
+    }
+    return std::make_unique<GlGraphicsDevice>(*sdl, context, params);
+}
+
+std::unique_ptr<GraphicsSystem> CreateGlGraphicsSystem()
+{
+    return std::make_unique<GlGraphicsSystem>();
+}
+
+} // namespace platform

@@ -1,0 +1,157 @@
+#include "platform/GraphicsSystem.h"
+#include "platform/null/NullGraphicsDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace platform;
+
+namespace
+{
+class NullGraphicsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window = CreateWindow(WindowDesc{});
+        PresentParams p;
+        p.backBufferWidth = 8;
+        p.backBufferHeight = 4;
+        std::string error;
+        auto d = system.CreateDevice(*window, VertexProcessing::Hardware, p, error);
+        device.reset(static_cast<NullGraphicsDevice*>(d.release()));
+        ASSERT_NE(device, nullptr) << error;
+    }
+
+    bool Called(const std::string& call) const
+    {
+        const auto& c = device->GetCalls();
+        return std::find(c.begin(), c.end(), call) != c.end();
+    }
+
+    NullGraphicsSystem system;
+    std::unique_ptr<Window> window;
+    std::unique_ptr<NullGraphicsDevice> device;
+};
+} // namespace
+
+TEST_F(NullGraphicsTest, CallsAreRecordedInOrder)
+{
+    SetRendererDefaultStates(*device);
+    device->BeginScene();
+    device->Clear(kClearTarget | kClearDepth, 0xff102030, 1.0f, 0);
+    device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, 4, 0, 2);
+    device->EndScene();
+    device->Present();
+    const auto& c = device->GetCalls();
+    ASSERT_GE(c.size(), 6u);
+    EXPECT_EQ(c[0], "SetRenderState Lighting 0");
+    EXPECT_EQ(c[1], "SetRenderState CullMode 1");
+    EXPECT_TRUE(Called("Clear 3 ff102030 1 0"));
+    EXPECT_TRUE(Called("DrawIndexedPrimitive triangles 0 0 4 0 2"));
+    EXPECT_EQ(c.back(), "Present");
+    EXPECT_EQ(device->GetRenderState(RenderState::DestBlend), static_cast<uint32_t>(BlendFactor::InvSrcAlpha));
+}
+
+TEST_F(NullGraphicsTest, ClearFillsTheViewportOfTheTargetAndReadsBack)
+{
+    auto tex = device->CreateTexture(4, 2, 1, kUsageRenderTarget, PixelFormat::A8R8G8B8, Pool::Default);
+    ASSERT_NE(tex, nullptr);
+    device->SetRenderTarget(0, tex->GetSurface(0));
+    device->Clear(kClearTarget, 0x80112233, 1.0f, 0);
+    device->SetViewport({2, 1, 2, 1, 0.0f, 1.0f});
+    device->Clear(kClearTarget, 0xffaabbcc, 1.0f, 0);
+    std::vector<uint8_t> pixels;
+    ASSERT_TRUE(device->ReadPixels(tex->GetSurface(0), pixels));
+    ASSERT_EQ(pixels.size(), 4u * 2 * 4);
+    const uint8_t first[4] = {0x33, 0x22, 0x11, 0x80}; // B, G, R, A
+    EXPECT_TRUE(std::equal(first, first + 4, pixels.begin()));
+    const uint8_t corner[4] = {0xcc, 0xbb, 0xaa, 0xff};
+    EXPECT_TRUE(std::equal(corner, corner + 4, pixels.begin() + (1 * 4 + 3) * 4));
+    EXPECT_TRUE(std::equal(first, first + 4, pixels.begin() + (1 * 4 + 1) * 4));
+}
+
+TEST_F(NullGraphicsTest, LossAndRecoveryFollowTheCooperativeLevel)
+{
+    EXPECT_EQ(device->TestCooperativeLevel(), DeviceStatus::Ok);
+    device->LoseDevice(false);
+    EXPECT_EQ(device->Present(), DeviceStatus::Lost);
+    EXPECT_EQ(device->WaitForGpu(), DeviceStatus::Lost);
+    EXPECT_EQ(device->TestCooperativeLevel(), DeviceStatus::Lost);
+    PresentParams p = device->GetPresentParams();
+    p.backBufferWidth = 16;
+    EXPECT_FALSE(device->Reset(p)); // cannot be reset yet
+    device->MakeResettable();
+    EXPECT_EQ(device->TestCooperativeLevel(), DeviceStatus::NotReset);
+    device->FailResets(1);
+    EXPECT_FALSE(device->Reset(p));
+    EXPECT_EQ(device->TestCooperativeLevel(), DeviceStatus::NotReset);
+    EXPECT_TRUE(device->Reset(p));
+    EXPECT_EQ(device->TestCooperativeLevel(), DeviceStatus::Ok);
+    EXPECT_EQ(device->GetBackBuffer()->GetWidth(), 16);
+    EXPECT_EQ(device->GetViewport().width, 16);
+    device->SetInternalError();
+    EXPECT_EQ(device->TestCooperativeLevel(), DeviceStatus::InternalError);
+    EXPECT_EQ(device->Present(), DeviceStatus::Lost);
+}
+
+TEST_F(NullGraphicsTest, SystemReportsMissingCapabilitiesAndFailedChecks)
+{
+    NullGraphicsSystem sys;
+    sys.Caps().hardwareVertexProcessing = false;
+    sys.Caps().pixelShaderMajor = 2;
+    sys.FailCheck(DeviceCheck::DepthStencilMatch);
+    GraphicsCaps caps;
+    ASSERT_TRUE(sys.GetCaps(caps));
+    EXPECT_FALSE(caps.hardwareVertexProcessing);
+    EXPECT_EQ(caps.pixelShaderMajor, 2);
+    EXPECT_TRUE(sys.Check(DeviceCheck::DeviceType, PixelFormat::X8R8G8B8, PixelFormat::X8R8G8B8, true));
+    EXPECT_FALSE(sys.Check(DeviceCheck::DepthStencilMatch, PixelFormat::X8R8G8B8, PixelFormat::D24S8, true));
+    std::string error;
+    PresentParams p;
+    p.backBufferWidth = 4;
+    p.backBufferHeight = 4;
+    EXPECT_EQ(sys.CreateDevice(*window, VertexProcessing::Hardware, p, error), nullptr);
+    EXPECT_FALSE(error.empty());
+    auto soft = sys.CreateDevice(*window, VertexProcessing::Software, p, error);
+    ASSERT_NE(soft, nullptr);
+    EXPECT_EQ(static_cast<NullGraphicsDevice*>(soft.get())->GetVertexProcessing(), VertexProcessing::Software);
+    sys.FailCaps(true);
+    EXPECT_FALSE(sys.GetCaps(caps));
+    sys.SetDisplayModes({{1280, 720, 32, 60}});
+    EXPECT_EQ(sys.GetDisplayModes(PixelFormat::X8R8G8B8).size(), 1u);
+    EXPECT_TRUE(sys.GetDisplayModes(PixelFormat::R16F).empty());
+}
+
+TEST_F(NullGraphicsTest, ResourcesValidateAndLock)
+{
+    EXPECT_EQ(device->CreateTexture(0, 4, 1, 0, PixelFormat::A8R8G8B8, Pool::Managed), nullptr);
+    EXPECT_EQ(device->CreateTexture(4, 4, 1, kUsageRenderTarget, PixelFormat::Dxt1, Pool::Default), nullptr);
+    auto tex = device->CreateTexture(16, 8, 0, 0, PixelFormat::Dxt5, Pool::Managed);
+    ASSERT_NE(tex, nullptr);
+    EXPECT_EQ(tex->GetLevelCount(), 5); // 16, 8, 4, 2, 1
+    LockedRect r;
+    ASSERT_TRUE(tex->Lock(0, r));
+    EXPECT_EQ(r.pitch, 4 * 16); // four blocks of 16 bytes
+    EXPECT_FALSE(tex->Lock(0, r)); // already locked
+    tex->Unlock(0);
+    EXPECT_FALSE(tex->Lock(5, r));
+    EXPECT_EQ(tex->GetSurface(0), nullptr);
+    auto cube = device->CreateCubeTexture(8, 1, 0, PixelFormat::A8R8G8B8, Pool::Managed);
+    ASSERT_NE(cube, nullptr);
+    EXPECT_TRUE(cube->Lock(0, r, CubeFace::NegativeZ));
+    VertexElement bad{16, VertexType::Float3, VertexUsage::Position, 0};
+    EXPECT_EQ(device->CreateVertexDeclaration(&bad, 1), nullptr);
+    VertexElement tc{0, VertexType::Float2, VertexUsage::TexCoord, 8};
+    EXPECT_EQ(device->CreateVertexDeclaration(&tc, 1), nullptr);
+    auto vb = device->CreateVertexBuffer(64, true);
+    uint8_t* bytes = nullptr;
+    EXPECT_FALSE(vb->Lock(60, 8, bytes, false));
+    EXPECT_TRUE(vb->Lock(0, 0, bytes, true));
+    EXPECT_TRUE(Called("LockVertexBuffer 0 0 discard"));
+    vb->Unlock();
+    int live = device->GetLiveResourceCount();
+    vb.reset();
+    EXPECT_EQ(device->GetLiveResourceCount(), live - 1);
+}
