@@ -374,6 +374,7 @@ public:
     float GetScreenFade() const { return mScreenFade; }
     void SetScreenFade(float level) { mScreenFade = level; }
     IniFile& GetVersionStore() { return mVersionStore; }
+    const IniFile& GetVersionStore() const { return mVersionStore; }
 
     // The game's window; the object owns it.
     platform::Window* GetWindow() const { return mWindow.get(); }
