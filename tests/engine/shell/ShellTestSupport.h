@@ -2,6 +2,7 @@
 // counts its steps, and the teardown of every singleton the loop creates.
 #pragma once
 
+#include "engine/foundation/UserFolder.h"
 #include "shell/VBaseGame.h"
 
 #include <cstdint>
@@ -58,6 +59,8 @@ public:
     ShellEnvironment();
     ~ShellEnvironment();
 
+    // Logs and settings the tests write stay out of the real documents folder.
+    foundationtest::UserFolder userFolder;
     CountingGame* game = nullptr;
 };
 
