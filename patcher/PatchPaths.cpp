@@ -111,7 +111,8 @@ bool ResolveContainedFile(const std::string& root, const std::string& localFolde
 {
     out.clear();
     const std::string text = ToSystemSeparators(local);
-    if (text.empty() || HasControlBytes(text) || !IsContainedRelativePath(local) || !IsInside(root, localFolder))
+    if (text.empty() || HasControlBytes(text) || !IsContainedRelativePath(local) ||
+        !IsInside(root, localFolder))
     {
         return false;
     }

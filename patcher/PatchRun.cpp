@@ -165,7 +165,8 @@ bool PatchRun::DownloadAndInstall()
     }
     if (!mOptions.lockFolder.empty() && !platform::MakePrivateFolder(mOptions.lockFolder))
     {
-        mScreen.Print(std::string("Cannot use the lock folder ") + Quote(mOptions.lockFolder.c_str()) + ".\n");
+        mScreen.Print(std::string("Cannot use the lock folder ") + Quote(mOptions.lockFolder.c_str()) +
+                      ".\n");
         mOutstandingDownloads = static_cast<int32_t>(mList.records.count);
         return false;
     }

@@ -1,5 +1,5 @@
-#include "patcher/ConsoleScreen.h"
 #include "patcher/PatchDisplay.h"
+#include "patcher/ConsoleScreen.h"
 
 #include <gtest/gtest.h>
 

@@ -22,7 +22,8 @@ struct ListCase
 
 std::string Describe(const PatchFileRecord& record)
 {
-    return std::string(record.local.GetText()) + "|" + record.remote.GetText() + "|" + record.checksum.GetText();
+    return std::string(record.local.GetText()) + "|" + record.remote.GetText() + "|" +
+           record.checksum.GetText();
 }
 
 class PatchListCases : public ::testing::TestWithParam<ListCase>
@@ -61,7 +62,8 @@ const ListCase kCases[] = {
      {"Data\\a.vpk|a.vpk|0011aabb", "b.txt|b.txt|"},
      true},
     {"nested records are not read",
-     "<patchinfo exe=\"T\" remotepath=\"r/\" localpath=\"g/\"><patchfile local=\"x\" remote=\"x\"/></patchinfo>",
+     "<patchinfo exe=\"T\" remotepath=\"r/\" localpath=\"g/\"><patchfile local=\"x\" "
+     "remote=\"x\"/></patchinfo>",
      "T",
      "r/",
      "g/",

@@ -117,7 +117,8 @@ private:
     // The part file as the client leaves it: appended to when resuming.
     static void Write(const std::string& part, const std::string& bytes, const PatchDownloadSpec& spec)
     {
-        std::ofstream out(platform::MapPath(part), spec.resume ? std::ios::binary | std::ios::app : std::ios::binary | std::ios::trunc);
+        std::ofstream out(platform::MapPath(part), spec.resume ? std::ios::binary | std::ios::app
+                                                               : std::ios::binary | std::ios::trunc);
         out << bytes.substr(spec.resume ? static_cast<std::size_t>(spec.rangeStart) : 0);
     }
 
@@ -161,7 +162,8 @@ protected:
     std::string WriteList(const std::string& records)
     {
         const std::string path = mRoot + "/list.xml";
-        std::ofstream(path) << "<patchinfo exe=\"Tolvent\" remotepath=\"v2/\" localpath=\"game/\"/>\n" << records;
+        std::ofstream(path) << "<patchinfo exe=\"Tolvent\" remotepath=\"v2/\" localpath=\"game/\"/>\n"
+                            << records;
         return path;
     }
 
@@ -247,9 +249,10 @@ TEST_F(PatchRunTest, WholePassMovesEveryFileAndStartsTheGame)
 {
     platform::NullSystem::GetNull()->SetProcesses({{41, "bash"}, {42, "TOLVENT"}});
     mDownloader.decide = [](const PatchFileRecord&, int) { return Outcome::Arrive; };
-    const std::string list = WriteList("<patchfile local=\"a.txt\" remote=\"a.txt\" checksum=\"" +
-                                       Checksum("new a!") + "\"/>\n"
-                                       "<patchfile local=\"Data\\b.bin\" remote=\"b.bin\"/>\n");
+    const std::string list =
+        WriteList("<patchfile local=\"a.txt\" remote=\"a.txt\" checksum=\"" + Checksum("new a!") +
+                  "\"/>\n"
+                  "<patchfile local=\"Data\\b.bin\" remote=\"b.bin\"/>\n");
     EXPECT_EQ(kPatchExitOk, RunWith(list));
 
     EXPECT_EQ(std::vector<platform::ProcessId>{42}, platform::NullSystem::GetNull()->GetWaitedProcesses());
@@ -269,7 +272,8 @@ TEST_F(PatchRunTest, WholePassMovesEveryFileAndStartsTheGame)
 
     EXPECT_EQ("  Downloading a.txt (100.00% of 6 bytes done)", mScreen.GetRowText(8));
     EXPECT_EQ("    Finished. Checksum matched.", mScreen.GetRowText(9));
-    EXPECT_EQ(patchdisplay::MatchedAttribute(ConsoleScreen::kDefaultAttribute), mScreen.GetAttributeAt(14, 9));
+    EXPECT_EQ(patchdisplay::MatchedAttribute(ConsoleScreen::kDefaultAttribute),
+              mScreen.GetAttributeAt(14, 9));
     EXPECT_EQ("    Finished. No checksum provided. File integrity unverified.", mScreen.GetRowText(11));
     EXPECT_EQ(patchdisplay::NoChecksumAttribute(ConsoleScreen::kDefaultAttribute),
               mScreen.GetAttributeAt(14, 11));
@@ -331,7 +335,8 @@ TEST_F(PatchRunTest, RetriesAreBounded)
     EXPECT_EQ(PatchRun::kMaxPasses, mPasses);
     EXPECT_EQ("  1 file did not download correctly. No changes were made yet.", mScreen.GetRowText(13));
     EXPECT_EQ("    Finished. Checksum failed. File appears incomplete.", mScreen.GetRowText(11));
-    EXPECT_EQ(patchdisplay::IncompleteAttribute(ConsoleScreen::kDefaultAttribute), mScreen.GetAttributeAt(36, 11));
+    EXPECT_EQ(patchdisplay::IncompleteAttribute(ConsoleScreen::kDefaultAttribute),
+              mScreen.GetAttributeAt(36, 11));
     EXPECT_EQ("  Unable to recover from errors. Terminating patcher.", mScreen.GetRowText(15));
     ExpectInstalledUnchanged();
     EXPECT_TRUE(Started().empty());
@@ -384,8 +389,9 @@ TEST_F(PatchRunTest, RequestThatNeverStartsCountsAsNotDownloaded)
 
 TEST_F(PatchRunTest, HostileNamesStopTheRunBeforeAnyDownload)
 {
-    for (const char* records : {"<patchfile local=\"a.txt\" remote=\"a\"/><patchfile local=\"../../x\" remote=\"x\"/>",
-                                "<patchfile local=\"/etc/passwd\" remote=\"x\"/>"})
+    for (const char* records :
+         {"<patchfile local=\"a.txt\" remote=\"a\"/><patchfile local=\"../../x\" remote=\"x\"/>",
+          "<patchfile local=\"/etc/passwd\" remote=\"x\"/>"})
     {
         EXPECT_EQ(kPatchExitPatchList, RunWith(WriteList(records))) << records;
     }

@@ -34,8 +34,9 @@ TEST_F(PatcherSettingsTest, BuildDefaultsAreEmptySoNoLoginIsSent)
 
 TEST_F(PatcherSettingsTest, FileThenEnvironment)
 {
-    std::ofstream(mFolder.Path(kPatcherSettingsFile)) << "\xEF\xBB\xBF; patch server\n[Server]\nhost = "
-                                                         "patches.example:8080\nUser=fennel\nPassword: s3cret\n";
+    std::ofstream(mFolder.Path(kPatcherSettingsFile))
+        << "\xEF\xBB\xBF; patch server\n[Server]\nhost = "
+           "patches.example:8080\nUser=fennel\nPassword: s3cret\n";
     PatcherSettings settings = PatcherSettings::Defaults();
     settings.Load(mFolder.Path());
     EXPECT_EQ("patches.example:8080", settings.host);
