@@ -1,0 +1,148 @@
+#include "foundation/EZNode.h"
+
+#include "engine/platform/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace
+{
+
+// A document in the tool's canonical form: what the tool writes for it is
+// these very bytes.
+const char kCanonical[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<Entity Class=\"Door\" GUID=\"12ab\" Health=\"-5\" Quote=\"say &quot;hi&quot; &amp; go\" blank=\"\">\n"
+                          "  <_v k=\"Script\">first line\n"
+                          "second line</_v>\n"
+                          "  <_v k=\"odd key\"/>\n"
+                          "  <_v k=\"padded\">&#32;&#32;both ends &lt;kept&gt;&#32;&#10;</_v>\n"
+                          "  <_v k=\"with space\">caf\xC3\xA9</_v>\n"
+                          "  <Item Name=\"Key\" Tab=\"a&#9;b\"/>\n"
+                          "  <_n n=\"3d model\">\n"
+                          "    <_v k=\"Mesh\">door.m3d</_v>\n"
+                          "    <Empty/>\n"
+                          "  </_n>\n"
+                          "  <Item Name=\"Coin\">\n"
+                          "    <Deep>\n"
+                          "      <Deeper Level=\"3\"/>\n"
+                          "    </Deep>\n"
+                          "  </Item>\n"
+                          "</Entity>\n";
+
+class VddToolTest : public ::testing::Test
+{
+protected:
+    int Run(const std::string& command, const std::string& in, const std::string& out)
+    {
+        std::string line = std::string("\"") + VOST_VDD_TOOL + "\" " + command + " \"" + in + "\" \"" + out +
+                           "\" 2>\"" + mFolder.Path("stderr.txt") + "\"";
+        int status = std::system(line.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string Path(const std::string& name) { return mFolder.Path(name); }
+
+    void Write(const std::string& name, const std::string& bytes)
+    {
+        std::ofstream out(Path(name), std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+    }
+
+    std::string ReadBack(const std::string& name)
+    {
+        std::ifstream in(Path(name), std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    bool Exists(const std::string& name) { return std::filesystem::exists(Path(name)); }
+
+    platformtest::TempFolder mFolder;
+};
+
+TEST_F(VddToolTest, XmlToVddToXmlIsByteIdentical)
+{
+    Write("doc.xml", kCanonical);
+    ASSERT_EQ(Run("to-vdd", Path("doc.xml"), Path("doc.vdd")), 0) << ReadBack("stderr.txt");
+    ASSERT_EQ(Run("to-xml", Path("doc.vdd"), Path("back.xml")), 0) << ReadBack("stderr.txt");
+    EXPECT_EQ(ReadBack("back.xml"), kCanonical);
+
+    // Same input, same bytes.
+    ASSERT_EQ(Run("to-vdd", Path("doc.xml"), Path("again.vdd")), 0);
+    EXPECT_EQ(ReadBack("again.vdd"), ReadBack("doc.vdd"));
+}
+
+TEST_F(VddToolTest, WrittenDocumentReadsInTheEngine)
+{
+    Write("doc.xml", kCanonical);
+    ASSERT_EQ(Run("to-vdd", Path("doc.xml"), Path("doc.vdd")), 0);
+    std::string bytes = ReadBack("doc.vdd");
+    EZNode root;
+    ASSERT_TRUE(EZNode::ReadDocument(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), root));
+    auto value = [](const EZNode& node, const char* key) {
+        const VString& v = node.GetValue(HashedString::FromText(key));
+        return std::string(v.GetText(), v.GetLength());
+    };
+    EXPECT_EQ(root.GetName(), HashedString::FromText("Entity"));
+    EXPECT_EQ(value(root, "Script"), "first line\nsecond line");
+    EXPECT_EQ(value(root, "padded"), "  both ends <kept> \n");
+    EXPECT_EQ(value(root, "Quote"), "say \"hi\" & go");
+    EXPECT_TRUE(root.HasValue(HashedString::FromText("blank")));
+    EXPECT_TRUE(root.HasValue(HashedString::FromText("odd key")));
+    ASSERT_EQ(root.GetChildCount(), 3u);
+    EXPECT_EQ(root.GetChild(1).GetName(), HashedString::FromText("3d model"));
+    EXPECT_EQ(value(root.GetChild(0), "Tab"), "a\tb");
+    EXPECT_EQ(root.GetChild(2).GetChild(0).GetChild(0).GetName(), HashedString::FromText("Deeper"));
+
+    // And back from the engine's own bytes to an equal tree.
+    ASSERT_EQ(Run("to-xml", Path("doc.vdd"), Path("back.xml")), 0);
+    ASSERT_EQ(Run("to-vdd", Path("back.xml"), Path("back.vdd")), 0);
+    std::string again = ReadBack("back.vdd");
+    EZNode second;
+    ASSERT_TRUE(EZNode::ReadDocument(reinterpret_cast<const uint8_t*>(again.data()), again.size(), second));
+    EXPECT_EQ(second, root);
+}
+
+TEST_F(VddToolTest, RefusesBadInputAndWritesNothing)
+{
+    struct Case
+    {
+        const char* what;
+        const char* command;
+        std::string input;
+    };
+    std::string cut;
+    {
+        EZNode root;
+        root.SetName(HashedString::FromText("Root"));
+        root.SetText(HashedString::FromText("k"), "value");
+        ASSERT_TRUE(EZNode::WriteDocument(cut, root));
+        cut.resize(cut.size() - 2);
+    }
+    const Case cases[] = {
+        {"damaged vdd", "to-xml", cut},
+        {"empty vdd", "to-xml", ""},
+        {"no element", "to-vdd", "<?xml version=\"1.0\"?>\n"},
+        {"two roots", "to-vdd", "<A/><B/>"},
+        {"repeated key", "to-vdd", "<A k=\"1\" K=\"2\"/>"},
+        {"unknown reference", "to-vdd", "<A k=\"&nbsp;\"/>"},
+        {"loose text", "to-vdd", "<A>text</A>"},
+        {"value too long", "to-vdd", "<A k=\"" + std::string(1024, 'x') + "\"/>"},
+        {"value element as root", "to-vdd", "<_v k=\"a\">b</_v>"},
+    };
+    for (const Case& c : cases)
+    {
+        Write("in", c.input);
+        EXPECT_EQ(Run(c.command, Path("in"), Path("out")), 1) << c.what;
+        EXPECT_FALSE(Exists("out")) << c.what;
+        EXPECT_FALSE(ReadBack("stderr.txt").empty()) << c.what;
+    }
+    EXPECT_EQ(Run("sideways", Path("in"), Path("out")), 2);
+    EXPECT_EQ(Run("to-vdd", Path("missing"), Path("out")), 1);
+}
+
+} // namespace

@@ -1,0 +1,106 @@
+// vdd: converts a data-tree document between its XML form and ".vdd".
+//
+//   vdd to-vdd <in.xml> <out.vdd>
+//   vdd to-xml <in.vdd> <out.xml>
+//
+// The conversion uses the engine's own ".vdd" reader and writer and its
+// element list reader. A failed conversion writes nothing.
+#include "DataTreeXml.h"
+
+#include "foundation/EZNode.h"
+
+#include "platform/Files.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+int Usage()
+{
+    std::fputs("usage: vdd to-vdd <in.xml> <out.vdd>\n"
+               "       vdd to-xml <in.vdd> <out.xml>\n",
+               stderr);
+    return 2;
+}
+
+int Fail(const std::string& path, const std::string& why)
+{
+    std::fprintf(stderr, "vdd: %s: %s\n", path.c_str(), why.c_str());
+    return 1;
+}
+
+bool ReadInput(const std::string& path, std::vector<std::uint8_t>& bytes)
+{
+    return platform::ReadWholeFile(path, bytes);
+}
+
+bool WriteOutput(const std::string& path, const std::string& bytes)
+{
+    // Written beside the target and moved over it, so a failure leaves the old file.
+    const std::string temporary = path + ".part";
+    if (!platform::WriteWholeFile(temporary, bytes.data(), bytes.size()))
+    {
+        platform::DeleteFile(temporary);
+        return false;
+    }
+    if (!platform::ReplaceFile(temporary, path))
+    {
+        platform::DeleteFile(temporary);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 4)
+    {
+        return Usage();
+    }
+    const std::string command = argv[1];
+    const std::string in = argv[2];
+    const std::string out = argv[3];
+    std::vector<std::uint8_t> bytes;
+    if ((command == "to-vdd" || command == "to-xml") && !ReadInput(in, bytes))
+    {
+        return Fail(in, "cannot be read");
+    }
+    std::string result;
+    if (command == "to-vdd")
+    {
+        EZNode root;
+        std::string error;
+        if (!vddtool::FromXml(std::string(bytes.begin(), bytes.end()), root, error))
+        {
+            return Fail(in, error);
+        }
+        if (!EZNode::WriteDocument(result, root))
+        {
+            return Fail(in, "a name, key or value is longer than 1023 bytes, or the tree is nested too deeply");
+        }
+    }
+    else if (command == "to-xml")
+    {
+        EZNode root;
+        if (!EZNode::ReadDocument(bytes.data(), bytes.size(), root))
+        {
+            return Fail(in, "damaged data-tree document");
+        }
+        result = vddtool::ToXml(root);
+    }
+    else
+    {
+        return Usage();
+    }
+    if (!WriteOutput(out, result))
+    {
+        return Fail(out, "cannot be written");
+    }
+    return 0;
+}
