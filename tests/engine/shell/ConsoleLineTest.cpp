@@ -87,8 +87,8 @@ TEST(ConsoleLineTest, CommandLineTextSplitsBackIntoTheSameWords)
     const VString text = MakeCommandLineText(7, argv);
     ConsoleArgs args;
     TokenizeConsoleLine(args, text.GetText(), text.GetLength());
-    EXPECT_EQ(Words(args), (std::vector<std::string>{"-map", "Two Words", "", "it's here", "say \"hi\"", "'q",
-                                                      "plain"}));
+    EXPECT_EQ(Words(args),
+              (std::vector<std::string>{"-map", "Two Words", "", "it's here", "say \"hi\"", "'q", "plain"}));
 }
 
 } // namespace

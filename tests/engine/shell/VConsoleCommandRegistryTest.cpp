@@ -94,8 +94,8 @@ TEST_F(RegistryTest, UnknownWordsAndBlankLines)
     registry.RunConsoleLine("   ");
     registry.RunConsoleLine("nosuch thing");
     EXPECT_TRUE(gRuns.empty());
-    EXPECT_EQ(host.printed, (std::vector<std::string>{"> \"\"", "command \"\" unrecognized", ">    ", "> nosuch thing",
-                                                      "command \"nosuch\" unrecognized"}));
+    EXPECT_EQ(host.printed, (std::vector<std::string>{"> \"\"", "command \"\" unrecognized", ">    ",
+                                                      "> nosuch thing", "command \"nosuch\" unrecognized"}));
     EXPECT_EQ(host.saved.size(), 3u);
 }
 

@@ -13,7 +13,8 @@ TEST(VGlobalListTest, StringRefsAreListedForTheirLifetimeAndReset)
 {
     VGlobalList* list = VGlobalList::GetInstance();
     const uint32_t before = list->GetCount();
-    auto first = std::make_unique<VLocStringRef>(HashedString::FromText("Menus"), HashedString::FromText("Accept"));
+    auto first =
+        std::make_unique<VLocStringRef>(HashedString::FromText("Menus"), HashedString::FromText("Accept"));
     first->text = "[A]";
     first->bindingCache[3] = 7;
     {

@@ -125,7 +125,7 @@ TEST_F(VTimedSequenceTest, PressCountsOnlyFromTheSkipDelayOfThePreviousPass)
     scene.Begin();
     RunTo(scene, 0.6f);
     host.Press("GameTimeSubs", "Cancel");
-    EXPECT_TRUE(scene.Update(0.0f, 0.1f)); // tested at 0.6
+    EXPECT_TRUE(scene.Update(0.0f, 0.1f));  // tested at 0.6
     EXPECT_FALSE(scene.Update(0.0f, 0.1f)); // tested at 0.7
     EXPECT_TRUE(host.queued.empty());
 }
