@@ -63,7 +63,7 @@ bool VConsoleCommandRegistry::IsDevModeOn()
     return false;
 }
 
-VString VConsoleCommandRegistry::GetHistoryPath()
+VString VConsoleCommandRegistry::GetHistoryPath(const char* fileName)
 {
     VCoreApp* app = VCoreApp::GetInstance();
     VString folder;
@@ -71,7 +71,7 @@ VString VConsoleCommandRegistry::GetHistoryPath()
     {
         return VString();
     }
-    return folder + kHistoryFileName;
+    return folder + (fileName != nullptr ? fileName : "");
 }
 
 void VConsoleCommandRegistry::RunConsoleLine(const char* text)
@@ -93,7 +93,7 @@ void VConsoleCommandRegistry::RunConsoleLine(const char* text)
 
     if (mHost != nullptr)
     {
-        const VString path = GetHistoryPath();
+        const VString path = GetHistoryPath(mHost->GetConsoleMemoryFileName());
         if (!path.IsEmpty())
         {
             mHost->SaveConsoleHistory(path.GetText());

@@ -22,8 +22,6 @@ class VConsoleHost;
 class VConsoleCommandRegistry
 {
 public:
-    static constexpr const char* kHistoryFileName = "ConsoleMemory.txt";
-
     // The host may be null (then lines run through ExecuteDefault and
     // nothing is printed or saved). Not owned.
     explicit VConsoleCommandRegistry(VConsoleHost* host = nullptr) : mHost(host) {}
@@ -61,8 +59,8 @@ public:
     // The configuration variable DevMode of the unnamed section (false while
     // it is not registered; looking never creates it).
     static bool IsDevModeOn();
-    // <user folder>\<game>\Config\ConsoleMemory.txt; empty without a user folder.
-    static VString GetHistoryPath();
+    // <user folder>\<game>\Config\<fileName>; empty without a user folder.
+    static VString GetHistoryPath(const char* fileName);
 
 private:
     void Print(const char* text) const;

@@ -18,4 +18,6 @@ public:
     // One console message (split into lines at line feeds by the console).
     virtual void PrintToConsole(const char* text) = 0;
     virtual void SaveConsoleHistory(const char* path) = 0;
+    // The history file's name inside the user's configuration folder.
+    virtual const char* GetConsoleMemoryFileName() const = 0;
 };

@@ -38,6 +38,7 @@ public:
     }
     void PrintToConsole(const char* text) override { printed.push_back(text); }
     void SaveConsoleHistory(const char* path) override { saved.push_back(path); }
+    const char* GetConsoleMemoryFileName() const override { return "ConsoleMemory.txt"; }
 
     VConsoleCommandRegistry* registry = nullptr;
     std::vector<std::string> printed;
