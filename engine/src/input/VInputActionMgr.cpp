@@ -3,6 +3,7 @@
 
 #include "foundation/VCoreApp.h"
 #include "shell/VBaseGame.h"
+#include "shell/VSequenceMgr.h"
 
 #include <new>
 
@@ -40,7 +41,46 @@ void VInputActionMgr::Update(float, float, int32_t)
     }
 }
 
-bool VInputActionMgr::IsPressed(HashedString, HashedString, float) const
+bool VInputActionMgr::IsPressed(HashedString set, HashedString, float) const
 {
+    if (IsBlocked(set))
+    {
+        return false;
+    }
+    // No action carries a value yet.
     return false;
+}
+
+void VInputActionMgr::SetBlockable(HashedString set, bool blockable)
+{
+    for (uint32_t i = 0; i < mBlockableSets.count; ++i)
+    {
+        if (mBlockableSets[i] == set)
+        {
+            if (!blockable)
+            {
+                mBlockableSets.RemoveAt(i);
+            }
+            return;
+        }
+    }
+    if (blockable)
+    {
+        mBlockableSets.Add(set);
+    }
+}
+
+bool VInputActionMgr::IsBlocked(HashedString set) const
+{
+    bool blockable = false;
+    for (const HashedString& marked : mBlockableSets)
+    {
+        blockable = blockable || marked == set;
+    }
+    if (!blockable)
+    {
+        return false;
+    }
+    const VSequenceMgr* sequences = VSequenceMgr::GetInstance();
+    return sequences != nullptr && sequences->IsInputBlocked();
 }

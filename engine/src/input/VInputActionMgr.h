@@ -2,10 +2,12 @@
 // mode the player is using.
 //
 // Queries name an action by its set and its id. An action that does not
-// exist is idle: value 0, never pressed.
+// exist is idle: value 0, never pressed. The actions of a set marked
+// blockable read as idle while a running sequence blocks input.
 #pragma once
 
 #include "foundation/HashedString.h"
+#include "foundation/VArray.h"
 
 #include <cstdint>
 
@@ -31,6 +33,10 @@ public:
     // below it the tick before.
     bool IsPressed(HashedString set, HashedString action, float threshold) const;
 
+    void SetBlockable(HashedString set, bool blockable);
+    // The set is marked blockable and a running sequence blocks input.
+    bool IsBlocked(HashedString set) const;
+
     int32_t deviceMode = kKeyboardMouse;
 
     VInputActionMgr(const VInputActionMgr&) = delete;
@@ -39,4 +45,6 @@ public:
 private:
     VInputActionMgr() = default;
     ~VInputActionMgr() = default;
+
+    VArray<HashedString> mBlockableSets;
 };

@@ -22,6 +22,8 @@
 #include "renderer/VRenderer.h"
 #include "shell/ConfigLookup.h"
 #include "shell/LocalisedFormat.h"
+#include "shell/VConsole.h"
+#include "shell/VSequenceMgr.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -55,9 +57,10 @@ float Reciprocal(float value)
 constexpr float kActionThreshold = 0.5f;
 } // namespace
 
-VBaseGame::VBaseGame()
+VBaseGame::VBaseGame() : mConsoleCommands(this), mConsole(std::make_unique<VConsole>())
 {
     VCoreApp::SetExiting(false);
+    VSkipPromptHost::Set(this);
 }
 
 VBaseGame::~VBaseGame() = default;
@@ -132,6 +135,7 @@ void VBaseGame::Run(void* instance, void* previousInstance, const char* commandL
     mPreviousInstance = previousInstance;
     mCommandLine = commandLine;
     mShowCommand = showCommand;
+    SetCommandLine(VString(commandLine != nullptr ? commandLine : ""));
 
     preinit();
     init();
@@ -258,6 +262,10 @@ void VBaseGame::BeginFrame()
         audio->Update();
     }
     RunTickGroup(1, t.frameDelta);
+    if (VSequenceMgr* sequences = VSequenceMgr::GetInstance())
+    {
+        sequences->Update(1, t.unscaledTotalTime, t.frameDelta);
+    }
     if (VMenuMgr* menus = VMenuMgr::GetInstance())
     {
         menus->Update(t.unscaledTotalTime);
@@ -339,6 +347,10 @@ void VBaseGame::FixedTick()
         actions->Update(mTiming.stepDelta, mTiming.fixedTime, 2);
     }
     RunTickGroup(2, mTiming.stepDelta);
+    if (VSequenceMgr* sequences = VSequenceMgr::GetInstance())
+    {
+        sequences->Update(2, mTiming.fixedTime, mTiming.stepDelta);
+    }
     if (IsDebugCameraActive())
     {
         UpdateDebugCamera();
@@ -348,6 +360,10 @@ void VBaseGame::FixedTick()
 void VBaseGame::FrameTick()
 {
     RunTickGroup(4, mTiming.scaledFrameDelta);
+    if (VSequenceMgr* sequences = VSequenceMgr::GetInstance())
+    {
+        sequences->Update(4, mTiming.scaledTotalTime, mTiming.scaledFrameDelta);
+    }
 }
 
 void VBaseGame::PreRender()
@@ -887,12 +903,86 @@ void VBaseGame::RegisterConsoleCommands()
 {
 }
 
-bool VBaseGame::ExecuteConsoleCommand(const VArray<VString>&)
+void VBaseGame::ExecuteConsoleCommand(ConsoleArgs& args)
 {
-    return false;
+    mConsoleCommands.ExecuteDefault(args);
 }
 
-void VBaseGame::HandleCommandLineTools(const VArray<VString>&, bool)
+void VBaseGame::HandleCommandLineTools(ConsoleArgs& args, bool secondPass)
+{
+    mConsoleCommands.HandleCommandLineToolsDefault(args, secondPass);
+}
+
+void VBaseGame::AddConsoleCommand(HashedString name, ConsoleCommandFn handler, VString usage, bool devOnly)
+{
+    mConsoleCommands.AddConsoleCommand(name, handler, usage, devOnly);
+}
+
+void VBaseGame::RunConsoleLine(const char* text)
+{
+    mConsoleCommands.RunConsoleLine(text);
+}
+
+uint32_t VBaseGame::MatchConsoleCommands(const char* text, VArray<ConsoleMatch>& out) const
+{
+    return mConsoleCommands.MatchConsoleCommands(text, out);
+}
+
+void VBaseGame::RunCommandLine(bool secondPass)
+{
+    mConsoleCommands.RunCommandLine(secondPass);
+}
+
+void VBaseGame::SetCommandLine(const VString& text)
+{
+    mConsoleCommands.SetCommandLine(text);
+}
+
+void VBaseGame::PrintToConsole(const char* text)
+{
+    mConsole->Print(text);
+}
+
+void VBaseGame::SaveConsoleHistory(const char*)
+{
+}
+
+bool VBaseGame::IsMenuModal()
+{
+    return IsModalUIActive();
+}
+
+bool VBaseGame::IsPressed(HashedString actionSet, HashedString action, float threshold)
+{
+    const VInputActionMgr* actions = VInputActionMgr::GetInstance();
+    return actions != nullptr && actions->IsPressed(actionSet, action, threshold);
+}
+
+bool VBaseGame::IsAltHeld()
+{
+    const VInputHandler* input = VInputHandler::GetInstance();
+    return input != nullptr &&
+           (input->IsKeyDown(VInputHandler::kKeyLeftAlt) || input->IsKeyDown(VInputHandler::kKeyRightAlt));
+}
+
+VString VBaseGame::GetBindingText(VLocStringRef&, bool& changed)
+{
+    changed = false;
+    return VString();
+}
+
+float VBaseGame::GetPromptFontHeight()
+{
+    return 0.0f;
+}
+
+void VBaseGame::MeasurePromptText(const VString&, float, float& width, float& height)
+{
+    width = 0.0f;
+    height = 0.0f;
+}
+
+void VBaseGame::QueuePromptText(const VString&, float, float, float)
 {
 }
 
@@ -1280,6 +1370,11 @@ void VBaseGame::Exiting()
         mWindow->Hide();
     }
     mWindowShown = false;
+    // Asked without creating: the flag is set, so none would be made anyway.
+    if (VSequenceMgr* sequences = VSequenceMgr::GetInstance())
+    {
+        sequences->Clear(true);
+    }
 }
 
 void VBaseGame::RequestClearWorld(bool flag)
@@ -1307,6 +1402,10 @@ bool VBaseGame::ReturnToTitle()
 {
     mForcedQuickStart = false;
     DestroyAllEntities(false);
+    if (VSequenceMgr* sequences = VSequenceMgr::GetInstance())
+    {
+        sequences->Clear(false);
+    }
     SetEntitiesVisible(false);
     return true;
 }

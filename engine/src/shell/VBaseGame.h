@@ -11,6 +11,11 @@
 // are members (ApplyFrameRates); OnFrameRatesChanged fills them from the
 // variables FixedEngineFPS, FixedGameFPS, MinGameFPS and RecGameFPS, using
 // the default getters while a variable is not registered.
+//
+// The object owns the console command registry and the developer console:
+// the registry calls back into the two command steps, which the game
+// replaces, and into the console's print. It is also the timed sequences'
+// skip-prompt host while it lives.
 #pragma once
 
 #include "foundation/Handle.h"
@@ -20,6 +25,10 @@
 #include "foundation/VCoreApp.h"
 #include "foundation/VMap.h"
 #include "foundation/VString.h"
+#include "shell/ConsoleCommand.h"
+#include "shell/VConsoleCommandRegistry.h"
+#include "shell/VConsoleHost.h"
+#include "shell/VSkipPromptHost.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +42,7 @@ struct WindowDesc;
 
 class EZNode;
 class VCamera;
+class VConsole;
 class VEntity;
 class VFont;
 class VMaterialInterface;
@@ -63,7 +73,7 @@ struct VFrameTiming
     float recordingStep = 0.0f;        // 1 / RecGameFPS, or 0
 };
 
-class VBaseGame : public VCoreApp
+class VBaseGame : public VCoreApp, public VConsoleHost, public VSkipPromptHost
 {
 public:
     // A frame never runs more fixed steps than this; whole steps beyond it
@@ -71,7 +81,8 @@ public:
     // pause), the fraction of a step is kept.
     static constexpr int32_t kMaxFixedStepsPerFrame = 60;
 
-    // Construction does no input or output and creates no other object.
+    // Construction does no input or output; it creates only the developer
+    // console and installs the object as the skip-prompt host.
     VBaseGame();
     ~VBaseGame() override;
 
@@ -99,9 +110,12 @@ public:
     virtual void PostRender();
     virtual void Render();
     virtual void RegisterConsoleCommands();
-    // Runs the first word of a command line; true when a command took it.
-    virtual bool ExecuteConsoleCommand(const VArray<VString>& words);
-    virtual void HandleCommandLineTools(const VArray<VString>& words, bool secondPass);
+    // Runs the first word of a line through the registry; the game takes its
+    // own words first and falls back to this.
+    void ExecuteConsoleCommand(ConsoleArgs& args) override;
+    // The words of the program's command line, once per pass; the engine
+    // reads "TestLoc" and "FontGen" in the first pass.
+    void HandleCommandLineTools(ConsoleArgs& args, bool secondPass) override;
     virtual void preinit();
     virtual void init();
     virtual void postinit();
@@ -153,7 +167,7 @@ public:
     virtual HashedString GetBgmGroupId() const;
 
     virtual const char* GetConfigFileName() const;
-    virtual const char* GetConsoleMemoryFileName() const;
+    const char* GetConsoleMemoryFileName() const override;
     virtual const char* GetControlBindingsFileName() const;
     virtual const char* GetSplashFileName() const;
     virtual const char* GetHeaderFileName() const;
@@ -298,7 +312,40 @@ public:
     // True unless the variable HighPerfMode is set.
     virtual bool AllowsEffects() const;
 
+    // --- console host: the registry's print and history save ---
+    // Prints to the developer console.
+    void PrintToConsole(const char* text) override;
+    // The console keeps no typed history yet, so nothing is written.
+    void SaveConsoleHistory(const char* path) override;
+
+    // --- skip-prompt host of the timed sequences ---
+    // The modal test of the game (a menu open or queued, or the console open).
+    bool IsMenuModal() override;
+    bool IsPressed(HashedString actionSet, HashedString action, float threshold) override;
+    bool IsAltHeld() override;
+    // No binding texts yet: empty and unchanged.
+    VString GetBindingText(VLocStringRef& ref, bool& changed) override;
+    // No prompt font yet: 0, so no prompt is drawn.
+    float GetPromptFontHeight() override;
+    void MeasurePromptText(const VString& text, float scale, float& width, float& height) override;
+    void QueuePromptText(const VString& text, float x, float y, float scale) override;
+
     // --- non-virtual operations ---
+
+    // Console commands (all forwarded to the registry). The usage text is
+    // interned; registering a name again overwrites it.
+    void AddConsoleCommand(HashedString name, ConsoleCommandFn handler, VString usage, bool devOnly);
+    // Echoes the line, runs it through ExecuteConsoleCommand and saves the history.
+    void RunConsoleLine(const char* text);
+    // Completion of the text's first word; returns its byte length, 0 without one.
+    uint32_t MatchConsoleCommands(const char* text, VArray<ConsoleMatch>& out) const;
+    // Hands the stored command line's words to HandleCommandLineTools.
+    void RunCommandLine(bool secondPass);
+    // The command line as received; Run stores it before start-up.
+    void SetCommandLine(const VString& text);
+    VConsoleCommandRegistry& GetConsoleCommands() { return mConsoleCommands; }
+    const VConsoleCommandRegistry& GetConsoleCommands() const { return mConsoleCommands; }
+    VConsole& GetConsole() { return *mConsole; }
 
     // The application object: creates a plain VBaseGame when none is stored
     // and the exiting flag is clear; null when exiting and none is stored, or
@@ -399,6 +446,9 @@ private:
     void UpdateStopwatch();
     bool IsConsoleOpen() const;
     void ToggleConsole();
+
+    VConsoleCommandRegistry mConsoleCommands;
+    std::unique_ptr<VConsole> mConsole;
 
     VCamera* mCamera = nullptr;
     int32_t mPauseCount = 0;

@@ -14,6 +14,8 @@
 #include "platform/Window.h"
 #include "platform/null/NullWindow.h"
 #include "renderer/VRenderer.h"
+#include "shell/VLocMgr.h"
+#include "shell/VSequenceMgr.h"
 
 namespace shelltest
 {
@@ -92,6 +94,8 @@ ShellEnvironment::~ShellEnvironment()
 {
     VCoreApp::DestroyInstance();
     VCoreApp::SetExiting(false);
+    VSequenceMgr::DestroyInstance();
+    VLocMgr::DestroyInstance();
     VMenuMgr::DestroyInstance();
     VRenderer::DestroyInstance();
     VInputActionMgr::DestroyInstance();
