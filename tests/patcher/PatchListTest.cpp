@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cctype>
 #include <string>
 #include <vector>
@@ -19,6 +21,12 @@ struct ListCase
     std::vector<std::string> records;
     bool complete;
 };
+
+// Keeps test listings readable (and free of addresses that change per run).
+void PrintTo(const ListCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 std::string Describe(const PatchFileRecord& record)
 {
