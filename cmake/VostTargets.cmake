@@ -25,8 +25,9 @@ function(vost_library name)
     endif()
 endfunction()
 
-# vost_test(<name> [DEPS <targets>...])
-# One test program per folder of tests/, made of every *Test.cpp in it.
+# vost_test(<name> [DEPS <targets>...] [SOURCES <extra>...])
+# One test program per folder of tests/, made of every .cpp in it. Its main
+# (tests/TestMain.cpp) sets the tests' environment, so ctest needs none.
 function(vost_test name)
     cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -34,13 +35,12 @@ function(vost_test name)
     if(NOT srcs)
         return()
     endif()
-    add_executable(${name} ${srcs})
-    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+    add_executable(${name} ${srcs} ${CMAKE_SOURCE_DIR}/tests/TestMain.cpp
+        ${CMAKE_SOURCE_DIR}/tests/SanitizerDefaults.cpp)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-    gtest_discover_tests(${name}
-        DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "VOST_PLATFORM=null;VOST_USER_ROOT=${CMAKE_BINARY_DIR}/test-user-root;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp"
-                   TIMEOUT 300)
+    target_compile_definitions(${name} PRIVATE VOST_TEST_USER_ROOT="${CMAKE_BINARY_DIR}/test-user-root")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
 
 # vost_fuzz(<name> SOURCE <file> DEPS <targets>... [CORPUS <dir>])
@@ -56,11 +56,12 @@ function(vost_fuzz name)
         target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
         target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     else()
-        add_executable(${name} ${ARG_SOURCE} ${CMAKE_SOURCE_DIR}/fuzz/ReplayMain.cpp)
+        add_executable(${name} ${ARG_SOURCE} ${CMAKE_SOURCE_DIR}/fuzz/ReplayMain.cpp
+            ${CMAKE_SOURCE_DIR}/tests/SanitizerDefaults.cpp)
         if(VOST_TESTS)
             add_test(NAME fuzz_replay.${name} COMMAND ${name} ${ARG_CORPUS})
             set_tests_properties(fuzz_replay.${name} PROPERTIES
-                ENVIRONMENT "VOST_PLATFORM=null;VOST_USER_ROOT=${CMAKE_BINARY_DIR}/test-user-root;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp" TIMEOUT 300)
+                ENVIRONMENT "VOST_PLATFORM=null;VOST_USER_ROOT=${CMAKE_BINARY_DIR}/test-user-root" TIMEOUT 300)
         endif()
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_DEPS})
