@@ -136,8 +136,9 @@ TEST(GraphicsBookkeeping, LevelCountsSlotsAndLockRanges)
         int count;
     };
     const LevelCase levels[] = {
-        {16, 8, 0, 0, 5},  {16, 8, 3, 0, 3},  {16, 8, 9, 0, 5}, {1, 1, 0, 0, 1},
-        {5, 3, 0, 0, 3},   {16, 8, 0, kUsageAutoGenMipmap, 1},  {0, 0, 0, 0, 1},
+        {16, 8, 0, 0, 5}, {16, 8, 3, 0, 3}, {16, 8, 9, 0, 5},
+        {1, 1, 0, 0, 1},  {5, 3, 0, 0, 3},  {16, 8, 0, kUsageAutoGenMipmap, 1},
+        {0, 0, 0, 0, 1},
     };
     for (const LevelCase& c : levels)
     {
@@ -159,8 +160,8 @@ TEST(GraphicsBookkeeping, LevelCountsSlotsAndLockRanges)
     };
     const int big = std::numeric_limits<int>::max();
     const RangeCase ranges[] = {
-        {64, 0, 0, true, 64},   {64, 60, 0, true, 4},    {64, 56, 8, true, 8},  {64, 60, 8, false, 0},
-        {64, 64, 0, false, 0},  {64, -1, 4, false, 0},   {64, 0, -1, false, 0}, {64, big, 1, false, 0},
+        {64, 0, 0, true, 64},   {64, 60, 0, true, 4},  {64, 56, 8, true, 8},  {64, 60, 8, false, 0},
+        {64, 64, 0, false, 0},  {64, -1, 4, false, 0}, {64, 0, -1, false, 0}, {64, big, 1, false, 0},
         {64, 1, big, false, 0}, {0, 0, 0, false, 0},
     };
     for (const RangeCase& c : ranges)

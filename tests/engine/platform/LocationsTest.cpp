@@ -109,7 +109,7 @@ TEST(Locations, UserDirsDocumentsLine)
         {"  \tXDG_DOCUMENTS_DIR=/srv/docs//\r\n", "/home/u", "/srv/docs"},
         {"XDG_DOCUMENTS_DIR=\"$HOME\"\n", "/home/u", "/home/u"},
         {"XDG_DOCUMENTS_DIR=\"$HOMEWORK/x\"\n", "/home/u", ""}, // not the variable
-        {"XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n", "", ""},          // no home to put in
+        {"XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n", "", ""},         // no home to put in
         {"XDG_DOCUMENTS_DIR=\"relative/Docs\"\n", "/home/u", ""},
         {"XDG_DOCUMENTS_DIR=\"\"\n", "/home/u", ""},
         {"XDG_DOCUMENTS_DIR=\"\n", "/home/u", ""},

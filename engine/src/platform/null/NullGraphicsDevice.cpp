@@ -104,7 +104,8 @@ class NullTexture : public GraphicsTexture
 public:
     NullTexture(Link link, int width, int height, int levels, uint32_t usage, PixelFormat format, bool cube)
         : mLive(std::move(link)), mWidth(width), mHeight(height),
-          mLevels(TextureLevelCount(width, height, levels, usage)), mUsage(usage), mFormat(format), mCube(cube)
+          mLevels(TextureLevelCount(width, height, levels, usage)), mUsage(usage), mFormat(format),
+          mCube(cube)
     {
         int faces = cube ? 6 : 1;
         mBits.resize(static_cast<size_t>(faces) * mLevels);
