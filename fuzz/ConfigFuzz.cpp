@@ -2,6 +2,8 @@
 // every type. Values that survive one write and read must survive a second.
 #include "foundation/VConfigVarMgr.h"
 
+#include "ExactCopy.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -51,12 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         return 0;
     }
-    // An exact copy without terminator, so a read past the length is caught.
-    std::unique_ptr<char[]> text(new char[size > 0 ? size : 1]);
-    if (size > 0)
-    {
-        std::memcpy(text.get(), data, size);
-    }
+    const std::unique_ptr<char[]> text = ExactCopy(data, size);
 
     VConfigVarMgr::DestroyInstance();
     VConfigVarMgr* first = VConfigVarMgr::GetInstance();

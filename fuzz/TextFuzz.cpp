@@ -33,8 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     text.ToFloatPercent();
     text.ToBool();
     text.ToHexInt();
-    float values[4];
-    text.ToVec4(values);
+    text.ToVec4();
     FindTextNoCase("ConsoleCommand", text.GetText());
 
     // Zero-terminated copies for the C-text readers.

@@ -412,15 +412,11 @@ bool EZNode::LoadFile(const char* path, EZNode& node)
 {
     node.Clear();
     VStreamMgr* streams = VStreamMgr::GetInstance();
-    if (streams == nullptr || streams->FindSource(path, false) < 0)
-    {
-        return false;
-    }
     // The whole entry is read first, so the reader stops at its end even
     // inside a package.
     char* buffer = nullptr;
     int64_t size = -1;
-    if (!streams->ReadFile(path, &buffer, &size))
+    if (streams == nullptr || !streams->ReadFile(path, &buffer, &size, false))
     {
         return false;
     }

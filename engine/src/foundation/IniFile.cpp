@@ -128,13 +128,9 @@ bool IniFile::Read(const char* path, bool fromDisk)
         return true;
     }
     VStreamMgr* streams = VStreamMgr::GetInstance();
-    if (streams == nullptr || streams->FindSource(path, false) < 0)
-    {
-        return false;
-    }
     char* buffer = nullptr;
     int64_t size = -1;
-    if (!streams->ReadFile(path, &buffer, &size))
+    if (streams == nullptr || !streams->ReadFile(path, &buffer, &size, false))
     {
         return false;
     }

@@ -107,11 +107,11 @@ int32_t VStreamMgr::FindSource(const char* path, bool report)
     return -1;
 }
 
-bool VStreamMgr::ReadFile(const char* path, char** outBuffer, int64_t* outSize)
+bool VStreamMgr::ReadFile(const char* path, char** outBuffer, int64_t* outSize, bool report)
 {
     *outBuffer = nullptr;
     *outSize = -1;
-    const int32_t index = FindSource(path, true);
+    const int32_t index = FindSource(path, report);
     if (index < 0)
     {
         return false;

@@ -48,8 +48,9 @@ public:
 
     // The whole file in a new buffer (delete[] by the caller) of size + 1 bytes
     // with a zero after the data. False (buffer null, size -1) when no source
-    // holds it (after the error box) or its bytes cannot be read.
-    bool ReadFile(const char* path, char** outBuffer, int64_t* outSize);
+    // holds it (after the error box when report is set) or its bytes cannot
+    // be read.
+    bool ReadFile(const char* path, char** outBuffer, int64_t* outSize, bool report = true);
 
     // 0 and a binary read handle positioned at the file's first byte (the
     // caller closes it and reads at most GetFileSize bytes); kNotFound when no

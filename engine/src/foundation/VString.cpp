@@ -592,9 +592,11 @@ int32_t VString::ToHexInt() const
     return ParseHex(ParseForm().mText);
 }
 
-void VString::ToVec4(float out[4]) const
+VVec4 VString::ToVec4() const
 {
-    ParseFloatList(ParseForm().mText, out);
+    float values[4];
+    ParseFloatList(ParseForm().mText, values);
+    return VVec4(values[0], values[1], values[2], values[3]);
 }
 
 HashedString VString::ToHashedId() const

@@ -14,6 +14,7 @@
 
 #include "foundation/HashedString.h"
 #include "foundation/VArray.h"
+#include "foundation/VVec4.h"
 
 #include <cstdint>
 
@@ -113,8 +114,8 @@ public:
     float ToFloatPercent() const;
     bool ToBool() const;
     int32_t ToHexInt() const;
-    // Up to four space-separated floats; the missing ones 0.
-    void ToVec4(float out[4]) const;
+    // Up to four space-separated floats as x, y, z, w; the missing ones 0.
+    VVec4 ToVec4() const;
     HashedString ToHashedId() const;
 
     const char* GetText() const { return mText; }

@@ -206,7 +206,7 @@ void VTickMgr::SortGroups(uint8_t mask)
     }
 }
 
-void VTickMgr::Tick(float dt, uint8_t mask)
+void VTickMgr::CallActive(float dt, uint8_t mask, void (VTickable::*call)(float, uint8_t))
 {
     for (auto it = groups.Begin(); it.IsValid(); it.Next())
     {
@@ -220,30 +220,20 @@ void VTickMgr::Tick(float dt, uint8_t mask)
             VTickable* t = active[i];
             if (t != nullptr && !t->IsPaused())
             {
-                t->Tick(dt, mask);
+                (t->*call)(dt, mask);
             }
         }
     }
 }
 
+void VTickMgr::Tick(float dt, uint8_t mask)
+{
+    CallActive(dt, mask, &VTickable::Tick);
+}
+
 void VTickMgr::PostTick(float dt, uint8_t mask)
 {
-    for (auto it = groups.Begin(); it.IsValid(); it.Next())
-    {
-        if ((it.node->key & mask) == 0)
-        {
-            continue;
-        }
-        const VArray<VTickable*>& active = it.node->value->active;
-        for (uint32_t i = 0; i < active.count; ++i)
-        {
-            VTickable* t = active[i];
-            if (t != nullptr && !t->IsPaused())
-            {
-                t->PostTick(dt, mask);
-            }
-        }
-    }
+    CallActive(dt, mask, &VTickable::PostTick);
 }
 
 void VTickMgr::CollectPending(uint8_t mask, VArray<VTickable*>& newcomers)

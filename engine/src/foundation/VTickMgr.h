@@ -59,6 +59,8 @@ private:
 
     // Moves the pending tickables of the selected groups to the end of their
     // active lists, after dropping the null slots; appends them to newcomers too.
+    // Calls `call` on every unpaused active tickable of the groups in mask.
+    void CallActive(float dt, uint8_t mask, void (VTickable::*call)(float, uint8_t));
     void CollectPending(uint8_t mask, VArray<VTickable*>& newcomers);
 
     VMap<uint32_t, Group*> groups;

@@ -52,6 +52,43 @@ int FormatRowCount(PixelFormat format, int height)
     return IsCompressedFormat(format) ? std::max(1, (height + 3) / 4) : height;
 }
 
+int TextureLevelCount(int width, int height, int levels, uint32_t usage)
+{
+    if ((usage & kUsageAutoGenMipmap) != 0)
+    {
+        return 1;
+    }
+    int full = 1;
+    for (int side = std::max(width, height); side > 1; side /= 2)
+    {
+        ++full;
+    }
+    return levels <= 0 ? full : std::min(levels, full);
+}
+
+int TextureLevelSlot(int level, CubeFace face, int levelCount, bool cube)
+{
+    const int f = static_cast<int>(face);
+    if (level < 0 || level >= levelCount || f < 0 || f >= (cube ? 6 : 1))
+    {
+        return -1;
+    }
+    return f * levelCount + level;
+}
+
+bool ResolveLockRange(int length, int first, int& count)
+{
+    if (first < 0 || first > length || count < 0)
+    {
+        return false;
+    }
+    if (count == 0)
+    {
+        count = length - first;
+    }
+    return count > 0 && count <= length - first;
+}
+
 const char* FormatName(PixelFormat format)
 {
     switch (format)

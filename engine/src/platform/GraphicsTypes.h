@@ -127,6 +127,20 @@ struct LockedRect
     int pitch = 0;
 };
 
+// Bookkeeping every backend's resources share, so that all of them accept
+// and refuse the same requests.
+//
+// Levels a texture gets: one with automatic mipmaps; else the asked count,
+// at most the whole chain down to 1x1 (0 or less: the whole chain).
+int TextureLevelCount(int width, int height, int levels, uint32_t usage);
+// Where (level, face) stands among a texture's levels, face by face; -1 for a
+// level outside 0..levelCount-1 or a face other than PositiveX of a flat texture.
+int TextureLevelSlot(int level, CubeFace face, int levelCount, bool cube);
+// A lock of `count` units from `first` in a resource of `length` units;
+// a count of 0 means up to the end. False when the range is empty or not
+// inside the resource; on success `count` holds the resolved count.
+bool ResolveLockRange(int length, int first, int& count);
+
 enum ClearFlags : uint32_t
 {
     kClearTarget = 1,

@@ -1,8 +1,6 @@
 #include "foundation/VPackage.h"
 
-#include "engine/foundation/PackageBytes.h"
-#include "engine/platform/TempFolder.h"
-#include "platform/null/NullSystem.h"
+#include "engine/foundation/PackageFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,30 +13,9 @@ using packagetest::Package;
 using packagetest::PutU32;
 using packagetest::Record;
 
-class PackageTest : public ::testing::Test
+class PackageTest : public packagetest::PackageFixture
 {
 protected:
-    void SetUp() override
-    {
-        boxes = platform::NullSystem::GetNull();
-        ASSERT_NE(boxes, nullptr);
-        boxes->Reset();
-    }
-    void TearDown() override
-    {
-        if (boxes != nullptr)
-        {
-            boxes->Reset();
-        }
-    }
-
-    std::string Write(const std::string& name, const std::string& bytes)
-    {
-        const std::string path = folder.Path(name);
-        packagetest::WriteFile(path, bytes);
-        return path;
-    }
-
     static std::string Read(VPackage& package, const char* name)
     {
         char* buffer = nullptr;
@@ -47,14 +24,8 @@ protected:
         {
             return "<missing>";
         }
-        std::string text(buffer, size_t(size));
-        EXPECT_EQ(buffer[size], '\0');
-        delete[] buffer;
-        return text;
+        return TakeText(buffer, size);
     }
-
-    platform::NullSystem* boxes = nullptr;
-    platformtest::TempFolder folder;
 };
 
 TEST_F(PackageTest, ReadsCurrentLayoutAndFindsNamesIgnoringCase)

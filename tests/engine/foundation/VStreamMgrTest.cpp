@@ -3,9 +3,7 @@
 #include "foundation/VCoreApp.h"
 #include "foundation/VPackage.h"
 
-#include "engine/foundation/PackageBytes.h"
-#include "engine/platform/TempFolder.h"
-#include "platform/null/NullSystem.h"
+#include "engine/foundation/PackageFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +16,12 @@ namespace
 
 using packagetest::Package;
 
-class StreamMgrTest : public ::testing::Test
+class StreamMgrTest : public packagetest::PackageFixture
 {
 protected:
     void SetUp() override
     {
-        boxes = platform::NullSystem::GetNull();
-        ASSERT_NE(boxes, nullptr);
-        boxes->Reset();
+        PackageFixture::SetUp();
         std::filesystem::create_directories(folder.Path("loose/Data"));
         mgr = VStreamMgr::GetInstance();
         ASSERT_NE(mgr, nullptr);
@@ -33,17 +29,7 @@ protected:
     void TearDown() override
     {
         VStreamMgr::DestroyInstance();
-        if (boxes != nullptr)
-        {
-            boxes->Reset();
-        }
-    }
-
-    std::string Write(const std::string& name, const std::string& bytes)
-    {
-        const std::string path = folder.Path(name);
-        packagetest::WriteFile(path, bytes);
-        return path;
+        PackageFixture::TearDown();
     }
 
     std::string Read(const char* path)
@@ -56,10 +42,7 @@ protected:
             EXPECT_EQ(size, -1);
             return "<missing>";
         }
-        std::string text(buffer, size_t(size));
-        EXPECT_EQ(buffer[size], '\0');
-        delete[] buffer;
-        return text;
+        return TakeText(buffer, size);
     }
 
     std::string ReadOpened(const char* path, size_t size)
@@ -76,8 +59,6 @@ protected:
         return text;
     }
 
-    platform::NullSystem* boxes = nullptr;
-    platformtest::TempFolder folder;
     VStreamMgr* mgr = nullptr;
 };
 
@@ -117,6 +98,11 @@ TEST_F(StreamMgrTest, MissingFileShowsTheBoxOnlyWhenAsked)
 {
     mgr->AddFolderSource(folder.Path("loose").c_str());
     EXPECT_EQ(mgr->FindSource("Data\\None.vdd", false), -1);
+    char* quiet = reinterpret_cast<char*>(&quiet);
+    int64_t quietSize = 0;
+    EXPECT_FALSE(mgr->ReadFile("Data\\None.vdd", &quiet, &quietSize, false));
+    EXPECT_EQ(quiet, nullptr);
+    EXPECT_EQ(quietSize, -1);
     EXPECT_TRUE(boxes->GetMessageBoxes().empty());
 
     EXPECT_EQ(Read("Data\\None.vdd"), "<missing>");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 using namespace platform;
 
@@ -126,6 +127,54 @@ TEST_F(NullGraphicsTest, SystemReportsMissingCapabilitiesAndFailedChecks)
     EXPECT_TRUE(sys.GetDisplayModes(PixelFormat::R16F).empty());
 }
 
+TEST(GraphicsBookkeeping, LevelCountsSlotsAndLockRanges)
+{
+    struct LevelCase
+    {
+        int width, height, levels;
+        uint32_t usage;
+        int count;
+    };
+    const LevelCase levels[] = {
+        {16, 8, 0, 0, 5}, {16, 8, 3, 0, 3}, {16, 8, 9, 0, 5},
+        {1, 1, 0, 0, 1},  {5, 3, 0, 0, 3},  {16, 8, 0, kUsageAutoGenMipmap, 1},
+        {0, 0, 0, 0, 1},
+    };
+    for (const LevelCase& c : levels)
+    {
+        EXPECT_EQ(TextureLevelCount(c.width, c.height, c.levels, c.usage), c.count)
+            << c.width << "x" << c.height << " levels " << c.levels;
+    }
+    EXPECT_EQ(TextureLevelSlot(2, CubeFace::PositiveX, 3, false), 2);
+    EXPECT_EQ(TextureLevelSlot(0, CubeFace::NegativeX, 3, false), -1);
+    EXPECT_EQ(TextureLevelSlot(1, CubeFace::NegativeZ, 3, true), 16);
+    EXPECT_EQ(TextureLevelSlot(3, CubeFace::PositiveX, 3, true), -1);
+    EXPECT_EQ(TextureLevelSlot(-1, CubeFace::PositiveX, 3, true), -1);
+    EXPECT_EQ(TextureLevelSlot(0, static_cast<CubeFace>(6), 3, true), -1);
+
+    struct RangeCase
+    {
+        int length, first, count;
+        bool ok;
+        int resolved;
+    };
+    const int big = std::numeric_limits<int>::max();
+    const RangeCase ranges[] = {
+        {64, 0, 0, true, 64},   {64, 60, 0, true, 4},  {64, 56, 8, true, 8},  {64, 60, 8, false, 0},
+        {64, 64, 0, false, 0},  {64, -1, 4, false, 0}, {64, 0, -1, false, 0}, {64, big, 1, false, 0},
+        {64, 1, big, false, 0}, {0, 0, 0, false, 0},
+    };
+    for (const RangeCase& c : ranges)
+    {
+        int count = c.count;
+        EXPECT_EQ(ResolveLockRange(c.length, c.first, count), c.ok) << c.first << "+" << c.count;
+        if (c.ok)
+        {
+            EXPECT_EQ(count, c.resolved);
+        }
+    }
+}
+
 TEST_F(NullGraphicsTest, ResourcesValidateAndLock)
 {
     EXPECT_EQ(device->CreateTexture(0, 4, 1, 0, PixelFormat::A8R8G8B8, Pool::Managed), nullptr);
@@ -153,6 +202,19 @@ TEST_F(NullGraphicsTest, ResourcesValidateAndLock)
     EXPECT_TRUE(vb->Lock(0, 0, bytes, true));
     EXPECT_TRUE(Called("LockVertexBuffer 0 0 discard"));
     vb->Unlock();
+    // Ranges that reach past the end, even by overflowing, and empty ones are refused.
+    EXPECT_FALSE(vb->Lock(std::numeric_limits<int>::max(), 8, bytes, false));
+    EXPECT_FALSE(vb->Lock(8, std::numeric_limits<int>::max(), bytes, false));
+    EXPECT_FALSE(vb->Lock(64, 0, bytes, false));
+    EXPECT_FALSE(vb->Lock(-4, 8, bytes, false));
+    EXPECT_TRUE(vb->Lock(56, 8, bytes, false));
+    vb->Unlock();
+    auto ib = device->CreateIndexBuffer(6);
+    uint16_t* indices = nullptr;
+    EXPECT_FALSE(ib->Lock(std::numeric_limits<int>::max(), 1, indices));
+    EXPECT_FALSE(ib->Lock(4, 3, indices));
+    EXPECT_TRUE(ib->Lock(4, 0, indices));
+    ib->Unlock();
     int live = device->GetLiveResourceCount();
     vb.reset();
     EXPECT_EQ(device->GetLiveResourceCount(), live - 1);

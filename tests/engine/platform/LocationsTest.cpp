@@ -1,5 +1,6 @@
 #include "platform/Locations.h"
 #include "platform/Files.h"
+#include "platform/UserDirs.h"
 
 #include "TempFolder.h"
 
@@ -92,6 +93,37 @@ TEST(Locations, DocumentsFromDesktopSettingsElseHomeDocuments)
     dirs = "XDG_DOCUMENTS_DIR=\"/srv/docs/\"\n";
     platform::WriteWholeFile(temp.Path("config/user-dirs.dirs"), dirs.data(), dirs.size());
     EXPECT_EQ(platform::GetDocumentsFolder(), "/srv/docs");
+}
+
+TEST(Locations, UserDirsDocumentsLine)
+{
+    struct Case
+    {
+        const char* text;
+        const char* home;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {"XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n", "/home/u", "/home/u/Docs"},
+        {"XDG_DOCUMENTS_DIR=\"$HOME/Docs\"", "/home/u/", "/home/u/Docs"}, // no final line break
+        {"  \tXDG_DOCUMENTS_DIR=/srv/docs//\r\n", "/home/u", "/srv/docs"},
+        {"XDG_DOCUMENTS_DIR=\"$HOME\"\n", "/home/u", "/home/u"},
+        {"XDG_DOCUMENTS_DIR=\"$HOMEWORK/x\"\n", "/home/u", ""}, // not the variable
+        {"XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n", "", ""},         // no home to put in
+        {"XDG_DOCUMENTS_DIR=\"relative/Docs\"\n", "/home/u", ""},
+        {"XDG_DOCUMENTS_DIR=\"\"\n", "/home/u", ""},
+        {"XDG_DOCUMENTS_DIR=\"\n", "/home/u", ""},
+        {"# XDG_DOCUMENTS_DIR=\"/commented\"\nXDG_MUSIC_DIR=\"/music\"\n", "/home/u", ""},
+        {"XDG_DOCUMENTS_DIR=\"/first\"\nXDG_DOCUMENTS_DIR=\"/second\"\n", "/home/u", "/second"},
+        {"XDG_DOCUMENTS_DIR=\"/kept\"\nXDG_DOCUMENTS_DIR=\"bad\"\n", "/home/u", "/kept"},
+        {"", "/home/u", ""},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(platform::DocumentsFolderFromUserDirs(c.text, c.home), c.folder) << c.text;
+    }
+    const std::string withZero("XDG_DOCUMENTS_DIR=\"/a\0b\"\n", 24);
+    EXPECT_EQ(platform::DocumentsFolderFromUserDirs(withZero, "/home/u"), std::string("/a\0b", 4));
 }
 
 TEST(Locations, HostNameIsKnown)

@@ -62,16 +62,6 @@ GlFormat TranslateFormat(PixelFormat f, bool s3tc)
     return {};
 }
 
-int FullLevels(int w, int h)
-{
-    int n = 1;
-    for (int s = std::max(w, h); s > 1; s /= 2)
-    {
-        ++n;
-    }
-    return n;
-}
-
 class GlTexture;
 
 class GlSurface : public GraphicsSurface
@@ -127,8 +117,7 @@ public:
           mCube(cube)
     {
         bool autoGen = (usage & kUsageAutoGenMipmap) != 0;
-        int full = FullLevels(width, height);
-        mLevels = autoGen ? 1 : (levels <= 0 ? full : std::min(levels, full));
+        mLevels = TextureLevelCount(width, height, levels, usage);
         mGl = TranslateFormat(format, mShared->s3tc);
         mTarget = cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
         glGenTextures(1, &mName);
@@ -252,15 +241,7 @@ private:
         return mCube ? static_cast<GLenum>(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face) : GL_TEXTURE_2D;
     }
 
-    int Index(int level, CubeFace face) const
-    {
-        int f = static_cast<int>(face);
-        if (level < 0 || level >= mLevels || f < 0 || f >= (mCube ? 6 : 1))
-        {
-            return -1;
-        }
-        return f * mLevels + level;
-    }
+    int Index(int level, CubeFace face) const { return TextureLevelSlot(level, face, mLevels, mCube); }
 
     Shared mShared;
     int mWidth;
@@ -300,12 +281,7 @@ public:
     }
     bool Lock(int offset, int size, uint8_t*& out, bool discard)
     {
-        int length = static_cast<int>(mBits.size());
-        if (size == 0)
-        {
-            size = length - offset;
-        }
-        if (mLocked || offset < 0 || size <= 0 || offset > length - size)
+        if (mLocked || !ResolveLockRange(static_cast<int>(mBits.size()), offset, size))
         {
             return false;
         }
@@ -382,7 +358,7 @@ public:
     bool Lock(int first, int count, uint16_t*& out) override
     {
         uint8_t* bytes = nullptr;
-        if (!mBuffer.Lock(first * 2, count * 2, bytes, false))
+        if (!ResolveLockRange(GetCount(), first, count) || !mBuffer.Lock(first * 2, count * 2, bytes, false))
         {
             return false;
         }

@@ -99,26 +99,13 @@ private:
     LiveCount mLive;
 };
 
-int LevelCount(int width, int height, int levels, uint32_t usage)
-{
-    if ((usage & kUsageAutoGenMipmap) != 0)
-    {
-        return 1;
-    }
-    int full = 1;
-    for (int s = std::max(width, height); s > 1; s /= 2)
-    {
-        ++full;
-    }
-    return levels <= 0 ? full : std::min(levels, full);
-}
-
 class NullTexture : public GraphicsTexture
 {
 public:
     NullTexture(Link link, int width, int height, int levels, uint32_t usage, PixelFormat format, bool cube)
         : mLive(std::move(link)), mWidth(width), mHeight(height),
-          mLevels(LevelCount(width, height, levels, usage)), mUsage(usage), mFormat(format), mCube(cube)
+          mLevels(TextureLevelCount(width, height, levels, usage)), mUsage(usage), mFormat(format),
+          mCube(cube)
     {
         int faces = cube ? 6 : 1;
         mBits.resize(static_cast<size_t>(faces) * mLevels);
@@ -175,15 +162,7 @@ public:
     GraphicsSurface* GetSurface(int level) override { return level == 0 ? mSurface.get() : nullptr; }
 
 private:
-    int Index(int level, CubeFace face) const
-    {
-        int f = static_cast<int>(face);
-        if (level < 0 || level >= mLevels || f < 0 || f >= (mCube ? 6 : 1))
-        {
-            return -1;
-        }
-        return f * mLevels + level;
-    }
+    int Index(int level, CubeFace face) const { return TextureLevelSlot(level, face, mLevels, mCube); }
 
     LiveCount mLive;
     int mWidth;
@@ -210,11 +189,7 @@ public:
     {
         Note(mLive.GetLink(), "LockVertexBuffer " + std::to_string(offset) + " " + std::to_string(size) +
                                   (discard ? " discard" : ""));
-        if (size == 0)
-        {
-            size = GetLength() - offset;
-        }
-        if (mLocked || offset < 0 || size < 0 || offset + size > GetLength())
+        if (mLocked || !ResolveLockRange(GetLength(), offset, size))
         {
             return false;
         }
@@ -238,11 +213,7 @@ public:
     int GetCount() const override { return static_cast<int>(mIndices.size()); }
     bool Lock(int first, int count, uint16_t*& out) override
     {
-        if (count == 0)
-        {
-            count = GetCount() - first;
-        }
-        if (mLocked || first < 0 || count < 0 || first + count > GetCount())
+        if (mLocked || !ResolveLockRange(GetCount(), first, count))
         {
             return false;
         }

@@ -2,6 +2,7 @@
 #include "platform/Locations.h"
 
 #include "platform/Files.h"
+#include "platform/UserDirs.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -40,8 +41,6 @@ std::string WithoutTrailingSlash(std::string path)
     return path;
 }
 
-// The documents entry of the desktop's user-dirs.dirs: a line
-// XDG_DOCUMENTS_DIR="$HOME/Documents" or with an absolute path.
 std::string XdgDocumentsFolder(const std::string& home)
 {
     std::string configHome = Environment("XDG_CONFIG_HOME");
@@ -58,42 +57,8 @@ std::string XdgDocumentsFolder(const std::string& home)
     {
         return {};
     }
-    std::string text(bytes.begin(), bytes.end());
-    const std::string key = "XDG_DOCUMENTS_DIR=";
-    std::size_t pos = 0;
-    while (pos < text.size())
-    {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string::npos)
-        {
-            end = text.size();
-        }
-        std::string line = text.substr(pos, end - pos);
-        pos = end + 1;
-        std::size_t start = line.find_first_not_of(" \t");
-        if (start == std::string::npos || line.compare(start, key.size(), key) != 0)
-        {
-            continue;
-        }
-        std::string value = line.substr(start + key.size());
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-        {
-            value = value.substr(1, value.size() - 2);
-        }
-        if (value.rfind("$HOME", 0) == 0)
-        {
-            if (home.empty())
-            {
-                return {};
-            }
-            value = home + value.substr(5);
-        }
-        if (!value.empty() && value[0] == '/')
-        {
-            return WithoutTrailingSlash(value);
-        }
-    }
-    return {};
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return DocumentsFolderFromUserDirs(text, home);
 }
 } // namespace
 
