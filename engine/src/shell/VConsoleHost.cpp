@@ -1,0 +1,4 @@
+// VConsoleHost: interface only.
+#include "shell/VConsoleHost.h"
+
+VConsoleHost::~VConsoleHost() = default;
