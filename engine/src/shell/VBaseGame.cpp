@@ -937,10 +937,6 @@ void VBaseGame::addStreamSources()
 {
 }
 
-void VBaseGame::registerConfigVars()
-{
-}
-
 void VBaseGame::setupWindowClass(platform::WindowDesc&)
 {
 }
@@ -1340,6 +1336,15 @@ VCamera* VBaseGame::GetCameraFor(int32_t) const
 }
 
 void VBaseGame::ApplyHighPerfMode()
+{
+}
+
+// The video options apply here once the video mode code exists.
+void VBaseGame::ApplyVideoConfig()
+{
+}
+
+void VBaseGame::LeaveFullscreen()
 {
 }
 

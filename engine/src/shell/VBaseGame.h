@@ -362,6 +362,55 @@ public:
     // Resets the renderer's device (after a loss).
     void ResetRenderer();
 
+    // --- engine configuration variables ---
+    // Change callbacks of the engine's variables (registerConfigVars). Each
+    // reads its variables and acts on the stored game object; with no game
+    // object, or a variable not registered, it does nothing. The corrections
+    // of Tate, PixelSize, ColorBlindType and the four video sizes store the
+    // corrected value and notify only when it changed.
+    static void OnLanguageChanged();
+    static void OnFieldOfViewChanged();
+    static void OnHighPerfModeChanged();
+    static void OnBrightnessChanged();
+    static void OnTateChanged();
+    static void OnPixelSizeChanged();
+    static void OnBackgroundColorChanged();
+    static void OnAudioConfigChanged();
+    static void OnMouseScalarChanged();
+    static void OnLockCursorChanged();
+    static void OnGlyphSetChanged();
+    static void OnColorBlindTypeChanged();
+    // Windowed sizes below the minimum are raised to it; full-screen sizes
+    // below 1 become -1 (the monitor's size), others below the minimum are
+    // raised to it. A size of 0 would leave the game nothing to divide by.
+    static void OnVideoSizeChanged();
+    static constexpr int32_t kMinVideoWidth = 320;
+    static constexpr int32_t kMinVideoHeight = 240;
+    // The first of 1024x768, 800x600, 640x480 strictly smaller than the
+    // monitor in both sizes, else 320x240.
+    static void GetDefaultWindowedSize(int32_t monitorWidth, int32_t monitorHeight, int32_t& width,
+                                       int32_t& height);
+    // Applies the video variables through the video options; the change
+    // callback of Fullscreen, FXAA, VSync and FixedAspectRatio.
+    static void ApplyVideoConfig();
+    // Leaves full-screen when it is on.
+    void LeaveFullscreen();
+    // 2 to the power of minus Brightness, read by the final pass.
+    float GetBrightnessFactor() const { return mBrightness; }
+    // The primary monitor's size as preinit caches it (-1 until then).
+    void SetMonitorSize(int32_t width, int32_t height);
+    int32_t GetMonitorWidth() const { return mMonitorWidth; }
+    int32_t GetMonitorHeight() const { return mMonitorHeight; }
+
+    // Opens a web page in the desktop's browser, or one of the program's own
+    // folders in its file manager, after leaving full-screen. Accepted: an
+    // "http://" or "https://" address without blanks or control bytes, or an
+    // existing folder below the user's data folder of the game or the
+    // program's folder (no "." or ".." parts). Anything else is refused and
+    // logged, so no text can name a program to run. False when refused or
+    // the opener could not be started.
+    bool OpenUrl(const VString& url);
+
     const VFrameTiming& GetTiming() const { return mTiming; }
     int32_t GetPauseCount() const { return mPauseCount; }
     bool IsStartupThrottleReached() const { return mStartupThrottleReached; }
@@ -448,4 +497,8 @@ private:
 
     IniFile mVersionStore;
     float mScreenFade = 1.0f;
+
+    // engine configuration variables
+    int32_t mMonitorWidth = -1;
+    int32_t mMonitorHeight = -1;
 };
