@@ -39,7 +39,7 @@ function(vost_test name)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "VOST_PLATFORM=null;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp"
+        PROPERTIES ENVIRONMENT "VOST_PLATFORM=null;VOST_USER_ROOT=${CMAKE_BINARY_DIR}/test-user-root;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp"
                    TIMEOUT 300)
 endfunction()
 
@@ -60,7 +60,7 @@ function(vost_fuzz name)
         if(VOST_TESTS)
             add_test(NAME fuzz_replay.${name} COMMAND ${name} ${ARG_CORPUS})
             set_tests_properties(fuzz_replay.${name} PROPERTIES
-                ENVIRONMENT "VOST_PLATFORM=null;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp" TIMEOUT 300)
+                ENVIRONMENT "VOST_PLATFORM=null;VOST_USER_ROOT=${CMAKE_BINARY_DIR}/test-user-root;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp" TIMEOUT 300)
         endif()
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_DEPS})

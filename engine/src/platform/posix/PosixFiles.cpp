@@ -246,10 +246,11 @@ bool ReplaceFile(const std::string& source, const std::string& destination)
     }
     {
         // The new content must be on disk before it takes the old one's name.
+        // A failed flush would let a crash leave neither file whole, so it fails the replace.
         FileHandle file(open(source.c_str(), O_RDONLY | O_CLOEXEC));
-        if (file.Get() >= 0)
+        if (file.Get() < 0 || fsync(file.Get()) != 0)
         {
-            fsync(file.Get());
+            return false;
         }
     }
     if (rename(source.c_str(), destination.c_str()) == 0)
