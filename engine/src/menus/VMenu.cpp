@@ -1,0 +1,4 @@
+// Menu base.
+#include "menus/VMenu.h"
+
+VMenu::~VMenu() = default;

@@ -1,0 +1,1809 @@
+// The base game object: slots with their defaults, the accessors and the
+// per-frame timing and passes of the run loop.
+#include "shell/VBaseGame.h"
+
+#include "audio/VAudioMgr.h"
+#include "foundation/PathUtils.h"
+#include "foundation/TempStringPool.h"
+#include "foundation/Timer.h"
+#include "foundation/VColor.h"
+#include "foundation/VConfigVar.h"
+#include "foundation/VConfigVarMgr.h"
+#include "foundation/VHandleRegistry.h"
+#include "foundation/VLog.h"
+#include "foundation/VTickMgr.h"
+#include "input/VInputActionMgr.h"
+#include "input/VInputHandler.h"
+#include "input/VInputRecorder.h"
+#include "menus/VMenu.h"
+#include "menus/VMenuMgr.h"
+#include "platform/Thread.h"
+#include "platform/Window.h"
+#include "renderer/VRenderer.h"
+#include "shell/ConfigLookup.h"
+#include "shell/LocalisedFormat.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+namespace
+{
+HashedString Id(const char* text)
+{
+    return HashedString::FromText(text);
+}
+
+// Lines that go to the log file only, not to the debug output.
+void LogFileOnly(const VCoreApp& app, const char* text)
+{
+    if (!app.DoLogging())
+    {
+        return;
+    }
+    if (VLog* log = VLog::GetInstance())
+    {
+        log->Write(text);
+    }
+}
+
+float Reciprocal(float value)
+{
+    return value > 0.0f ? 1.0f / value : 0.0f;
+}
+
+constexpr float kActionThreshold = 0.5f;
+} // namespace
+
+VBaseGame::VBaseGame()
+{
+    VCoreApp::SetExiting(false);
+}
+
+VBaseGame::~VBaseGame() = default;
+
+VBaseGame* VBaseGame::GetInstance()
+{
+    VCoreApp* stored = VCoreApp::GetStored();
+    if (stored != nullptr)
+    {
+        return dynamic_cast<VBaseGame*>(stored);
+    }
+    if (VCoreApp::IsExiting())
+    {
+        return nullptr;
+    }
+    return dynamic_cast<VBaseGame*>(StoreNewInstance(new (std::nothrow) VBaseGame()));
+}
+
+VCoreApp* VBaseGame::StoreNewInstance(VCoreApp* fresh)
+{
+    if (fresh == nullptr)
+    {
+        return VCoreApp::GetStored();
+    }
+    VCoreApp* stored = VCoreApp::GetStored();
+    if (stored != nullptr)
+    {
+        delete fresh;
+        return stored;
+    }
+    VCoreApp::SetStored(fresh);
+    return fresh;
+}
+
+// --- the bare application's answers ---
+
+const char* VBaseGame::GetGameFolderName() const
+{
+    return "VOST Base Game";
+}
+
+bool VBaseGame::IsCoreApp() const
+{
+    return false;
+}
+
+bool VBaseGame::DoLogging() const
+{
+    static const HashedString key = Id("DoLogging");
+    return mForceLogging || ReadConfigBool(HashedString::None(), key, false);
+}
+
+void VBaseGame::SetDoLogging(bool enabled)
+{
+    static const HashedString key = Id("DoLogging");
+    if (mForceLogging)
+    {
+        return;
+    }
+    VConfigVar* var = FindConfigVar(HashedString::None(), key);
+    if (var != nullptr && var->type == VConfigVarType::Bool)
+    {
+        var->SetBool(enabled);
+    }
+}
+
+// --- the run loop ---
+
+void VBaseGame::Run(void* instance, void* previousInstance, const char* commandLine, int32_t showCommand)
+{
+    mInstance = instance;
+    mPreviousInstance = previousInstance;
+    mCommandLine = commandLine;
+    mShowCommand = showCommand;
+
+    preinit();
+    init();
+    postinit();
+
+    while (PumpMessages())
+    {
+        BeginFrame();
+        if (CanRun())
+        {
+            const int32_t steps = mTiming.stepCount;
+            for (int32_t i = 0; i < steps; ++i)
+            {
+                mTiming.fixedTime += mTiming.stepDelta;
+                FixedTick();
+            }
+            VInputRecorder* recorder = VInputRecorder::GetInstance();
+            if (recorder != nullptr && recorder->IsActive())
+            {
+                const float length = recorder->startCountdown > 0 ? 0.0f : recorder->step;
+                mTiming.interpolatedTime = mTiming.fixedTime + mTiming.stepFraction * length;
+            }
+            else if (mTiming.fixedGameStep > 0.0f)
+            {
+                mTiming.interpolatedTime = mTiming.fixedTime + mTiming.stepFraction * mTiming.fixedGameStep;
+            }
+            else
+            {
+                mTiming.interpolatedTime = mTiming.fixedTime;
+            }
+            Update();
+            FrameTick();
+            PreRender();
+            Render();
+            PostRender();
+        }
+        // No other pacing: presentation and vertical sync set the rate.
+        platform::YieldThread();
+    }
+    Shutdown();
+}
+
+bool VBaseGame::PumpMessages()
+{
+    bool result = !VCoreApp::IsExiting();
+    const bool running = platform::PumpWindowEvents();
+    if (mWindow != nullptr)
+    {
+        // The window procedure has no use for these yet.
+        platform::WindowEvent event;
+        while (mWindow->PollEvent(event))
+        {
+        }
+    }
+    if (!running)
+    {
+        Exiting();
+        result = false;
+    }
+    return result;
+}
+
+bool VBaseGame::CanRun()
+{
+    return mWindow == nullptr || !mWindow->IsMinimized();
+}
+
+void VBaseGame::BeginFrame()
+{
+    VFrameTiming& t = mTiming;
+    gTimer.Update();
+    t.trueAbsoluteTime = gTimer.GetTime();
+    t.trueFrameDelta = static_cast<float>(gTimer.delta);
+
+    float d = t.fixedEngineFrameTime > 0.0f ? t.fixedEngineFrameTime : t.trueFrameDelta;
+    UpdateStartupThrottle(d);
+    t.unscaledTotalTime += d;
+    if (t.fixedEngineFrameTime > 0.0f && d > 0.0f)
+    {
+        d = t.fixedEngineFrameTime;
+    }
+    t.frameDelta = d;
+
+    if (IsModalUIActive())
+    {
+        t.scaledFrameDelta = 0.0f;
+        t.stepDelta = 0.0f;
+        t.gameDelta = 0.0f;
+        t.stepCount = 1;
+    }
+    else
+    {
+        float g = d;
+        if (t.maxGameDelta > 0.0f && g > t.maxGameDelta)
+        {
+            g = t.maxGameDelta;
+        }
+        g = g * GetTimeScale() * mSlowMotion;
+        t.gameDelta = g;
+        t.scaledFrameDelta = g;
+        t.scaledTotalTime += g;
+        FixedStepQuery();
+    }
+
+    VInputHandler* input = VInputHandler::GetInstance();
+    VInputActionMgr* actions = VInputActionMgr::GetInstance();
+    if (input != nullptr)
+    {
+        input->Update(t.frameDelta, actions != nullptr ? actions->deviceMode : VInputActionMgr::kKeyboardMouse);
+        input->LatchState();
+        input->FixDualShock4Axes();
+    }
+    if (actions != nullptr)
+    {
+        actions->Update(t.frameDelta, t.unscaledTotalTime, 1);
+    }
+    if (TempStringPool* pool = TempStringPool::GetInstance())
+    {
+        pool->FreeAll();
+    }
+    if (VAudioMgr* audio = VAudioMgr::GetInstance())
+    {
+        audio->Update();
+    }
+    RunTickGroup(1, t.frameDelta);
+    if (VMenuMgr* menus = VMenuMgr::GetInstance())
+    {
+        menus->Update(t.unscaledTotalTime);
+    }
+}
+
+void VBaseGame::FixedStepQuery()
+{
+    VFrameTiming& t = mTiming;
+    const float g = t.gameDelta;
+    float step = t.fixedGameStep;
+    bool active = step > 0.0f;
+    VInputRecorder* recorder = VInputRecorder::GetInstance();
+    if (recorder != nullptr && recorder->IsActive())
+    {
+        active = true;
+        step = recorder->startCountdown > 0 ? 0.0f : recorder->step;
+    }
+
+    if (!active)
+    {
+        t.stepCount = 1;
+        t.stepDelta = g;
+        t.stepAccumulator = 0.0f;
+        t.stepFraction = 1.0f;
+        return;
+    }
+    if (step > 0.0f)
+    {
+        t.stepDelta = step;
+        t.stepCount = 0;
+        t.stepAccumulator += g;
+        while (t.stepAccumulator >= step && t.stepCount < kMaxFixedStepsPerFrame)
+        {
+            ++t.stepCount;
+            t.stepAccumulator -= step;
+        }
+        if (t.stepAccumulator >= step)
+        {
+            // Past the cap: drop the whole steps, keep the fraction.
+            t.stepAccumulator = std::fmod(t.stepAccumulator, step);
+        }
+        t.stepFraction = t.stepAccumulator / step;
+        if (t.stepCount == 0 && !(g > 0.0f))
+        {
+            t.stepDelta = 0.0f;
+            t.stepCount = 1;
+        }
+        return;
+    }
+    t.stepDelta = 0.0f;
+    t.stepCount = 1;
+    if (t.stepAccumulator < 0.0f)
+    {
+        t.stepAccumulator = 0.0f;
+    }
+    t.stepFraction = 0.0f;
+}
+
+void VBaseGame::RunTickGroup(uint8_t mask, float dt)
+{
+    VTickMgr* ticks = VTickMgr::GetInstance();
+    if (ticks == nullptr)
+    {
+        return;
+    }
+    ticks->SetInPass(true);
+    ticks->SortGroups(mask);
+    ticks->Tick(dt, mask);
+    ticks->PostTick(dt, mask);
+    ticks->ApplyPending(mask);
+    ticks->SetInPass(false);
+}
+
+void VBaseGame::FixedTick()
+{
+    if (VInputActionMgr* actions = VInputActionMgr::GetInstance())
+    {
+        actions->Update(mTiming.stepDelta, mTiming.fixedTime, 2);
+    }
+    RunTickGroup(2, mTiming.stepDelta);
+    if (IsDebugCameraActive())
+    {
+        UpdateDebugCamera();
+    }
+}
+
+void VBaseGame::FrameTick()
+{
+    RunTickGroup(4, mTiming.scaledFrameDelta);
+}
+
+void VBaseGame::PreRender()
+{
+}
+
+void VBaseGame::PostRender()
+{
+}
+
+void VBaseGame::Render()
+{
+    if (VCoreApp::IsExiting())
+    {
+        return;
+    }
+    VRenderer* renderer = VRenderer::GetInstance();
+    if (renderer == nullptr)
+    {
+        return;
+    }
+    if (renderer->deviceLost)
+    {
+        LogFileOnly(*this, "### Resetting due to inability to render due to lost device");
+        ResetRenderer();
+        return;
+    }
+    static const HashedString video = Id("Video");
+    static const HashedString delayKey = Id("DelayPresentation");
+    const bool delay = ReadConfigBool(video, delayKey, false);
+    if (delay)
+    {
+        renderer->present();
+    }
+    if (renderer->sceneRequested && !renderer->sceneOpen)
+    {
+        renderer->BeginScene();
+        renderer->sceneRequested = false;
+    }
+    renderer->RenderFrame();
+    if (renderer->sceneOpen)
+    {
+        renderer->EndScene();
+    }
+    if (!delay)
+    {
+        renderer->present();
+    }
+}
+
+void VBaseGame::ResetRenderer()
+{
+    if (VRenderer* renderer = VRenderer::GetInstance())
+    {
+        renderer->reset(mWindow.get(), mBackBufferWidth, mBackBufferHeight, mVSync);
+    }
+}
+
+void VBaseGame::Update()
+{
+    GetFpsAverage();
+    SampleStepCount();
+    if (HasFocus())
+    {
+        UpdateHotKeys();
+    }
+    UpdateStopwatch();
+}
+
+void VBaseGame::UpdateHotKeys()
+{
+    static const HashedString utility = Id("Utility");
+    static const HashedString openConsole = Id("OpenConsole");
+    static const HashedString general = Id("General");
+    static const HashedString pause = Id("Pause");
+    static const HashedString demoMode = Id("DemoMode");
+    static const HashedString devMode = Id("DevMode");
+    static const HashedString audio = Id("Audio");
+    static const HashedString mute = Id("Mute");
+    static const HashedString showFps = Id("ShowFPS");
+
+    VInputActionMgr* actions = VInputActionMgr::GetInstance();
+    const bool consolePressed =
+        actions != nullptr && actions->IsPressed(utility, openConsole, kActionThreshold) && !mConsoleHotkeySuppressed;
+    const bool pausePressed = actions != nullptr && actions->IsPressed(general, pause, kActionThreshold);
+    if (consolePressed || (pausePressed && IsConsoleOpen()))
+    {
+        if (!ReadConfigBool(HashedString::None(), demoMode, false) || AllowConsoleInDemoMode())
+        {
+            ToggleConsole();
+        }
+    }
+    else if (!IsModalUIActive())
+    {
+        if (pausePressed && !mPauseKeySuppressed)
+        {
+            VMenu* menu = CreatePauseMenu();
+            VMenuMgr* menus = VMenuMgr::GetInstance();
+            if (menu != nullptr)
+            {
+                menu->AddRef();
+                if (menus == nullptr || !menus->OpenMenu(menu))
+                {
+                    delete menu;
+                }
+            }
+        }
+    }
+    else if (!IsConsoleOpen())
+    {
+        if (VMenuMgr* menus = VMenuMgr::GetInstance())
+        {
+            menus->HandleInput();
+        }
+    }
+    mPauseKeySuppressed = false;
+
+    VInputHandler* input = VInputHandler::GetInstance();
+    if (input == nullptr)
+    {
+        return;
+    }
+    using K = VInputHandler;
+    const bool alt = input->IsKeyDown(K::kKeyLeftAlt) || input->IsKeyDown(K::kKeyRightAlt);
+    const bool ctrl = input->IsKeyDown(K::kKeyLeftCtrl) || input->IsKeyDown(K::kKeyRightCtrl);
+    if (alt && input->IsKeyNewlyDown(K::kKeyF4))
+    {
+        Exiting();
+    }
+    if (ctrl && ReadConfigBool(HashedString::None(), devMode, false))
+    {
+        if (input->IsKeyNewlyDown(K::kKeyM))
+        {
+            if (VConfigVar* var = FindConfigVar(audio, mute); var != nullptr && var->type == VConfigVarType::Bool)
+            {
+                var->SetBool(!var->value.b);
+            }
+            SaveConfig();
+        }
+        if (input->IsKeyNewlyDown(K::kKeyF))
+        {
+            if (VConfigVar* var = FindConfigVar(HashedString::None(), showFps);
+                var != nullptr && var->type == VConfigVarType::Bool)
+            {
+                var->SetBool(!var->value.b);
+            }
+            SaveConfig();
+        }
+        VInputRecorder* recorder = VInputRecorder::GetInstance();
+        if (input->IsKeyNewlyDown(K::kKeyR) && recorder != nullptr)
+        {
+            recorder->step = mTiming.recordingStep;
+            recorder->ToggleRecording();
+        }
+        if (input->IsKeyNewlyDown(K::kKeyP) && recorder != nullptr)
+        {
+            recorder->TogglePlayback();
+        }
+    }
+    if (alt && (input->IsKeyNewlyDown(K::kKeyEnter) || input->IsKeyNewlyDown(K::kKeyPadEnter)))
+    {
+        LogFileOnly(*this, "************************** Alt + Enter **************************");
+    }
+    if (input->IsKeyNewlyDown(K::kKeyLeftWin) || input->IsKeyNewlyDown(K::kKeyRightWin))
+    {
+        LogFileOnly(*this, "************************** Windows key **************************");
+        input->UnacquireDevices();
+    }
+}
+
+void VBaseGame::UpdateStopwatch()
+{
+    static const HashedString devMode = Id("DevMode");
+    if (!ReadConfigBool(HashedString::None(), devMode, false))
+    {
+        return;
+    }
+    if (VInputHandler* input = VInputHandler::GetInstance())
+    {
+        using K = VInputHandler;
+        if (input->IsKeyDown(K::kKeyLeftAlt) || input->IsKeyDown(K::kKeyRightAlt))
+        {
+            if (input->IsKeyNewlyDown(K::kKeyT))
+            {
+                StopwatchToggle();
+            }
+            if (input->IsKeyNewlyDown(K::kKeyP) && mStopwatchRunning)
+            {
+                mStopwatchPaused = !mStopwatchPaused;
+            }
+            if (input->IsKeyNewlyDown(K::kKeyL))
+            {
+                StopwatchSplit();
+            }
+            if (input->IsKeyNewlyDown(K::kKeyR))
+            {
+                StopwatchReset();
+            }
+        }
+    }
+    if (mStopwatchRunning && !mStopwatchPaused)
+    {
+        mStopwatchElapsed += mTiming.frameDelta;
+    }
+}
+
+size_t VBaseGame::BuildStopwatchText(const char* stopwatchText, const char* lapText, char* out,
+                                     size_t outSize) const
+{
+    if (out == nullptr || outSize == 0)
+    {
+        return 0;
+    }
+    const LocFormatArg elapsed = LocFormatArg::Float(mStopwatchElapsed);
+    size_t length = FillPlaceholders(out, outSize, stopwatchText, &elapsed, 1);
+    float previous = 0.0f;
+    for (uint32_t i = 0; i < mStopwatchLaps.count && length + 1 < outSize; ++i)
+    {
+        out[length++] = '\n';
+        out[length] = 0;
+        const float lap = mStopwatchLaps[i];
+        const LocFormatArg args[3] = {LocFormatArg::Int(static_cast<int64_t>(i) + 1), LocFormatArg::Float(lap),
+                                      LocFormatArg::Float(lap - previous)};
+        length += FillPlaceholders(out + length, outSize - length, lapText, args, 3);
+        previous = lap;
+    }
+    return length;
+}
+
+void VBaseGame::StopwatchToggle()
+{
+    mStopwatchRunning = !mStopwatchRunning;
+    mStopwatchPaused = true;
+    mStopwatchLaps.RemoveAll();
+    mStopwatchElapsed = 0.0f;
+}
+
+void VBaseGame::StopwatchSplit()
+{
+    if (!mStopwatchRunning)
+    {
+        return;
+    }
+    if (mStopwatchLaps.count > 0 && !(mStopwatchLaps[mStopwatchLaps.count - 1] < mStopwatchElapsed))
+    {
+        return;
+    }
+    mStopwatchLaps.Add(mStopwatchElapsed);
+}
+
+void VBaseGame::StopwatchReset()
+{
+    if (mStopwatchRunning)
+    {
+        mStopwatchLaps.RemoveAll();
+        mStopwatchElapsed = 0.0f;
+    }
+}
+
+void VBaseGame::GetFpsAverage()
+{
+    const int32_t n = GetFrameTimeCount();
+    if (mFrameRing == nullptr || n <= 0 || !(mTiming.trueFrameDelta > 0.0f))
+    {
+        return;
+    }
+    mFrameRingSum -= mFrameRing[mFrameRingNext];
+    mFrameRing[mFrameRingNext] = 1.0f / mTiming.trueFrameDelta;
+    mFrameRingSum += mFrameRing[mFrameRingNext];
+    mFrameRingNext = (mFrameRingNext + 1) % n;
+}
+
+void VBaseGame::SampleStepCount()
+{
+    const int32_t n = GetStepCountCount();
+    if (mStepRing == nullptr || n <= 0)
+    {
+        return;
+    }
+    mStepRingSum -= mStepRing[mStepRingNext];
+    mStepRing[mStepRingNext] = static_cast<float>(mTiming.stepCount);
+    mStepRingSum += mStepRing[mStepRingNext];
+    mStepRingNext = (mStepRingNext + 1) % n;
+}
+
+float VBaseGame::GetAverageFrameRate() const
+{
+    const int32_t n = GetFrameTimeCount();
+    return n > 0 ? mFrameRingSum / static_cast<float>(n) : 0.0f;
+}
+
+void VBaseGame::UpdateStartupThrottle(float& delta)
+{
+    if (mStartupThrottleReached)
+    {
+        return;
+    }
+    const float trueDelta = mTiming.trueFrameDelta;
+    const float absolute = mTiming.trueAbsoluteTime;
+    const float average = GetAverageFrameRate();
+    const bool deltaMet = trueDelta < 0.1f;
+    const bool averageMet = average > 10.0f;
+    const bool absoluteMet = absolute > 5.0f;
+    if (!((deltaMet && averageMet) || absoluteMet))
+    {
+        delta = 0.0f;
+        return;
+    }
+    if (DoLogging())
+    {
+        VLog::Log(FormatTemp("#### Startup throttling threshold reached.\r\n"
+                             "####     True delta: %f (%s)\r\n"
+                             "####     True absolute: %f (%s)\r\n"
+                             "####     Average FPS: %f (%s)",
+                             trueDelta, deltaMet ? "MET" : "not met", absolute, absoluteMet ? "MET" : "not met",
+                             average, averageMet ? "MET" : "not met"));
+    }
+    mStartupThrottleReached = true;
+    OnStartupThrottleReached();
+}
+
+void VBaseGame::OnStartupThrottleReached()
+{
+}
+
+void VBaseGame::ApplyFrameRates(float fixedEngineFPS, float fixedGameFPS, float minGameFPS, float recGameFPS)
+{
+    mTiming.fixedEngineFrameTime = Reciprocal(fixedEngineFPS);
+    mTiming.fixedGameStep = Reciprocal(fixedGameFPS);
+    mTiming.maxGameDelta = Reciprocal(minGameFPS);
+    mTiming.recordingStep = Reciprocal(recGameFPS);
+    if (VInputRecorder* recorder = VInputRecorder::GetInstance())
+    {
+        recorder->step = mTiming.recordingStep;
+    }
+}
+
+void VBaseGame::OnFrameRatesChanged()
+{
+    auto* game = dynamic_cast<VBaseGame*>(VCoreApp::GetStored());
+    if (game == nullptr)
+    {
+        return;
+    }
+    static const HashedString engineKey = Id("FixedEngineFPS");
+    static const HashedString gameKey = Id("FixedGameFPS");
+    static const HashedString minKey = Id("MinGameFPS");
+    static const HashedString recKey = Id("RecGameFPS");
+    const HashedString none = HashedString::None();
+    game->ApplyFrameRates(ReadConfigFloat(none, engineKey, game->GetDefaultFixedEngineFPS()),
+                          ReadConfigFloat(none, gameKey, game->GetDefaultFixedGameFPS()),
+                          ReadConfigFloat(none, minKey, game->GetDefaultMinGameFPS()),
+                          ReadConfigFloat(none, recKey, game->GetDefaultRecGameFPS()));
+}
+
+float VBaseGame::GetTimeScale() const
+{
+    float scale = 1.0f;
+    for (auto it = mTimeScaleFactors.Begin(); it.IsValid(); it.Next())
+    {
+        scale *= it.node->value;
+    }
+    return scale;
+}
+
+void VBaseGame::RemoveTimeScaleFactor(HashedString key)
+{
+    mTimeScaleFactors.Erase(key);
+}
+
+void VBaseGame::SetPaused(bool paused)
+{
+    if (paused)
+    {
+        if (mPauseCount == 0)
+        {
+            OnPause(true);
+        }
+        ++mPauseCount;
+        return;
+    }
+    if (mPauseCount > 0)
+    {
+        --mPauseCount;
+        if (mPauseCount == 0)
+        {
+            OnPause(false);
+        }
+    }
+}
+
+void VBaseGame::OnPause(bool paused)
+{
+    LogFileOnly(*this, paused ? "Pausing" : "Unpausing");
+    if (VInputHandler* input = VInputHandler::GetInstance())
+    {
+        input->paused = paused;
+    }
+    if (!VCoreApp::IsExiting())
+    {
+        UpdateCursorClip(false);
+    }
+}
+
+void VBaseGame::UpdateCursorClip(bool force)
+{
+    VInputActionMgr* actions = VInputActionMgr::GetInstance();
+    const bool mouse = (IsModalUIActive() || WantsMouseCursor()) && actions != nullptr &&
+                       actions->deviceMode == VInputActionMgr::kKeyboardMouse;
+    if (mouse == mMouseMode && !force)
+    {
+        return;
+    }
+    mMouseMode = mouse;
+    if (VInputHandler* input = VInputHandler::GetInstance())
+    {
+        input->SetCursorMode(mWindow.get(), !mouse);
+    }
+    if (mWindow != nullptr)
+    {
+        mWindow->ConfineCursor(false);
+    }
+    ClipCursorToClient(false);
+    if (mWindow != nullptr)
+    {
+        if (mouse)
+        {
+            mWindow->WarpCursor(mSavedCursorX, mSavedCursorY);
+        }
+        else
+        {
+            mWindow->GetCursorPosition(mSavedCursorX, mSavedCursorY);
+        }
+    }
+}
+
+void VBaseGame::ClipCursorToClient(bool force)
+{
+    static const HashedString inputSection = Id("Input");
+    static const HashedString lockKey = Id("LockCursor");
+    if (mWindow == nullptr || !mWindowShown)
+    {
+        return;
+    }
+    bool clip;
+    if (ReadConfigBool(inputSection, lockKey, false))
+    {
+        clip = true;
+    }
+    else if (mMouseMode)
+    {
+        clip = false;
+    }
+    else
+    {
+        clip = force || HasFocus();
+    }
+    if (clip)
+    {
+        mWindow->ConfineCursor(true);
+    }
+}
+
+bool VBaseGame::IsFullscreen(bool) const
+{
+    static const HashedString video = Id("Video");
+    static const HashedString key = Id("Fullscreen");
+    if (ReadConfigBool(video, key, false))
+    {
+        return true;
+    }
+    const int32_t width = mMonitorRight - mMonitorLeft;
+    const int32_t height = mMonitorBottom - mMonitorTop;
+    return width > 0 && height > 0 && mGameWidth == width && mGameHeight == height;
+}
+
+bool VBaseGame::HasFocus() const
+{
+    return mWindow != nullptr && mWindow->HasFocus();
+}
+
+void VBaseGame::SetWindow(std::unique_ptr<platform::Window> window)
+{
+    mWindow = std::move(window);
+}
+
+bool VBaseGame::IsConsoleOpen() const
+{
+    // The developer console joins the frame here once it exists.
+    return false;
+}
+
+void VBaseGame::ToggleConsole()
+{
+}
+
+bool VBaseGame::SaveConfig()
+{
+    VString folder;
+    if (!GetUserDataPath(GetConfigFolder(), folder, GetGameFolderName(), true))
+    {
+        return false;
+    }
+    VConfigVarMgr* mgr = VConfigVarMgr::GetInstance();
+    if (mgr == nullptr)
+    {
+        return false;
+    }
+    const VString path = VString(folder.GetText()) + VString(GetConfigFileName());
+    return mgr->WriteFile(path.GetText());
+}
+
+int32_t VBaseGame::GetQuickStartMode() const
+{
+    static const HashedString key = Id("QuickStart");
+    if (mForcedQuickStart)
+    {
+        return 2;
+    }
+    return ReadConfigBool(HashedString::None(), key, false) ? 1 : 0;
+}
+
+// --- slot defaults ---
+
+void VBaseGame::StopAllSounds()
+{
+    if (VAudioMgr* audio = VAudioMgr::GetInstance())
+    {
+        audio->StopAll();
+        audio->ReleaseAll();
+    }
+}
+
+void VBaseGame::RegisterConsoleCommands()
+{
+}
+
+bool VBaseGame::ExecuteConsoleCommand(const VArray<VString>&)
+{
+    return false;
+}
+
+void VBaseGame::HandleCommandLineTools(const VArray<VString>&, bool)
+{
+}
+
+void VBaseGame::preinit()
+{
+    gTimer.Start();
+}
+
+void VBaseGame::init()
+{
+    const int32_t frames = GetFrameTimeCount();
+    const int32_t steps = GetStepCountCount();
+    mFrameRing.reset(frames > 0 ? new (std::nothrow) float[frames]() : nullptr);
+    mStepRing.reset(steps > 0 ? new (std::nothrow) float[steps]() : nullptr);
+    mFrameRingNext = 0;
+    mFrameRingSum = 0.0f;
+    mStepRingNext = 0;
+    mStepRingSum = 0.0f;
+
+    VFrameTiming& t = mTiming;
+    t.frameDelta = 0.0f;
+    t.scaledTotalTime = 0.0f;
+    t.scaledFrameDelta = 0.0f;
+    t.fixedTime = 0.0f;
+    t.stepDelta = 0.0f;
+    t.stepAccumulator = 0.0f;
+    t.stepFraction = 0.0f;
+    t.stepCount = 0;
+    t.gameDelta = 0.0f;
+    t.interpolatedTime = 0.0f;
+}
+
+void VBaseGame::postinit()
+{
+    if (mWindow != nullptr)
+    {
+        mWindow->Show();
+        mWindowShown = true;
+    }
+    UpdateCursorClip(true);
+    gTimer.Start();
+}
+
+void VBaseGame::addStreamSources()
+{
+}
+
+void VBaseGame::registerConfigVars()
+{
+}
+
+void VBaseGame::setupWindowClass(platform::WindowDesc&)
+{
+}
+
+void VBaseGame::setupWindow()
+{
+}
+
+void VBaseGame::Shutdown()
+{
+    mFrameRing.reset();
+    mStepRing.reset();
+}
+
+void VBaseGame::CreateRenderPasses()
+{
+}
+
+void VBaseGame::CreateSoundGroups()
+{
+}
+
+void VBaseGame::CreateControls()
+{
+}
+
+void VBaseGame::LoadControlBindings()
+{
+}
+
+void VBaseGame::SetUpDefaultControlBindings()
+{
+}
+
+void VBaseGame::AddLocStringFiles()
+{
+}
+
+void VBaseGame::AddLocLanguages()
+{
+}
+
+void VBaseGame::RegisterAchievements()
+{
+}
+
+void VBaseGame::HandleScriptText(const VString&)
+{
+}
+
+void VBaseGame::ResetAchievements()
+{
+    // Only an achievements component answers; none resolves yet.
+    GetAchievementsHandle().Resolve();
+}
+
+void VBaseGame::UnlockAchievement(HashedString)
+{
+    GetAchievementsHandle().Resolve();
+}
+
+HashedString VBaseGame::GetPreHudTargetSetterName() const
+{
+    static const HashedString id = Id("__VOST_PreHUD_RT_Setter");
+    return id;
+}
+
+HashedString VBaseGame::GetDefaultPassName() const
+{
+    static const HashedString id = Id("__VOST_Default_Pass");
+    return id;
+}
+
+HashedString VBaseGame::GetFinalTargetSetterName() const
+{
+    static const HashedString id = Id("__VOST_Final_RT_Setter");
+    return id;
+}
+
+HashedString VBaseGame::GetPreHudPassName() const
+{
+    static const HashedString id = Id("__VOST_PreHUD_Pass");
+    return id;
+}
+
+HashedString VBaseGame::GetHudPassName() const
+{
+    static const HashedString id = Id("__VOST_HUD_Pass");
+    return id;
+}
+
+HashedString VBaseGame::GetMenuPassName() const
+{
+    static const HashedString id = Id("__VOST_Menu_Pass");
+    return id;
+}
+
+HashedString VBaseGame::GetConsolePassName() const
+{
+    static const HashedString id = Id("__VOST_Console_Pass");
+    return id;
+}
+
+HashedString VBaseGame::GetActualTargetSetterName() const
+{
+    static const HashedString id = Id("__VOST_Actual_RT_Setter");
+    return id;
+}
+
+HashedString VBaseGame::GetFinalPassName() const
+{
+    static const HashedString id = Id("__VOST_Final_Pass");
+    return id;
+}
+
+HashedString VBaseGame::GetDefaultGroupName() const
+{
+    static const HashedString id = Id("__VOST_Default_Group");
+    return id;
+}
+
+HashedString VBaseGame::GetDefaultBackdropGroupName() const
+{
+    static const HashedString id = Id("__VOST_Default_Backdrop_Group");
+    return id;
+}
+
+HashedString VBaseGame::GetDefaultAlphaGroupName() const
+{
+    static const HashedString id = Id("__VOST_Default_Alpha_Group");
+    return id;
+}
+
+HashedString VBaseGame::GetPreHudGroupName() const
+{
+    static const HashedString id = Id("__VOST_PreHUD_Group");
+    return id;
+}
+
+HashedString VBaseGame::GetHudGroupName() const
+{
+    static const HashedString id = Id("__VOST_HUD_Group");
+    return id;
+}
+
+HashedString VBaseGame::GetHudGlyphGroupName() const
+{
+    static const HashedString id = Id("__VOST_HUD_Glyph_Group");
+    return id;
+}
+
+HashedString VBaseGame::GetMenuGroupName() const
+{
+    static const HashedString id = Id("__VOST_Menu_Group");
+    return id;
+}
+
+HashedString VBaseGame::GetMenuGlyphGroupName() const
+{
+    static const HashedString id = Id("__VOST_Menu_Glyph_Group");
+    return id;
+}
+
+HashedString VBaseGame::GetMenuBackdropGroupName() const
+{
+    static const HashedString id = Id("__VOST_Menu_Backdrop_Group");
+    return id;
+}
+
+HashedString VBaseGame::GetMenuUnderlayGroupName() const
+{
+    static const HashedString id = Id("__VOST_Menu_Underlay_Group");
+    return id;
+}
+
+HashedString VBaseGame::GetConsoleBackdropGroupName() const
+{
+    static const HashedString id = Id("__VOST_Console_Backdrop_Group");
+    return id;
+}
+
+HashedString VBaseGame::GetConsoleGroupName() const
+{
+    static const HashedString id = Id("__VOST_Console_Group");
+    return id;
+}
+
+HashedString VBaseGame::GetConsoleGlyphGroupName() const
+{
+    static const HashedString id = Id("__VOST_Console_Glyph_Group");
+    return id;
+}
+
+HashedString VBaseGame::GetFinalGroupName() const
+{
+    static const HashedString id = Id("__VOST_Final_Group");
+    return id;
+}
+
+HashedString VBaseGame::GetSfxGroupId() const
+{
+    static const HashedString id = Id("__VOST_AudioGroup_SFX");
+    return id;
+}
+
+HashedString VBaseGame::GetBgmGroupId() const
+{
+    static const HashedString id = Id("__VOST_AudioGroup_BGM");
+    return id;
+}
+
+const char* VBaseGame::GetConfigFileName() const
+{
+    return "Config.ini";
+}
+
+const char* VBaseGame::GetConsoleMemoryFileName() const
+{
+    return "ConsoleMemory.txt";
+}
+
+const char* VBaseGame::GetControlBindingsFileName() const
+{
+    return "ControlBindings.bnd";
+}
+
+const char* VBaseGame::GetSplashFileName() const
+{
+    return "splash.bmp";
+}
+
+const char* VBaseGame::GetHeaderFileName() const
+{
+    return "header.bmp";
+}
+
+const char* VBaseGame::GetLanguageListFileName() const
+{
+    return "Language List.ini";
+}
+
+const char* VBaseGame::GetVersionFileName() const
+{
+    return "Version.ini";
+}
+
+const char* VBaseGame::GetWindowTitle() const
+{
+    return "VOST Base Game";
+}
+
+const char* VBaseGame::GetVersionText() const
+{
+    return "1.00.0000";
+}
+
+const char* VBaseGame::GetCompanyUrl() const
+{
+    return "https://vostworks.example";
+}
+
+const char* VBaseGame::GetEngineName() const
+{
+    return "VOST Game Engine";
+}
+
+const char* VBaseGame::GetEngineVersionText() const
+{
+    return FormatTemp("%d.%02d.%04d", 1, 10, GetEngineVersion());
+}
+
+int32_t VBaseGame::GetEngineVersion() const
+{
+    static const HashedString section = Id("Version");
+    static const HashedString key = Id("EngineVersion");
+    VString value;
+    if (!mVersionStore.GetValue(section, key, value))
+    {
+        return 0;
+    }
+    return std::atoi(value.GetText());
+}
+
+int32_t VBaseGame::GetGameVersion() const
+{
+    return 0;
+}
+
+const char* VBaseGame::GetCompanyLegalNotice() const
+{
+    return UseUtf8Text() ? "\xC2\xA9 Vost Works. All rights reserved." : "\xA9 Vost Works. All rights reserved.";
+}
+
+const char* VBaseGame::GetCompanyCredit() const
+{
+    return "Made with the VOST engine by Vost Works";
+}
+
+const char* VBaseGame::GetCompanyWebAddress() const
+{
+    return GetCompanyUrl();
+}
+
+const char* VBaseGame::GetCompanySiteName() const
+{
+    return "vostworks.example";
+}
+
+void VBaseGame::OnPreinitStart()
+{
+}
+
+void VBaseGame::OnActivate(bool)
+{
+}
+
+void VBaseGame::OnDeactivate()
+{
+}
+
+void VBaseGame::RequestQuit()
+{
+}
+
+void VBaseGame::Exiting()
+{
+    LogFileOnly(*this, "Exiting");
+    ClearWorld(true);
+    VCoreApp::SetExiting(true);
+    StopAllSounds();
+    if (mWindow != nullptr)
+    {
+        mWindow->Hide();
+    }
+    mWindowShown = false;
+}
+
+void VBaseGame::RequestClearWorld(bool flag)
+{
+    ClearWorldNow(flag);
+}
+
+void VBaseGame::ClearWorldNow(bool flag)
+{
+    ClearWorld(flag);
+}
+
+void VBaseGame::ClearWorld(bool)
+{
+    DestroyAllEntities(false);
+}
+
+bool VBaseGame::ShowWorld()
+{
+    SetEntitiesVisible(true);
+    return true;
+}
+
+bool VBaseGame::ReturnToTitle()
+{
+    mForcedQuickStart = false;
+    DestroyAllEntities(false);
+    SetEntitiesVisible(false);
+    return true;
+}
+
+bool VBaseGame::IsModalUIActive() const
+{
+    if (const VMenuMgr* menus = VMenuMgr::GetInstance())
+    {
+        int32_t open = static_cast<int32_t>(menus->stack.count);
+        for (const VMenuMgr::MenuOp& op : menus->opQueue)
+        {
+            open += op.kind == VMenuMgr::MenuOp::kPush ? 1 : 0;
+        }
+        if (open != 0)
+        {
+            return true;
+        }
+    }
+    return IsConsoleOpen();
+}
+
+VCamera* VBaseGame::GetCamera() const
+{
+    return mCamera;
+}
+
+VCamera* VBaseGame::GetGameCamera() const
+{
+    return mCamera;
+}
+
+VCamera* VBaseGame::GetCameraFor(int32_t) const
+{
+    return mCamera;
+}
+
+void VBaseGame::ApplyHighPerfMode()
+{
+}
+
+bool VBaseGame::WantsDepthBackdrop() const
+{
+    return true;
+}
+
+void VBaseGame::CreateDepthBackdrop()
+{
+}
+
+VMaterialInterface* VBaseGame::CreateDepthBackdropMaterial()
+{
+    return nullptr;
+}
+
+VRenderableInterface* VBaseGame::CreateDepthBackdropQuad()
+{
+    return nullptr;
+}
+
+int32_t VBaseGame::GetFrameTimeCount() const
+{
+    return 16;
+}
+
+int32_t VBaseGame::GetStepCountCount() const
+{
+    return 32;
+}
+
+void VBaseGame::PreLoadEngineAssets()
+{
+}
+
+VFont* VBaseGame::GetHudFont() const
+{
+    return mHudFont;
+}
+
+VFont* VBaseGame::GetMenuFont() const
+{
+    return mMenuFont;
+}
+
+VFont* VBaseGame::GetConsoleFont() const
+{
+    return mConsoleFont;
+}
+
+VFont* VBaseGame::GetDialogFont() const
+{
+    return mHudFont;
+}
+
+void VBaseGame::CreateCamera()
+{
+}
+
+float VBaseGame::GetDefaultFieldOfView() const
+{
+    return 75.0f;
+}
+
+float VBaseGame::GetDefaultFixedAspectRatio() const
+{
+    return 0.0f;
+}
+
+float VBaseGame::GetDefaultPixelSize() const
+{
+    return 1.0f;
+}
+
+float VBaseGame::GetDefaultFixedEngineFPS() const
+{
+    return 0.0f;
+}
+
+float VBaseGame::GetDefaultFixedGameFPS() const
+{
+    return 0.0f;
+}
+
+float VBaseGame::GetDefaultMinGameFPS() const
+{
+    return 10.0f;
+}
+
+float VBaseGame::GetDefaultRecGameFPS() const
+{
+    return 60.0f;
+}
+
+void VBaseGame::GetDefaultBackgroundColor(VColor& out) const
+{
+    out = VColor(0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+bool VBaseGame::GetDefaultHighPerfMode() const
+{
+    return false;
+}
+
+void VBaseGame::UpdateFinalViewport()
+{
+}
+
+void VBaseGame::OnVideoModeChanged()
+{
+    UpdateFinalViewport();
+}
+
+void VBaseGame::OnVideoConfigChanged()
+{
+}
+
+int32_t VBaseGame::GetPlinthGameId() const
+{
+    return 0;
+}
+
+int32_t VBaseGame::GetIconResource() const
+{
+    return 0;
+}
+
+bool VBaseGame::WantsMouseCursor() const
+{
+    return false;
+}
+
+// The engine's own menus are made here once the menu classes exist.
+VMenu* VBaseGame::CreateTitleMenu()
+{
+    return nullptr;
+}
+
+VMenu* VBaseGame::CreatePauseMenu()
+{
+    return nullptr;
+}
+
+VMenu* VBaseGame::CreateControlsMenu()
+{
+    return nullptr;
+}
+
+VMenu* VBaseGame::CreateControlGroupsMenu()
+{
+    return nullptr;
+}
+
+VMenu* VBaseGame::CreateJoysticksMenu()
+{
+    return nullptr;
+}
+
+VMenu* VBaseGame::CreateMouseMenu()
+{
+    return nullptr;
+}
+
+VMenu* VBaseGame::CreateOptionsMenu()
+{
+    return nullptr;
+}
+
+VMenu* VBaseGame::CreateAboutMenu()
+{
+    return nullptr;
+}
+
+VMenu* VBaseGame::CreateLanguageMenu()
+{
+    return nullptr;
+}
+
+VMenu* VBaseGame::CreateVideoMenu()
+{
+    return nullptr;
+}
+
+VMenu* VBaseGame::CreateBrightnessMenu()
+{
+    return nullptr;
+}
+
+VMenu* VBaseGame::CreateAudioMenu()
+{
+    return nullptr;
+}
+
+VMenu* VBaseGame::CreateGameOptionsMenu()
+{
+    return nullptr;
+}
+
+VMenu* VBaseGame::CreateAccessibilityMenu()
+{
+    return nullptr;
+}
+
+VMenu* VBaseGame::CreateConfirmationMenu(bool)
+{
+    return nullptr;
+}
+
+VMenu* VBaseGame::CreateBindingsMenu(HashedString, HashedString)
+{
+    return nullptr;
+}
+
+VMenu* VBaseGame::CreateTextEntryMenu(bool)
+{
+    return nullptr;
+}
+
+bool VBaseGame::AllowConsoleInDemoMode() const
+{
+    return false;
+}
+
+VMaterialInterface* VBaseGame::CreatePreHudMaterial()
+{
+    return nullptr;
+}
+
+VMaterialInterface* VBaseGame::CreateFinalPassMaterial()
+{
+    return nullptr;
+}
+
+VMaterialInterface* VBaseGame::CreateMenuUnderlayMaterial()
+{
+    return nullptr;
+}
+
+void VBaseGame::QueueStartupSequences()
+{
+}
+
+void VBaseGame::DestroyAllEntities(bool)
+{
+}
+
+void VBaseGame::DestroyEntitiesOfTypes(const VArray<uint32_t>&, bool)
+{
+}
+
+void VBaseGame::DestroyEntitiesExceptTypes(const VArray<uint32_t>&, bool)
+{
+}
+
+void VBaseGame::SetEntitiesVisible(bool)
+{
+}
+
+void VBaseGame::DestroyNamedEntities(bool)
+{
+}
+
+void VBaseGame::SetNamedEntitiesVisible(bool)
+{
+}
+
+bool VBaseGame::ShowsTitleText() const
+{
+    return false;
+}
+
+bool VBaseGame::ShowsTitleImage() const
+{
+    return true;
+}
+
+HashedString VBaseGame::GetTitleScreenGroupName() const
+{
+    static const HashedString id = Id("__VOST_Default_Title_Screen_Group");
+    return id;
+}
+
+const char* VBaseGame::GetTitleTextureName() const
+{
+    return "default_title.dds";
+}
+
+float VBaseGame::GetTitleScreenScale() const
+{
+    return 0.5f;
+}
+
+float VBaseGame::GetTitleScreenYOffset() const
+{
+    return 0.35f;
+}
+
+const char* VBaseGame::GetCalibrationTextureName() const
+{
+    return "default_calibration.dds";
+}
+
+float VBaseGame::GetCalibrationScreenScale() const
+{
+    return 0.4f;
+}
+
+float VBaseGame::GetCalibrationScreenYOffset() const
+{
+    return 0.35f;
+}
+
+const char* VBaseGame::GetLibraryConfigText() const
+{
+#if defined(NDEBUG)
+    return "VOST engine libraries: release build";
+#else
+    return "VOST engine libraries: debug build";
+#endif
+}
+
+void VBaseGame::OnPreResetRenderer()
+{
+    VLog::Log("#### VBaseGame::OnPreResetRenderer");
+}
+
+void VBaseGame::OnPostResetRenderer()
+{
+    VLog::Log("#### VBaseGame::OnPostResetRenderer");
+}
+
+void VBaseGame::OnLostDevice()
+{
+    VLog::Log("#### VBaseGame::OnLostDevice");
+}
+
+void VBaseGame::SendMartenRequest(const VString&)
+{
+}
+
+void VBaseGame::SendMartenKeyedRequest(const VString&, const VString&)
+{
+}
+
+bool VBaseGame::IsDebugCameraActive() const
+{
+    return false;
+}
+
+void VBaseGame::UpdateDebugCamera()
+{
+}
+
+bool VBaseGame::AllowsMenuVisibility() const
+{
+    return true;
+}
+
+uint32_t VBaseGame::GetSessionSeed() const
+{
+    return 0;
+}
+
+void VBaseGame::RenewSessionSeed(bool)
+{
+}
+
+VMaterialInterface* VBaseGame::FindSpriteMaterial(HashedString)
+{
+    return nullptr;
+}
+
+VParamProvider* VBaseGame::FindSpriteTemplate(HashedString)
+{
+    return nullptr;
+}
+
+HashedString VBaseGame::GetSpriteGroupName() const
+{
+    return GetDefaultGroupName();
+}
+
+HashedString VBaseGame::GetGameStringFile() const
+{
+    return HashedString::None();
+}
+
+VString VBaseGame::GetGameString(HashedString) const
+{
+    return VString();
+}
+
+void VBaseGame::OnEntityStateSynced(VEntity*)
+{
+}
+
+void VBaseGame::OnEntityStateSaving(VEntity*, bool)
+{
+}
+
+void VBaseGame::OnEntityEvent(VEntity*, const EZNode&)
+{
+}
+
+int32_t VBaseGame::CompareEntities(Handle, Handle) const
+{
+    return 0;
+}
+
+void VBaseGame::SaveCheckpoint()
+{
+    if (!VCoreApp::IsHandleRegistryGone())
+    {
+        VHandleRegistry::GetInstance();
+    }
+}
+
+Handle VBaseGame::GetPlayerHandle() const
+{
+    return Handle(0u);
+}
+
+Handle VBaseGame::GetWorldHandle() const
+{
+    return Handle(0u);
+}
+
+Handle VBaseGame::GetAchievementsHandle() const
+{
+    return Handle(0u);
+}
+
+VString VBaseGame::GetLastSaveText() const
+{
+    return VString();
+}
+
+void VBaseGame::PlayFeedbackSound(int32_t)
+{
+}
+
+float VBaseGame::GetDefaultVolume() const
+{
+    return 0.7f;
+}
+
+float VBaseGame::GetDefaultMusicVolume() const
+{
+    return 0.3f;
+}
+
+float VBaseGame::GetDefaultSoundVolume() const
+{
+    return 0.7f;
+}
+
+VString VBaseGame::CopyText(const VString& text) const
+{
+    return text;
+}
+
+bool VBaseGame::AllowsEffects() const
+{
+    static const HashedString key = Id("HighPerfMode");
+    return !ReadConfigBool(HashedString::None(), key, false);
+}

@@ -1,0 +1,451 @@
+// VBaseGame: the engine's application object and its fixed-step run loop.
+//
+// The game derives its own class from it and replaces the virtual steps it
+// needs; the order of the virtual operations below is the engine's slot
+// order and must stay as it is (new operations go after AllowsEffects).
+// One object per process, shared with VCoreApp through the application
+// pointer. Everything here runs on the main thread.
+//
+// Frame timing reads gTimer, which reads the platform clock: tests freeze
+// and advance the null clock to drive frames. The four frame-rate settings
+// are members (ApplyFrameRates); OnFrameRatesChanged fills them from the
+// variables FixedEngineFPS, FixedGameFPS, MinGameFPS and RecGameFPS, using
+// the default getters while a variable is not registered.
+#pragma once
+
+#include "foundation/Handle.h"
+#include "foundation/HashedString.h"
+#include "foundation/IniFile.h"
+#include "foundation/VArray.h"
+#include "foundation/VCoreApp.h"
+#include "foundation/VMap.h"
+#include "foundation/VString.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace platform
+{
+class Window;
+struct WindowDesc;
+} // namespace platform
+
+class EZNode;
+class VCamera;
+class VEntity;
+class VFont;
+class VMaterialInterface;
+class VMenu;
+class VParamProvider;
+class VRenderableInterface;
+struct VColor;
+
+// The frame timing state, seconds unless said otherwise (32-bit floats).
+struct VFrameTiming
+{
+    float trueAbsoluteTime = 0.0f; // since gTimer was last started
+    float trueFrameDelta = 0.0f;   // measured since the previous frame
+    float unscaledTotalTime = 0.0f;
+    float frameDelta = 0.0f; // the frame-start pass's delta
+    float scaledTotalTime = 0.0f;
+    float scaledFrameDelta = 0.0f; // the frame-end pass's delta
+    float fixedTime = 0.0f;        // sum of the fixed steps run so far
+    float stepDelta = 0.0f;        // length of each fixed step this frame
+    float stepAccumulator = 0.0f;  // game time not yet cut into steps
+    float stepFraction = 0.0f;     // accumulator / step length
+    int32_t stepCount = 0;         // fixed steps to run this frame
+    float gameDelta = 0.0f;
+    float interpolatedTime = 0.0f;
+    float fixedEngineFrameTime = 0.0f; // 1 / FixedEngineFPS, or 0
+    float fixedGameStep = 0.0f;        // 1 / FixedGameFPS, or 0
+    float maxGameDelta = 0.0f;         // 1 / MinGameFPS, or 0
+    float recordingStep = 0.0f;        // 1 / RecGameFPS, or 0
+};
+
+class VBaseGame : public VCoreApp
+{
+public:
+    // A frame never runs more fixed steps than this; whole steps beyond it
+    // are dropped (the game slows down instead of stalling after a long
+    // pause), the fraction of a step is kept.
+    static constexpr int32_t kMaxFixedStepsPerFrame = 60;
+
+    // Construction does no input or output and creates no other object.
+    VBaseGame();
+    ~VBaseGame() override;
+
+    // --- the bare application's answers ---
+    const char* GetGameFolderName() const override;
+    bool IsCoreApp() const override;
+    // True while the force-logging flag is set (from construction until the
+    // configuration variables are registered), else the variable DoLogging.
+    bool DoLogging() const override;
+    // Ignored while the force-logging flag is set; else sets DoLogging,
+    // notifying its callback when the value changes.
+    void SetDoLogging(bool enabled) override;
+
+    // --- slots of the base game, in slot order ---
+    virtual void StopAllSounds();
+    // False once the program is exiting; a quit from the system calls Exiting.
+    virtual bool PumpMessages();
+    // False while the window is minimised.
+    virtual bool CanRun();
+    virtual void BeginFrame();
+    virtual void Update();
+    virtual void FixedTick();
+    virtual void FrameTick();
+    virtual void PreRender();
+    virtual void PostRender();
+    virtual void Render();
+    virtual void RegisterConsoleCommands();
+    // Runs the first word of a command line; true when a command took it.
+    virtual bool ExecuteConsoleCommand(const VArray<VString>& words);
+    virtual void HandleCommandLineTools(const VArray<VString>& words, bool secondPass);
+    virtual void preinit();
+    virtual void init();
+    virtual void postinit();
+    virtual void addStreamSources();
+    virtual void registerConfigVars();
+    virtual void setupWindowClass(platform::WindowDesc& desc);
+    virtual void setupWindow();
+    virtual void Shutdown();
+    virtual void CreateRenderPasses();
+    virtual void CreateSoundGroups();
+    virtual void CreateControls();
+    virtual void LoadControlBindings();
+    virtual void SetUpDefaultControlBindings();
+    virtual void AddLocStringFiles();
+    virtual void AddLocLanguages();
+    // Holds delta at 0 until the first frames are fast enough or 5 s passed.
+    virtual void UpdateStartupThrottle(float& delta);
+    virtual void OnStartupThrottleReached();
+    virtual void RegisterAchievements();
+    virtual void HandleScriptText(const VString& text);
+    virtual void ResetAchievements();
+    virtual void UnlockAchievement(HashedString id);
+
+    // Names of the engine's render passes, render groups and sound groups.
+    virtual HashedString GetPreHudTargetSetterName() const;
+    virtual HashedString GetDefaultPassName() const;
+    virtual HashedString GetFinalTargetSetterName() const;
+    virtual HashedString GetPreHudPassName() const;
+    virtual HashedString GetHudPassName() const;
+    virtual HashedString GetMenuPassName() const;
+    virtual HashedString GetConsolePassName() const;
+    virtual HashedString GetActualTargetSetterName() const;
+    virtual HashedString GetFinalPassName() const;
+    virtual HashedString GetDefaultGroupName() const;
+    virtual HashedString GetDefaultBackdropGroupName() const;
+    virtual HashedString GetDefaultAlphaGroupName() const;
+    virtual HashedString GetPreHudGroupName() const;
+    virtual HashedString GetHudGroupName() const;
+    virtual HashedString GetHudGlyphGroupName() const;
+    virtual HashedString GetMenuGroupName() const;
+    virtual HashedString GetMenuGlyphGroupName() const;
+    virtual HashedString GetMenuBackdropGroupName() const;
+    virtual HashedString GetMenuUnderlayGroupName() const;
+    virtual HashedString GetConsoleBackdropGroupName() const;
+    virtual HashedString GetConsoleGroupName() const;
+    virtual HashedString GetConsoleGlyphGroupName() const;
+    virtual HashedString GetFinalGroupName() const;
+    virtual HashedString GetSfxGroupId() const;
+    virtual HashedString GetBgmGroupId() const;
+
+    virtual const char* GetConfigFileName() const;
+    virtual const char* GetConsoleMemoryFileName() const;
+    virtual const char* GetControlBindingsFileName() const;
+    virtual const char* GetSplashFileName() const;
+    virtual const char* GetHeaderFileName() const;
+    virtual const char* GetLanguageListFileName() const;
+    virtual const char* GetVersionFileName() const;
+    virtual const char* GetWindowTitle() const;
+    virtual const char* GetVersionText() const;
+    virtual const char* GetCompanyUrl() const;
+    virtual const char* GetEngineName() const;
+    // "1.10.NNNN" of the engine version, a temporary text (valid this frame).
+    virtual const char* GetEngineVersionText() const;
+    // Key "EngineVersion" of section "Version" of the version store, 0 when missing.
+    virtual int32_t GetEngineVersion() const;
+    virtual int32_t GetGameVersion() const;
+    virtual const char* GetCompanyLegalNotice() const;
+    virtual const char* GetCompanyCredit() const;
+    virtual const char* GetCompanyWebAddress() const;
+    virtual const char* GetCompanySiteName() const;
+    virtual void OnPreinitStart();
+    virtual void OnActivate(bool clicked);
+    virtual void OnDeactivate();
+    virtual void RequestQuit();
+    // Pause requests are counted; OnPause runs on 0 -> 1 and on 1 -> 0.
+    virtual void SetPaused(bool paused);
+    // Ends the program at the next PumpMessages.
+    virtual void Exiting();
+    virtual void RequestClearWorld(bool flag);
+    virtual void ClearWorldNow(bool flag);
+    virtual void ClearWorld(bool flag);
+    virtual bool ShowWorld();
+    virtual bool ReturnToTitle();
+    // A menu is open or queued to open, or the console is open.
+    virtual bool IsModalUIActive() const;
+    virtual VCamera* GetCamera() const;
+    virtual VCamera* GetGameCamera() const;
+    virtual VCamera* GetCameraFor(int32_t ignored) const;
+    virtual void ApplyHighPerfMode();
+    virtual void OnPause(bool paused);
+    virtual bool WantsDepthBackdrop() const;
+    virtual void CreateDepthBackdrop();
+    virtual VMaterialInterface* CreateDepthBackdropMaterial();
+    virtual VRenderableInterface* CreateDepthBackdropQuad();
+    virtual int32_t GetFrameTimeCount() const;
+    virtual int32_t GetStepCountCount() const;
+    virtual void PreLoadEngineAssets();
+    virtual VFont* GetHudFont() const;
+    virtual VFont* GetMenuFont() const;
+    virtual VFont* GetConsoleFont() const;
+    virtual VFont* GetDialogFont() const;
+    virtual void CreateCamera();
+
+    // Defaults of engine configuration variables.
+    virtual float GetDefaultFieldOfView() const;
+    virtual float GetDefaultFixedAspectRatio() const;
+    virtual float GetDefaultPixelSize() const;
+    virtual float GetDefaultFixedEngineFPS() const;
+    virtual float GetDefaultFixedGameFPS() const;
+    virtual float GetDefaultMinGameFPS() const;
+    virtual float GetDefaultRecGameFPS() const;
+    virtual void GetDefaultBackgroundColor(VColor& out) const;
+    virtual bool GetDefaultHighPerfMode() const;
+
+    virtual void UpdateFinalViewport();
+    virtual void OnVideoModeChanged();
+    virtual void OnVideoConfigChanged();
+    // The game's id at the event service; 0: none.
+    virtual int32_t GetPlinthGameId() const;
+    // The window icon's resource id; 0: no icon.
+    virtual int32_t GetIconResource() const;
+    virtual bool WantsMouseCursor() const;
+
+    // Menu factories: each returns a new menu that the caller owns and hands
+    // to the menu manager; null when the menu cannot be made.
+    virtual VMenu* CreateTitleMenu();
+    virtual VMenu* CreatePauseMenu();
+    virtual VMenu* CreateControlsMenu();
+    virtual VMenu* CreateControlGroupsMenu();
+    virtual VMenu* CreateJoysticksMenu();
+    virtual VMenu* CreateMouseMenu();
+    virtual VMenu* CreateOptionsMenu();
+    virtual VMenu* CreateAboutMenu();
+    virtual VMenu* CreateLanguageMenu();
+    virtual VMenu* CreateVideoMenu();
+    virtual VMenu* CreateBrightnessMenu();
+    virtual VMenu* CreateAudioMenu();
+    virtual VMenu* CreateGameOptionsMenu();
+    virtual VMenu* CreateAccessibilityMenu();
+    virtual VMenu* CreateConfirmationMenu(bool threeButtons);
+    virtual VMenu* CreateBindingsMenu(HashedString group, HashedString action);
+    virtual VMenu* CreateTextEntryMenu(bool hasCancel);
+
+    virtual bool AllowConsoleInDemoMode() const;
+    virtual VMaterialInterface* CreatePreHudMaterial();
+    virtual VMaterialInterface* CreateFinalPassMaterial();
+    virtual VMaterialInterface* CreateMenuUnderlayMaterial();
+    virtual void QueueStartupSequences();
+    virtual void DestroyAllEntities(bool markOnly);
+    virtual void DestroyEntitiesOfTypes(const VArray<uint32_t>& types, bool markOnly);
+    virtual void DestroyEntitiesExceptTypes(const VArray<uint32_t>& types, bool markOnly);
+    virtual void SetEntitiesVisible(bool visible);
+    virtual void DestroyNamedEntities(bool markOnly);
+    virtual void SetNamedEntitiesVisible(bool visible);
+    virtual bool ShowsTitleText() const;
+    virtual bool ShowsTitleImage() const;
+    virtual HashedString GetTitleScreenGroupName() const;
+    virtual const char* GetTitleTextureName() const;
+    virtual float GetTitleScreenScale() const;
+    virtual float GetTitleScreenYOffset() const;
+    virtual const char* GetCalibrationTextureName() const;
+    virtual float GetCalibrationScreenScale() const;
+    virtual float GetCalibrationScreenYOffset() const;
+    virtual const char* GetLibraryConfigText() const;
+    virtual void OnPreResetRenderer();
+    virtual void OnPostResetRenderer();
+    virtual void OnLostDevice();
+    virtual void SendMartenRequest(const VString& request);
+    virtual void SendMartenKeyedRequest(const VString& request, const VString& key);
+    virtual bool IsDebugCameraActive() const;
+    virtual void UpdateDebugCamera();
+    virtual bool AllowsMenuVisibility() const;
+    virtual uint32_t GetSessionSeed() const;
+    virtual void RenewSessionSeed(bool increment);
+    virtual VMaterialInterface* FindSpriteMaterial(HashedString id);
+    virtual VParamProvider* FindSpriteTemplate(HashedString id);
+    virtual HashedString GetSpriteGroupName() const;
+    virtual HashedString GetGameStringFile() const;
+    virtual VString GetGameString(HashedString key) const;
+    virtual void OnEntityStateSynced(VEntity* entity);
+    virtual void OnEntityStateSaving(VEntity* entity, bool staysAlive);
+    virtual void OnEntityEvent(VEntity* entity, const EZNode& record);
+    virtual int32_t CompareEntities(Handle a, Handle b) const;
+    virtual void SaveCheckpoint();
+    virtual Handle GetPlayerHandle() const;
+    virtual Handle GetWorldHandle() const;
+    virtual Handle GetAchievementsHandle() const;
+    virtual VString GetLastSaveText() const;
+    virtual void PlayFeedbackSound(int32_t kind);
+    virtual float GetDefaultVolume() const;
+    virtual float GetDefaultMusicVolume() const;
+    virtual float GetDefaultSoundVolume() const;
+    virtual VString CopyText(const VString& text) const;
+    // True unless the variable HighPerfMode is set.
+    virtual bool AllowsEffects() const;
+
+    // --- non-virtual operations ---
+
+    // The application object: creates a plain VBaseGame when none is stored
+    // and the exiting flag is clear; null when exiting and none is stored, or
+    // when the stored object is only a bare VCoreApp.
+    static VBaseGame* GetInstance();
+
+    // The whole life of the program: start-up, one frame per loop until
+    // PumpMessages answers false, then Shutdown.
+    void Run(void* instance, void* previousInstance, const char* commandLine, int32_t showCommand);
+
+    // Writes the configuration file into the user's configuration folder.
+    // False when it was not written.
+    bool SaveConfig();
+
+    // 2 with the forced quick-start flag, else 1 when QuickStart is set, else 0.
+    int32_t GetQuickStartMode() const;
+
+    // The product of the time-scale factors in key order; 1.0 when none.
+    float GetTimeScale() const;
+    // Other subsystems slow the game with a factor under a key of their own.
+    void SetTimeScaleFactor(HashedString key, float factor) { mTimeScaleFactors.Set(key, factor); }
+    void RemoveTimeScaleFactor(HashedString key);
+    float GetSlowMotion() const { return mSlowMotion; }
+    void SetSlowMotion(float factor) { mSlowMotion = factor; }
+
+    // Recomputes the mouse mode; force applies it even when unchanged.
+    void UpdateCursorClip(bool force);
+    // Confines the cursor to the window's client area when the rules ask for it.
+    void ClipCursorToClient(bool force);
+    bool IsMouseMode() const { return mMouseMode; }
+    // The Fullscreen variable, or a game resolution equal to the monitor's size.
+    bool IsFullscreen(bool useCached) const;
+    // The game's window has the keyboard focus.
+    bool HasFocus() const;
+
+    // Running averages: one sample each per frame.
+    void GetFpsAverage();
+    void SampleStepCount();
+    float GetAverageFrameRate() const;
+    float GetStepCountSum() const { return mStepRingSum; }
+
+    void StopwatchToggle();
+    void StopwatchSplit();
+    void StopwatchReset();
+    bool IsStopwatchRunning() const { return mStopwatchRunning; }
+    bool IsStopwatchPaused() const { return mStopwatchPaused; }
+    float GetStopwatchElapsed() const { return mStopwatchElapsed; }
+    const VArray<float>& GetStopwatchLaps() const { return mStopwatchLaps; }
+    // The stopwatch overlay's text: the localised stopwatch text with its
+    // placeholder filled by the elapsed time, then per lap "\n" and the
+    // localised lap text filled by the lap number (from 1), the lap time and
+    // its difference to the previous lap. The localised texts are never used
+    // as formats. Cut to fit; returns the text's length.
+    size_t BuildStopwatchText(const char* stopwatchText, const char* lapText, char* out, size_t outSize) const;
+
+    // Frame-rate settings: each becomes 1 / value when the value is above 0, else 0.
+    void ApplyFrameRates(float fixedEngineFPS, float fixedGameFPS, float minGameFPS, float recGameFPS);
+    // Change callback of the four frame-rate variables.
+    static void OnFrameRatesChanged();
+
+    // Resets the renderer's device (after a loss).
+    void ResetRenderer();
+
+    const VFrameTiming& GetTiming() const { return mTiming; }
+    int32_t GetPauseCount() const { return mPauseCount; }
+    bool IsStartupThrottleReached() const { return mStartupThrottleReached; }
+    void SetForceLogging(bool force) { mForceLogging = force; }
+    bool IsForcedQuickStart() const { return mForcedQuickStart; }
+    void SetForcedQuickStart(bool forced) { mForcedQuickStart = forced; }
+    void SuppressPauseKey() { mPauseKeySuppressed = true; }
+    void SetConsoleHotkeySuppressed(bool suppressed) { mConsoleHotkeySuppressed = suppressed; }
+    float GetScreenFade() const { return mScreenFade; }
+    void SetScreenFade(float level) { mScreenFade = level; }
+    IniFile& GetVersionStore() { return mVersionStore; }
+
+    // The game's window; the object owns it.
+    platform::Window* GetWindow() const { return mWindow.get(); }
+    void SetWindow(std::unique_ptr<platform::Window> window);
+    bool IsWindowShown() const { return mWindowShown; }
+    void SetWindowShown(bool shown) { mWindowShown = shown; }
+
+    const char* GetCommandLine() const { return mCommandLine; }
+    int32_t GetShowCommand() const { return mShowCommand; }
+
+protected:
+    // Stores a new object as the application object unless one is stored;
+    // the stored one is returned (the new one is deleted when it lost).
+    static VCoreApp* StoreNewInstance(VCoreApp* fresh);
+
+    VFrameTiming mTiming;
+
+private:
+    void FixedStepQuery();
+    void RunTickGroup(uint8_t mask, float dt);
+    void UpdateHotKeys();
+    void UpdateStopwatch();
+    bool IsConsoleOpen() const;
+    void ToggleConsole();
+
+    VCamera* mCamera = nullptr;
+    int32_t mPauseCount = 0;
+    bool mStartupThrottleReached = false;
+    bool mPauseKeySuppressed = false;
+    VFont* mHudFont = nullptr;
+    VFont* mMenuFont = nullptr;
+    VFont* mConsoleFont = nullptr;
+
+    std::unique_ptr<float[]> mFrameRing;
+    int32_t mFrameRingNext = 0;
+    float mFrameRingSum = 0.0f;
+    std::unique_ptr<float[]> mStepRing;
+    int32_t mStepRingNext = 0;
+    float mStepRingSum = 0.0f;
+
+    void* mInstance = nullptr;
+    void* mPreviousInstance = nullptr;
+    const char* mCommandLine = nullptr;
+    int32_t mShowCommand = 0;
+
+    float mBrightness = 1.0f;
+    VMap<HashedString, float> mTimeScaleFactors;
+    float mSlowMotion = 1.0f;
+    bool mForcedQuickStart = false;
+    bool mForceLogging = true;
+
+    int32_t mGameWidth = 0;
+    int32_t mGameHeight = 0;
+    int32_t mBackBufferWidth = 0;
+    int32_t mBackBufferHeight = 0;
+    bool mVSync = true;
+    int32_t mMonitorLeft = -1;
+    int32_t mMonitorTop = -1;
+    int32_t mMonitorRight = -1;
+    int32_t mMonitorBottom = -1;
+
+    std::unique_ptr<platform::Window> mWindow;
+    bool mConsoleHotkeySuppressed = false;
+    bool mWindowShown = false;
+    bool mMouseMode = false;
+    int32_t mSavedCursorX = 0;
+    int32_t mSavedCursorY = 0;
+
+    VArray<float> mStopwatchLaps;
+    bool mStopwatchRunning = false;
+    bool mStopwatchPaused = false;
+    float mStopwatchElapsed = 0.0f;
+
+    IniFile mVersionStore;
+    float mScreenFade = 1.0f;
+};
