@@ -43,7 +43,8 @@ public:
 class CommandHandlerList
 {
 public:
-    using Hook = bool (*)(const HashedString* word, const VArray<VString>& tokens, Handle context, Handle other);
+    using Hook = bool (*)(const HashedString* word, const VArray<VString>& tokens, Handle context,
+                          Handle other);
 
     static void Register(Hook hook);
     // Stops at the first hook that answers true; false when none did.
@@ -56,8 +57,8 @@ public:
 class ConditionHandlerList
 {
 public:
-    using Hook = bool (*)(bool* result, const HashedString* word, const VArray<VString>& tokens, Handle context,
-                          Handle other);
+    using Hook = bool (*)(bool* result, const HashedString* word, const VArray<VString>& tokens,
+                          Handle context, Handle other);
 
     static void Register(Hook hook);
     // Stops at the first hook that answers true; false (result untouched) when none did.

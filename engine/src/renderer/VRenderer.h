@@ -36,11 +36,11 @@ public:
     // Shows the back buffer.
     void present();
 
-    bool initialised = false;  // the device exists
-    bool deviceLost = false;   // the render step resets instead of drawing
+    bool initialised = false;   // the device exists
+    bool deviceLost = false;    // the render step resets instead of drawing
     bool sceneRequested = true; // the next render step opens a scene
     bool sceneOpen = false;
-    int32_t lastResult = 0;    // the device's last result code
+    int32_t lastResult = 0;           // the device's last result code
     bool outputRenderTargets = false; // one frame: save every pass's target as a bitmap
 
     VRenderer(const VRenderer&) = delete;

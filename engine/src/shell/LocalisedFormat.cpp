@@ -45,7 +45,8 @@ bool IsFloatConversion(char c)
 }
 } // namespace
 
-size_t FillPlaceholders(char* out, size_t outSize, const char* text, const LocFormatArg* args, size_t argCount)
+size_t FillPlaceholders(char* out, size_t outSize, const char* text, const LocFormatArg* args,
+                        size_t argCount)
 {
     Writer w{out, outSize};
     if (outSize > 0)
@@ -138,7 +139,8 @@ size_t FillPlaceholders(char* out, size_t outSize, const char* text, const LocFo
         int len = 0;
         if (isInt)
         {
-            const long long value = arg.isFloat ? static_cast<long long>(arg.f) : static_cast<long long>(arg.i);
+            const long long value =
+                arg.isFloat ? static_cast<long long>(arg.f) : static_cast<long long>(arg.i);
             spec[n++] = 'l';
             spec[n++] = 'l';
             spec[n++] = conv == 'i' ? 'd' : conv;
@@ -153,7 +155,8 @@ size_t FillPlaceholders(char* out, size_t outSize, const char* text, const LocFo
             else
             {
                 len = isSigned ? std::snprintf(piece, sizeof(piece), spec, wArg, value)
-                               : std::snprintf(piece, sizeof(piece), spec, wArg, static_cast<unsigned long long>(value));
+                               : std::snprintf(piece, sizeof(piece), spec, wArg,
+                                               static_cast<unsigned long long>(value));
             }
         }
         else
@@ -165,7 +168,8 @@ size_t FillPlaceholders(char* out, size_t outSize, const char* text, const LocFo
         }
         if (len > 0)
         {
-            const size_t got = static_cast<size_t>(len) < sizeof(piece) ? static_cast<size_t>(len) : sizeof(piece) - 1;
+            const size_t got =
+                static_cast<size_t>(len) < sizeof(piece) ? static_cast<size_t>(len) : sizeof(piece) - 1;
             w.Put(piece, got);
         }
     }

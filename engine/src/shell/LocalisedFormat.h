@@ -24,4 +24,5 @@ struct LocFormatArg
 
 // Writes the filled text into out (outSize bytes, always terminated when
 // outSize > 0, cut when it does not fit); returns the length written.
-size_t FillPlaceholders(char* out, size_t outSize, const char* text, const LocFormatArg* args, size_t argCount);
+size_t FillPlaceholders(char* out, size_t outSize, const char* text, const LocFormatArg* args,
+                        size_t argCount);

@@ -240,7 +240,8 @@ void VBaseGame::BeginFrame()
     VInputActionMgr* actions = VInputActionMgr::GetInstance();
     if (input != nullptr)
     {
-        input->Update(t.frameDelta, actions != nullptr ? actions->deviceMode : VInputActionMgr::kKeyboardMouse);
+        input->Update(t.frameDelta,
+                      actions != nullptr ? actions->deviceMode : VInputActionMgr::kKeyboardMouse);
         input->LatchState();
         input->FixDualShock4Axes();
     }
@@ -429,8 +430,9 @@ void VBaseGame::UpdateHotKeys()
     static const HashedString showFps = Id("ShowFPS");
 
     VInputActionMgr* actions = VInputActionMgr::GetInstance();
-    const bool consolePressed =
-        actions != nullptr && actions->IsPressed(utility, openConsole, kActionThreshold) && !mConsoleHotkeySuppressed;
+    const bool consolePressed = actions != nullptr &&
+                                actions->IsPressed(utility, openConsole, kActionThreshold) &&
+                                !mConsoleHotkeySuppressed;
     const bool pausePressed = actions != nullptr && actions->IsPressed(general, pause, kActionThreshold);
     if (consolePressed || (pausePressed && IsConsoleOpen()))
     {
@@ -480,7 +482,8 @@ void VBaseGame::UpdateHotKeys()
     {
         if (input->IsKeyNewlyDown(K::kKeyM))
         {
-            if (VConfigVar* var = FindConfigVar(audio, mute); var != nullptr && var->type == VConfigVarType::Bool)
+            if (VConfigVar* var = FindConfigVar(audio, mute);
+                var != nullptr && var->type == VConfigVarType::Bool)
             {
                 var->SetBool(!var->value.b);
             }
@@ -568,8 +571,8 @@ size_t VBaseGame::BuildStopwatchText(const char* stopwatchText, const char* lapT
         out[length++] = '\n';
         out[length] = 0;
         const float lap = mStopwatchLaps[i];
-        const LocFormatArg args[3] = {LocFormatArg::Int(static_cast<int64_t>(i) + 1), LocFormatArg::Float(lap),
-                                      LocFormatArg::Float(lap - previous)};
+        const LocFormatArg args[3] = {LocFormatArg::Int(static_cast<int64_t>(i) + 1),
+                                      LocFormatArg::Float(lap), LocFormatArg::Float(lap - previous)};
         length += FillPlaceholders(out + length, outSize - length, lapText, args, 3);
         previous = lap;
     }
@@ -661,8 +664,8 @@ void VBaseGame::UpdateStartupThrottle(float& delta)
                              "####     True delta: %f (%s)\r\n"
                              "####     True absolute: %f (%s)\r\n"
                              "####     Average FPS: %f (%s)",
-                             trueDelta, deltaMet ? "MET" : "not met", absolute, absoluteMet ? "MET" : "not met",
-                             average, averageMet ? "MET" : "not met"));
+                             trueDelta, deltaMet ? "MET" : "not met", absolute,
+                             absoluteMet ? "MET" : "not met", average, averageMet ? "MET" : "not met"));
     }
     mStartupThrottleReached = true;
     OnStartupThrottleReached();
@@ -1231,7 +1234,8 @@ int32_t VBaseGame::GetGameVersion() const
 
 const char* VBaseGame::GetCompanyLegalNotice() const
 {
-    return UseUtf8Text() ? "\xC2\xA9 Vost Works. All rights reserved." : "\xA9 Vost Works. All rights reserved.";
+    return UseUtf8Text() ? "\xC2\xA9 Vost Works. All rights reserved."
+                         : "\xA9 Vost Works. All rights reserved.";
 }
 
 const char* VBaseGame::GetCompanyCredit() const

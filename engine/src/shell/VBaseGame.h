@@ -352,7 +352,8 @@ public:
     // localised lap text filled by the lap number (from 1), the lap time and
     // its difference to the previous lap. The localised texts are never used
     // as formats. Cut to fit; returns the text's length.
-    size_t BuildStopwatchText(const char* stopwatchText, const char* lapText, char* out, size_t outSize) const;
+    size_t BuildStopwatchText(const char* stopwatchText, const char* lapText, char* out,
+                              size_t outSize) const;
 
     // Frame-rate settings: each becomes 1 / value when the value is above 0, else 0.
     void ApplyFrameRates(float fixedEngineFPS, float fixedGameFPS, float minGameFPS, float recGameFPS);
@@ -373,6 +374,7 @@ public:
     float GetScreenFade() const { return mScreenFade; }
     void SetScreenFade(float level) { mScreenFade = level; }
     IniFile& GetVersionStore() { return mVersionStore; }
+    const IniFile& GetVersionStore() const { return mVersionStore; }
 
     // The game's window; the object owns it.
     platform::Window* GetWindow() const { return mWindow.get(); }

@@ -1,0 +1,36 @@
+// HolmakGame: the game's application object, the one subclass of VBaseGame
+// that the program makes. It answers the engine's questions about the
+// game's names, files and defaults.
+#pragma once
+
+#include "shell/VBaseGame.h"
+
+class HolmakGame : public VBaseGame
+{
+public:
+    HolmakGame();
+    ~HolmakGame() override;
+
+    // Creates the game into the shared application pointer on the first call;
+    // later calls return the same object. Null when it cannot be made, or
+    // when the stored application object is not the game.
+    static HolmakGame* GetInstance();
+
+    const char* GetGameFolderName() const override;
+    const char* GetLanguageListFileName() const override;
+    const char* GetWindowTitle() const override;
+    // "1.00.NNNN" of the game version, a temporary text (valid this frame).
+    const char* GetVersionText() const override;
+    // Key "Version" of section "GameVersion" of the version store; 0 when missing.
+    int32_t GetGameVersion() const override;
+    float GetDefaultFieldOfView() const override;
+    bool GetDefaultHighPerfMode() const override;
+    float GetDefaultMusicVolume() const override;
+    int32_t GetPlinthGameId() const override;
+    int32_t GetIconResource() const override;
+    bool AllowConsoleInDemoMode() const override;
+    bool ShowsTitleImage() const override;
+    const char* GetTitleTextureName() const override;
+    const char* GetCalibrationTextureName() const override;
+    HashedString GetSpriteGroupName() const override;
+};

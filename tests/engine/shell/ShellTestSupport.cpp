@@ -1,0 +1,119 @@
+// Test support of the shell tests.
+#include "ShellTestSupport.h"
+
+#include "audio/VAudioMgr.h"
+#include "foundation/TempStringPool.h"
+#include "foundation/Timer.h"
+#include "foundation/VConfigVarMgr.h"
+#include "foundation/VTickMgr.h"
+#include "input/VInputActionMgr.h"
+#include "input/VInputHandler.h"
+#include "input/VInputRecorder.h"
+#include "menus/VMenuMgr.h"
+#include "platform/Clock.h"
+#include "platform/Window.h"
+#include "platform/null/NullWindow.h"
+#include "renderer/VRenderer.h"
+
+namespace shelltest
+{
+
+void CountingGame::BeginFrame()
+{
+    ++beginFrames;
+    VBaseGame::BeginFrame();
+}
+
+void CountingGame::FixedTick()
+{
+    ++fixedTicks;
+    lastFixedStepDelta = GetTiming().stepDelta;
+    VBaseGame::FixedTick();
+}
+
+void CountingGame::Update()
+{
+    ++updates;
+    lastInterpolated = GetTiming().interpolatedTime;
+    lastFixedTime = GetTiming().fixedTime;
+    VBaseGame::Update();
+}
+
+void CountingGame::Render()
+{
+    ++renders;
+    VBaseGame::Render();
+}
+
+void CountingGame::Exiting()
+{
+    ++exitings;
+    VBaseGame::Exiting();
+}
+
+void CountingGame::Shutdown()
+{
+    ++shutdowns;
+    VBaseGame::Shutdown();
+}
+
+bool CountingGame::PumpMessages()
+{
+    if (quitAfterFrames >= 0 && pumps == quitAfterFrames)
+    {
+        platform::PostNullQuit();
+    }
+    ++pumps;
+    platform::AdvanceClock(Seconds(frameSeconds));
+    return VBaseGame::PumpMessages();
+}
+
+void CountingGame::OnPause(bool paused)
+{
+    ++(paused ? pauseOn : pauseOff);
+    VBaseGame::OnPause(paused);
+}
+
+void CountingGame::OnStartupThrottleReached()
+{
+    ++throttleReached;
+}
+
+ShellEnvironment::ShellEnvironment()
+{
+    VCoreApp::SetExiting(false);
+    platform::FreezeClock();
+    gTimer.Start();
+    game = new CountingGame();
+    VCoreApp::SetStored(game);
+}
+
+ShellEnvironment::~ShellEnvironment()
+{
+    VCoreApp::DestroyInstance();
+    VCoreApp::SetExiting(false);
+    VMenuMgr::DestroyInstance();
+    VRenderer::DestroyInstance();
+    VInputActionMgr::DestroyInstance();
+    VInputHandler::DestroyInstance();
+    VInputRecorder::DestroyInstance();
+    VAudioMgr::DestroyInstance();
+    VTickMgr::DestroyInstance();
+    VConfigVarMgr::DestroyInstance();
+    TempStringPool::DestroyInstance();
+    platform::ThawClock();
+}
+
+void Frame(VBaseGame& game, double seconds)
+{
+    platform::AdvanceClock(Seconds(seconds));
+    game.BeginFrame();
+}
+
+void PassThrottle(VBaseGame& game)
+{
+    Frame(game, 6.0);
+    game.init();
+}
+
+} // namespace shelltest

@@ -1,0 +1,86 @@
+// The game object: its one shared accessor and its replaced defaults.
+#include "game/application/HolmakGame.h"
+
+#include "foundation/TempStringPool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+
+class HolmakGameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { VCoreApp::SetExiting(false); }
+    void TearDown() override
+    {
+        VCoreApp::DestroyInstance();
+        VCoreApp::SetExiting(false);
+        TempStringPool::DestroyInstance();
+    }
+};
+
+TEST_F(HolmakGameTest, AccessorSharesTheOneApplicationPointer)
+{
+    HolmakGame* game = HolmakGame::GetInstance();
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(HolmakGame::GetInstance(), game);
+    EXPECT_EQ(VBaseGame::GetInstance(), game);
+    EXPECT_EQ(VCoreApp::GetInstance(), game);
+}
+
+TEST_F(HolmakGameTest, AccessorCreatesNothingWhileExiting)
+{
+    VCoreApp::SetExiting(true);
+    EXPECT_EQ(HolmakGame::GetInstance(), nullptr);
+    EXPECT_EQ(VCoreApp::GetStored(), nullptr);
+}
+
+TEST_F(HolmakGameTest, AnotherStoredObjectIsNotTheGame)
+{
+    VBaseGame* plain = VBaseGame::GetInstance();
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(HolmakGame::GetInstance(), nullptr);
+    EXPECT_EQ(VCoreApp::GetStored(), plain);
+}
+
+TEST_F(HolmakGameTest, ReplacedDefaults)
+{
+    HolmakGame* game = HolmakGame::GetInstance();
+    ASSERT_NE(game, nullptr);
+    const VBaseGame& base = *game;
+    EXPECT_FLOAT_EQ(base.GetDefaultFieldOfView(), 15.0f);
+    EXPECT_TRUE(base.GetDefaultHighPerfMode());
+    EXPECT_FLOAT_EQ(base.GetDefaultMusicVolume(), 0.4f);
+    EXPECT_STREQ(base.GetGameFolderName(), "Tamberly Solvane Zero");
+    EXPECT_STREQ(base.GetWindowTitle(), "Tamberly Solvane Zero");
+    EXPECT_STREQ(base.GetLanguageListFileName(), "HolFore Language List.ini");
+    EXPECT_EQ(base.GetPlinthGameId(), 4);
+    EXPECT_EQ(base.GetIconResource(), 101);
+    EXPECT_TRUE(base.AllowConsoleInDemoMode());
+    EXPECT_FALSE(base.ShowsTitleImage());
+    EXPECT_STREQ(base.GetTitleTextureName(), "title_text.dds");
+    EXPECT_STREQ(base.GetCalibrationTextureName(), "calibration.dds");
+    EXPECT_EQ(base.GetSpriteGroupName(), HashedString::FromText("World Sprites Group"));
+    // Kept from the engine.
+    EXPECT_FLOAT_EQ(base.GetDefaultVolume(), 0.7f);
+    EXPECT_FLOAT_EQ(base.GetDefaultMinGameFPS(), 10.0f);
+    EXPECT_STREQ(base.GetConfigFileName(), "Config.ini");
+    EXPECT_FALSE(base.IsCoreApp());
+}
+
+TEST_F(HolmakGameTest, VersionTextComesFromTheVersionStore)
+{
+    HolmakGame* game = HolmakGame::GetInstance();
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->GetGameVersion(), 0);
+    EXPECT_STREQ(game->GetVersionText(), "1.00.0000");
+    const char* text = "[GameVersion]\r\nVersion=42\r\n";
+    game->GetVersionStore().ReadText(text, static_cast<int32_t>(std::strlen(text)));
+    EXPECT_EQ(game->GetGameVersion(), 42);
+    EXPECT_STREQ(game->GetVersionText(), "1.00.0042");
+}
+
+} // namespace
