@@ -58,6 +58,11 @@ void SetVideoFloat(const char* key, float value)
     FindConfigVar(Id("Video"), Id(key))->value.f = value;
 }
 
+void SetVideoBool(const char* key, bool value)
+{
+    FindConfigVar(Id("Video"), Id(key))->value.b = value;
+}
+
 VideoFixture::VideoFixture() : game(*env.game)
 {
     platform::SetNullDisplays({});

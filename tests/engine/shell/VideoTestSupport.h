@@ -22,6 +22,7 @@ int32_t VideoInt(const char* key);
 bool VideoBool(const char* key);
 void SetVideoInt(const char* key, int32_t value);
 void SetVideoFloat(const char* key, float value);
+void SetVideoBool(const char* key, bool value);
 
 class VideoFixture
 {
