@@ -146,12 +146,6 @@ void VBaseGame::GetDefaultWindowedSize(int32_t monitorWidth, int32_t monitorHeig
     height = 240;
 }
 
-void VBaseGame::SetMonitorSize(int32_t width, int32_t height)
-{
-    mMonitorWidth = width;
-    mMonitorHeight = height;
-}
-
 void VBaseGame::registerConfigVars()
 {
     if (DoLogging())
@@ -189,19 +183,20 @@ void VBaseGame::registerConfigVars()
     const HashedString video = Id("Video");
     int32_t windowedWidth = 0;
     int32_t windowedHeight = 0;
-    GetDefaultWindowedSize(mMonitorWidth, mMonitorHeight, windowedWidth, windowedHeight);
+    GetDefaultWindowedSize(mMonitorRight - mMonitorLeft, mMonitorBottom - mMonitorTop, windowedWidth,
+                           windowedHeight);
     mgr->RegisterInt(video, Id("WidthWindowed"), windowedWidth, &VBaseGame::OnVideoSizeChanged);
     mgr->RegisterInt(video, Id("HeightWindowed"), windowedHeight, &VBaseGame::OnVideoSizeChanged);
     mgr->RegisterInt(video, Id("WidthFullscreen"), -1, &VBaseGame::OnVideoSizeChanged);
     mgr->RegisterInt(video, Id("HeightFullscreen"), -1, &VBaseGame::OnVideoSizeChanged);
-    mgr->RegisterBool(video, Id("Fullscreen"), true, &VBaseGame::ApplyVideoConfig);
-    mgr->RegisterInt(video, Id("FXAA"), 0, &VBaseGame::ApplyVideoConfig);
-    mgr->RegisterBool(video, Id("VSync"), true, &VBaseGame::ApplyVideoConfig);
+    mgr->RegisterBool(video, Id("Fullscreen"), true, &VBaseGame::OnVideoOptionChanged);
+    mgr->RegisterInt(video, Id("FXAA"), 0, &VBaseGame::OnVideoOptionChanged);
+    mgr->RegisterBool(video, Id("VSync"), true, &VBaseGame::OnVideoOptionChanged);
     mgr->RegisterBool(video, Id("DelayPresentation"), false);
     mgr->RegisterFloat(video, Id("Brightness"), 0.0f, &VBaseGame::OnBrightnessChanged);
     mgr->RegisterInt(video, Id("Tate"), 0, &VBaseGame::OnTateChanged);
     mgr->RegisterFloat(video, Id("FixedAspectRatio"), GetDefaultFixedAspectRatio(),
-                       &VBaseGame::ApplyVideoConfig);
+                       &VBaseGame::OnVideoOptionChanged);
     mgr->RegisterFloat(video, Id("PixelSize"), GetDefaultPixelSize(), &VBaseGame::OnPixelSizeChanged);
     VColor background;
     GetDefaultBackgroundColor(background);
@@ -298,7 +293,7 @@ void VBaseGame::OnTateChanged()
     {
         StoreInt(*var, 0);
     }
-    ApplyVideoConfig();
+    OnVideoOptionChanged();
 }
 
 void VBaseGame::OnPixelSizeChanged()
@@ -319,7 +314,7 @@ void VBaseGame::OnPixelSizeChanged()
     {
         StoreFloat(*var, size);
     }
-    ApplyVideoConfig();
+    OnVideoOptionChanged();
 }
 
 void VBaseGame::OnBackgroundColorChanged()

@@ -1329,15 +1329,6 @@ void VBaseGame::ApplyHighPerfMode()
 {
 }
 
-// The video options apply here once the video mode code exists.
-void VBaseGame::ApplyVideoConfig()
-{
-}
-
-void VBaseGame::LeaveFullscreen()
-{
-}
-
 bool VBaseGame::WantsDepthBackdrop() const
 {
     return true;

@@ -413,20 +413,12 @@ public:
     static constexpr int32_t kMinVideoWidth = 320;
     static constexpr int32_t kMinVideoHeight = 240;
     // The first of 1024x768, 800x600, 640x480 strictly smaller than the
-    // monitor in both sizes, else 320x240.
+    // monitor in both sizes, else 320x240. Registration takes the monitor
+    // rectangle cached before it (CachePrimaryMonitor).
     static void GetDefaultWindowedSize(int32_t monitorWidth, int32_t monitorHeight, int32_t& width,
                                        int32_t& height);
-    // Applies the video variables through the video options; the change
-    // callback of Fullscreen, FXAA, VSync and FixedAspectRatio.
-    static void ApplyVideoConfig();
-    // Leaves full-screen when it is on.
-    void LeaveFullscreen();
     // 2 to the power of minus Brightness, read by the final pass.
     float GetBrightnessFactor() const { return mBrightness; }
-    // The primary monitor's size as preinit caches it (-1 until then).
-    void SetMonitorSize(int32_t width, int32_t height);
-    int32_t GetMonitorWidth() const { return mMonitorWidth; }
-    int32_t GetMonitorHeight() const { return mMonitorHeight; }
 
     // Opens a web page in the desktop's browser, or one of the program's own
     // folders in its file manager, after leaving full-screen. Accepted: an
@@ -599,8 +591,4 @@ private:
 
     IniFile mVersionStore;
     float mScreenFade = 1.0f;
-
-    // engine configuration variables
-    int32_t mMonitorWidth = -1;
-    int32_t mMonitorHeight = -1;
 };

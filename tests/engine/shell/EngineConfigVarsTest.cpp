@@ -51,13 +51,13 @@ const VarRow kRows[] = {
     {"Video", "HeightWindowed", T::Int, 768, &G::OnVideoSizeChanged},
     {"Video", "WidthFullscreen", T::Int, -1, &G::OnVideoSizeChanged},
     {"Video", "HeightFullscreen", T::Int, -1, &G::OnVideoSizeChanged},
-    {"Video", "Fullscreen", T::Bool, 1, &G::ApplyVideoConfig},
-    {"Video", "FXAA", T::Int, 0, &G::ApplyVideoConfig},
-    {"Video", "VSync", T::Bool, 1, &G::ApplyVideoConfig},
+    {"Video", "Fullscreen", T::Bool, 1, &G::OnVideoOptionChanged},
+    {"Video", "FXAA", T::Int, 0, &G::OnVideoOptionChanged},
+    {"Video", "VSync", T::Bool, 1, &G::OnVideoOptionChanged},
     {"Video", "DelayPresentation", T::Bool, 0, nullptr},
     {"Video", "Brightness", T::Float, 0.0f, &G::OnBrightnessChanged},
     {"Video", "Tate", T::Int, 0, &G::OnTateChanged},
-    {"Video", "FixedAspectRatio", T::Float, 0.0f, &G::ApplyVideoConfig},
+    {"Video", "FixedAspectRatio", T::Float, 0.0f, &G::OnVideoOptionChanged},
     {"Video", "PixelSize", T::Float, 1.0f, &G::OnPixelSizeChanged},
     {"Video", "BackgroundColor", T::Color, 0, &G::OnBackgroundColorChanged},
     {"Audio", "Volume", T::Float, 0.7f, &G::OnAudioConfigChanged},
@@ -114,7 +114,7 @@ class EngineConfigVarsTest : public GameFixture<ProbeGame>
 protected:
     void Register()
     {
-        game->SetMonitorSize(1920, 1080);
+        SetMonitor(1920, 1080);
         game->registerConfigVars();
     }
 };
@@ -220,7 +220,7 @@ TEST(EngineDefaultWindowedSize, FirstListedSizeStrictlySmallerThanTheMonitor)
 
 TEST_F(EngineConfigVarsTest, RegistrationTakesTheCachedMonitorSize)
 {
-    game->SetMonitorSize(1024, 768);
+    SetMonitor(1024, 768);
     game->registerConfigVars();
     EXPECT_EQ(Var("Video", "WidthWindowed")->defaultValue.i, 800);
     EXPECT_EQ(Var("Video", "HeightWindowed")->defaultValue.i, 600);
@@ -461,7 +461,7 @@ TEST_F(EngineConfigVarsTest, HighPerfModeAppliesTheRenderPath)
 
 TEST_F(EngineConfigVarsTest, DeferredRegistrationRunsEveryCallbackAfterwards)
 {
-    game->SetMonitorSize(1920, 1080);
+    SetMonitor(1920, 1080);
     Mgr().SetDeferCallbacks(true);
     game->registerConfigVars();
     EXPECT_FLOAT_EQ(game->GetTiming().maxGameDelta, 0.0f);

@@ -11,6 +11,7 @@
 #include "foundation/VLog.h"
 #include "input/VInputHandler.h"
 #include "input/VInputRecorder.h"
+#include "platform/null/NullWindow.h"
 #include "renderer/VRenderer.h"
 #include "shell/VBaseGame.h"
 #include "shell/VLocMgr.h"
@@ -48,7 +49,7 @@ template <class Game>
 class GameFixture : public ::testing::Test
 {
 protected:
-    GameFixture()
+    GameFixture() : mDisplays(platform::GetNullDisplays())
     {
         VCoreApp::DestroyInstance();
         VCoreApp::SetExiting(false);
@@ -62,6 +63,17 @@ protected:
         VCoreApp::DestroyInstance();
         VCoreApp::SetExiting(false);
         DestroyEngineSingletons();
+        platform::SetNullDisplays(mDisplays);
+    }
+
+    // One display of the size, cached as the game's monitor.
+    void SetMonitor(int width, int height)
+    {
+        platform::NullDisplay display;
+        display.bounds.right = width;
+        display.bounds.bottom = height;
+        platform::SetNullDisplays({display});
+        game->CachePrimaryMonitor();
     }
 
     VConfigVarMgr& Mgr() { return *VConfigVarMgr::GetInstance(); }
@@ -80,6 +92,9 @@ protected:
     // Logs and user folders go below a temporary documents folder.
     foundationtest::UserFolder user;
     Game* game = nullptr;
+
+private:
+    std::vector<platform::NullDisplay> mDisplays;
 };
 
 } // namespace shelltest
