@@ -29,6 +29,13 @@ public:
 
     bool musicThreadRunning = false;
 
+    // The audio settings, written by the base game's audio change callback.
+    float masterVolume = 1.0f;
+    float musicVolume = 1.0f;
+    float soundVolume = 1.0f;
+    float streamWriteDelay = 0.05f; // seconds
+    bool multiSynthExclusiveChannels = false;
+
     VAudioMgr(const VAudioMgr&) = delete;
     VAudioMgr& operator=(const VAudioMgr&) = delete;
 

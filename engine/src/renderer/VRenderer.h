@@ -7,6 +7,8 @@
 
 #include "foundation/HashedString.h"
 #include "foundation/VArray.h"
+#include "foundation/VColor.h"
+#include "foundation/VMap.h"
 
 #include <cstdint>
 #include <memory>
@@ -63,6 +65,12 @@ public:
     bool sceneOpen = false;
     int32_t lastResult = 0;           // the device's last result code
     bool outputRenderTargets = false; // one frame: save every pass's target as a bitmap
+
+    // The clear colour of the final pass's clear ("__VOST_Final_Pass_Clear").
+    VPackedColor finalClearColor;
+    // Glyph-set aliases: a glyph-set name drawn from another set ("xbox" ->
+    // the chosen set); a name without an entry means its own set.
+    VMap<HashedString, HashedString> glyphSetAliases;
 
     VRenderer(const VRenderer&) = delete;
     VRenderer& operator=(const VRenderer&) = delete;

@@ -28,7 +28,9 @@ bool TokenizeConsoleLine(ConsoleArgs& out, const char* text, int32_t length)
     size_t n = 0;
     if (text != nullptr)
     {
-        n = static_cast<size_t>(length >= 0 ? length : StrLength(text));
+        // Unbounded, an image-code lead byte (a typed DEL) near the end would be
+        // measured past the terminator.
+        n = length >= 0 ? static_cast<size_t>(length) : std::strlen(text);
     }
     if (n == 0)
     {

@@ -14,8 +14,9 @@
 
 #include <cstdint>
 
-// Replaces out with the words of the text. length < 0: the engine length of
-// the text (StrLength); give the length for texts from outside. True when at
+// Replaces out with the words of the text: its first length bytes, or up to
+// its zero byte when length < 0 (give the length of a text whose image codes
+// may hold zero bytes). True when at
 // least one word was ended by white space or by a closing quote. The empty
 // text empties the list and clears the work buffer.
 bool TokenizeConsoleLine(ConsoleArgs& out, const char* text, int32_t length = -1);

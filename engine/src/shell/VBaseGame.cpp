@@ -22,6 +22,7 @@
 #include "renderer/VRenderer.h"
 #include "shell/ConfigLookup.h"
 #include "shell/LocalisedFormat.h"
+#include "shell/SplashWindow.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -184,14 +185,10 @@ void VBaseGame::Run(void* instance, void* previousInstance, const char* commandL
 bool VBaseGame::PumpMessages()
 {
     bool result = !VCoreApp::IsExiting();
-    const bool running = platform::PumpWindowEvents();
-    if (mWindow != nullptr)
+    bool running = platform::PumpWindowEvents();
+    if (!DispatchWindowEvents())
     {
-        // The window procedure has no use for these yet.
-        platform::WindowEvent event;
-        while (mWindow->PollEvent(event))
-        {
-        }
+        running = false;
     }
     if (!running)
     {
@@ -903,10 +900,6 @@ void VBaseGame::HandleCommandLineTools(const VArray<VString>&, bool)
 {
 }
 
-void VBaseGame::registerConfigVars()
-{
-}
-
 void VBaseGame::setupWindowClass(platform::WindowDesc&)
 {
 }
@@ -1195,18 +1188,6 @@ const char* VBaseGame::GetCompanySiteName() const
 }
 
 void VBaseGame::OnPreinitStart()
-{
-}
-
-void VBaseGame::OnActivate(bool)
-{
-}
-
-void VBaseGame::OnDeactivate()
-{
-}
-
-void VBaseGame::RequestQuit()
 {
 }
 

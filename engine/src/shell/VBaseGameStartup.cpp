@@ -24,6 +24,7 @@
 #include "shell/ConfigLookup.h"
 #include "shell/ConsoleLine.h"
 #include "shell/VLocMgr.h"
+#include "shell/SplashWindow.h"
 #include "shell/VSequenceMgr.h"
 #include "shell/VTimedSequence.h"
 
@@ -144,20 +145,14 @@ void VBaseGame::preinit()
 
     // 4. Common controls need no set-up here. 5.
     StepLog("Caching primary monitor dimensions...");
-    platform::WindowRect monitor;
-    if (platform::GetDisplayBounds(0, monitor))
-    {
-        mMonitorLeft = 0;
-        mMonitorTop = 0;
-        mMonitorRight = monitor.right - monitor.left;
-        mMonitorBottom = monitor.bottom - monitor.top;
-    }
+    CachePrimaryMonitor();
 
     // 6.
     addStreamSources();
 
-    // 7. The splash window joins here once it exists.
+    // 7.
     StepLog("#### Show splash screen!!! (This needs to happen as soon as possible!)");
+    ShowSplashWindow(GetSplashFileName());
 
     // 8. Callbacks of the registration wait until every variable exists.
     if (VConfigVarMgr* mgr = VConfigVarMgr::GetInstance())
@@ -231,8 +226,9 @@ void VBaseGame::preinit()
     StepLog("Running command line arguments (first pass)...");
     RunCommandLinePass(false);
 
-    // 16. The display-mode list is filled here once the video options exist.
+    // 16.
     StepLog("Get and parse screen modes...");
+    EnumerateDisplayModes(GetDisplayModeList());
 
     // 17. The engine's handlers come first in every list.
     ObjectFactoryList::Register(&EngineObjectFactory);
@@ -333,8 +329,9 @@ void VBaseGame::init()
     // this step, and a factor set before the run keeps its meaning.
     mSlowMotion = 1.0f;
 
-    // 2. The video mode is computed here once the video options exist.
+    // 2.
     StepLog("Set current screen res...");
+    UpdateVideoMode();
 
     // 3. The system's name, cut as a 16-byte buffer would.
     StepLog("Date and time logging...");
@@ -502,6 +499,7 @@ void VBaseGame::CreateSoundGroups()
 void VBaseGame::postinit()
 {
     StepLog("VBaseGame::postinit");
+    CloseSplashWindow();
     mWindowShown = true;
     if (mWindow != nullptr)
     {

@@ -12,8 +12,8 @@
 #include <cstring>
 #include <string>
 
-void VConsoleCommandRegistry::AddConsoleCommand(HashedString name, ConsoleCommandFn handler, const VString& usage,
-                                                bool devOnly)
+void VConsoleCommandRegistry::AddConsoleCommand(HashedString name, ConsoleCommandFn handler,
+                                                const VString& usage, bool devOnly)
 {
     ConsoleCommand& command = mCommands.FindOrAdd(name)->value;
     command.handler = handler;

@@ -23,7 +23,10 @@ public:
     // Does nothing for an object that is not listed.
     void Remove(VGlobalListMember* member);
     uint32_t GetCount() const { return mMembers.count; }
-    VGlobalListMember* Get(uint32_t index) const { return index < mMembers.count ? mMembers[index] : nullptr; }
+    VGlobalListMember* Get(uint32_t index) const
+    {
+        return index < mMembers.count ? mMembers[index] : nullptr;
+    }
 
     // ResetCache on every member, in list order.
     void NotifyAll();

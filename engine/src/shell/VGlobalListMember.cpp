@@ -11,7 +11,9 @@ VGlobalListMember::VGlobalListMember()
     }
 }
 
-VGlobalListMember::VGlobalListMember(const VGlobalListMember&) : VGlobalListMember() {}
+VGlobalListMember::VGlobalListMember(const VGlobalListMember&) : VGlobalListMember()
+{
+}
 
 VGlobalListMember::~VGlobalListMember()
 {

@@ -287,15 +287,15 @@ VString VLocMgr::GetString(HashedString file, HashedString section, HashedString
             found = defaults->GetValue(section, key, text);
             if (!found)
             {
-                const std::string marker = std::string("[String ") + IdText(file) + "." + IdText(section) + "." +
-                                           IdText(key) + " not found]";
+                const std::string marker = std::string("[String ") + IdText(file) + "." + IdText(section) +
+                                           "." + IdText(key) + " not found]";
                 text = VString(marker.c_str(), static_cast<int32_t>(marker.size()));
             }
         }
         else
         {
-            const std::string marker = std::string("[File ") + IdText(file) + " for string " + IdText(section) +
-                                       "." + IdText(key) + " not found]";
+            const std::string marker = std::string("[File ") + IdText(file) + " for string " +
+                                       IdText(section) + "." + IdText(key) + " not found]";
             text = VString(marker.c_str(), static_cast<int32_t>(marker.size()));
         }
     }
@@ -317,7 +317,8 @@ VString VLocMgr::GetStringByPath(const VString& path) const
     }
     const HashedString file = HashedString::FromText(pieces[0].GetText());
     const HashedString key = HashedString::FromText(pieces[pieces.count - 1].GetText());
-    const HashedString section = pieces.count >= 3 ? HashedString::FromText(pieces[1].GetText()) : HashedString();
+    const HashedString section =
+        pieces.count >= 3 ? HashedString::FromText(pieces[1].GetText()) : HashedString();
     return GetString(file, section, key);
 }
 

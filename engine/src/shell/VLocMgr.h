@@ -22,8 +22,8 @@ class VLocMgr
 public:
     struct FileRecord
     {
-        VString fileName;    // as registered, with its extension
-        HashedString id;     // the name without its last four bytes
+        VString fileName; // as registered, with its extension
+        HashedString id;  // the name without its last four bytes
         bool isStartup = false;
     };
 

@@ -3,9 +3,13 @@
 
 VSequence::~VSequence() = default;
 
-void VSequence::Begin() {}
+void VSequence::Begin()
+{
+}
 
-void VSequence::End(bool) {}
+void VSequence::End(bool)
+{
+}
 
 bool VSequence::Update(float, float)
 {

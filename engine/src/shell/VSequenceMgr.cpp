@@ -161,15 +161,15 @@ void VSequenceMgr::ApplyPending()
         mPending.RemoveAt(0);
         switch (record.kind)
         {
-        case PendingKind::Add:
-            Add(record.sequence, record.key, record.priority);
-            break;
-        case PendingKind::Remove:
-            RemoveNow(record.key);
-            break;
-        case PendingKind::Clear:
-            ClearNow(record.discard);
-            break;
+            case PendingKind::Add:
+                Add(record.sequence, record.key, record.priority);
+                break;
+            case PendingKind::Remove:
+                RemoveNow(record.key);
+                break;
+            case PendingKind::Clear:
+                ClearNow(record.discard);
+                break;
         }
     }
 }

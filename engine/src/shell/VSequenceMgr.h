@@ -60,7 +60,10 @@ public:
     VSequence* Find(HashedString key) const;
     uint32_t GetRunningCount() const { return mRunning.count; }
     // In list (priority) order; null past the end.
-    const Entry* GetRunning(uint32_t index) const { return index < mRunning.count ? mRunning[index] : nullptr; }
+    const Entry* GetRunning(uint32_t index) const
+    {
+        return index < mRunning.count ? mRunning[index] : nullptr;
+    }
     uint32_t GetPendingCount() const { return mPending.count; }
 
 private:

@@ -53,7 +53,9 @@ void VTimedSequence::Begin()
     elapsed = 0.0f;
 }
 
-void VTimedSequence::End(bool) {}
+void VTimedSequence::End(bool)
+{
+}
 
 float VTimedSequence::GetElapsed() const
 {

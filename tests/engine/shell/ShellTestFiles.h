@@ -28,12 +28,12 @@ public:
     }
     ~ContentFolders() { VStreamMgr::DestroyInstance(); }
 
-    void Content(const std::string& relative, const std::string& text) { WriteFile(mContent.Path(relative), text); }
-    // Below <documents>/My Games/VOST Core/.
-    void User(const std::string& relative, const std::string& text)
+    void Content(const std::string& relative, const std::string& text)
     {
-        WriteFile(UserPath(relative), text);
+        WriteFile(mContent.Path(relative), text);
     }
+    // Below <documents>/My Games/VOST Core/.
+    void User(const std::string& relative, const std::string& text) { WriteFile(UserPath(relative), text); }
     std::string UserPath(const std::string& relative) const
     {
         return mUser.Path("My Games/VOST Core/" + relative);

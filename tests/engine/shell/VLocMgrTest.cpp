@@ -98,8 +98,8 @@ TEST_F(VLocMgrTest, LanguageThatIsNoPlainFolderNameFallsBackToDefault)
     // A table outside the localisation folder that an escaping name would reach.
     files.User("Escaped/General.txt", "[Menu]\r\nTitle: escaped\r\n");
     files.User("Localization/Deep/Er/General.txt", "[Menu]\r\nTitle: nested\r\n");
-    for (const char* name : {"../Escaped", "..\\Escaped", "..", ".", "Deep\\Er", "Deep/Er", "C:Escaped",
-                             "\\Escaped", "~"})
+    for (const char* name :
+         {"../Escaped", "..\\Escaped", "..", ".", "Deep\\Er", "Deep/Er", "C:Escaped", "\\Escaped", "~"})
     {
         SCOPED_TRACE(name);
         loc->SetLocalizedPath(name, false);

@@ -69,7 +69,10 @@ public:
         duration = 0.0f;
     }
     void Begin() override { gEvents.push_back("zero.begin"); }
-    void End(bool interrupted) override { gEvents.push_back(interrupted ? "zero.end(true)" : "zero.end(false)"); }
+    void End(bool interrupted) override
+    {
+        gEvents.push_back(interrupted ? "zero.end(true)" : "zero.end(false)");
+    }
     ~ZeroTimed() override { gEvents.push_back("zero.destroy"); }
 };
 
@@ -171,7 +174,8 @@ TEST_F(VSequenceMgrTest, RemoveAndClearFromInsideThePassAreAppliedAfterIt)
     EXPECT_EQ(gEvents, (Events{"a.update", "b.update", "b.end(true)", "b.destroy"}));
 
     gEvents.clear();
-    a->onUpdate = [&] {
+    a->onUpdate = [&]
+    {
         mgr.Clear(false);
         mgr.Add(new ProbeSequence("c", "C", 1), HashedString(), -1);
     };
