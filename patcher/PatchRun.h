@@ -1,0 +1,124 @@
+// PatchRun: one run of the patcher: the patch list, the wait for the game to
+// end, the download passes, the moves into place and the start of the game.
+//
+// Files are moved into place only after a pass at whose end every listed file
+// has arrived whole and verified; each move replaces its file in one step.
+// Failed passes are retried while a file is left incomplete, at most
+// kMaxPasses passes in all. The exit status tells the outcome (PatchExit).
+// The download callbacks run on the download threads and take the console
+// lock; the main thread reads what they wrote only after all have ended.
+#pragma once
+
+#include "foundation/VArray.h"
+#include "foundation/VString.h"
+#include "patcher/ConsoleScreen.h"
+#include "patcher/PatchDownloader.h"
+#include "patcher/PatchList.h"
+#include "patcher/PatcherSettings.h"
+#include "platform/Mutex.h"
+
+#include <cstdint>
+#include <string>
+
+enum PatchExit : int32_t
+{
+    kPatchExitOk = 0,
+    // No patch list named, or no patch server set.
+    kPatchExitUsage = 2,
+    // The patch list is missing, unreadable, names nothing to start, or
+    // names a place outside the install folder.
+    kPatchExitPatchList = 3,
+    // A pass could not be completed and retries did not help.
+    kPatchExitDownload = 4,
+    // A downloaded file could not be moved into place.
+    kPatchExitInstall = 5,
+    // The game could not be started.
+    kPatchExitLaunch = 6,
+};
+
+struct PatchMove
+{
+    VString finalName;
+    VString partName;
+};
+
+class PatchRun
+{
+public:
+    static constexpr int32_t kMaxPasses = 4;
+
+    struct Options
+    {
+        // The install root: the patcher's own folder, links resolved.
+        std::string installRoot;
+        PatcherSettings settings;
+        // Null: nothing can be downloaded (every started file times out).
+        PatchDownloader* downloader = nullptr;
+        // Folder of the per-file lock files; must be private to the user.
+        std::string lockFolder;
+        int32_t maxPasses = kMaxPasses;
+        // The two pauses before the game is started.
+        uint32_t pauseMilliseconds = 1500;
+    };
+
+    PatchRun(ConsoleScreen& screen, const Options& options);
+    ~PatchRun();
+    PatchRun(const PatchRun&) = delete;
+    PatchRun& operator=(const PatchRun&) = delete;
+
+    // The whole run after start-up: argv[1] names the patch list (relative to
+    // the working folder, or absolute). The working folder is the local
+    // folder afterwards when the list named a valid one.
+    int32_t Run(int32_t argc, const char* const* argv);
+
+    // Download callbacks; the context is the record.
+    static void OnPatchDownloadDone(const char* body, int32_t length, int32_t total, void* record);
+    static void OnPatchDownloadProgress(int32_t done, int32_t total, void* record, int32_t event);
+    static void OnPatchDownloadRename(VString finalName, VString partName);
+    static void OnPatchDownloadTimeout(void* record);
+    static void OnPatchDownloadFailure(void* record);
+
+    // For callers that drive steps themselves (tests).
+    PatchList& GetList() { return mList; }
+    const VArray<PatchMove>& GetDeferredMoves() const { return mDeferredMoves; }
+    int32_t GetOutstandingDownloads() const { return mOutstandingDownloads; }
+    int32_t GetFailedDownloads() const { return mFailedDownloads; }
+    int32_t GetPassCount() const { return mPassCount; }
+    const std::string& GetLocalFolder() const { return mLocalFolder; }
+
+    // Every record gets its run; then the passes until one succeeds, none
+    // can help any more, or kMaxPasses ran. True when a pass succeeded and
+    // every file was moved into place.
+    bool DownloadAndInstall();
+
+private:
+    enum class ListState
+    {
+        Ok,
+        Missing,
+        Incomplete,
+        Refused,
+    };
+
+    ListState ReadList(const char* argument);
+    bool CheckNames();
+    void WaitForGame();
+    // One pass; true when it succeeded.
+    bool RunPass();
+    bool MoveFiles();
+    int32_t Launch();
+    void Pause();
+
+    ConsoleScreen& mScreen;
+    Options mOptions;
+    PatchList mList;
+    std::string mLocalFolder;
+
+    // Guards the console, the counters, the records' progress and the moves.
+    platform::Mutex mConsoleMutex;
+    int32_t mOutstandingDownloads = 0;
+    int32_t mFailedDownloads = 0;
+    VArray<PatchMove> mDeferredMoves;
+    int32_t mPassCount = 0;
+    bool mInstallFailed = false;
+};
