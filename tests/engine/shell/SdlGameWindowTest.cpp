@@ -39,13 +39,13 @@ std::unique_ptr<VWindow> MakeGameWindow(int32_t width, int32_t height)
     return CreateEngineWindow(desc);
 }
 
-// Opens its window in init and asks the system to quit after two frames.
+// Opens its window where start-up makes it (before the renderer takes it)
+// and asks the system to quit after two frames.
 class QuittingGame : public shelltest::CountingGame
 {
 public:
-    void init() override
+    void setupWindow() override
     {
-        VBaseGame::init();
         UpdateVideoMode();
         SetGameWindow(MakeGameWindow(GetChosenWidth(), GetChosenHeight()));
         AdjustWindowSize();
@@ -122,9 +122,8 @@ TEST(SdlGameWindowTest, TheRunLoopEndsOnTheSystemsQuit)
     EXPECT_EQ(game->exitings, 1);
     EXPECT_EQ(game->shutdowns, 1);
     EXPECT_TRUE(VCoreApp::IsExiting());
-    ASSERT_NE(game->GetWindow(), nullptr);
-    EXPECT_FALSE(game->GetWindow()->IsVisible());
-    game->SetWindow(std::unique_ptr<platform::Window>());
+    // Shutdown destroys the window once the teardown is done.
+    EXPECT_EQ(game->GetWindow(), nullptr);
 }
 
 } // namespace
