@@ -163,7 +163,8 @@ void VBaseGame::Shutdown()
     // 7. The device in use at the end; none selected stores the none id.
     static const HashedString input = HashedString::FromText("Input");
     static const HashedString controller = HashedString::FromText("Controller");
-    if (VConfigVar* var = FindConfigVar(input, controller); var != nullptr && var->type == VConfigVarType::String)
+    if (VConfigVar* var = FindConfigVar(input, controller);
+        var != nullptr && var->type == VConfigVarType::String)
     {
         const VInputHandler* handler = VInputHandler::GetExisting();
         if (handler == nullptr || handler->selectedDevice < 0)
@@ -238,7 +239,8 @@ bool VBaseGame::WaitForThreads()
             const char* caption = GetWindowTitle();
             if (caption != nullptr)
             {
-                platform::System::Get().ShowMessageBox(caption, text.substr(0, 511), platform::MessageIcon::Warning,
+                platform::System::Get().ShowMessageBox(caption, text.substr(0, 511),
+                                                       platform::MessageIcon::Warning,
                                                        platform::MessageButtons::Ok);
             }
             boxShown = true;

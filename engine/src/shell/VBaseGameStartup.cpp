@@ -23,8 +23,8 @@
 #include "renderer/VRenderer.h"
 #include "shell/ConfigLookup.h"
 #include "shell/ConsoleLine.h"
-#include "shell/VLocMgr.h"
 #include "shell/SplashWindow.h"
+#include "shell/VLocMgr.h"
 #include "shell/VSequenceMgr.h"
 #include "shell/VTimedSequence.h"
 
@@ -171,8 +171,8 @@ void VBaseGame::preinit()
     mVersionStore.Read(GetVersionFileName(), false);
     {
         char line[260];
-        std::snprintf(line, sizeof line, "%s (%s) %s (%s)", GetWindowTitle(), GetVersionText(), GetEngineName(),
-                      GetEngineVersionText());
+        std::snprintf(line, sizeof line, "%s (%s) %s (%s)", GetWindowTitle(), GetVersionText(),
+                      GetEngineName(), GetEngineVersionText());
         StepLog(line);
     }
 
@@ -183,7 +183,8 @@ void VBaseGame::preinit()
         while (start <= text.size())
         {
             const size_t end = text.find("\r\n", start);
-            const std::string piece = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            const std::string piece =
+                text.substr(start, end == std::string::npos ? std::string::npos : end - start);
             if (!piece.empty() || end != std::string::npos)
             {
                 StepLog(piece.c_str());
@@ -444,7 +445,8 @@ bool VBaseGame::initSubSystems()
     mBackBufferHeight = height;
     if (vsync != configuredVSync)
     {
-        if (VConfigVar* var = FindConfigVar(video, vsyncKey); var != nullptr && var->type == VConfigVarType::Bool)
+        if (VConfigVar* var = FindConfigVar(video, vsyncKey);
+            var != nullptr && var->type == VConfigVarType::Bool)
         {
             var->SetBool(vsync);
         }
@@ -557,7 +559,8 @@ void VBaseGame::QueueStartupSequences()
 void VBaseGame::QueueStartupSequence(VSequence* sequence)
 {
     const bool quick = GetQuickStartMode() != 0;
-    auto append = [this, quick](VSequence* entry) {
+    auto append = [this, quick](VSequence* entry)
+    {
         if (entry == nullptr)
         {
             return;

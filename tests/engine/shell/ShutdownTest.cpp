@@ -77,12 +77,26 @@ TEST_F(ShutdownTest, ExitingHidesTheWindow)
 
 TEST_F(ShutdownTest, TeardownRunsInItsOrderAndASecondRunDestroysNothing)
 {
-    const std::vector<std::string> expected = {
-        "save manager",         "data-tree cache",     "menu manager",   "collision world",
-        "handle registry",      "renderer",            "audio manager",  "input recorder",
-        "tick manager",         "input action manager", "input handler", "stream manager",
-        "sequence manager",     "log",                 "localisation manager", "global list",
-        "configuration variables", "thread registry",  "temporary strings", "hashed strings"};
+    const std::vector<std::string> expected = {"save manager",
+                                               "data-tree cache",
+                                               "menu manager",
+                                               "collision world",
+                                               "handle registry",
+                                               "renderer",
+                                               "audio manager",
+                                               "input recorder",
+                                               "tick manager",
+                                               "input action manager",
+                                               "input handler",
+                                               "stream manager",
+                                               "sequence manager",
+                                               "log",
+                                               "localisation manager",
+                                               "global list",
+                                               "configuration variables",
+                                               "thread registry",
+                                               "temporary strings",
+                                               "hashed strings"};
     ASSERT_EQ(VBaseGame::GetTeardownStepCount(), static_cast<int32_t>(expected.size()));
     for (int32_t i = 0; i < VBaseGame::GetTeardownStepCount(); ++i)
     {
@@ -196,7 +210,8 @@ TEST_F(ShutdownTest, AbandonedWaitKeepsTheSharedServicesForTheThread)
     ASSERT_NE(threads, nullptr);
     const VThreadHandle handle = threads->CreateThread(
         "Stuck Thread",
-        [](void*) -> uint32_t {
+        [](void*) -> uint32_t
+        {
             while (!release.load())
             {
                 platform::SleepMilliseconds(1);
@@ -212,8 +227,8 @@ TEST_F(ShutdownTest, AbandonedWaitKeepsTheSharedServicesForTheThread)
     ASSERT_TRUE(handle.IsValid());
 
     game.quitAfterFrames = 1;
-    VConfigVarMgr::GetInstance()->RegisterFloat(HashedString::None(), HashedString::FromText("DeadlockCheckTime"),
-                                                0.05f);
+    VConfigVarMgr::GetInstance()->RegisterFloat(HashedString::None(),
+                                                HashedString::FromText("DeadlockCheckTime"), 0.05f);
     platform::ThawClock(); // the wait measures real time
     game.Run(nullptr, nullptr, "", 0);
 

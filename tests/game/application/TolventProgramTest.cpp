@@ -52,8 +52,8 @@ protected:
         const std::string codeFile = mRoot.Path("exit-code");
         const std::string script = "export VOST_PLATFORM=null VOST_USER_ROOT=" + Quote(mRoot.Path()) +
                                    "; T=" + Quote(VOST_TOLVENT) + "; OUT=" + Quote(mRoot.Path("stdout")) +
-                                   "; LOG=" + Quote((GameFolder() / "Logs" / "Log.txt").string()) + "; " + body +
-                                   "; echo $code > " + Quote(codeFile);
+                                   "; LOG=" + Quote((GameFolder() / "Logs" / "Log.txt").string()) + "; " +
+                                   body + "; echo $code > " + Quote(codeFile);
         const std::string scriptFile = mRoot.Path("run.sh");
         std::ofstream(scriptFile, std::ios::binary) << script << "\n";
         const std::string command = "sh " + Quote(scriptFile);
@@ -71,7 +71,8 @@ protected:
             EXPECT_TRUE(std::filesystem::exists(GameFolder() / "Config" / name)) << name;
         }
         // The settings keep what they were started with.
-        EXPECT_NE(ReadText(GameFolder() / "Config" / "Config.ini").find("DoLogging: true"), std::string::npos);
+        EXPECT_NE(ReadText(GameFolder() / "Config" / "Config.ini").find("DoLogging: true"),
+                  std::string::npos);
     }
 
     platformtest::TempFolder mRoot;
@@ -128,11 +129,11 @@ const std::vector<std::string> kStartup = {
 };
 
 const std::vector<std::string> kTeardown = {
-    "VBaseGame::Shutdown",      "Teardown: save manager",      "Teardown: data-tree cache",
-    "Teardown: menu manager",   "Teardown: collision world",   "Teardown: handle registry",
-    "Teardown: renderer",       "Teardown: audio manager",     "Teardown: input recorder",
+    "VBaseGame::Shutdown",      "Teardown: save manager",         "Teardown: data-tree cache",
+    "Teardown: menu manager",   "Teardown: collision world",      "Teardown: handle registry",
+    "Teardown: renderer",       "Teardown: audio manager",        "Teardown: input recorder",
     "Teardown: tick manager",   "Teardown: input action manager", "Teardown: input handler",
-    "Teardown: stream manager", "Teardown: sequence manager",  "Teardown: log",
+    "Teardown: stream manager", "Teardown: sequence manager",     "Teardown: log",
 };
 
 TEST_F(TolventProgramTest, FrameCountRunsTheWholeLifecycleAndExitsCleanly)
@@ -153,13 +154,13 @@ TEST_F(TolventProgramTest, TerminationSignalEndsTheRunInOrder)
 {
     // Start, wait until the frames run, then SIGTERM; a program still alive
     // 60 s later is killed, so the run is bounded.
-    const int code = RunScript(
-        "\"$T\" > \"$OUT\" 2>&1 </dev/null & pid=$!;"
-        " i=0; while [ $i -lt 600 ] && ! grep -q 'Initialization took' \"$LOG\" 2>/dev/null;"
-        " do sleep 0.1; i=$((i+1)); done;"
-        " sleep 0.2; kill -TERM $pid;"
-        " i=0; while [ $i -lt 600 ] && kill -0 $pid 2>/dev/null; do sleep 0.1; i=$((i+1)); done;"
-        " kill -KILL $pid 2>/dev/null; wait $pid; code=$?");
+    const int code =
+        RunScript("\"$T\" > \"$OUT\" 2>&1 </dev/null & pid=$!;"
+                  " i=0; while [ $i -lt 600 ] && ! grep -q 'Initialization took' \"$LOG\" 2>/dev/null;"
+                  " do sleep 0.1; i=$((i+1)); done;"
+                  " sleep 0.2; kill -TERM $pid;"
+                  " i=0; while [ $i -lt 600 ] && kill -0 $pid 2>/dev/null; do sleep 0.1; i=$((i+1)); done;"
+                  " kill -KILL $pid 2>/dev/null; wait $pid; code=$?");
     EXPECT_EQ(code, 0) << ReadText(mRoot.Path("stdout"));
     const std::string log = Log();
     ExpectInOrder(log, {"#### Initialization took ", "Exiting"});
