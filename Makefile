@@ -24,6 +24,12 @@ bench: deps build/release/build.ninja
 	cmake --build build/release -j $(JOBS)
 	@set -e; for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
 
+# Release build, then Tolvent started in a real window from the game folder the build produces.
+run: deps build/release/build.ninja
+	cmake --build build/release -j $(JOBS)
+	@test -x build/release/game/tolvent || { echo "build/release/game/tolvent was not built"; exit 1; }
+	cd build/release/game && ./tolvent
+
 build/fuzz/build.ninja: CMakeLists.txt | deps
 	CC=clang CXX=clang++ cmake -S . -B build/fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug \
 	    -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DVOST_TESTS=OFF -DVOST_FUZZ=ON

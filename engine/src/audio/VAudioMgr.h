@@ -22,7 +22,19 @@ public:
     void StopAll();
     void ReleaseAll();
 
+    // Tells the music thread to stop and waits until it has ended. Returns
+    // at once when none was started: a device that failed to open starts
+    // none, and shutdown must not wait for it.
+    void StopMusicThread();
+
     bool musicThreadRunning = false;
+
+    // The audio settings, written by the base game's audio change callback.
+    float masterVolume = 1.0f;
+    float musicVolume = 1.0f;
+    float soundVolume = 1.0f;
+    float streamWriteDelay = 0.05f; // seconds
+    bool multiSynthExclusiveChannels = false;
 
     VAudioMgr(const VAudioMgr&) = delete;
     VAudioMgr& operator=(const VAudioMgr&) = delete;

@@ -44,6 +44,12 @@ public:
     VConfigValue value;
     VConfigValue defaultValue; // set at registration, never changed
     VConfigCallback callback = nullptr;
+    // The slider range of the options menus; it does not bound the value.
+    // Registration leaves it off and zero.
+    bool ranged = false;
+    float step = 0.0f;
+    float minimum = 0.0f;
+    float maximum = 0.0f;
 
     // Store the value; the callback is notified only when it changed. A
     // string counts as changed when the id differs from the normalised old id.

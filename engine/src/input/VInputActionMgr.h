@@ -36,6 +36,11 @@ public:
     void SetBlockable(HashedString set, bool blockable);
     // The set is marked blockable and a running sequence blocks input.
     bool IsBlocked(HashedString set) const;
+    // Writes the bindings file (current layout, version 5): the header, the
+    // device translation records and every group with its actions and
+    // bindings. Groups and translations do not exist yet, so both blocks are
+    // empty. False when the file could not be written; the old one is kept.
+    bool SaveBindings(const char* path) const;
 
     int32_t deviceMode = kKeyboardMouse;
 

@@ -24,6 +24,7 @@
 #include "shell/LocalisedFormat.h"
 #include "shell/VConsole.h"
 #include "shell/VSequenceMgr.h"
+#include "shell/SplashWindow.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -139,6 +140,13 @@ void VBaseGame::Run(void* instance, void* previousInstance, const char* commandL
 
     preinit();
     init();
+    if (mStartupFailed)
+    {
+        // Nothing after the failed step may run: end as a quit would.
+        Exiting();
+        Shutdown();
+        return;
+    }
     postinit();
 
     while (PumpMessages())
@@ -181,14 +189,10 @@ void VBaseGame::Run(void* instance, void* previousInstance, const char* commandL
 bool VBaseGame::PumpMessages()
 {
     bool result = !VCoreApp::IsExiting();
-    const bool running = platform::PumpWindowEvents();
-    if (mWindow != nullptr)
+    bool running = platform::PumpWindowEvents();
+    if (!DispatchWindowEvents())
     {
-        // The window procedure has no use for these yet.
-        platform::WindowEvent event;
-        while (mWindow->PollEvent(event))
-        {
-        }
+        running = false;
     }
     if (!running)
     {
@@ -986,73 +990,11 @@ void VBaseGame::QueuePromptText(const VString&, float, float, float)
 {
 }
 
-void VBaseGame::preinit()
-{
-    gTimer.Start();
-}
-
-void VBaseGame::init()
-{
-    const int32_t frames = GetFrameTimeCount();
-    const int32_t steps = GetStepCountCount();
-    mFrameRing.reset(frames > 0 ? new (std::nothrow) float[frames]() : nullptr);
-    mStepRing.reset(steps > 0 ? new (std::nothrow) float[steps]() : nullptr);
-    mFrameRingNext = 0;
-    mFrameRingSum = 0.0f;
-    mStepRingNext = 0;
-    mStepRingSum = 0.0f;
-
-    VFrameTiming& t = mTiming;
-    t.frameDelta = 0.0f;
-    t.scaledTotalTime = 0.0f;
-    t.scaledFrameDelta = 0.0f;
-    t.fixedTime = 0.0f;
-    t.stepDelta = 0.0f;
-    t.stepAccumulator = 0.0f;
-    t.stepFraction = 0.0f;
-    t.stepCount = 0;
-    t.gameDelta = 0.0f;
-    t.interpolatedTime = 0.0f;
-}
-
-void VBaseGame::postinit()
-{
-    if (mWindow != nullptr)
-    {
-        mWindow->Show();
-        mWindowShown = true;
-    }
-    UpdateCursorClip(true);
-    gTimer.Start();
-}
-
-void VBaseGame::addStreamSources()
-{
-}
-
-void VBaseGame::registerConfigVars()
-{
-}
-
 void VBaseGame::setupWindowClass(platform::WindowDesc&)
 {
 }
 
 void VBaseGame::setupWindow()
-{
-}
-
-void VBaseGame::Shutdown()
-{
-    mFrameRing.reset();
-    mStepRing.reset();
-}
-
-void VBaseGame::CreateRenderPasses()
-{
-}
-
-void VBaseGame::CreateSoundGroups()
 {
 }
 
@@ -1065,14 +1007,6 @@ void VBaseGame::LoadControlBindings()
 }
 
 void VBaseGame::SetUpDefaultControlBindings()
-{
-}
-
-void VBaseGame::AddLocStringFiles()
-{
-}
-
-void VBaseGame::AddLocLanguages()
 {
 }
 
@@ -1344,18 +1278,6 @@ const char* VBaseGame::GetCompanySiteName() const
 }
 
 void VBaseGame::OnPreinitStart()
-{
-}
-
-void VBaseGame::OnActivate(bool)
-{
-}
-
-void VBaseGame::OnDeactivate()
-{
-}
-
-void VBaseGame::RequestQuit()
 {
 }
 
@@ -1680,10 +1602,6 @@ VMaterialInterface* VBaseGame::CreateFinalPassMaterial()
 VMaterialInterface* VBaseGame::CreateMenuUnderlayMaterial()
 {
     return nullptr;
-}
-
-void VBaseGame::QueueStartupSequences()
-{
 }
 
 void VBaseGame::DestroyAllEntities(bool)

@@ -21,6 +21,7 @@
 #include "foundation/Handle.h"
 #include "foundation/HashedString.h"
 #include "foundation/IniFile.h"
+#include "foundation/Timer.h"
 #include "foundation/VArray.h"
 #include "foundation/VCoreApp.h"
 #include "foundation/VMap.h"
@@ -29,6 +30,7 @@
 #include "shell/VConsoleCommandRegistry.h"
 #include "shell/VConsoleHost.h"
 #include "shell/VSkipPromptHost.h"
+#include "shell/VConsole.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +40,8 @@ namespace platform
 {
 class Window;
 struct WindowDesc;
+struct WindowEvent;
+struct WindowRect;
 } // namespace platform
 
 class EZNode;
@@ -45,11 +49,35 @@ class VCamera;
 class VConsole;
 class VEntity;
 class VFont;
+class VListener;
 class VMaterialInterface;
 class VMenu;
 class VParamProvider;
 class VRenderableInterface;
+class VSequence;
+class VWindow;
 struct VColor;
+
+// One size of the display-mode list.
+struct VDisplaySize
+{
+    uint32_t width = 0;
+    uint32_t height = 0;
+    bool operator==(const VDisplaySize&) const = default;
+};
+
+// Placement of the 1024x768 virtual 4:3 frame inside the game picture.
+struct VFrame43
+{
+    float unitSizeX = 0.0f; // one virtual unit in normalised device units
+    float unitSizeY = 0.0f;
+    float marginX = 0.0f; // share of the picture outside the frame
+    float marginY = 0.0f;
+    float unitsPerPixelX = 0.0f;
+    float unitsPerPixelY = 0.0f;
+    float offsetX = 0.0f; // pixels
+    float offsetY = 0.0f;
+};
 
 // The frame timing state, seconds unless said otherwise (32-bit floats).
 struct VFrameTiming
@@ -410,6 +438,47 @@ public:
     // Resets the renderer's device (after a loss).
     void ResetRenderer();
 
+    // --- engine configuration variables ---
+    // Change callbacks of the engine's variables (registerConfigVars). Each
+    // reads its variables and acts on the stored game object; with no game
+    // object, or a variable not registered, it does nothing. The corrections
+    // of Tate, PixelSize, ColorBlindType and the four video sizes store the
+    // corrected value and notify only when it changed.
+    static void OnLanguageChanged();
+    static void OnFieldOfViewChanged();
+    static void OnHighPerfModeChanged();
+    static void OnBrightnessChanged();
+    static void OnTateChanged();
+    static void OnPixelSizeChanged();
+    static void OnBackgroundColorChanged();
+    static void OnAudioConfigChanged();
+    static void OnMouseScalarChanged();
+    static void OnLockCursorChanged();
+    static void OnGlyphSetChanged();
+    static void OnColorBlindTypeChanged();
+    // Windowed sizes below the minimum are raised to it; full-screen sizes
+    // below 1 become -1 (the monitor's size), others below the minimum are
+    // raised to it. A size of 0 would leave the game nothing to divide by.
+    static void OnVideoSizeChanged();
+    static constexpr int32_t kMinVideoWidth = 320;
+    static constexpr int32_t kMinVideoHeight = 240;
+    // The first of 1024x768, 800x600, 640x480 strictly smaller than the
+    // monitor in both sizes, else 320x240. Registration takes the monitor
+    // rectangle cached before it (CachePrimaryMonitor).
+    static void GetDefaultWindowedSize(int32_t monitorWidth, int32_t monitorHeight, int32_t& width,
+                                       int32_t& height);
+    // 2 to the power of minus Brightness, read by the final pass.
+    float GetBrightnessFactor() const { return mBrightness; }
+
+    // Opens a web page in the desktop's browser, or one of the program's own
+    // folders in its file manager, after leaving full-screen. Accepted: an
+    // "http://" or "https://" address without blanks or control bytes, or an
+    // existing folder below the user's data folder of the game or the
+    // program's folder (no "." or ".." parts). Anything else is refused and
+    // logged, so no text can name a program to run. False when refused or
+    // the opener could not be started.
+    bool OpenUrl(const VString& url);
+
     const VFrameTiming& GetTiming() const { return mTiming; }
     int32_t GetPauseCount() const { return mPauseCount; }
     bool IsStartupThrottleReached() const { return mStartupThrottleReached; }
@@ -431,6 +500,106 @@ public:
 
     const char* GetCommandLine() const { return mCommandLine; }
     int32_t GetShowCommand() const { return mShowCommand; }
+
+    // --- start-up and shutdown ---
+
+    // Input, renderer and audio, in that order. False when the renderer could
+    // not create its device (it has shown its box): start-up ends there.
+    bool initSubSystems();
+    // Start and destroy the input handler; the next access makes a new one.
+    void InitInput();
+    void ShutdownInput();
+    // Appends a start-up screen between input-blocking gaps; the list owns it.
+    // In quick start every timed entry gets a duration of 0.
+    void QueueStartupSequence(VSequence* sequence);
+    // Takes the first entry out of the start-up list (the caller owns it);
+    // null when the list is empty.
+    VSequence* TakeNextStartupSequence();
+    uint32_t GetStartupSequenceCount() const { return mStartupSequences.count; }
+    // Set when start-up could not finish; the run loop then shuts down at
+    // once and the program ends with a failure status.
+    bool IsStartupFailed() const { return mStartupFailed; }
+    // The user's configuration folder followed by the file name (folders
+    // created when missing). False (out empty) when there is no user folder.
+    bool GetConfigFilePath(const char* fileName, VString& out) const;
+    const VString& GetComputerName() const { return mComputerName; }
+
+    // Destroys the engine's singletons in their fixed order; a singleton
+    // that does not exist is skipped, so a second run destroys nothing.
+    // threadsFinished false (the wait for the threads gave up): the log, the
+    // thread registry, the temporary-string pool and the hashed-string table
+    // are kept for the threads that still run.
+    static void EngineTeardown(bool threadsFinished);
+    static int32_t GetTeardownStepCount();
+    // The step's name; null outside the range.
+    static const char* GetTeardownStepName(int32_t index);
+    // The hashed-string table is destroyed by the teardown only when the
+    // process ends after it (the program's entry point says so): ids kept in
+    // static data would otherwise name other texts in a new table.
+    static void SetProcessEndsAfterTeardown(bool ends);
+    // --- the window, video options and display modes ---
+
+    // Takes the platform window out of an engine window as the game's window.
+    void SetGameWindow(std::unique_ptr<VWindow> window);
+    // The class procedure of the game window: hands the event to WndProc.
+    static void WindowProcedure(VWindow& window, const platform::WindowEvent& event);
+    // The game window's reactions to one of its events.
+    void WndProc(const platform::WindowEvent& event);
+    // Runs the procedures of the splash and the game window for their queued
+    // events; false when a quit was requested (RequestQuit), which it takes.
+    bool DispatchWindowEvents();
+    // A quit was requested and no pump has taken it yet.
+    bool IsQuitRequested() const { return mQuitRequested; }
+    bool IsMaximised() const { return mMaximised; }
+    bool IsSizing() const { return mSizing; }
+
+    // Applies every video option at once; a call from inside a running call
+    // does nothing. A size below 1 or beyond the display (or the largest
+    // picture the renderer takes) is refused and logged.
+    void SetAllVideoOptions(int32_t width, int32_t height, bool vsync, bool fullscreen, int32_t fxaa, int32_t tate);
+    // SetAllVideoOptions with the configured size and options.
+    void ApplyVideoConfig();
+    // Change callback form of ApplyVideoConfig for the Video variables.
+    static void OnVideoOptionChanged();
+    // SetAllVideoOptions with this size and the configured options.
+    void ApplyResolution(int32_t width, int32_t height);
+    // "WxH", "W H", "WxH" with blanks after the separator: true with both
+    // numbers; false for any other form or a number beyond 32 bits.
+    static bool ParseResolution(const char* text, int32_t& width, int32_t& height);
+    // Recomputes the video fields from the configuration, then tells the game
+    // (OnVideoModeChanged) and the resolution listeners.
+    void UpdateVideoMode();
+    void ApplyWindowStyle(bool skip);
+    // Fits the client area to the mode's size around its centre.
+    void AdjustWindowSize();
+    // Centres the window on its display.
+    void CenterWindow();
+    // The display rectangle of the window (fresh) or the cached one.
+    void GetWindowMonitorInfo(platform::WindowRect& out, bool useCached);
+    // Caches the primary display's rectangle as the monitor rectangle.
+    void CachePrimaryMonitor();
+    void ToggleFullscreen();
+    void LeaveFullscreen();
+    // The cursor in game pixels.
+    void CursorToGame(float& x, float& y) const;
+    // Appends the distinct sizes of the primary display to the list, then
+    // sorts the list by width, then height.
+    static void EnumerateDisplayModes(VArray<VDisplaySize>& list);
+    const VArray<VDisplaySize>& GetDisplayModes() const { return mDisplayModes; }
+    VArray<VDisplaySize>& GetDisplayModeList() { return mDisplayModes; }
+
+    void AddResolutionListener(VListener* listener);
+    void RemoveResolutionListener(VListener* listener);
+    const VArray<VListener*>& GetResolutionListeners() const { return mResolutionListeners; }
+
+    int32_t GetGameWidth() const { return mGameWidth; }
+    int32_t GetGameHeight() const { return mGameHeight; }
+    int32_t GetBackBufferWidth() const { return mBackBufferWidth; }
+    int32_t GetBackBufferHeight() const { return mBackBufferHeight; }
+    int32_t GetChosenWidth() const { return mChosenWidth; }
+    int32_t GetChosenHeight() const { return mChosenHeight; }
+    float GetAspect() const { return mAspect; }
+    const VFrame43& GetFrame43() const { return mFrame43; }
 
 protected:
     // Stores a new object as the application object unless one is stored;
@@ -493,6 +662,17 @@ private:
     int32_t mSavedCursorX = 0;
     int32_t mSavedCursorY = 0;
 
+    // The window, video options and display modes.
+    VArray<VListener*> mResolutionListeners;
+    VArray<VDisplaySize> mDisplayModes;
+    int32_t mChosenWidth = -1;
+    int32_t mChosenHeight = -1;
+    float mAspect = 0.0f;
+    VFrame43 mFrame43;
+    bool mMaximised = false;
+    bool mSizing = false;
+    bool mQuitRequested = false;
+
     VArray<float> mStopwatchLaps;
     bool mStopwatchRunning = false;
     bool mStopwatchPaused = false;
@@ -500,4 +680,13 @@ private:
 
     IniFile mVersionStore;
     float mScreenFade = 1.0f;
+
+    // start-up and shutdown
+    void ApplyLanguage(bool startupOnly);
+    // False when the wait gave up after the deadlock box.
+    bool WaitForThreads();
+    Timer mInitTimer;
+    VArray<VSequence*> mStartupSequences;
+    VString mComputerName;
+    bool mStartupFailed = false;
 };

@@ -135,7 +135,13 @@ TEST_F(BaseGameConsoleTest, RunStoresTheCommandLineAndAnEmptyOneCallsNoHook)
     game->quitAfterFrames = 0;
     game->Run(nullptr, nullptr, "-windowed \"two words\"", 0);
     EXPECT_STREQ(game->GetConsoleCommands().GetCommandLine().GetText(), "-windowed \"two words\"");
+    // Start-up handed the stored line to both passes.
+    const std::vector<std::string> words = {"-windowed", "two words"};
+    ASSERT_EQ(game->passes.size(), 2u);
+    EXPECT_EQ(game->passes[0], std::make_pair(false, words));
+    EXPECT_EQ(game->passes[1], std::make_pair(true, words));
 
+    game->passes.clear();
     game->SetCommandLine("");
     game->RunCommandLine(false);
     game->RunCommandLine(true);

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 using namespace shelltest;
 
 namespace
@@ -19,6 +22,15 @@ namespace
 class RunLoopTest : public ::testing::Test
 {
 protected:
+    // Run registers the frame-rate variables, whose callbacks set the rates;
+    // a run takes its rates from the configuration file.
+    void WriteConfig(const char* text)
+    {
+        const std::filesystem::path folder = env.userFolder.Path("My Games/VOST Base Game/Config");
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "Config.ini", std::ios::binary) << text;
+    }
+
     ShellEnvironment env;
     CountingGame& game = *env.game;
     const VFrameTiming& t = env.game->GetTiming();
@@ -99,7 +111,7 @@ TEST_F(RunLoopTest, NoFixedRateInterpolatedTimeEqualsFixedTimeInTheLoop)
 
 TEST_F(RunLoopTest, FixedRateInterpolatesByTheStepFraction)
 {
-    game.ApplyFrameRates(0.0f, 50.0f, 0.0f, 60.0f);
+    WriteConfig("FixedEngineFPS: 0\r\nFixedGameFPS: 50\r\nMinGameFPS: 0\r\nRecGameFPS: 60\r\n");
     game.frameSeconds = 0.03; // 1.5 steps of 0.02 per frame
     game.quitAfterFrames = 8;
     game.Run(nullptr, nullptr, "", 0);
@@ -272,7 +284,7 @@ TEST_F(RunLoopTest, RecorderStepsTheGameAtItsOwnStep)
 
 TEST_F(RunLoopTest, TickGroupsGetTheirPassDeltas)
 {
-    game.ApplyFrameRates(0.0f, 50.0f, 10.0f, 60.0f);
+    WriteConfig("FixedEngineFPS: 0\r\nFixedGameFPS: 50\r\nMinGameFPS: 10\r\nRecGameFPS: 60\r\n");
     game.SetTimeScaleFactor(HashedString::FromText("Half"), 0.5f);
     DeltaProbe probe(1 | 2 | 4);
     game.frameSeconds = 0.3; // the first frame passes the throttle only after 5 s
@@ -314,7 +326,9 @@ TEST_F(RunLoopTest, QuitMessageEndsTheLoopAfterExitingRunsOnce)
     EXPECT_EQ(game.shutdowns, 1);
     EXPECT_EQ(game.pumps, 4);
     EXPECT_TRUE(VCoreApp::IsExiting());
-    EXPECT_FALSE(game.GetWindow()->IsVisible());
+    // Shutdown destroys the window after the teardown (Exiting hides it first,
+    // see ShutdownTest.ExitingHidesTheWindow).
+    EXPECT_EQ(game.GetWindow(), nullptr);
     EXPECT_FALSE(game.IsWindowShown());
     // Once exiting, the pump answers false without a new quit.
     EXPECT_FALSE(game.PumpMessages());

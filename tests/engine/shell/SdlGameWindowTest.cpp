@@ -1,0 +1,129 @@
+// The game window on the real (SDL) backend under the offscreen video
+// driver: it opens at the configured size, full-screen covers the display,
+// and the run loop ends on the quit the system sends (SIGINT here, which
+// SDL turns into a quit and a close request for every window).
+#include "VideoTestSupport.h"
+
+#include "platform/Backend.h"
+#include "platform/Window.h"
+#include "shell/VWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+using namespace videotest;
+
+namespace
+{
+
+// The real backend for one test; the null one again afterwards.
+class RealBackend
+{
+public:
+    RealBackend() { platform::SetBackendKind(platform::BackendKind::Real); }
+    ~RealBackend() { platform::SetBackendKind(platform::BackendKind::Null); }
+};
+
+std::unique_ptr<VWindow> MakeGameWindow(int32_t width, int32_t height)
+{
+    VWindowDesc desc;
+    desc.width = width;
+    desc.height = height;
+    desc.className = "Default VOST Window Class";
+    desc.title = "VOST Base Game";
+    desc.style = VWindowDesc::kStyleGameWindowed;
+    desc.procedure = &VBaseGame::WindowProcedure;
+    return CreateEngineWindow(desc);
+}
+
+// Opens its window where start-up makes it (before the renderer takes it)
+// and asks the system to quit after two frames.
+class QuittingGame : public shelltest::CountingGame
+{
+public:
+    void setupWindow() override
+    {
+        UpdateVideoMode();
+        SetGameWindow(MakeGameWindow(GetChosenWidth(), GetChosenHeight()));
+        AdjustWindowSize();
+        CenterWindow();
+    }
+    void Update() override
+    {
+        CountingGame::Update();
+        if (updates == 2)
+        {
+            std::raise(SIGINT);
+        }
+    }
+};
+
+// Offscreen unless the caller chose a driver; no window pops up on a desktop.
+bool OffscreenVideo()
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return driver != nullptr && std::string(driver) == "offscreen";
+}
+
+TEST(SdlGameWindowTest, OpensAtTheConfiguredSizeAndGoesFullscreenOverTheDisplay)
+{
+    if (!OffscreenVideo())
+    {
+        GTEST_SKIP() << "needs SDL_VIDEODRIVER=offscreen";
+    }
+    RealBackend real;
+    VideoFixture fx;
+    RegisterVideoVars(640, 480, false);
+    fx.game.CachePrimaryMonitor();
+    fx.game.UpdateVideoMode();
+    fx.game.SetGameWindow(MakeGameWindow(fx.game.GetChosenWidth(), fx.game.GetChosenHeight()));
+    platform::Window* window = fx.game.GetWindow();
+    ASSERT_NE(window, nullptr);
+    fx.game.AdjustWindowSize();
+    fx.game.CenterWindow();
+    window->Show();
+    platform::PumpWindowEvents();
+    EXPECT_EQ(window->GetClientRect().Width(), 640);
+    EXPECT_EQ(window->GetClientRect().Height(), 480);
+    EXPECT_TRUE(window->IsBordered());
+
+    platform::WindowRect display;
+    ASSERT_TRUE(platform::GetDisplayBounds(0, display));
+    SetVideoBool("Fullscreen", true);
+    fx.game.ApplyVideoConfig();
+    platform::PumpWindowEvents();
+    EXPECT_FALSE(window->IsBordered());
+    EXPECT_EQ(window->GetClientRect().Width(), display.Width());
+    EXPECT_EQ(window->GetClientRect().Height(), display.Height());
+    EXPECT_EQ(fx.game.GetBackBufferWidth(), display.Width());
+    fx.game.SetWindow(std::unique_ptr<platform::Window>());
+}
+
+TEST(SdlGameWindowTest, TheRunLoopEndsOnTheSystemsQuit)
+{
+    if (!OffscreenVideo())
+    {
+        GTEST_SKIP() << "needs SDL_VIDEODRIVER=offscreen";
+    }
+    RealBackend real;
+    shelltest::ShellEnvironment env;
+    auto* game = new QuittingGame();
+    VCoreApp::DestroyInstance();
+    VCoreApp::SetStored(game);
+    RegisterVideoVars(320, 240, false);
+
+    game->Run(nullptr, nullptr, "", 0);
+
+    EXPECT_EQ(game->updates, 2);
+    EXPECT_EQ(game->exitings, 1);
+    EXPECT_EQ(game->shutdowns, 1);
+    EXPECT_TRUE(VCoreApp::IsExiting());
+    // Shutdown destroys the window once the teardown is done.
+    EXPECT_EQ(game->GetWindow(), nullptr);
+}
+
+} // namespace

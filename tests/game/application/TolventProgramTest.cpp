@@ -1,0 +1,170 @@
+// The whole program: tolvent runs as a child process on the null platform
+// with its user folder in a temporary folder, until a frame count or a
+// SIGTERM ends it. Each run is bounded in time.
+#include "engine/platform/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::string ReadText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Paths go into a shell line in single quotes; the temporary folder's name has none.
+std::string Quote(const std::string& text)
+{
+    return "'" + text + "'";
+}
+
+class TolventProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // Logging on from the start, so every step reaches the log.
+        std::filesystem::create_directories(GameFolder() / "Config");
+        std::ofstream(GameFolder() / "Config" / "Config.ini", std::ios::binary) << "DoLogging: true\r\n";
+    }
+
+    std::filesystem::path GameFolder() const
+    {
+        return std::filesystem::path(mRoot.Path()) / "My Games" / "Tamberly Solvane Zero";
+    }
+    std::string Log() const { return ReadText(GameFolder() / "Logs" / "Log.txt"); }
+
+    // Runs the shell line with the program's environment; the exit status of
+    // the program, or -1 when none was recorded.
+    int RunScript(const std::string& body)
+    {
+        const std::string codeFile = mRoot.Path("exit-code");
+        const std::string script = "export VOST_PLATFORM=null VOST_USER_ROOT=" + Quote(mRoot.Path()) +
+                                   "; T=" + Quote(VOST_TOLVENT) + "; OUT=" + Quote(mRoot.Path("stdout")) +
+                                   "; LOG=" + Quote((GameFolder() / "Logs" / "Log.txt").string()) + "; " +
+                                   body + "; echo $code > " + Quote(codeFile);
+        const std::string scriptFile = mRoot.Path("run.sh");
+        std::ofstream(scriptFile, std::ios::binary) << script << "\n";
+        const std::string command = "sh " + Quote(scriptFile);
+        std::system(command.c_str());
+        std::ifstream in(codeFile);
+        int code = -1;
+        in >> code;
+        return code;
+    }
+
+    void ExpectSettingsWritten() const
+    {
+        for (const char* name : {"Config.ini", "ControlBindings.bnd", "ConsoleMemory.txt"})
+        {
+            EXPECT_TRUE(std::filesystem::exists(GameFolder() / "Config" / name)) << name;
+        }
+        // The settings keep what they were started with.
+        EXPECT_NE(ReadText(GameFolder() / "Config" / "Config.ini").find("DoLogging: true"),
+                  std::string::npos);
+    }
+
+    platformtest::TempFolder mRoot;
+};
+
+// Each line names its step with its start time; their order is the run's.
+void ExpectInOrder(const std::string& log, const std::vector<std::string>& steps)
+{
+    size_t at = 0;
+    for (const std::string& step : steps)
+    {
+        const size_t found = log.find(": " + step, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << step << "\n" << log;
+        at = found + 1;
+    }
+}
+
+const std::vector<std::string> kStartup = {
+    "VBaseGame::preinit",
+    "Caching primary monitor dimensions...",
+    "VBaseGame::addStreamSources",
+    "#### Show splash screen!!! (This needs to happen as soon as possible!)",
+    "#### Load version info.",
+    "Lib config:",
+    "Loading config vars from file...",
+    "Initializing localization... (CRITICAL)",
+    "Load table of contents...",
+    "VBaseGame::AddLocLanguages",
+    "VBaseGame::AddLocStringFiles",
+    "Set default path...",
+    "Registering console command callbacks...",
+    "Running command line arguments (first pass)...",
+    "Get and parse screen modes...",
+    "Initializing localization... (NON-CRITICAL)",
+    "VBaseGame::init",
+    "Set current screen res...",
+    "Date and time logging...",
+    "Setting up windows...",
+    "Default RNG seeding",
+    "Initializing frame time array",
+    "Initializing step num array",
+    "VBaseGame::initSubSystems",
+    " -- Init input",
+    " -- Init renderer",
+    "Presenting a blank scene",
+    " -- Init audio",
+    "Initialize console...",
+    "Load console memory...",
+    "VBaseGame::CreateRenderPasses",
+    "VBaseGame::CreateSoundGroups",
+    "VBaseGame::postinit",
+    "#### Initialization took ",
+    "Running command line arguments (second pass)...",
+};
+
+const std::vector<std::string> kTeardown = {
+    "VBaseGame::Shutdown",      "Teardown: save manager",         "Teardown: data-tree cache",
+    "Teardown: menu manager",   "Teardown: collision world",      "Teardown: handle registry",
+    "Teardown: renderer",       "Teardown: audio manager",        "Teardown: input recorder",
+    "Teardown: tick manager",   "Teardown: input action manager", "Teardown: input handler",
+    "Teardown: stream manager", "Teardown: sequence manager",     "Teardown: log",
+};
+
+TEST_F(TolventProgramTest, FrameCountRunsTheWholeLifecycleAndExitsCleanly)
+{
+    const int code = RunScript("VOST_NULL_FRAMES=30 timeout 120 \"$T\" > \"$OUT\" 2>&1 </dev/null; code=$?");
+    EXPECT_EQ(code, 0) << ReadText(mRoot.Path("stdout"));
+    const std::string log = Log();
+    ExpectInOrder(log, kStartup);
+    ExpectInOrder(log, kTeardown);
+    // Every line carries the seconds since the timer started: "%010.4f: ".
+    const std::regex stamped(R"(\d{5}\.\d{4}: VBaseGame::init\r\n)");
+    EXPECT_TRUE(std::regex_search(log, stamped)) << log;
+    EXPECT_TRUE(std::regex_search(log, std::regex(R"(Initialization took \d+\.\d+ seconds)"))) << log;
+    ExpectSettingsWritten();
+}
+
+TEST_F(TolventProgramTest, TerminationSignalEndsTheRunInOrder)
+{
+    // Start, wait until the frames run, then SIGTERM; a program still alive
+    // 60 s later is killed, so the run is bounded.
+    const int code =
+        RunScript("\"$T\" > \"$OUT\" 2>&1 </dev/null & pid=$!;"
+                  " i=0; while [ $i -lt 600 ] && ! grep -q 'Initialization took' \"$LOG\" 2>/dev/null;"
+                  " do sleep 0.1; i=$((i+1)); done;"
+                  " sleep 0.2; kill -TERM $pid;"
+                  " i=0; while [ $i -lt 600 ] && kill -0 $pid 2>/dev/null; do sleep 0.1; i=$((i+1)); done;"
+                  " kill -KILL $pid 2>/dev/null; wait $pid; code=$?");
+    EXPECT_EQ(code, 0) << ReadText(mRoot.Path("stdout"));
+    const std::string log = Log();
+    ExpectInOrder(log, {"#### Initialization took ", "Exiting"});
+    ExpectInOrder(log, kTeardown);
+    ExpectSettingsWritten();
+}
+} // namespace
