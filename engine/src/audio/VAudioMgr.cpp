@@ -41,3 +41,13 @@ void VAudioMgr::StopAll()
 void VAudioMgr::ReleaseAll()
 {
 }
+
+void VAudioMgr::StopMusicThread()
+{
+    if (!musicThreadRunning)
+    {
+        return;
+    }
+    // No music thread exists yet; the device's thread joins here once it does.
+    musicThreadRunning = false;
+}

@@ -22,6 +22,11 @@ public:
     void StopAll();
     void ReleaseAll();
 
+    // Tells the music thread to stop and waits until it has ended. Returns
+    // at once when none was started: a device that failed to open starts
+    // none, and shutdown must not wait for it.
+    void StopMusicThread();
+
     bool musicThreadRunning = false;
 
     // The audio settings, written by the base game's audio change callback.

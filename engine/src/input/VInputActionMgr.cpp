@@ -2,9 +2,12 @@
 #include "input/VInputActionMgr.h"
 
 #include "foundation/VCoreApp.h"
+#include "platform/Files.h"
 #include "shell/VBaseGame.h"
 
+#include <cstring>
 #include <new>
+#include <string>
 
 namespace
 {
@@ -43,4 +46,42 @@ void VInputActionMgr::Update(float, float, int32_t)
 bool VInputActionMgr::IsPressed(HashedString, HashedString, float) const
 {
     return false;
+}
+
+namespace
+{
+void PutU32(std::string& out, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFFu));
+    }
+}
+} // namespace
+
+bool VInputActionMgr::SaveBindings(const char* path) const
+{
+    if (path == nullptr || *path == 0)
+    {
+        return false;
+    }
+    std::string bytes("xbnd", 4);
+    PutU32(bytes, 5);
+    bytes.append("vost", 4);
+    PutU32(bytes, 0); // device translation records
+    PutU32(bytes, 0); // groups
+    const std::string real = platform::MapPath(path);
+    const std::string part = real + ".part";
+    // Beside the old file first, so a failed write never loses it.
+    if (!platform::WriteWholeFile(part, bytes.data(), bytes.size()))
+    {
+        platform::DeleteFile(part);
+        return false;
+    }
+    if (!platform::ReplaceFile(part, real))
+    {
+        platform::DeleteFile(part);
+        return false;
+    }
+    return true;
 }

@@ -31,6 +31,12 @@ public:
     // below it the tick before.
     bool IsPressed(HashedString set, HashedString action, float threshold) const;
 
+    // Writes the bindings file (current layout, version 5): the header, the
+    // device translation records and every group with its actions and
+    // bindings. Groups and translations do not exist yet, so both blocks are
+    // empty. False when the file could not be written; the old one is kept.
+    bool SaveBindings(const char* path) const;
+
     int32_t deviceMode = kKeyboardMouse;
 
     VInputActionMgr(const VInputActionMgr&) = delete;

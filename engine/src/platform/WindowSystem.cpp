@@ -1,5 +1,8 @@
 // Window family: picks the backend for every call.
 #include "platform/Backend.h"
+#include "platform/Signals.h"
+#include "platform/null/NullFrameLimit.h"
+#include "platform/null/NullWindow.h"
 #include "platform/WindowBackends.h"
 
 namespace platform
@@ -30,6 +33,12 @@ std::unique_ptr<Window> CreateWindow(const WindowDesc& desc)
 
 bool PumpWindowEvents()
 {
+    // Outside requests end the run the way closing the window does.
+    const bool signalled = QuitSignalReceived();
+    if (signalled || NullFrameLimitReached())
+    {
+        PostNullQuit();
+    }
     bool running = PumpNullWindowEvents();
 #if defined(VOST_HAVE_SDL)
     if (UseSdl())
@@ -37,7 +46,7 @@ bool PumpWindowEvents()
         running = PumpSdlWindowEvents() && running;
     }
 #endif
-    return running;
+    return running && !signalled;
 }
 
 int GetDisplayCount()

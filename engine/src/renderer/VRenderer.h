@@ -6,15 +6,19 @@
 #pragma once
 
 #include "foundation/HashedString.h"
+#include "foundation/VArray.h"
 #include "foundation/VColor.h"
 #include "foundation/VMap.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace platform
 {
+class GraphicsDevice;
+class GraphicsSystem;
 class Window;
-}
+} // namespace platform
 
 class VRenderer
 {
@@ -27,6 +31,19 @@ public:
     // Teardown: deletes the renderer.
     static void DestroyInstance();
 
+    // Creates the device for the window with the back-buffer size and
+    // vertical sync (in and out: what the device took). Warnings append
+    // their ids. When no device can be made it shows the box "Direct3D
+    // Initialization Error" naming the failed step, ending with "Unable to
+    // proceed.", and answers false; initialised then stays false.
+    bool init(platform::Window* window, int32_t& width, int32_t& height, bool& vsync,
+              VArray<HashedString>& warnings);
+    // The device, or null before init or after a failed one.
+    platform::GraphicsDevice* GetDevice() const { return mDevice.get(); }
+    // The graphics system the next init uses instead of the backend's own
+    // (tests: a null system told to fail). The renderer takes it.
+    static void SetGraphicsSystemForInit(std::unique_ptr<platform::GraphicsSystem> system);
+
     // Resets the device for the window with the back-buffer size and vertical
     // sync (in and out). Clears the lost flag when the device is usable
     // again; true then. Without a device there is nothing to lose: true.
@@ -35,6 +52,8 @@ public:
     // Opens and closes the device's scene; false (scene stays closed) without a device.
     bool BeginScene();
     void EndScene();
+    // Clears target, depth and stencil of the device (nothing without one).
+    void Clear(uint32_t argb, float z, uint32_t stencil);
     // Draws the frame through the render path's passes into the open scene.
     void RenderFrame();
     // Shows the back buffer.
@@ -57,6 +76,9 @@ public:
     VRenderer& operator=(const VRenderer&) = delete;
 
 private:
-    VRenderer() = default;
-    ~VRenderer() = default;
+    VRenderer();
+    ~VRenderer();
+
+    std::unique_ptr<platform::GraphicsSystem> mSystem;
+    std::unique_ptr<platform::GraphicsDevice> mDevice;
 };

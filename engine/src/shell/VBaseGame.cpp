@@ -136,6 +136,13 @@ void VBaseGame::Run(void* instance, void* previousInstance, const char* commandL
 
     preinit();
     init();
+    if (mStartupFailed)
+    {
+        // Nothing after the failed step may run: end as a quit would.
+        Exiting();
+        Shutdown();
+        return;
+    }
     postinit();
 
     while (PumpMessages())
@@ -893,70 +900,7 @@ void VBaseGame::HandleCommandLineTools(const VArray<VString>&, bool)
 {
 }
 
-void VBaseGame::preinit()
-{
-    gTimer.Start();
-}
-
-void VBaseGame::init()
-{
-    const int32_t frames = GetFrameTimeCount();
-    const int32_t steps = GetStepCountCount();
-    mFrameRing.reset(frames > 0 ? new (std::nothrow) float[frames]() : nullptr);
-    mStepRing.reset(steps > 0 ? new (std::nothrow) float[steps]() : nullptr);
-    mFrameRingNext = 0;
-    mFrameRingSum = 0.0f;
-    mStepRingNext = 0;
-    mStepRingSum = 0.0f;
-
-    VFrameTiming& t = mTiming;
-    t.frameDelta = 0.0f;
-    t.scaledTotalTime = 0.0f;
-    t.scaledFrameDelta = 0.0f;
-    t.fixedTime = 0.0f;
-    t.stepDelta = 0.0f;
-    t.stepAccumulator = 0.0f;
-    t.stepFraction = 0.0f;
-    t.stepCount = 0;
-    t.gameDelta = 0.0f;
-    t.interpolatedTime = 0.0f;
-}
-
-void VBaseGame::postinit()
-{
-    CloseSplashWindow();
-    if (mWindow != nullptr)
-    {
-        mWindow->Show();
-        mWindowShown = true;
-    }
-    UpdateCursorClip(true);
-    gTimer.Start();
-}
-
-void VBaseGame::addStreamSources()
-{
-}
-
 void VBaseGame::setupWindowClass(platform::WindowDesc&)
-{
-}
-
-void VBaseGame::setupWindow()
-{
-}
-
-void VBaseGame::Shutdown()
-{
-    mFrameRing.reset();
-    mStepRing.reset();
-}
-
-void VBaseGame::CreateRenderPasses()
-{
-}
-
-void VBaseGame::CreateSoundGroups()
 {
 }
 
@@ -969,14 +913,6 @@ void VBaseGame::LoadControlBindings()
 }
 
 void VBaseGame::SetUpDefaultControlBindings()
-{
-}
-
-void VBaseGame::AddLocStringFiles()
-{
-}
-
-void VBaseGame::AddLocLanguages()
 {
 }
 
@@ -1563,10 +1499,6 @@ VMaterialInterface* VBaseGame::CreateFinalPassMaterial()
 VMaterialInterface* VBaseGame::CreateMenuUnderlayMaterial()
 {
     return nullptr;
-}
-
-void VBaseGame::QueueStartupSequences()
-{
 }
 
 void VBaseGame::DestroyAllEntities(bool)

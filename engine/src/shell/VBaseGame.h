@@ -16,10 +16,12 @@
 #include "foundation/Handle.h"
 #include "foundation/HashedString.h"
 #include "foundation/IniFile.h"
+#include "foundation/Timer.h"
 #include "foundation/VArray.h"
 #include "foundation/VCoreApp.h"
 #include "foundation/VMap.h"
 #include "foundation/VString.h"
+#include "shell/VConsole.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -43,6 +45,7 @@ class VMenu;
 class VParamProvider;
 class VRenderableInterface;
 class VWindow;
+class VSequence;
 struct VColor;
 
 // One size of the display-mode list.
@@ -515,6 +518,44 @@ public:
     float GetAspect() const { return mAspect; }
     const VFrame43& GetFrame43() const { return mFrame43; }
 
+    // --- start-up and shutdown ---
+
+    // Input, renderer and audio, in that order. False when the renderer could
+    // not create its device (it has shown its box): start-up ends there.
+    bool initSubSystems();
+    // Start and destroy the input handler; the next access makes a new one.
+    void InitInput();
+    void ShutdownInput();
+    // Appends a start-up screen between input-blocking gaps; the list owns it.
+    // In quick start every timed entry gets a duration of 0.
+    void QueueStartupSequence(VSequence* sequence);
+    // Takes the first entry out of the start-up list (the caller owns it);
+    // null when the list is empty.
+    VSequence* TakeNextStartupSequence();
+    uint32_t GetStartupSequenceCount() const { return mStartupSequences.count; }
+    // Set when start-up could not finish; the run loop then shuts down at
+    // once and the program ends with a failure status.
+    bool IsStartupFailed() const { return mStartupFailed; }
+    // The user's configuration folder followed by the file name (folders
+    // created when missing). False (out empty) when there is no user folder.
+    bool GetConfigFilePath(const char* fileName, VString& out) const;
+    VConsole& GetConsole() { return mConsole; }
+    const VString& GetComputerName() const { return mComputerName; }
+
+    // Destroys the engine's singletons in their fixed order; a singleton
+    // that does not exist is skipped, so a second run destroys nothing.
+    // threadsFinished false (the wait for the threads gave up): the log, the
+    // thread registry, the temporary-string pool and the hashed-string table
+    // are kept for the threads that still run.
+    static void EngineTeardown(bool threadsFinished);
+    static int32_t GetTeardownStepCount();
+    // The step's name; null outside the range.
+    static const char* GetTeardownStepName(int32_t index);
+    // The hashed-string table is destroyed by the teardown only when the
+    // process ends after it (the program's entry point says so): ids kept in
+    // static data would otherwise name other texts in a new table.
+    static void SetProcessEndsAfterTeardown(bool ends);
+
 protected:
     // Stores a new object as the application object unless one is stored;
     // the stored one is returned (the new one is deleted when it lost).
@@ -591,4 +632,15 @@ private:
 
     IniFile mVersionStore;
     float mScreenFade = 1.0f;
+
+    // start-up and shutdown
+    void ApplyLanguage(bool startupOnly);
+    void RunCommandLinePass(bool secondPass);
+    // False when the wait gave up after the deadlock box.
+    bool WaitForThreads();
+    Timer mInitTimer;
+    VArray<VSequence*> mStartupSequences;
+    VString mComputerName;
+    bool mStartupFailed = false;
+    VConsole mConsole;
 };

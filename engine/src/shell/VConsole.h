@@ -36,7 +36,22 @@ public:
     // outside the range.
     VString GetOutputLine(int32_t index) const;
 
+    // Command history, slot 0 the oldest; kept across runs in the history
+    // file. A slot holds at most kHistoryBytes - 1 bytes.
+    static constexpr int32_t kHistoryLines = 24;
+    static constexpr int32_t kHistoryBytes = 64;
+    // Reads the history file from disk: slot i takes the value of key
+    // "MemoryLine%02d" of i; slots without a key stay as they are. A missing
+    // file leaves the history as it is.
+    void LoadHistory(const char* path);
+    // Writes one "MemoryLineNN: text" line per non-empty slot, numbered from
+    // 00 in slot order. False when the file could not be written.
+    bool SaveHistory(const char* path) const;
+    VString GetHistoryLine(int32_t index) const;
+    void SetHistoryLine(int32_t index, const VString& text);
+
 private:
     std::unique_ptr<platform::Mutex> mMutex;
     VString mOutput[kOutputLines];
+    VString mHistory[kHistoryLines];
 };

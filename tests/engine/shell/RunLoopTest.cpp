@@ -314,7 +314,9 @@ TEST_F(RunLoopTest, QuitMessageEndsTheLoopAfterExitingRunsOnce)
     EXPECT_EQ(game.shutdowns, 1);
     EXPECT_EQ(game.pumps, 4);
     EXPECT_TRUE(VCoreApp::IsExiting());
-    EXPECT_FALSE(game.GetWindow()->IsVisible());
+    // Shutdown destroys the window after the teardown (Exiting hides it first,
+    // see ShutdownTest.ExitingHidesTheWindow).
+    EXPECT_EQ(game.GetWindow(), nullptr);
     EXPECT_FALSE(game.IsWindowShown());
     // Once exiting, the pump answers false without a new quit.
     EXPECT_FALSE(game.PumpMessages());

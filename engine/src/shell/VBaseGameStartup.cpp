@@ -1,0 +1,598 @@
+// Start-up of the base game: preinit, init and postinit with their smaller
+// steps, and the queue of start-up screens.
+//
+// Each step logs its name as it begins; the log's time stamps (gTimer is
+// sampled before each line) give the steps' durations.
+#include "shell/VBaseGame.h"
+
+#include "audio/VAudioMgr.h"
+#include "entities/EntityHookLists.h"
+#include "foundation/PathUtils.h"
+#include "foundation/TempStringPool.h"
+#include "foundation/TextUtils.h"
+#include "foundation/Timer.h"
+#include "foundation/VConfigVar.h"
+#include "foundation/VConfigVarMgr.h"
+#include "foundation/VLog.h"
+#include "foundation/VSaveMgr.h"
+#include "foundation/VStreamMgr.h"
+#include "input/VInputActionMgr.h"
+#include "input/VInputHandler.h"
+#include "platform/Locations.h"
+#include "platform/Window.h"
+#include "renderer/VRenderer.h"
+#include "shell/ConfigLookup.h"
+#include "shell/ConsoleLine.h"
+#include "shell/SplashWindow.h"
+#include "shell/VLocMgr.h"
+#include "shell/VSequenceMgr.h"
+#include "shell/VTimedSequence.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <new>
+#include <string>
+
+namespace
+{
+HashedString Id(const char* text)
+{
+    return HashedString::FromText(text);
+}
+
+// One start-up line: the timer is sampled first, so the stamp is the step's start.
+void StepLog(const char* text)
+{
+    if (!VLog::ShouldLog())
+    {
+        return;
+    }
+    gTimer.Update();
+    VLog::Log(text);
+}
+
+void FileLog(const char* text)
+{
+    if (!VLog::ShouldLog())
+    {
+        return;
+    }
+    if (VLog* log = VLog::GetInstance())
+    {
+        log->Write(text);
+    }
+}
+
+// The text of a string variable of the main set; empty when not registered.
+VString ReadConfigString(HashedString section, HashedString key)
+{
+    const VConfigVar* var = FindConfigVar(section, key);
+    if (var == nullptr || var->type != VConfigVarType::String)
+    {
+        return VString();
+    }
+    const char* text = var->GetString().GetText();
+    return VString(text != nullptr ? text : "");
+}
+
+// The short pause before and after each start-up screen; input is blocked.
+VSequence* NewStartupGap()
+{
+    VTimedSequence* gap = new (std::nothrow) VTimedSequence();
+    if (gap != nullptr)
+    {
+        gap->duration = 0.15f;
+        gap->blocksInput = true;
+    }
+    return gap;
+}
+
+// Engine hooks of the registration lists; the engine's own handlers answer
+// nothing until the entity framework has words of its own.
+VRTTIBase* EngineObjectFactory(uint32_t)
+{
+    return nullptr;
+}
+
+VComponent* EngineComponentFactory(VEntity*, HashedString)
+{
+    return nullptr;
+}
+
+bool EngineCommandHandler(const HashedString*, const VArray<VString>&, Handle, Handle)
+{
+    return false;
+}
+
+bool EngineConditionHandler(bool*, const HashedString*, const VArray<VString>&, Handle, Handle)
+{
+    return false;
+}
+} // namespace
+
+// --- paths of the user's configuration folder ---
+
+bool VBaseGame::GetConfigFilePath(const char* fileName, VString& out) const
+{
+    VString folder;
+    if (fileName == nullptr || !GetUserDataPath(GetConfigFolder(), folder, GetGameFolderName(), true))
+    {
+        out = VString();
+        return false;
+    }
+    out = folder + VString(fileName);
+    return true;
+}
+
+// --- preinit ---
+
+void VBaseGame::preinit()
+{
+    // 1. The program's folder is the working folder and the first source.
+    platform::SetWorkingFolderToProgramFolder();
+    const std::string working = platform::GetWorkingFolder();
+    if (VStreamMgr* streams = VStreamMgr::GetInstance())
+    {
+        streams->AddFolderSource("");
+    }
+    gTimer.Start();
+
+    // 2., 3.
+    StepLog("VBaseGame::preinit");
+    mInitTimer.Start();
+    OnPreinitStart();
+
+    // 4. Common controls need no set-up here. 5.
+    StepLog("Caching primary monitor dimensions...");
+    platform::WindowRect monitor;
+    if (platform::GetDisplayBounds(0, monitor))
+    {
+        mMonitorLeft = 0;
+        mMonitorTop = 0;
+        mMonitorRight = monitor.right - monitor.left;
+        mMonitorBottom = monitor.bottom - monitor.top;
+    }
+
+    // 6.
+    addStreamSources();
+
+    // 7.
+    StepLog("#### Show splash screen!!! (This needs to happen as soon as possible!)");
+    ShowSplashWindow(GetSplashFileName());
+
+    // 8. Callbacks of the registration wait until every variable exists.
+    if (VConfigVarMgr* mgr = VConfigVarMgr::GetInstance())
+    {
+        mgr->SetDeferCallbacks(true);
+        registerConfigVars();
+        if (mgr->GetDeferCallbacks())
+        {
+            mgr->SetDeferCallbacks(false);
+        }
+    }
+    mForceLogging = false;
+
+    // 9.
+    StepLog("#### Load version info.");
+    mVersionStore.Read(GetVersionFileName(), false);
+    {
+        char line[260];
+        std::snprintf(line, sizeof line, "%s (%s) %s (%s)", GetWindowTitle(), GetVersionText(), GetEngineName(),
+                      GetEngineVersionText());
+        StepLog(line);
+    }
+
+    // 10. One line per "\r\n" piece.
+    {
+        const std::string text = std::string("Lib config:\r\n") + GetLibraryConfigText();
+        size_t start = 0;
+        while (start <= text.size())
+        {
+            const size_t end = text.find("\r\n", start);
+            const std::string piece = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            if (!piece.empty() || end != std::string::npos)
+            {
+                StepLog(piece.c_str());
+            }
+            if (end == std::string::npos)
+            {
+                break;
+            }
+            start = end + 2;
+        }
+    }
+
+    // 11. Logging is off unless the file turns it on.
+    StepLog("Loading config vars from file...");
+    VString configPath;
+    GetConfigFilePath(GetConfigFileName(), configPath);
+    if (VConfigVar* var = FindConfigVar(HashedString::None(), Id("DoLogging")))
+    {
+        if (var->type == VConfigVarType::Bool)
+        {
+            var->SetBool(false);
+        }
+    }
+    if (VConfigVarMgr* mgr = VConfigVarMgr::GetInstance(); mgr != nullptr && !configPath.IsEmpty())
+    {
+        mgr->ReadFile(configPath.GetText());
+    }
+
+    // 12., 13.
+    StepLog("Initializing localization... (CRITICAL)");
+    StepLog("Load table of contents...");
+    AddLocLanguages();
+    AddLocStringFiles();
+    StepLog("Set default path...");
+    ApplyLanguage(true);
+
+    // 14., 15.
+    StepLog("Registering console command callbacks...");
+    RegisterConsoleCommands();
+    StepLog("Running command line arguments (first pass)...");
+    RunCommandLinePass(false);
+
+    // 16.
+    StepLog("Get and parse screen modes...");
+    EnumerateDisplayModes(mDisplayModes);
+
+    // 17. The engine's handlers come first in every list.
+    ObjectFactoryList::Register(&EngineObjectFactory);
+    ComponentFactoryList::Register(&EngineComponentFactory);
+    CommandHandlerList::Register(&EngineCommandHandler);
+    ConditionHandlerList::Register(&EngineConditionHandler);
+
+    // 18. The colour-vision matrices come with the final pass. 19.
+    StepLog("Initializing localization... (NON-CRITICAL)");
+    StepLog("Set default path...");
+    ApplyLanguage(false);
+}
+
+void VBaseGame::ApplyLanguage(bool startupOnly)
+{
+    VLocMgr* loc = VLocMgr::GetInstance();
+    if (loc == nullptr)
+    {
+        return;
+    }
+    loc->SetDefaultPath(startupOnly);
+    const VString language = ReadConfigString(HashedString::None(), Id("Language"));
+    if (!language.IsEmpty())
+    {
+        // "xxx" turns on the placeholder mode and loads no language.
+        loc->ApplyLanguageSetting(language, startupOnly);
+    }
+}
+
+void VBaseGame::RunCommandLinePass(bool secondPass)
+{
+    if (mCommandLine == nullptr || *mCommandLine == 0)
+    {
+        return;
+    }
+    ConsoleArgs args;
+    TokenizeConsoleLine(args, mCommandLine);
+    VArray<VString> words;
+    for (const char* word : args)
+    {
+        words.Add(VString(word));
+    }
+    TokenizeConsoleLine(args, nullptr);
+    HandleCommandLineTools(words, secondPass);
+}
+
+void VBaseGame::addStreamSources()
+{
+    StepLog("VBaseGame::addStreamSources");
+    if (VStreamMgr* streams = VStreamMgr::GetInstance())
+    {
+        streams->AddPackageSource("Engine.vpk");
+    }
+}
+
+void VBaseGame::AddLocStringFiles()
+{
+    StepLog("VBaseGame::AddLocStringFiles");
+    VLocMgr* loc = VLocMgr::GetInstance();
+    if (loc == nullptr)
+    {
+        return;
+    }
+    for (const char* file : {"Startup.txt", "General.txt", "Input.txt", "EngineControls.txt", "Menus.txt"})
+    {
+        loc->AddFile(VString(file));
+    }
+}
+
+void VBaseGame::AddLocLanguages()
+{
+    StepLog("VBaseGame::AddLocLanguages");
+    if (VLocMgr* loc = VLocMgr::GetInstance())
+    {
+        loc->AddLanguagesFromFile(GetLanguageListFileName());
+    }
+}
+
+// --- init ---
+
+void VBaseGame::init()
+{
+    // 1.
+    StepLog("VBaseGame::init");
+    VFrameTiming& t = mTiming;
+    t.unscaledTotalTime = 0.0f;
+    t.frameDelta = 0.0f;
+    t.scaledTotalTime = 0.0f;
+    t.scaledFrameDelta = 0.0f;
+    t.fixedTime = 0.0f;
+    t.stepDelta = 0.0f;
+    t.stepAccumulator = 0.0f;
+    t.stepFraction = 0.0f;
+    t.stepCount = 0;
+    t.gameDelta = 0.0f;
+    t.interpolatedTime = 0.0f;
+    // The time-scale factors stay: nothing in the program sets one before
+    // this step, and a factor set before the run keeps its meaning.
+    mSlowMotion = 1.0f;
+
+    // 2.
+    StepLog("Set current screen res...");
+    UpdateVideoMode();
+
+    // 3. The system's name, cut as a 16-byte buffer would.
+    StepLog("Date and time logging...");
+    const std::string host = platform::GetHostName();
+    mComputerName = VString(host.substr(0, 15).c_str());
+
+    // 4.
+    StepLog("Setting up windows...");
+    FileLog("Window class registering");
+    platform::WindowDesc desc;
+    setupWindowClass(desc);
+    setupWindow();
+    if (mWindow == nullptr)
+    {
+        // Until the window procedure and video options create it.
+        desc.title = GetWindowTitle();
+        desc.centered = true;
+        SetWindow(platform::CreateWindow(desc));
+    }
+
+    // 5.
+    StepLog("Default RNG seeding");
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+
+    // 6., 7.
+    StepLog("Initializing frame time array");
+    const int32_t frames = GetFrameTimeCount();
+    mFrameRing.reset(frames > 0 ? new (std::nothrow) float[frames]() : nullptr);
+    mFrameRingNext = 0;
+    mFrameRingSum = 0.0f;
+    StepLog("Initializing step num array");
+    const int32_t steps = GetStepCountCount();
+    mStepRing.reset(steps > 0 ? new (std::nothrow) float[steps]() : nullptr);
+    mStepRingNext = 0;
+    mStepRingSum = 0.0f;
+
+    // 8. Every later step needs the device.
+    if (!initSubSystems())
+    {
+        mStartupFailed = true;
+        StepLog("Start-up ended: no graphics device");
+        return;
+    }
+
+    // 9., 10.
+    StepLog("Initialize console...");
+    StepLog("Load console memory...");
+    VString historyPath;
+    if (GetConfigFilePath(GetConsoleMemoryFileName(), historyPath))
+    {
+        mConsole.LoadHistory(historyPath.GetText());
+    }
+
+    // 11. Listing finds the slot and save folders; the lists are not kept.
+    if (VSaveMgr* saves = VSaveMgr::GetInstance())
+    {
+        VArray<uint32_t> slots;
+        saves->ListSlots(slots);
+        VArray<uint32_t> ids;
+        for (uint32_t slot : slots)
+        {
+            saves->GetSaveIds(HashedString(slot), ids);
+        }
+    }
+
+    // 12. The engine assets' second half comes with the default assets.
+    CreateRenderPasses();
+    UpdateFinalViewport();
+    CreateSoundGroups();
+    CreateControls();
+    LoadControlBindings();
+    PreLoadEngineAssets();
+}
+
+bool VBaseGame::initSubSystems()
+{
+    StepLog("VBaseGame::initSubSystems");
+    InitInput();
+
+    StepLog(" -- Init renderer");
+    if (mWindow != nullptr)
+    {
+        mWindow->Raise();
+    }
+    RegisterAchievements();
+    VRenderer* renderer = VRenderer::GetInstance();
+    if (renderer == nullptr)
+    {
+        return false;
+    }
+    static const HashedString video = Id("Video");
+    static const HashedString vsyncKey = Id("VSync");
+    const bool configuredVSync = ReadConfigBool(video, vsyncKey, true);
+    bool vsync = configuredVSync;
+    int32_t width = mBackBufferWidth;
+    int32_t height = mBackBufferHeight;
+    if (mWindow != nullptr && (width <= 0 || height <= 0))
+    {
+        const platform::WindowRect client = mWindow->GetClientRect();
+        width = client.right - client.left;
+        height = client.bottom - client.top;
+    }
+    VArray<HashedString> warnings;
+    if (!renderer->init(mWindow.get(), width, height, vsync, warnings))
+    {
+        // The renderer has shown its box; nothing after this may use the device.
+        return false;
+    }
+    mBackBufferWidth = width;
+    mBackBufferHeight = height;
+    if (vsync != configuredVSync)
+    {
+        if (VConfigVar* var = FindConfigVar(video, vsyncKey); var != nullptr && var->type == VConfigVarType::Bool)
+        {
+            var->SetBool(vsync);
+        }
+    }
+
+    // Presenting a blank scene.
+    if (mWindow != nullptr)
+    {
+        mWindow->Raise();
+    }
+    StepLog("Presenting a blank scene");
+    if (renderer->sceneRequested && !renderer->sceneOpen)
+    {
+        renderer->BeginScene();
+    }
+    renderer->Clear(0xFF000000u, 1.0f, 0);
+    renderer->EndScene();
+    renderer->present();
+
+    // The audio device and its music thread join here once they exist.
+    StepLog(" -- Init audio");
+    VAudioMgr::GetInstance();
+    return true;
+}
+
+void VBaseGame::InitInput()
+{
+    StepLog(" -- Init input");
+    VInputHandler::GetInstance();
+    StepLog(" -- Update controller state");
+    StepLog(" -- Toggle XInput");
+}
+
+void VBaseGame::ShutdownInput()
+{
+    StepLog(" -- Init deinit");
+    VInputHandler::DestroyInstance();
+}
+
+void VBaseGame::CreateRenderPasses()
+{
+    StepLog("VBaseGame::CreateRenderPasses");
+}
+
+void VBaseGame::CreateSoundGroups()
+{
+    StepLog("VBaseGame::CreateSoundGroups");
+}
+
+// --- postinit ---
+
+void VBaseGame::postinit()
+{
+    StepLog("VBaseGame::postinit");
+    CloseSplashWindow();
+    mWindowShown = true;
+    if (mWindow != nullptr)
+    {
+        mWindow->Show();
+        mWindow->Raise();
+    }
+    UpdateCursorClip(true);
+    ClipCursorToClient(true);
+    ClearWorldNow(false);
+    QueueStartupSequences();
+
+    if (VInputHandler* input = VInputHandler::GetInstance())
+    {
+        input->Update(0.0f, 0);
+        input->Update(0.0f, 0);
+    }
+
+    StepLog("####");
+    StepLog(FormatTemp("#### Initialization took %f seconds. Resetting gTimer.", gTimer.GetTime()));
+    StepLog("####");
+    gTimer.Start();
+
+    // The none key and priority -1: the sequence's own name and priority.
+    if (VSequence* first = TakeNextStartupSequence())
+    {
+        if (VSequenceMgr* sequences = VSequenceMgr::GetInstance())
+        {
+            sequences->Add(first, HashedString::None(), -1);
+        }
+        else
+        {
+            delete first;
+        }
+    }
+
+    static const HashedString startInConsole = Id("StartInConsole");
+    static const HashedString demoMode = Id("DemoMode");
+    if (ReadConfigBool(HashedString::None(), startInConsole, false) &&
+        (!ReadConfigBool(HashedString::None(), demoMode, false) || AllowConsoleInDemoMode()))
+    {
+        ToggleConsole();
+    }
+
+    StepLog("Running command line arguments (second pass)...");
+    RunCommandLinePass(true);
+}
+
+// --- the start-up queue ---
+
+void VBaseGame::QueueStartupSequences()
+{
+    // The studio logo intro is queued here once the intro screens exist.
+}
+
+void VBaseGame::QueueStartupSequence(VSequence* sequence)
+{
+    const bool quick = GetQuickStartMode() != 0;
+    auto append = [this, quick](VSequence* entry) {
+        if (entry == nullptr)
+        {
+            return;
+        }
+        if (quick)
+        {
+            if (VTimedSequence* timed = dynamic_cast<VTimedSequence*>(entry))
+            {
+                timed->duration = 0.0f;
+            }
+        }
+        mStartupSequences.Add(entry);
+    };
+    if (mStartupSequences.count == 0)
+    {
+        append(NewStartupGap());
+    }
+    append(sequence);
+    append(NewStartupGap());
+}
+
+VSequence* VBaseGame::TakeNextStartupSequence()
+{
+    if (mStartupSequences.count == 0)
+    {
+        return nullptr;
+    }
+    VSequence* next = mStartupSequences[0];
+    mStartupSequences.RemoveAt(0);
+    return next;
+}

@@ -1,0 +1,173 @@
+// Start-up: the step order in the log, a failed graphics device, the start-up queue.
+#include "ShellTestSupport.h"
+
+#include "foundation/VConfigVarMgr.h"
+#include "platform/null/NullGraphicsDevice.h"
+#include "platform/null/NullSystem.h"
+#include "renderer/VRenderer.h"
+#include "shell/VSequence.h"
+#include "shell/VSequenceMgr.h"
+#include "shell/VTimedSequence.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace
+{
+using shelltest::ShellEnvironment;
+
+class StartupTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (platform::NullSystem* system = platform::NullSystem::GetNull())
+        {
+            system->Reset();
+        }
+    }
+
+    std::string ReadLog() const
+    {
+        std::ifstream in(env.userFolder.Path("My Games/VOST Base Game/Logs/Log.txt"), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    ShellEnvironment env;
+    shelltest::CountingGame& game = *env.game;
+};
+
+// Logging stays forced through the whole run when nothing turns it off.
+class LoggingGame : public shelltest::CountingGame
+{
+public:
+    bool DoLogging() const override { return true; }
+};
+
+TEST_F(StartupTest, StepsAreLoggedInOrder)
+{
+    auto* logging = new LoggingGame();
+    VCoreApp::SetStored(logging);
+    delete env.game;
+    env.game = logging;
+    logging->quitAfterFrames = 1;
+    logging->Run(nullptr, nullptr, "", 0);
+
+    const std::string log = ReadLog();
+    const char* order[] = {"VBaseGame::preinit",
+                           "Caching primary monitor dimensions...",
+                           "VBaseGame::addStreamSources",
+                           "#### Show splash screen!!!",
+                           "#### Load version info.",
+                           "Lib config:",
+                           "Loading config vars from file...",
+                           "Initializing localization... (CRITICAL)",
+                           "VBaseGame::AddLocLanguages",
+                           "VBaseGame::AddLocStringFiles",
+                           "Registering console command callbacks...",
+                           "Running command line arguments (first pass)...",
+                           "Get and parse screen modes...",
+                           "Initializing localization... (NON-CRITICAL)",
+                           "VBaseGame::init",
+                           "Setting up windows...",
+                           "VBaseGame::initSubSystems",
+                           " -- Init input",
+                           " -- Init renderer",
+                           "Presenting a blank scene",
+                           " -- Init audio",
+                           "Load console memory...",
+                           "VBaseGame::CreateRenderPasses",
+                           "VBaseGame::CreateSoundGroups",
+                           "VBaseGame::postinit",
+                           "#### Initialization took ",
+                           "Running command line arguments (second pass)...",
+                           "VBaseGame::Shutdown",
+                           "Teardown: save manager",
+                           "Teardown: collision world",
+                           "Teardown: handle registry",
+                           "Teardown: log"};
+    size_t at = 0;
+    for (const char* step : order)
+    {
+        const size_t found = log.find(step, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << step << "\n" << log;
+        at = found;
+    }
+    // Nothing is written once the log's own step has run.
+    EXPECT_EQ(log.find("Teardown: localisation manager"), std::string::npos);
+}
+
+TEST_F(StartupTest, MissingGraphicsDeviceEndsStartupAfterTheBox)
+{
+    auto system = std::make_unique<platform::NullGraphicsSystem>();
+    system->FailCreateDevice(true);
+    VRenderer::SetGraphicsSystemForInit(std::move(system));
+    game.quitAfterFrames = 5;
+    game.Run(nullptr, nullptr, "", 0);
+
+    EXPECT_TRUE(game.IsStartupFailed());
+    EXPECT_EQ(game.beginFrames, 0);
+    EXPECT_EQ(game.renders, 0);
+    EXPECT_EQ(game.shutdowns, 1);
+    EXPECT_TRUE(VCoreApp::IsExiting());
+    const auto boxes = platform::NullSystem::GetNull()->GetMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Direct3D Initialization Error");
+    const std::string tail = "Unable to proceed.";
+    ASSERT_GE(boxes[0].text.size(), tail.size());
+    EXPECT_EQ(boxes[0].text.substr(boxes[0].text.size() - tail.size()), tail);
+}
+
+TEST_F(StartupTest, WorkingDeviceLetsTheFramesRun)
+{
+    game.quitAfterFrames = 3;
+    game.Run(nullptr, nullptr, "", 0);
+    EXPECT_FALSE(game.IsStartupFailed());
+    EXPECT_EQ(game.renders, 3);
+    EXPECT_TRUE(platform::NullSystem::GetNull()->GetMessageBoxes().empty());
+}
+
+TEST_F(StartupTest, QueuedScreensSitBetweenGapsAndQuickStartZeroesThem)
+{
+    struct Case
+    {
+        bool quick;
+        float screenDuration;
+    };
+    for (const Case c : {Case{false, 2.0f}, Case{true, 0.0f}})
+    {
+        game.SetForcedQuickStart(c.quick);
+        auto* first = new VTimedSequence();
+        first->duration = 2.0f;
+        auto* second = new VTimedSequence();
+        second->duration = 2.0f;
+        game.QueueStartupSequence(first);
+        game.QueueStartupSequence(second);
+        // gap, first, gap, second, gap
+        ASSERT_EQ(game.GetStartupSequenceCount(), 5u);
+        std::unique_ptr<VSequence> taken[5];
+        for (auto& entry : taken)
+        {
+            entry.reset(game.TakeNextStartupSequence());
+            ASSERT_NE(entry, nullptr);
+        }
+        EXPECT_EQ(game.TakeNextStartupSequence(), nullptr);
+        EXPECT_EQ(taken[1].get(), first);
+        EXPECT_EQ(taken[3].get(), second);
+        EXPECT_FLOAT_EQ(first->duration, c.screenDuration);
+        for (int gap : {0, 2, 4})
+        {
+            const auto* timed = dynamic_cast<const VTimedSequence*>(taken[gap].get());
+            ASSERT_NE(timed, nullptr);
+            EXPECT_TRUE(timed->blocksInput);
+            EXPECT_FLOAT_EQ(timed->duration, c.quick ? 0.0f : 0.15f);
+        }
+    }
+}
+} // namespace
