@@ -994,10 +994,6 @@ void VBaseGame::setupWindowClass(platform::WindowDesc&)
 {
 }
 
-void VBaseGame::setupWindow()
-{
-}
-
 void VBaseGame::CreateControls()
 {
 }

@@ -30,6 +30,55 @@ void VBaseGame::SetGameWindow(std::unique_ptr<VWindow> window)
     mWindow = window != nullptr ? window->Release() : nullptr;
 }
 
+void VBaseGame::setupWindow()
+{
+    VLog::Log("VBaseGame::setupWindow");
+    if (VLog::ShouldLog())
+    {
+        if (VLog* log = VLog::GetInstance())
+        {
+            log->Write("Window creation");
+        }
+    }
+    if (mWindow != nullptr)
+    {
+        // A window given before start-up (a test, a tool) is kept.
+        return;
+    }
+    VWindowDesc desc;
+    desc.showCommand = VWindowDesc::kShowHide; // postinit shows it
+    desc.className = "Default VOST Window Class";
+    desc.title = GetWindowTitle();
+    desc.procedure = &VBaseGame::WindowProcedure;
+    if (IsFullscreen(false))
+    {
+        desc.style = VWindowDesc::kStyleGameFullscreen;
+        desc.x = mMonitorLeft;
+        desc.y = mMonitorTop;
+        desc.width = mMonitorRight - mMonitorLeft;
+        desc.height = mMonitorBottom - mMonitorTop;
+    }
+    else
+    {
+        desc.style = VWindowDesc::kStyleGameWindowed;
+        desc.width = mChosenWidth;
+        desc.height = mChosenHeight;
+    }
+    if (desc.width < 1 || desc.height < 1)
+    {
+        desc.width = 640;
+        desc.height = 480;
+    }
+    SetGameWindow(CreateEngineWindow(desc));
+    if (mWindow == nullptr)
+    {
+        return;
+    }
+    AdjustWindowSize();
+    CenterWindow();
+    ClipCursorToClient(false);
+}
+
 void VBaseGame::WindowProcedure(VWindow&, const platform::WindowEvent& event)
 {
     if (VBaseGame* game = GetInstance())
@@ -117,8 +166,8 @@ void VBaseGame::WndProc(const platform::WindowEvent& event)
         case Kind::DeviceArrived:
         case Kind::DeviceRemoved:
             // Restart input so that added or removed pads are found.
-            VInputHandler::DestroyInstance();
-            VInputHandler::GetInstance();
+            ShutdownInput();
+            InitInput();
             break;
         case Kind::SizeMoveBegin:
             if (mWindow != nullptr)

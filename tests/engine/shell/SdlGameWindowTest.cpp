@@ -39,26 +39,35 @@ std::unique_ptr<VWindow> MakeGameWindow(int32_t width, int32_t height)
     return CreateEngineWindow(desc);
 }
 
-// Opens its window where start-up makes it (before the renderer takes it)
-// and asks the system to quit after two frames.
+// Start-up opens the window; the system is asked to quit after two frames.
 class QuittingGame : public shelltest::CountingGame
 {
 public:
-    void setupWindow() override
+    // A framed 320x240 window instead of the shipped full-screen default.
+    void registerConfigVars() override
     {
-        UpdateVideoMode();
-        SetGameWindow(MakeGameWindow(GetChosenWidth(), GetChosenHeight()));
-        AdjustWindowSize();
-        CenterWindow();
+        CountingGame::registerConfigVars();
+        SetVideoBool("Fullscreen", false);
+        SetVideoInt("WidthWindowed", 320);
+        SetVideoInt("HeightWindowed", 240);
     }
     void Update() override
     {
         CountingGame::Update();
+        if (updates == 1 && GetWindow() != nullptr)
+        {
+            shownWidth = GetWindow()->GetClientRect().Width();
+            shownHeight = GetWindow()->GetClientRect().Height();
+            shownBordered = GetWindow()->IsBordered();
+        }
         if (updates == 2)
         {
             std::raise(SIGINT);
         }
     }
+    int32_t shownWidth = 0;
+    int32_t shownHeight = 0;
+    bool shownBordered = false;
 };
 
 // Offscreen unless the caller chose a driver; no window pops up on a desktop.
@@ -114,9 +123,11 @@ TEST(SdlGameWindowTest, TheRunLoopEndsOnTheSystemsQuit)
     auto* game = new QuittingGame();
     VCoreApp::DestroyInstance();
     VCoreApp::SetStored(game);
-    RegisterVideoVars(320, 240, false);
 
     game->Run(nullptr, nullptr, "", 0);
+    EXPECT_EQ(game->shownWidth, 320);
+    EXPECT_EQ(game->shownHeight, 240);
+    EXPECT_TRUE(game->shownBordered);
 
     EXPECT_EQ(game->updates, 2);
     EXPECT_EQ(game->exitings, 1);

@@ -4,6 +4,7 @@
 #include "audio/VAudioMgr.h"
 #include "foundation/TempStringPool.h"
 #include "foundation/Timer.h"
+#include "foundation/VConfigVar.h"
 #include "foundation/VConfigVarMgr.h"
 #include "foundation/VTickMgr.h"
 #include "input/VInputActionMgr.h"
@@ -16,6 +17,7 @@
 #include "renderer/VRenderer.h"
 #include "shell/VLocMgr.h"
 #include "shell/VSequenceMgr.h"
+#include "shell/ConfigLookup.h"
 
 namespace shelltest
 {
@@ -74,6 +76,24 @@ void CountingGame::OnPause(bool paused)
 {
     ++(paused ? pauseOn : pauseOff);
     VBaseGame::OnPause(paused);
+}
+
+void CountingGame::registerConfigVars()
+{
+    const VFrameTiming before = GetTiming();
+    VBaseGame::registerConfigVars();
+    auto keep = [](const char* key, float step)
+    {
+        VConfigVar* var = FindConfigVar(HashedString::None(), HashedString::FromText(key));
+        if (var != nullptr && var->type == VConfigVarType::Float)
+        {
+            var->value.f = step > 0.0f ? 1.0f / step : 0.0f;
+        }
+    };
+    keep("FixedEngineFPS", before.fixedEngineFrameTime);
+    keep("FixedGameFPS", before.fixedGameStep);
+    keep("MinGameFPS", before.maxGameDelta);
+    keep("RecGameFPS", before.recordingStep);
 }
 
 void CountingGame::OnStartupThrottleReached()

@@ -30,6 +30,9 @@ public:
     bool PumpMessages() override;
     void OnPause(bool paused) override;
     void OnStartupThrottleReached() override;
+    // Keeps the frame rates a test set before Run through the registration
+    // of the variables, which would otherwise reset them to the defaults.
+    void registerConfigVars() override;
 
     // Seconds the clock moves before each frame.
     double frameSeconds = 1.0 / 60.0;
