@@ -125,6 +125,13 @@ public:
     // The pump (PumpWindowEvents) fills the queues.
     virtual bool PollEvent(WindowEvent& out) = 0;
 
+    // Asks the window to close as the user does with its close button: the
+    // request goes through the system's queue, and the pump after this call
+    // queues CloseRequested on this window only. Nothing closes by itself and
+    // it is no quit (the pump still returns true); the owner reacts to the
+    // event like to the user's.
+    virtual void RequestClose() = 0;
+
     // Cursor. Positions are in client coordinates.
     virtual void ShowCursor(bool shown) = 0;
     virtual bool IsCursorShown() const = 0;

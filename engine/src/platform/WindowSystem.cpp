@@ -1,9 +1,9 @@
 // Window family: picks the backend for every call.
 #include "platform/Backend.h"
 #include "platform/Signals.h"
+#include "platform/WindowBackends.h"
 #include "platform/null/NullFrameLimit.h"
 #include "platform/null/NullWindow.h"
-#include "platform/WindowBackends.h"
 
 namespace platform
 {
@@ -38,6 +38,10 @@ bool PumpWindowEvents()
     if (signalled || NullFrameLimitReached())
     {
         PostNullQuit();
+    }
+    if (NullCloseDue())
+    {
+        PostNullClose();
     }
     bool running = PumpNullWindowEvents();
 #if defined(VOST_HAVE_SDL)

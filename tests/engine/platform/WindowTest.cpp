@@ -1,10 +1,12 @@
 #include "platform/Window.h"
 #include "platform/Backend.h"
 #include "platform/WindowSizeMoveTracker.h"
+#include "platform/null/NullFrameLimit.h"
 #include "platform/null/NullWindow.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -180,6 +182,80 @@ TEST(NullWindow, QuitClosesEveryWindow)
     EXPECT_TRUE(PumpWindowEvents());
 }
 
+TEST(NullWindow, CloseRequestArrivesWithTheNextPumpOnThatWindowOnly)
+{
+    auto a = MakeNull();
+    auto b = MakeNull();
+    a->RequestClose();
+    EXPECT_EQ(a->GetQueuedEventCount(), 0u); // still in the system's hands
+    EXPECT_TRUE(PumpWindowEvents());         // a close is no quit
+    EXPECT_EQ(Drain(*a), std::vector<WindowEventKind>{WindowEventKind::CloseRequested});
+    EXPECT_TRUE(Drain(*b).empty());
+    EXPECT_TRUE(PumpWindowEvents());
+    EXPECT_TRUE(Drain(*a).empty()); // once
+}
+
+TEST(NullWindow, PostedCloseSparesToolWindows)
+{
+    WindowDesc splashDesc;
+    splashDesc.toolWindow = true;
+    auto game = MakeNull();
+    auto splash = MakeNull(splashDesc);
+    PostNullClose();
+    EXPECT_TRUE(PumpWindowEvents());
+    EXPECT_EQ(Drain(*game), std::vector<WindowEventKind>{WindowEventKind::CloseRequested});
+    EXPECT_TRUE(Drain(*splash).empty());
+}
+
+// The scripted-run variables: N pumps run, the next one acts, once.
+struct ScriptedEndCase
+{
+    const char* name;
+    const char* variable;
+    const char* value;
+    int actingPump; // 0: never
+    bool quits;     // a quit closes every window; a close spares tool windows
+};
+
+class NullScriptedEnd : public ::testing::TestWithParam<ScriptedEndCase>
+{
+protected:
+    void TearDown() override
+    {
+        unsetenv(GetParam().variable);
+        ResetNullFrameLimit();
+    }
+};
+
+TEST_P(NullScriptedEnd, ActsOnThePumpAfterTheNth)
+{
+    const ScriptedEndCase& c = GetParam();
+    setenv(c.variable, c.value, 1);
+    ResetNullFrameLimit();
+    WindowDesc splashDesc;
+    splashDesc.toolWindow = true;
+    auto game = MakeNull();
+    auto splash = MakeNull(splashDesc);
+    for (int pump = 1; pump <= 6; ++pump)
+    {
+        const bool acts = pump == c.actingPump;
+        EXPECT_EQ(PumpWindowEvents(), !(acts && c.quits)) << "pump " << pump;
+        const std::vector<WindowEventKind> closed = {WindowEventKind::CloseRequested};
+        EXPECT_EQ(Drain(*game), acts ? closed : std::vector<WindowEventKind>{}) << "pump " << pump;
+        EXPECT_EQ(Drain(*splash), acts && c.quits ? closed : std::vector<WindowEventKind>{})
+            << "pump " << pump;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Variables, NullScriptedEnd,
+    ::testing::Values(ScriptedEndCase{"FramesTwo", "VOST_NULL_FRAMES", "2", 3, true},
+                      ScriptedEndCase{"CloseTwo", "VOST_NULL_CLOSE_AFTER", "2", 3, false},
+                      ScriptedEndCase{"CloseZero", "VOST_NULL_CLOSE_AFTER", "0", 1, false},
+                      ScriptedEndCase{"CloseNegative", "VOST_NULL_CLOSE_AFTER", "-1", 0, false},
+                      ScriptedEndCase{"CloseNotANumber", "VOST_NULL_CLOSE_AFTER", "2x", 0, false}),
+    [](const ::testing::TestParamInfo<ScriptedEndCase>& info) { return info.param.name; });
+
 TEST(NullWindow, DisplaysAreConfigurable)
 {
     std::vector<NullDisplay> saved = GetNullDisplays();
@@ -238,6 +314,29 @@ TEST_F(SdlWindowTest, CreateMoveResizeAndDisplays)
     EXPECT_TRUE(GetDisplayBounds(0, bounds));
     EXPECT_GT(bounds.Width(), 0);
     EXPECT_FALSE(GetDisplayModes(0).empty());
+}
+
+TEST_F(SdlWindowTest, CloseRequestTravelsSdlsQueueToThatWindowOnly)
+{
+    WindowDesc d;
+    d.width = 32;
+    d.height = 32;
+    auto a = CreateWindow(d);
+    auto b = CreateWindow(d);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    PumpWindowEvents();
+    Drain(*a);
+    Drain(*b);
+    a->RequestClose();
+    WindowEvent e;
+    EXPECT_FALSE(a->PollEvent(e)); // queued with SDL, not yet ours
+    EXPECT_TRUE(PumpWindowEvents());
+    const std::vector<WindowEventKind> kindsA = Drain(*a);
+    EXPECT_EQ(std::count(kindsA.begin(), kindsA.end(), WindowEventKind::CloseRequested), 1);
+    const std::vector<WindowEventKind> kindsB = Drain(*b);
+    EXPECT_EQ(std::count(kindsB.begin(), kindsB.end(), WindowEventKind::CloseRequested), 0);
+    EXPECT_EQ(a->GetClientRect().Width(), 32); // still open: closing is the owner's call
 }
 
 TEST_F(SdlWindowTest, ShowPixelsOnAPlainWindow)

@@ -1,18 +1,22 @@
 // The game window on the real (SDL) backend under the offscreen video
 // driver: it opens at the configured size, full-screen covers the display,
 // and the run loop ends on the quit the system sends (SIGINT here, which
-// SDL turns into a quit and a close request for every window).
+// SDL turns into a quit and a close request for every window) and on a
+// close of the window alone.
 #include "VideoTestSupport.h"
 
 #include "platform/Backend.h"
 #include "platform/Window.h"
+#include "platform/null/NullWindow.h"
 #include "shell/VWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 using namespace videotest;
 
@@ -68,6 +72,42 @@ public:
     int32_t shownWidth = 0;
     int32_t shownHeight = 0;
     bool shownBordered = false;
+};
+
+// Start-up opens the window; after two frames it is asked to close, as the
+// user's close button does. Records the steps that follow.
+class ClosingGame : public shelltest::CountingGame
+{
+public:
+    void Update() override
+    {
+        CountingGame::Update();
+        if (updates == 2 && GetWindow() != nullptr)
+        {
+            GetWindow()->RequestClose();
+        }
+        if (updates == 100)
+        {
+            // The close never arrived: end the run, so the test fails instead of hanging.
+            platform::PostNullQuit();
+        }
+    }
+    void RequestQuit() override
+    {
+        steps.push_back("RequestQuit");
+        CountingGame::RequestQuit();
+    }
+    void Exiting() override
+    {
+        steps.push_back("Exiting");
+        CountingGame::Exiting();
+    }
+    void Shutdown() override
+    {
+        steps.push_back("Shutdown");
+        CountingGame::Shutdown();
+    }
+    std::vector<std::string> steps;
 };
 
 // Offscreen unless the caller chose a driver; no window pops up on a desktop.
@@ -134,6 +174,29 @@ TEST(SdlGameWindowTest, TheRunLoopEndsOnTheSystemsQuit)
     EXPECT_EQ(game->shutdowns, 1);
     EXPECT_TRUE(VCoreApp::IsExiting());
     // Shutdown destroys the window once the teardown is done.
+    EXPECT_EQ(game->GetWindow(), nullptr);
+}
+
+TEST(SdlGameWindowTest, ClosingTheWindowEndsTheRunInOrder)
+{
+    if (!OffscreenVideo())
+    {
+        GTEST_SKIP() << "needs SDL_VIDEODRIVER=offscreen";
+    }
+    RealBackend real;
+    shelltest::ShellEnvironment env;
+    auto* game = new ClosingGame();
+    VCoreApp::DestroyInstance();
+    VCoreApp::SetStored(game);
+    const std::filesystem::path config = env.userFolder.Path("My Games/VOST Base Game/Config/Config.ini");
+    ASSERT_FALSE(std::filesystem::exists(config));
+
+    game->Run(nullptr, nullptr, "", 0);
+    // The pump after the second frame brings the close; no third frame runs.
+    EXPECT_EQ(game->updates, 2);
+    EXPECT_EQ(game->steps, (std::vector<std::string>{"RequestQuit", "Exiting", "Shutdown"}));
+    EXPECT_TRUE(VCoreApp::IsExiting());
+    EXPECT_TRUE(std::filesystem::exists(config));
     EXPECT_EQ(game->GetWindow(), nullptr);
 }
 

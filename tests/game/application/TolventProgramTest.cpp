@@ -1,6 +1,6 @@
 // The whole program: tolvent runs as a child process on the null platform
-// with its user folder in a temporary folder, until a frame count or a
-// SIGTERM ends it. Each run is bounded in time.
+// with its user folder in a temporary folder, until a frame count, a close
+// of its window or a SIGTERM ends it. Each run is bounded in time.
 #include "engine/platform/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +147,18 @@ TEST_F(TolventProgramTest, FrameCountRunsTheWholeLifecycleAndExitsCleanly)
     const std::regex stamped(R"(\d{5}\.\d{4}: VBaseGame::init\r\n)");
     EXPECT_TRUE(std::regex_search(log, stamped)) << log;
     EXPECT_TRUE(std::regex_search(log, std::regex(R"(Initialization took \d+\.\d+ seconds)"))) << log;
+    ExpectSettingsWritten();
+}
+
+TEST_F(TolventProgramTest, ClosingTheWindowEndsTheRunInOrder)
+{
+    // Nothing else ends this run: without the close it runs into the timeout (status 124).
+    const int code =
+        RunScript("VOST_NULL_CLOSE_AFTER=20 timeout 120 \"$T\" > \"$OUT\" 2>&1 </dev/null; code=$?");
+    EXPECT_EQ(code, 0) << ReadText(mRoot.Path("stdout"));
+    const std::string log = Log();
+    ExpectInOrder(log, {"#### Initialization took ", "Exiting"});
+    ExpectInOrder(log, kTeardown);
     ExpectSettingsWritten();
 }
 

@@ -1,4 +1,4 @@
-// The frame limit of scripted null-platform runs.
+// The frame limits of scripted null-platform runs.
 #include "platform/null/NullFrameLimit.h"
 
 #include "platform/Backend.h"
@@ -10,52 +10,78 @@ namespace platform
 {
 namespace
 {
-bool gRead = false;
-long long gLimit = -1; // negative: no limit
-long long gPumps = 0;
-
-long long ReadLimit()
+// One variable's limit, read at the first pump.
+struct PumpLimit
 {
-    const char* text = std::getenv("VOST_NULL_FRAMES");
-    if (text == nullptr || *text == '\0')
+    explicit PumpLimit(const char* name) : variable(name) {}
+
+    const char* variable;
+    bool read = false;
+    long long limit = -1; // negative: no limit
+    long long pumps = 0;
+
+    long long ReadLimit() const
     {
-        return -1;
+        const char* text = std::getenv(variable);
+        if (text == nullptr || *text == '\0')
+        {
+            return -1;
+        }
+        char* end = nullptr;
+        errno = 0;
+        const long long value = std::strtoll(text, &end, 10);
+        if (errno != 0 || *end != '\0' || value < 0)
+        {
+            return -1;
+        }
+        return value;
     }
-    char* end = nullptr;
-    errno = 0;
-    const long long value = std::strtoll(text, &end, 10);
-    if (errno != 0 || *end != '\0' || value < 0)
+
+    bool Step()
     {
-        return -1;
+        if (!IsNullBackend())
+        {
+            return false;
+        }
+        if (!read)
+        {
+            limit = ReadLimit();
+            read = true;
+        }
+        if (limit < 0)
+        {
+            return false;
+        }
+        // Pumps 1..N let their frames run; pump N + 1 is the one that acts.
+        return pumps++ == limit;
     }
-    return value;
-}
+
+    void Reset()
+    {
+        read = false;
+        limit = -1;
+        pumps = 0;
+    }
+};
+
+PumpLimit gQuitLimit("VOST_NULL_FRAMES");
+PumpLimit gCloseLimit("VOST_NULL_CLOSE_AFTER");
 } // namespace
 
 bool NullFrameLimitReached()
 {
-    if (!IsNullBackend())
-    {
-        return false;
-    }
-    if (!gRead)
-    {
-        gLimit = ReadLimit();
-        gRead = true;
-    }
-    if (gLimit < 0)
-    {
-        return false;
-    }
-    // Pumps 1..N let their frames run; pump N + 1 reports the quit.
-    return gPumps++ == gLimit;
+    return gQuitLimit.Step();
+}
+
+bool NullCloseDue()
+{
+    return gCloseLimit.Step();
 }
 
 void ResetNullFrameLimit()
 {
-    gRead = false;
-    gLimit = -1;
-    gPumps = 0;
+    gQuitLimit.Reset();
+    gCloseLimit.Reset();
 }
 
 } // namespace platform

@@ -1,5 +1,7 @@
 // Scripted runs of the null platform: VOST_NULL_FRAMES=N posts a quit after
-// N pumps of the window events (one per frame of the run loop).
+// N pumps of the window events (one per frame of the run loop), and
+// VOST_NULL_CLOSE_AFTER=N asks every open window but the tool windows (the
+// splash) to close after N pumps, as the user's close button would.
 #pragma once
 
 namespace platform
@@ -9,8 +11,10 @@ namespace platform
 // the variable is unset, not a whole number of at least 0, or the backend is
 // not the null one.
 bool NullFrameLimitReached();
+// The same for VOST_NULL_CLOSE_AFTER, with its own count.
+bool NullCloseDue();
 
-// Forgets the count and reads the variable again at the next pump (tests).
+// Forgets both counts and reads the variables again at the next pump (tests).
 void ResetNullFrameLimit();
 
 } // namespace platform

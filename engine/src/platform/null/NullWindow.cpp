@@ -33,6 +33,7 @@ std::vector<NullDisplay>& Displays()
 }
 
 bool gQuitPosted = false;
+bool gClosePosted = false;
 } // namespace
 
 NullWindow::NullWindow(const WindowDesc& desc)
@@ -246,6 +247,11 @@ void NullWindow::SimulateCursor(int x, int y)
 
 void NullWindow::Pump()
 {
+    if (mClosePending)
+    {
+        mClosePending = false;
+        SimulateClose();
+    }
     if (mTracker.Update(mNowMs, mButtonHeld))
     {
         QueueSize(WindowEventKind::SizeMoveEnd);
@@ -267,6 +273,11 @@ void PostNullQuit()
     gQuitPosted = true;
 }
 
+void PostNullClose()
+{
+    gClosePosted = true;
+}
+
 std::unique_ptr<Window> CreateNullWindow(const WindowDesc& desc)
 {
     return std::make_unique<NullWindow>(desc);
@@ -274,6 +285,17 @@ std::unique_ptr<Window> CreateNullWindow(const WindowDesc& desc)
 
 bool PumpNullWindowEvents()
 {
+    if (gClosePosted)
+    {
+        gClosePosted = false;
+        for (NullWindow* w : LiveWindows())
+        {
+            if (!w->IsToolWindow())
+            {
+                w->RequestClose();
+            }
+        }
+    }
     for (NullWindow* w : LiveWindows())
     {
         w->Pump();

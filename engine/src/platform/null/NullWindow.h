@@ -39,6 +39,8 @@ public:
     bool IsMaximized() const override { return mMaximized; }
     int GetDisplayIndex() const override { return 0; }
     bool PollEvent(WindowEvent& out) override;
+    // Held until the next pump, as the system's queue would hold it.
+    void RequestClose() override { mClosePending = true; }
     void ShowCursor(bool shown) override { mCursorShown = shown; }
     bool IsCursorShown() const override { return mCursorShown; }
     void ConfineCursor(bool confined) override { mCursorConfined = confined; }
@@ -94,6 +96,7 @@ private:
     bool mCursorShown = true;
     bool mCursorConfined = false;
     bool mButtonHeld = false;
+    bool mClosePending = false;
     int mCursorX = 0;
     int mCursorY = 0;
     uint64_t mNowMs = 0;
@@ -114,5 +117,8 @@ void SetNullDisplays(const std::vector<NullDisplay>& displays);
 const std::vector<NullDisplay>& GetNullDisplays();
 // Makes the next PumpWindowEvents report a quit.
 void PostNullQuit();
+// Makes the next PumpWindowEvents ask every open window that is not a tool
+// window to close, as RequestClose does; no quit.
+void PostNullClose();
 
 } // namespace platform

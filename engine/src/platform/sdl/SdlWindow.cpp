@@ -272,6 +272,19 @@ bool SdlWindow::PollEvent(WindowEvent& out)
     return true;
 }
 
+void SdlWindow::RequestClose()
+{
+    // The same event the system sends for the close button.
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = SDL_GetWindowID(mWindow);
+    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    if (SDL_PushEvent(&event) < 0)
+    {
+        std::fprintf(stderr, "SDL close request could not be queued: %s\n", SDL_GetError());
+    }
+}
+
 void SdlWindow::ShowCursor(bool shown)
 {
     SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);

@@ -47,6 +47,7 @@ public:
     bool IsMaximized() const override;
     int GetDisplayIndex() const override;
     bool PollEvent(WindowEvent& out) override;
+    void RequestClose() override;
     void ShowCursor(bool shown) override;
     bool IsCursorShown() const override;
     void ConfineCursor(bool confined) override;
