@@ -121,11 +121,7 @@ void VBaseGame::SetDoLogging(bool enabled)
     {
         return;
     }
-    VConfigVar* var = FindConfigVar(HashedString::None(), key);
-    if (var != nullptr && var->type == VConfigVarType::Bool)
-    {
-        var->SetBool(enabled);
-    }
+    WriteConfigBool(HashedString::None(), key, enabled);
 }
 
 // --- the run loop ---

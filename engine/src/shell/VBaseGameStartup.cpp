@@ -201,13 +201,7 @@ void VBaseGame::preinit()
     StepLog("Loading config vars from file...");
     VString configPath;
     GetConfigFilePath(GetConfigFileName(), configPath);
-    if (VConfigVar* var = FindConfigVar(HashedString::None(), Id("DoLogging")))
-    {
-        if (var->type == VConfigVarType::Bool)
-        {
-            var->SetBool(false);
-        }
-    }
+    WriteConfigBool(HashedString::None(), Id("DoLogging"), false);
     if (VConfigVarMgr* mgr = VConfigVarMgr::GetInstance(); mgr != nullptr && !configPath.IsEmpty())
     {
         mgr->ReadFile(configPath.GetText());
@@ -428,11 +422,7 @@ bool VBaseGame::initSubSystems()
     mBackBufferHeight = height;
     if (vsync != configuredVSync)
     {
-        if (VConfigVar* var = FindConfigVar(video, vsyncKey);
-            var != nullptr && var->type == VConfigVarType::Bool)
-        {
-            var->SetBool(vsync);
-        }
+        WriteConfigBool(video, vsyncKey, vsync);
     }
 
     // Presenting a blank scene.

@@ -71,11 +71,7 @@ void WriteInt(HashedString key, int32_t value)
 
 void WriteBool(HashedString key, bool value)
 {
-    VConfigVar* var = FindConfigVar(Keys().video, key);
-    if (var != nullptr && var->type == VConfigVarType::Bool)
-    {
-        var->SetBool(value);
-    }
+    WriteConfigBool(Keys().video, key, value);
 }
 
 void Log(const char* text)
