@@ -418,7 +418,16 @@ void VBaseGame::ResetRenderer()
 {
     if (VRenderer* renderer = VRenderer::GetInstance())
     {
-        renderer->reset(mWindow.get(), mBackBufferWidth, mBackBufferHeight, mVSync);
+        // The variable holds the choice; what the device took goes back into it.
+        static const HashedString video = Id("Video");
+        static const HashedString vsyncKey = Id("VSync");
+        const bool configuredVSync = ReadConfigBool(video, vsyncKey, true);
+        bool vsync = configuredVSync;
+        renderer->reset(mWindow.get(), mBackBufferWidth, mBackBufferHeight, vsync);
+        if (vsync != configuredVSync)
+        {
+            WriteConfigBool(video, vsyncKey, vsync);
+        }
     }
 }
 

@@ -652,7 +652,6 @@ private:
     int32_t mGameHeight = 0;
     int32_t mBackBufferWidth = 0;
     int32_t mBackBufferHeight = 0;
-    bool mVSync = true;
     int32_t mMonitorLeft = -1;
     int32_t mMonitorTop = -1;
     int32_t mMonitorRight = -1;
