@@ -28,7 +28,6 @@
 #include "shell/VSequenceMgr.h"
 #include "shell/VTimedSequence.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <new>
@@ -169,12 +168,8 @@ void VBaseGame::preinit()
     // 9.
     StepLog("#### Load version info.");
     mVersionStore.Read(GetVersionFileName(), false);
-    {
-        char line[260];
-        std::snprintf(line, sizeof line, "%s (%s) %s (%s)", GetWindowTitle(), GetVersionText(),
-                      GetEngineName(), GetEngineVersionText());
-        StepLog(line);
-    }
+    StepLog(FormatTemp("%s (%s) %s (%s)", GetWindowTitle(), GetVersionText(), GetEngineName(),
+                       GetEngineVersionText()));
 
     // 10. One line per "\r\n" piece.
     {
