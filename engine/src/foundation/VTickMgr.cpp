@@ -79,6 +79,33 @@ void RemoveNulls(VArray<VTickable*>& list)
     }
 }
 
+// Calls fn on each group whose key is in mask.
+template <typename Fn>
+void ForGroupsIn(VMap<uint32_t, VTickMgr::Group*>& groups, uint8_t mask, Fn fn)
+{
+    for (auto it = groups.Begin(); it.IsValid(); it.Next())
+    {
+        if ((it.node->key & mask) != 0)
+        {
+            fn(*it.node->value);
+        }
+    }
+}
+
+// Gives the tickables met in the end-of-pass processing their zero-time call.
+void CallNewcomers(const VArray<VTickable*>& newcomers, const VArray<VTickable*>& destroyed, uint8_t mask,
+                   void (VTickable::*call)(float, uint8_t))
+{
+    for (uint32_t i = 0; i < newcomers.count; ++i)
+    {
+        VTickable* t = newcomers[i];
+        if (!destroyed.Contains(t) && !t->IsPaused())
+        {
+            (t->*call)(0.0f, mask);
+        }
+    }
+}
+
 } // namespace
 
 VTickMgr* VTickMgr::GetInstance()
@@ -134,28 +161,17 @@ void VTickMgr::CreateTickable(VTickable* tickable, uint8_t mask)
     {
         return;
     }
-    for (auto it = groups.Begin(); it.IsValid(); it.Next())
-    {
-        if ((it.node->key & mask) == 0)
-        {
-            continue;
-        }
-        Group* group = it.node->value;
-        // A second add would make the tickable run twice per pass and outlive
-        // its destructor's single removal as a dangling entry.
-        if (IndexOf(group->active, tickable) >= 0 || IndexOf(group->pendingAdd, tickable) >= 0)
-        {
-            continue;
-        }
-        if (inPass)
-        {
-            group->pendingAdd.Add(tickable);
-        }
-        else
-        {
-            group->active.Add(tickable);
-        }
-    }
+    ForGroupsIn(groups, mask,
+                [&](Group& group)
+                {
+                    // A second add would make the tickable run twice per pass and outlive
+                    // its destructor's single removal as a dangling entry.
+                    if (IndexOf(group.active, tickable) >= 0 || IndexOf(group.pendingAdd, tickable) >= 0)
+                    {
+                        return;
+                    }
+                    (inPass ? group.pendingAdd : group.active).Add(tickable);
+                });
 }
 
 void VTickMgr::DestroyTickable(VTickable* tickable, uint8_t mask)
@@ -169,61 +185,48 @@ void VTickMgr::DestroyTickable(VTickable* tickable, uint8_t mask)
     {
         return;
     }
-    for (auto it = groups.Begin(); it.IsValid(); it.Next())
-    {
-        if ((it.node->key & mask) == 0)
-        {
-            continue;
-        }
-        Group* group = it.node->value;
-        for (VArray<VTickable*>* list : {&group->active, &group->pendingAdd})
-        {
-            const int32_t index = IndexOf(*list, tickable);
-            if (index < 0)
-            {
-                continue;
-            }
-            if (inPass)
-            {
-                (*list)[static_cast<uint32_t>(index)] = nullptr; // an iteration may be running
-            }
-            else
-            {
-                list->RemoveAt(static_cast<uint32_t>(index));
-            }
-        }
-    }
+    ForGroupsIn(groups, mask,
+                [&](Group& group)
+                {
+                    for (VArray<VTickable*>* list : {&group.active, &group.pendingAdd})
+                    {
+                        const int32_t index = IndexOf(*list, tickable);
+                        if (index < 0)
+                        {
+                            continue;
+                        }
+                        if (inPass)
+                        {
+                            (*list)[static_cast<uint32_t>(index)] = nullptr; // an iteration may be running
+                        }
+                        else
+                        {
+                            list->RemoveAt(static_cast<uint32_t>(index));
+                        }
+                    }
+                });
 }
 
 void VTickMgr::SortGroups(uint8_t mask)
 {
-    for (auto it = groups.Begin(); it.IsValid(); it.Next())
-    {
-        if ((it.node->key & mask) != 0)
-        {
-            SortByOrder(it.node->value->active);
-        }
-    }
+    ForGroupsIn(groups, mask, [](Group& group) { SortByOrder(group.active); });
 }
 
 void VTickMgr::CallActive(float dt, uint8_t mask, void (VTickable::*call)(float, uint8_t))
 {
-    for (auto it = groups.Begin(); it.IsValid(); it.Next())
-    {
-        if ((it.node->key & mask) == 0)
-        {
-            continue;
-        }
-        const VArray<VTickable*>& active = it.node->value->active;
-        for (uint32_t i = 0; i < active.count; ++i)
-        {
-            VTickable* t = active[i];
-            if (t != nullptr && !t->IsPaused())
-            {
-                (t->*call)(dt, mask);
-            }
-        }
-    }
+    ForGroupsIn(groups, mask,
+                [&](Group& group)
+                {
+                    const VArray<VTickable*>& active = group.active;
+                    for (uint32_t i = 0; i < active.count; ++i)
+                    {
+                        VTickable* t = active[i];
+                        if (t != nullptr && !t->IsPaused())
+                        {
+                            (t->*call)(dt, mask);
+                        }
+                    }
+                });
 }
 
 void VTickMgr::Tick(float dt, uint8_t mask)
@@ -238,25 +241,21 @@ void VTickMgr::PostTick(float dt, uint8_t mask)
 
 void VTickMgr::CollectPending(uint8_t mask, VArray<VTickable*>& newcomers)
 {
-    for (auto it = groups.Begin(); it.IsValid(); it.Next())
-    {
-        if ((it.node->key & mask) == 0)
-        {
-            continue;
-        }
-        Group* group = it.node->value;
-        RemoveNulls(group->active);
-        for (uint32_t i = 0; i < group->pendingAdd.count; ++i)
-        {
-            VTickable* t = group->pendingAdd[i];
-            if (t != nullptr)
-            {
-                group->active.Add(t);
-                newcomers.Add(t);
-            }
-        }
-        group->pendingAdd.RemoveAll();
-    }
+    ForGroupsIn(groups, mask,
+                [&](Group& group)
+                {
+                    RemoveNulls(group.active);
+                    for (uint32_t i = 0; i < group.pendingAdd.count; ++i)
+                    {
+                        VTickable* t = group.pendingAdd[i];
+                        if (t != nullptr)
+                        {
+                            group.active.Add(t);
+                            newcomers.Add(t);
+                        }
+                    }
+                    group.pendingAdd.RemoveAll();
+                });
 }
 
 void VTickMgr::ApplyPending(uint8_t mask)
@@ -267,22 +266,8 @@ void VTickMgr::ApplyPending(uint8_t mask)
     while (newcomers.count > 0)
     {
         SortByOrder(newcomers);
-        for (uint32_t i = 0; i < newcomers.count; ++i)
-        {
-            VTickable* t = newcomers[i];
-            if (!destroyedDuringPostPass.Contains(t) && !t->IsPaused())
-            {
-                t->Tick(0.0f, mask);
-            }
-        }
-        for (uint32_t i = 0; i < newcomers.count; ++i)
-        {
-            VTickable* t = newcomers[i];
-            if (!destroyedDuringPostPass.Contains(t) && !t->IsPaused())
-            {
-                t->PostTick(0.0f, mask);
-            }
-        }
+        CallNewcomers(newcomers, destroyedDuringPostPass, mask, &VTickable::Tick);
+        CallNewcomers(newcomers, destroyedDuringPostPass, mask, &VTickable::PostTick);
         newcomers.RemoveAll();
         CollectPending(mask, newcomers);
     }

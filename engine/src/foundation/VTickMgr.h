@@ -57,10 +57,10 @@ private:
     VTickMgr(const VTickMgr&) = delete;
     VTickMgr& operator=(const VTickMgr&) = delete;
 
-    // Moves the pending tickables of the selected groups to the end of their
-    // active lists, after dropping the null slots; appends them to newcomers too.
     // Calls `call` on every unpaused active tickable of the groups in mask.
     void CallActive(float dt, uint8_t mask, void (VTickable::*call)(float, uint8_t));
+    // Moves the pending tickables of the selected groups to the end of their
+    // active lists, after dropping the null slots; appends them to newcomers too.
     void CollectPending(uint8_t mask, VArray<VTickable*>& newcomers);
 
     VMap<uint32_t, Group*> groups;

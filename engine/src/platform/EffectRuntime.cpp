@@ -684,6 +684,23 @@ int VertexAttributeLocation(VertexUsage usage, int usageIndex)
     return -1;
 }
 
+bool IsValidVertexDeclaration(const VertexElement* elements, int count)
+{
+    if (elements == nullptr || count <= 0 || count > kMaxStreams)
+    {
+        return false;
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        if (elements[i].stream < 0 || elements[i].stream >= kMaxStreams ||
+            VertexAttributeLocation(elements[i].usage, elements[i].usageIndex) < 0)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 const char* VertexAttributeName(int location)
 {
     return location >= 0 && location < kVertexAttributeCount ? kAttributeNames[location] : "";

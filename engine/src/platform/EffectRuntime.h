@@ -17,6 +17,9 @@ std::unique_ptr<Effect> BuildEffect(GraphicsDevice& device, const char* text, si
 // (inPosition, inNormal, inTangent, inBinormal, inColor, inTexCoord0-7,
 // inBlendIndices, inBlendWeight); -1 for a usage index out of range.
 int VertexAttributeLocation(VertexUsage usage, int usageIndex);
+// True for 1..kMaxStreams elements, each on a stream below kMaxStreams with
+// an attribute location; what every backend's CreateVertexDeclaration accepts.
+bool IsValidVertexDeclaration(const VertexElement* elements, int count);
 const char* VertexAttributeName(int location);
 constexpr int kVertexAttributeCount = 15;
 

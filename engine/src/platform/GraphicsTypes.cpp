@@ -89,6 +89,40 @@ bool ResolveLockRange(int length, int first, int& count)
     return count > 0 && count <= length - first;
 }
 
+uint32_t DefaultRenderState(RenderState state)
+{
+    switch (state)
+    {
+        case RenderState::Lighting:
+        case RenderState::ZWriteEnable:
+            return 1;
+        case RenderState::CullMode:
+            return static_cast<uint32_t>(CullMode::CounterClockwise);
+        case RenderState::ZFunc:
+            return static_cast<uint32_t>(CompareFunc::LessEqual);
+        case RenderState::SrcBlend:
+            return static_cast<uint32_t>(BlendFactor::One);
+        case RenderState::DestBlend:
+            return static_cast<uint32_t>(BlendFactor::Zero);
+        case RenderState::ColorWriteEnable:
+            return kWriteAll;
+        default:
+            return 0;
+    }
+}
+
+uint32_t DefaultSamplerState(SamplerState state)
+{
+    switch (state)
+    {
+        case SamplerState::MinFilter:
+        case SamplerState::MagFilter:
+            return static_cast<uint32_t>(TextureFilter::Point);
+        default:
+            return 0;
+    }
+}
+
 const char* FormatName(PixelFormat format)
 {
     switch (format)

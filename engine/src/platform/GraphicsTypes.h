@@ -298,6 +298,11 @@ enum class TextureAddress : uint32_t
     Clamp,
 };
 
+// The values a device starts with, the same on every backend; 0 for any
+// state not named (and for Count).
+uint32_t DefaultRenderState(RenderState state);
+uint32_t DefaultSamplerState(SamplerState state);
+
 // A row-major 4x4 matrix; row vectors multiply from the left.
 struct Matrix4
 {

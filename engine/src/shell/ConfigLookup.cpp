@@ -50,3 +50,12 @@ float ReadConfigFloat(HashedString section, HashedString key, float def)
     }
     return def;
 }
+
+void WriteConfigBool(HashedString section, HashedString key, bool value)
+{
+    VConfigVar* var = FindConfigVar(section, key);
+    if (var != nullptr && var->type == VConfigVarType::Bool)
+    {
+        var->SetBool(value);
+    }
+}

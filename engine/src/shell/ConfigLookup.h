@@ -13,3 +13,6 @@ VConfigVar* FindConfigVar(HashedString section, HashedString key);
 // The value of a bool, float or int variable; def when absent or of another type.
 bool ReadConfigBool(HashedString section, HashedString key, bool def);
 float ReadConfigFloat(HashedString section, HashedString key, float def);
+// Sets a bool variable through SetBool (listeners hear of a change); one that
+// is absent or of another type is left alone.
+void WriteConfigBool(HashedString section, HashedString key, bool value);

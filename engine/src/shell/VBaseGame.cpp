@@ -121,11 +121,7 @@ void VBaseGame::SetDoLogging(bool enabled)
     {
         return;
     }
-    VConfigVar* var = FindConfigVar(HashedString::None(), key);
-    if (var != nullptr && var->type == VConfigVarType::Bool)
-    {
-        var->SetBool(enabled);
-    }
+    WriteConfigBool(HashedString::None(), key, enabled);
 }
 
 // --- the run loop ---
@@ -422,7 +418,16 @@ void VBaseGame::ResetRenderer()
 {
     if (VRenderer* renderer = VRenderer::GetInstance())
     {
-        renderer->reset(mWindow.get(), mBackBufferWidth, mBackBufferHeight, mVSync);
+        // The variable holds the choice; what the device took goes back into it.
+        static const HashedString video = Id("Video");
+        static const HashedString vsyncKey = Id("VSync");
+        const bool configuredVSync = ReadConfigBool(video, vsyncKey, true);
+        bool vsync = configuredVSync;
+        renderer->reset(mWindow.get(), mBackBufferWidth, mBackBufferHeight, vsync);
+        if (vsync != configuredVSync)
+        {
+            WriteConfigBool(video, vsyncKey, vsync);
+        }
     }
 }
 

@@ -598,7 +598,10 @@ public:
     int32_t GetBackBufferHeight() const { return mBackBufferHeight; }
     int32_t GetChosenWidth() const { return mChosenWidth; }
     int32_t GetChosenHeight() const { return mChosenHeight; }
-    float GetAspect() const { return mAspect; }
+    float GetAspect() const
+    {
+        return mGameHeight > 0 ? static_cast<float>(mGameWidth) / static_cast<float>(mGameHeight) : 0.0f;
+    }
     const VFrame43& GetFrame43() const { return mFrame43; }
 
 protected:
@@ -649,7 +652,6 @@ private:
     int32_t mGameHeight = 0;
     int32_t mBackBufferWidth = 0;
     int32_t mBackBufferHeight = 0;
-    bool mVSync = true;
     int32_t mMonitorLeft = -1;
     int32_t mMonitorTop = -1;
     int32_t mMonitorRight = -1;
@@ -667,7 +669,6 @@ private:
     VArray<VDisplaySize> mDisplayModes;
     int32_t mChosenWidth = -1;
     int32_t mChosenHeight = -1;
-    float mAspect = 0.0f;
     VFrame43 mFrame43;
     bool mMaximised = false;
     bool mSizing = false;

@@ -28,7 +28,6 @@
 #include "shell/VSequenceMgr.h"
 #include "shell/VTimedSequence.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <new>
@@ -169,12 +168,8 @@ void VBaseGame::preinit()
     // 9.
     StepLog("#### Load version info.");
     mVersionStore.Read(GetVersionFileName(), false);
-    {
-        char line[260];
-        std::snprintf(line, sizeof line, "%s (%s) %s (%s)", GetWindowTitle(), GetVersionText(),
-                      GetEngineName(), GetEngineVersionText());
-        StepLog(line);
-    }
+    StepLog(FormatTemp("%s (%s) %s (%s)", GetWindowTitle(), GetVersionText(), GetEngineName(),
+                       GetEngineVersionText()));
 
     // 10. One line per "\r\n" piece.
     {
@@ -201,13 +196,7 @@ void VBaseGame::preinit()
     StepLog("Loading config vars from file...");
     VString configPath;
     GetConfigFilePath(GetConfigFileName(), configPath);
-    if (VConfigVar* var = FindConfigVar(HashedString::None(), Id("DoLogging")))
-    {
-        if (var->type == VConfigVarType::Bool)
-        {
-            var->SetBool(false);
-        }
-    }
+    WriteConfigBool(HashedString::None(), Id("DoLogging"), false);
     if (VConfigVarMgr* mgr = VConfigVarMgr::GetInstance(); mgr != nullptr && !configPath.IsEmpty())
     {
         mgr->ReadFile(configPath.GetText());
@@ -428,11 +417,7 @@ bool VBaseGame::initSubSystems()
     mBackBufferHeight = height;
     if (vsync != configuredVSync)
     {
-        if (VConfigVar* var = FindConfigVar(video, vsyncKey);
-            var != nullptr && var->type == VConfigVarType::Bool)
-        {
-            var->SetBool(vsync);
-        }
+        WriteConfigBool(video, vsyncKey, vsync);
     }
 
     // Presenting a blank scene.

@@ -71,11 +71,7 @@ void WriteInt(HashedString key, int32_t value)
 
 void WriteBool(HashedString key, bool value)
 {
-    VConfigVar* var = FindConfigVar(Keys().video, key);
-    if (var != nullptr && var->type == VConfigVarType::Bool)
-    {
-        var->SetBool(value);
-    }
+    WriteConfigBool(Keys().video, key, value);
 }
 
 void Log(const char* text)
@@ -96,6 +92,36 @@ void DefaultWindowedSize(int32_t monitorWidth, int32_t monitorHeight, int32_t& w
             return;
         }
     }
+}
+
+// The picture size the Video variables ask for: the full-screen one, where
+// -1 stands for the display's, or the windowed one, absent: def.
+void ReadConfiguredSize(bool fullscreen, const platform::WindowRect& monitor, int32_t defWidth,
+                        int32_t defHeight, int32_t& width, int32_t& height)
+{
+    const VideoKeys& k = Keys();
+    if (fullscreen)
+    {
+        width = ReadInt(k.widthFullscreen, -1);
+        height = ReadInt(k.heightFullscreen, -1);
+        if (width < 0 || height < 0)
+        {
+            width = monitor.Width();
+            height = monitor.Height();
+        }
+    }
+    else
+    {
+        width = ReadInt(k.widthWindowed, defWidth);
+        height = ReadInt(k.heightWindowed, defHeight);
+    }
+}
+
+// Game pixels per screen pixel; never below 1.
+float ReadPixelSize(float def)
+{
+    const float pixel = ReadConfigFloat(Keys().video, Keys().pixelSize, def);
+    return pixel >= 1.0f ? pixel : 1.0f;
 }
 
 int32_t TateTurns(int32_t tate)
@@ -153,22 +179,9 @@ void VBaseGame::UpdateVideoMode()
     int32_t width;
     int32_t height;
     const bool fullscreenVar = ReadBool(k.fullscreen, true);
-    if (fullscreenVar)
-    {
-        width = ReadInt(k.widthFullscreen, -1);
-        height = ReadInt(k.heightFullscreen, -1);
-        if ((width < 0 || height < 0) && monitorKnown)
-        {
-            width = monitor.Width();
-            height = monitor.Height();
-        }
-    }
-    else
-    {
-        width = ReadInt(k.widthWindowed, defWidth);
-        height = ReadInt(k.heightWindowed, defHeight);
-    }
-    // A damaged or hand-edited size falls back to the default window.
+    ReadConfiguredSize(fullscreenVar, monitor, defWidth, defHeight, width, height);
+    // A damaged or hand-edited size, or the size of a display not known,
+    // falls back to the default window.
     if (width < 1 || height < 1 || width > kMaxRenderSide || height > kMaxRenderSide)
     {
         width = defWidth;
@@ -207,11 +220,7 @@ void VBaseGame::UpdateVideoMode()
             width = static_cast<int32_t>(ratio * static_cast<float>(height) + 0.5f);
         }
     }
-    float pixel = ReadConfigFloat(k.video, k.pixelSize, GetDefaultPixelSize());
-    if (!(pixel >= 1.0f))
-    {
-        pixel = 1.0f;
-    }
+    const float pixel = ReadPixelSize(GetDefaultPixelSize());
     // Never a game picture without area.
     mGameWidth = std::max(static_cast<int32_t>(static_cast<float>(width) / pixel), 1);
     mGameHeight = std::max(static_cast<int32_t>(static_cast<float>(height) / pixel), 1);
@@ -219,7 +228,6 @@ void VBaseGame::UpdateVideoMode()
     const float a = static_cast<float>(mGameWidth);
     const float b = static_cast<float>(mGameHeight);
     const float d = a / b;
-    mAspect = d;
     VFrame43& f = mFrame43;
     if (d >= 1.3333334f)
     {
@@ -337,26 +345,12 @@ void VBaseGame::SetAllVideoOptions(int32_t width, int32_t height, bool vsync, bo
 void VBaseGame::ApplyVideoConfig()
 {
     const VideoKeys& k = Keys();
+    platform::WindowRect monitor;
+    GetWindowMonitorInfo(monitor, false);
     int32_t width;
     int32_t height;
     const bool fullscreen = ReadBool(k.fullscreen, true);
-    if (fullscreen)
-    {
-        width = ReadInt(k.widthFullscreen, -1);
-        height = ReadInt(k.heightFullscreen, -1);
-        if (width < 0 || height < 0)
-        {
-            platform::WindowRect monitor;
-            GetWindowMonitorInfo(monitor, false);
-            width = monitor.Width();
-            height = monitor.Height();
-        }
-    }
-    else
-    {
-        width = ReadInt(k.widthWindowed, mChosenWidth);
-        height = ReadInt(k.heightWindowed, mChosenHeight);
-    }
+    ReadConfiguredSize(fullscreen, monitor, mChosenWidth, mChosenHeight, width, height);
     SetAllVideoOptions(width, height, ReadBool(k.vsync, true), fullscreen, ReadInt(k.fxaa, 0),
                        ReadInt(k.tate, 0));
 }
@@ -574,18 +568,13 @@ void VBaseGame::CursorToGame(float& outX, float& outY) const
     }
     x -= rw / 2.0f;
     y -= rh / 2.0f;
-    const VideoKeys& k = Keys();
-    float pixel = ReadConfigFloat(k.video, k.pixelSize, GetDefaultPixelSize());
-    if (!(pixel >= 1.0f))
-    {
-        pixel = 1.0f;
-    }
+    const float pixel = ReadPixelSize(GetDefaultPixelSize());
     x /= pixel;
     y /= pixel;
     // A turn by -Tate quarter turns.
     float rx = x;
     float ry = y;
-    switch (TateTurns(ReadInt(k.tate, 0)))
+    switch (TateTurns(ReadInt(Keys().tate, 0)))
     {
         case 1:
             rx = y;

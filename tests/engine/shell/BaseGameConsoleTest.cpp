@@ -1,4 +1,5 @@
 // Console lines and the command line through the base game object.
+#include "ConsoleTestSupport.h"
 #include "ShellTestSupport.h"
 
 #include "shell/VConsole.h"
@@ -10,22 +11,11 @@
 #include <utility>
 #include <vector>
 
+using namespace consoletest;
 using namespace shelltest;
 
 namespace
 {
-
-HashedString Id(const char* text)
-{
-    return HashedString::FromText(text);
-}
-
-std::vector<std::vector<std::string>> gRuns;
-
-void Record(const ConsoleArgs& args)
-{
-    gRuns.emplace_back(args.begin(), args.end());
-}
 
 // Takes the word "god" itself and leaves the rest to the engine, as the game does.
 class WordGame : public CountingGame

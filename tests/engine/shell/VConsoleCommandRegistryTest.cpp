@@ -1,5 +1,6 @@
 #include "shell/VConsoleCommandRegistry.h"
 
+#include "ConsoleTestSupport.h"
 #include "engine/foundation/UserFolder.h"
 #include "foundation/VConfigVarMgr.h"
 #include "shell/ConsoleLine.h"
@@ -11,20 +12,10 @@
 #include <string>
 #include <vector>
 
+using namespace consoletest;
+
 namespace
 {
-
-HashedString Id(const char* text)
-{
-    return HashedString::FromText(text);
-}
-
-std::vector<std::vector<std::string>> gRuns;
-
-void Record(const ConsoleArgs& args)
-{
-    gRuns.emplace_back(args.begin(), args.end());
-}
 
 // The base game's part: its virtual steps fall back to the registry's own.
 class Host : public VConsoleHost

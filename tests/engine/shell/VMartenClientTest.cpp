@@ -1,3 +1,4 @@
+#include "ConsoleTestSupport.h"
 #include "engine/shell/http/ScriptedHttpServer.h"
 
 #include "foundation/TextUtils.h"
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <thread>
 
+using namespace consoletest;
 using namespace httptest;
 
 namespace
@@ -63,20 +65,6 @@ struct FakeMarten
         return ScriptedReply{SizedReply(actionStatus, actionReply, "text/xml")};
     }
 };
-
-std::vector<std::string> Lines(const VConsole& console)
-{
-    std::vector<std::string> lines;
-    for (int i = 0; i < VConsole::kOutputLines; ++i)
-    {
-        std::string line = console.GetOutputLine(i).GetText();
-        if (!line.empty())
-        {
-            lines.push_back(line);
-        }
-    }
-    return lines;
-}
 
 WebForm EventForm()
 {

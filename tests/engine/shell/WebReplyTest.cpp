@@ -2,6 +2,7 @@
 #include "shell/Clipboard.h"
 #include "shell/VConsole.h"
 
+#include "ConsoleTestSupport.h"
 #include "platform/System.h"
 
 #include <gtest/gtest.h>
@@ -10,24 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
-
-std::vector<std::string> Lines(const VConsole& console)
-{
-    std::vector<std::string> lines;
-    for (int i = 0; i < VConsole::kOutputLines; ++i)
-    {
-        std::string line = console.GetOutputLine(i).GetText();
-        if (!line.empty())
-        {
-            lines.push_back(line);
-        }
-    }
-    return lines;
-}
-
-} // namespace
+using namespace consoletest;
 
 TEST(PrintWebReply, AttributesTextThenChildrenIndented)
 {

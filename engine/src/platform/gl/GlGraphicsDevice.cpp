@@ -561,21 +561,18 @@ public:
         for (int i = 0; i < kMaxSamplers; ++i)
         {
             glBindSampler(static_cast<GLuint>(i), mSamplerNames[i]);
-            mSamplerStates[i][static_cast<int>(SamplerState::MinFilter)] =
-                static_cast<uint32_t>(TextureFilter::Point);
-            mSamplerStates[i][static_cast<int>(SamplerState::MagFilter)] =
-                static_cast<uint32_t>(TextureFilter::Point);
+            for (int s = 0; s < static_cast<int>(SamplerState::Count); ++s)
+            {
+                mSamplerStates[i][s] = DefaultSamplerState(static_cast<SamplerState>(s));
+            }
             mSamplerDirty[i] = true;
         }
         glFrontFace(GL_CCW);
-        // Device defaults.
-        mStates[static_cast<int>(RenderState::Lighting)] = 1;
-        mStates[static_cast<int>(RenderState::ZWriteEnable)] = 1;
-        mStates[static_cast<int>(RenderState::ZFunc)] = static_cast<uint32_t>(CompareFunc::LessEqual);
-        mStates[static_cast<int>(RenderState::SrcBlend)] = static_cast<uint32_t>(BlendFactor::One);
-        mStates[static_cast<int>(RenderState::DestBlend)] = static_cast<uint32_t>(BlendFactor::Zero);
-        mStates[static_cast<int>(RenderState::ColorWriteEnable)] = kWriteAll;
-        mStates[static_cast<int>(RenderState::CullMode)] = static_cast<uint32_t>(CullMode::CounterClockwise);
+        // All set before any is applied: some GL calls take two states.
+        for (int s = 0; s < static_cast<int>(RenderState::Count); ++s)
+        {
+            mStates[s] = DefaultRenderState(static_cast<RenderState>(s));
+        }
         for (int s = 0; s < static_cast<int>(RenderState::Count); ++s)
         {
             ApplyState(static_cast<RenderState>(s));
@@ -762,17 +759,9 @@ public:
     std::unique_ptr<VertexDeclaration> CreateVertexDeclaration(const VertexElement* elements,
                                                                int count) override
     {
-        if (elements == nullptr || count <= 0 || count > kMaxStreams)
+        if (!IsValidVertexDeclaration(elements, count))
         {
             return nullptr;
-        }
-        for (int i = 0; i < count; ++i)
-        {
-            if (elements[i].stream < 0 || elements[i].stream >= kMaxStreams ||
-                VertexAttributeLocation(elements[i].usage, elements[i].usageIndex) < 0)
-            {
-                return nullptr;
-            }
         }
         return std::make_unique<GlDeclaration>(std::vector<VertexElement>(elements, elements + count));
     }

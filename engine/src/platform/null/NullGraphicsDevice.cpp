@@ -394,18 +394,16 @@ NullGraphicsDevice::NullGraphicsDevice(const GraphicsCaps& caps, const PresentPa
                                                      PixelFormat::X8R8G8B8, true);
     mTargets[0] = mBackBuffer.get();
     mViewport = {0, 0, params.backBufferWidth, params.backBufferHeight, 0.0f, 1.0f};
-    // The usual device defaults.
-    mStates[static_cast<int>(RenderState::Lighting)] = 1;
-    mStates[static_cast<int>(RenderState::CullMode)] = static_cast<uint32_t>(CullMode::CounterClockwise);
-    mStates[static_cast<int>(RenderState::ZWriteEnable)] = 1;
-    mStates[static_cast<int>(RenderState::ZFunc)] = static_cast<uint32_t>(CompareFunc::LessEqual);
-    mStates[static_cast<int>(RenderState::SrcBlend)] = static_cast<uint32_t>(BlendFactor::One);
-    mStates[static_cast<int>(RenderState::DestBlend)] = static_cast<uint32_t>(BlendFactor::Zero);
-    mStates[static_cast<int>(RenderState::ColorWriteEnable)] = kWriteAll;
-    for (auto& s : mSamplers)
+    for (int s = 0; s < static_cast<int>(RenderState::Count); ++s)
     {
-        s[static_cast<int>(SamplerState::MinFilter)] = static_cast<uint32_t>(TextureFilter::Point);
-        s[static_cast<int>(SamplerState::MagFilter)] = static_cast<uint32_t>(TextureFilter::Point);
+        mStates[s] = DefaultRenderState(static_cast<RenderState>(s));
+    }
+    for (auto& sampler : mSamplers)
+    {
+        for (int s = 0; s < static_cast<int>(SamplerState::Count); ++s)
+        {
+            sampler[s] = DefaultSamplerState(static_cast<SamplerState>(s));
+        }
     }
 }
 
@@ -537,17 +535,9 @@ std::unique_ptr<VertexDeclaration> NullGraphicsDevice::CreateVertexDeclaration(c
                                                                                int count)
 {
     mCalls.push_back("CreateVertexDeclaration " + std::to_string(count));
-    if (elements == nullptr || count <= 0 || count > kMaxStreams)
+    if (!IsValidVertexDeclaration(elements, count))
     {
         return nullptr;
-    }
-    for (int i = 0; i < count; ++i)
-    {
-        if (elements[i].stream < 0 || elements[i].stream >= kMaxStreams ||
-            VertexAttributeLocation(elements[i].usage, elements[i].usageIndex) < 0)
-        {
-            return nullptr;
-        }
     }
     return std::make_unique<NullDeclaration>(mLink, std::vector<VertexElement>(elements, elements + count));
 }
