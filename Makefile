@@ -34,7 +34,8 @@ build/fuzz/build.ninja: CMakeLists.txt | deps
 	CC=clang CXX=clang++ cmake -S . -B build/fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug \
 	    -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DVOST_TESTS=OFF -DVOST_FUZZ=ON
 
-# Builds every fuzz target; run one with e.g. build/fuzz/fuzz/fuzz_ini fuzz/corpus/fuzz_ini
+# Builds every fuzz target. Run one with a scratch corpus first (libFuzzer writes new inputs
+# into the first folder), e.g. mkdir -p /tmp/ini && build/fuzz/fuzz/fuzz_ini /tmp/ini fuzz/corpus/fuzz_ini
 fuzz: deps build/fuzz/build.ninja
 	cmake --build build/fuzz -j $(JOBS)
 
