@@ -1,9 +1,24 @@
-// VInputHandler: polls the input devices once per frame and keeps the
-// keyboard state by DirectInput-style key code (see the kKey constants).
+// VInputHandler: the engine's one owner of the input devices.
 //
-// The shell reads and writes the public fields directly. Without devices
-// (none are opened yet) the states stay as they were written.
+// It opens the keyboard and the mouse, lists the attached game controllers
+// with their identity (vendor and product ids, controller type, glyph set,
+// pad slot, device id "%04x%04x_%02x"), lets one be selected (a pad slot, or
+// else the joystick), and once per frame copies every device into the
+// current state block after keeping the last one as the previous block. The
+// rest block is the neutral reference of the joystick axes. Everything above
+// (actions, bindings, translations) reads the blocks only.
+//
+// A device that is lost (failed poll, the program lost the focus) reads as
+// released: no key or button down, no mouse motion, joystick axes at rest.
+// Listing the controllers again closes the devices of the last listing first.
+// Main thread only.
 #pragma once
+
+#include "foundation/HashedString.h"
+#include "foundation/VArray.h"
+#include "foundation/VMap.h"
+#include "foundation/VString.h"
+#include "input/VInputState.h"
 
 #include <cstdint>
 
@@ -12,9 +27,48 @@ namespace platform
 class Window;
 }
 
+// One attached game controller.
+struct VInputDevice
+{
+    VString instanceName; // the name of this attached device
+    VString productName;
+    VString guid;
+    int32_t xinputSlot = -1;     // pad slot 0..3, or -1 when driven as the joystick
+    HashedString glyphSet;       // "gen", "xbox" or "ps"
+    HashedString controllerType; // "XboxUnk", "Xbox360", "XboxOne", "DualShock3", "DualShock4" or none
+    HashedString deviceId;       // "%04x%04x_%02x" of vendor, product and slot (ff: none)
+    uint16_t vendorId = 0;
+    uint16_t productId = 0;
+    int32_t platformIndex = -1; // position in the platform's listing
+};
+
+// Rumble over time on the vibration clock: each motor rises from the start
+// to its attack end, holds to its hold end and falls to its release end.
+struct VVibrationEnvelope
+{
+    float start = 0.0f;
+    float lowStrength = 0.0f;
+    float lowAttackEnd = 0.0f;
+    float lowHoldEnd = 0.0f;
+    float lowReleaseEnd = 0.0f;
+    float highStrength = 0.0f;
+    float highAttackEnd = 0.0f;
+    float highHoldEnd = 0.0f;
+    float highReleaseEnd = 0.0f;
+};
+
+// Display text of a controller type; the last provider of the list wins.
+using ControllerNameProvider = VString (*)(HashedString controllerType);
+VArray<ControllerNameProvider>& ControllerNameProviders();
+
 class VInputHandler
 {
 public:
+    // Device modes of the action manager.
+    static constexpr int32_t kModeKeyboardMouse = 1;
+    static constexpr int32_t kModeXInputPad = 2;
+    static constexpr int32_t kModeJoystick = 3;
+
     // Key codes of the keyboard state used by the engine's hot keys.
     static constexpr uint8_t kKeyR = 0x13;
     static constexpr uint8_t kKeyT = 0x14;
@@ -36,41 +90,87 @@ public:
     // and none exists.
     static VInputHandler* GetInstance();
     static VInputHandler* GetExisting();
+    // Closes every device it opened, then destroys it.
     static void DestroyInstance();
 
-    // Copies the current key states into the previous block, lowers the
-    // repeat timer by the frame time (not below 0), then polls the devices.
+    // Opens keyboard and mouse and lists the controllers. Always true; a
+    // missing keyboard or mouse is logged and reads as idle.
+    bool InitInputDevices(platform::Window* window);
+    // A new device list from the platform's listing (which closes the
+    // devices of the last one); the next-slot counter starts again at 0.
+    VArray<VInputDevice> EnumJoysticks();
+    // Type, glyph set and whether it may take a pad slot, by the identity.
+    static void IdentifyController(uint16_t& vendorId, uint16_t productId, HashedString& type,
+                                   HashedString& glyphSet, bool& microsoft);
+
+    // An index outside the list selects nothing.
+    void SelectController(int32_t index, platform::Window* window);
+    // The first device whose id equals text (letter case ignored); notFound
+    // is set when none does. Null or empty text does nothing.
+    void SelectControllerByName(const char* text, bool& notFound, platform::Window* window);
+    void SelectPreferredController(platform::Window* window);
+    HashedString GetCurrentDeviceId() const;
+    VString GetDeviceDisplayName(const VInputDevice& device) const;
+    VString GetCurrentDeviceDisplayName() const;
+    void CopyDeviceList(VArray<VInputDevice>& out) const { out = devices; }
+    const VInputDevice* GetSelectedDevice() const;
+
+    // The per-frame poll; deviceMode is the action manager's device mode.
     void Update(float frameTime, int32_t deviceMode);
+    // Takes the rest block again when a joystick was opened or re-acquired.
+    void LatchState();
+    // One pad model reports its triggers twice; the button copies go.
+    void FixDualShock4Axes();
+    void PollXInputConnected();
+    void UnacquireDevices();
+    // Takes keyboard and mouse back and hides or shows the system cursor.
+    void SetCursorMode(platform::Window* window, bool hideCursor);
+    // Stops the rumble of the selected pad and holds the vibration clock.
+    void SetVibrationPaused(bool pausedNow);
+    void AddVibration(const VVibrationEnvelope& envelope) { envelopes.Add(envelope); }
+    void SetVibration(int32_t id, const VVibrationEnvelope& envelope) { keyedEnvelopes.Set(id, envelope); }
+    void RemoveVibration(int32_t id) { keyedEnvelopes.Erase(id); }
+
+    void BuildKeyNames();
     // False when the key is up. True on the press edge (the key then becomes
     // the repeat key, timer 0.25 s) and, while it stays held as the repeat
     // key, each time the timer has run out (timer 0.05 s again).
     bool IsKeyNewlyDown(uint8_t key);
-    // Down in the current state.
-    bool IsKeyDown(uint8_t key) const { return keys[key] != 0; }
+    bool IsKeyDown(uint8_t key) const { return current.keys[key] != 0; }
+    // "Xbox", "Gen" and "PS" become the selected device's glyph set.
+    void ResolveGlyphSet(HashedString& glyphSet) const;
 
-    void LatchState();
-    // Neutralises two axes of one pad model.
-    void FixDualShock4Axes();
-    void UnacquireDevices();
-    // Re-acquires keyboard and mouse and hides or shows the system cursor.
-    void SetCursorMode(platform::Window* window, bool hideCursor);
+    VInputState current;
+    VInputState previous;
+    VInputState rest;
 
-    uint8_t keys[256] = {};     // current state, non-zero = down
-    uint8_t prevKeys[256] = {}; // the current state of the last update
-    uint8_t repeatKey = 0;
-    float repeatTimer = 0.0f;
-    float mouseSpeed = 1.0f;
-    int32_t mouseDeltaX = 0;
-    int32_t mouseDeltaY = 0;
-    int32_t selectedDevice = -1; // negative: none
-    bool xinputPresent = false;
-    bool rescanXInput = false;
-    bool paused = false; // written by the game's pause
+    VArray<VInputDevice> devices;
+    int32_t selectedDevice = -1; // index in devices, -1 none
+    int32_t selectedXInputSlot = -1;
+    int32_t nextXInputSlot = 0;
+    bool xinputConnected[4] = {};
+    bool latchPending = false;
+    bool rescanXInput = false; // set by the base game: poll the pad slots again
+    bool reacquireNeeded = false;
+    VArray<VVibrationEnvelope> envelopes;
+    VMap<int32_t, VVibrationEnvelope> keyedEnvelopes;
+    float vibrationClock = 0.0f;
+    bool paused = false;     // vibration held by the game's pause
+    float mouseSpeed = 1.0f; // the mouse scalar
+    float frameTime = 0.0f;
+    float invFrameTime = 0.0f;
+    uint8_t keyChars[256][4] = {};
 
     VInputHandler(const VInputHandler&) = delete;
     VInputHandler& operator=(const VInputHandler&) = delete;
 
 private:
     VInputHandler() = default;
-    ~VInputHandler() = default;
+    ~VInputHandler();
+
+    void RunVibrationMixer();
+    void ReleaseJoystick();
+
+    bool mHaveKeyboard = false;
+    bool mHaveMouse = false;
 };

@@ -771,7 +771,7 @@ void VBaseGame::OnPause(bool paused)
     LogFileOnly(*this, paused ? "Pausing" : "Unpausing");
     if (VInputHandler* input = VInputHandler::GetInstance())
     {
-        input->paused = paused;
+        input->SetVibrationPaused(paused);
     }
     if (!VCoreApp::IsExiting())
     {

@@ -443,9 +443,37 @@ bool VBaseGame::initSubSystems()
 void VBaseGame::InitInput()
 {
     StepLog(" -- Init input");
-    VInputHandler::GetInstance();
+    VInputHandler* input = VInputHandler::GetInstance();
+    if (input == nullptr)
+    {
+        return;
+    }
+    input->BuildKeyNames();
     StepLog(" -- Update controller state");
+    input->PollXInputConnected();
+    input->InitInputDevices(mWindow.get());
     StepLog(" -- Toggle XInput");
+    static const HashedString section = Id("Input");
+    static const HashedString controllerKey = Id("Controller");
+    static const HashedString preferredKey = Id("UsePreferredController");
+    VConfigVar* controller = FindConfigVar(section, controllerKey);
+    if (controller != nullptr && controller->type == VConfigVarType::String && !controller->value.s.IsNone())
+    {
+        bool notFound = false;
+        input->SelectControllerByName(controller->value.s.GetText(), notFound, mWindow.get());
+        if (notFound)
+        {
+            WriteConfigBool(section, preferredKey, true);
+        }
+    }
+    if (ReadConfigBool(section, preferredKey, true) && input->selectedDevice < 0)
+    {
+        input->SelectPreferredController(mWindow.get());
+        if (controller != nullptr && controller->type == VConfigVarType::String)
+        {
+            controller->SetString(input->GetCurrentDeviceId());
+        }
+    }
 }
 
 void VBaseGame::ShutdownInput()

@@ -52,13 +52,13 @@ protected:
         input->Update(0.0f, 1);
         for (uint8_t h : held)
         {
-            input->keys[h] = 0x80;
-            input->prevKeys[h] = 0x80;
+            input->current.keys[h] = 0x80;
+            input->previous.keys[h] = 0x80;
         }
-        input->keys[key] = 0x80;
+        input->current.keys[key] = 0x80;
         game.VBaseGame::Update();
-        std::memset(input->keys, 0, sizeof(input->keys));
-        std::memset(input->prevKeys, 0, sizeof(input->prevKeys));
+        std::memset(input->current.keys, 0, sizeof(input->current.keys));
+        std::memset(input->previous.keys, 0, sizeof(input->previous.keys));
     }
 };
 

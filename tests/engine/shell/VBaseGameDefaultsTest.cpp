@@ -224,12 +224,12 @@ protected:
     {
         // Alt+P while running.
         VInputHandler* input = VInputHandler::GetInstance();
-        input->keys[VInputHandler::kKeyLeftAlt] = 1;
-        input->keys[VInputHandler::kKeyP] = 1;
+        input->current.keys[VInputHandler::kKeyLeftAlt] = 1;
+        input->current.keys[VInputHandler::kKeyP] = 1;
         Run(0.0f);
-        std::memset(input->keys, 0, sizeof input->keys);
-        std::memset(input->prevKeys, 0, sizeof input->prevKeys);
-        input->repeatKey = 0;
+        std::memset(input->current.keys, 0, sizeof input->current.keys);
+        std::memset(input->previous.keys, 0, sizeof input->previous.keys);
+        input->current.repeatKey = 0;
     }
 };
 

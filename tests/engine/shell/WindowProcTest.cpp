@@ -136,12 +136,12 @@ TEST_F(WindowProcTest, ACloseRequestEndsTheRunLoop)
 TEST_F(WindowProcTest, APluggedInPadRestartsInput)
 {
     VInputHandler* before = VInputHandler::GetInstance();
-    before->keys[5] = 1;
+    before->current.keys[5] = 1;
     platform::WindowEvent e;
     e.kind = platform::WindowEventKind::DeviceArrived;
     window->PushEvent(e);
     Drain();
-    EXPECT_EQ(VInputHandler::GetInstance()->keys[5], 0);
+    EXPECT_EQ(VInputHandler::GetInstance()->current.keys[5], 0);
 }
 
 TEST(EngineWindowTest, CreatesFromTheDescriptionWithItsDefaults)
