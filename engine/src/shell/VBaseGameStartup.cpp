@@ -440,6 +440,16 @@ bool VBaseGame::initSubSystems()
     return true;
 }
 
+namespace
+{
+// Controller types are shown by their localised names.
+VString LocalisedControllerName(HashedString controllerType)
+{
+    const VLocMgr* loc = VLocMgr::GetInstance();
+    return loc != nullptr ? loc->GetString(Id("Input"), Id("Devices"), controllerType) : VString();
+}
+} // namespace
+
 void VBaseGame::InitInput()
 {
     StepLog(" -- Init input");
@@ -448,6 +458,7 @@ void VBaseGame::InitInput()
     {
         return;
     }
+    ControllerNameProviders().AddUnique(&LocalisedControllerName);
     input->BuildKeyNames();
     StepLog(" -- Update controller state");
     input->PollXInputConnected();

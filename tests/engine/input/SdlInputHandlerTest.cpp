@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#if defined(VOST_TEST_HAVE_SDL)
+
 namespace
 {
 class SdlHandlerTest : public ::testing::Test
@@ -161,3 +163,5 @@ TEST_F(SdlHandlerTest, APadPluggedInIsListedAfterTheDeviceEvent)
     VInputHandler::DestroyInstance();
     EXPECT_EQ(Start().devices.count, 0u);
 }
+
+#endif
