@@ -122,3 +122,69 @@ void VCoreApp::SetHandleRegistryGone(bool gone)
 {
     gHandleRegistryGone.store(gone);
 }
+
+platform::Window* VCoreApp::GetAppWindow() const
+{
+    return nullptr;
+}
+
+int32_t VCoreApp::GetScreenWidth() const
+{
+    return 0;
+}
+
+int32_t VCoreApp::GetScreenHeight() const
+{
+    return 0;
+}
+
+float VCoreApp::GetScreenOffsetX() const
+{
+    return 0.0f;
+}
+
+float VCoreApp::GetScreenOffsetY() const
+{
+    return 0.0f;
+}
+
+void VCoreApp::OnPreResetRenderer()
+{
+}
+
+void VCoreApp::OnPostResetRenderer()
+{
+}
+
+void VCoreApp::OnLostDevice()
+{
+}
+
+void VCoreApp::UpdateCursorClip(bool)
+{
+}
+
+bool VCoreApp::IsInputBlocked() const
+{
+    return false;
+}
+
+float VCoreApp::GetMenuSlideOffset() const
+{
+    return 0.0f;
+}
+
+bool VCoreApp::IsMenuOpen() const
+{
+    return false;
+}
+
+float VCoreApp::AdjustTopMenuXOffset(float offset) const
+{
+    return offset;
+}
+
+float VCoreApp::GetTopMenuYOffset() const
+{
+    return 0.0f;
+}

@@ -7,6 +7,13 @@
 // start of its table and must stay as it is.
 #pragma once
 
+#include <cstdint>
+
+namespace platform
+{
+class Window;
+}
+
 class VCoreApp
 {
 public:
@@ -31,6 +38,32 @@ public:
     // Whether callers that log should write their message at all.
     virtual bool DoLogging() const;
     virtual void SetDoLogging(bool enabled);
+
+    // --- what the renderer, input and audio ask of the application ---
+    // These libraries sit below the shell; the base game answers here. A
+    // bare application has no window, no screen and no menus.
+    virtual platform::Window* GetAppWindow() const;
+    // The game picture in pixels; 0 without one.
+    virtual int32_t GetScreenWidth() const;
+    virtual int32_t GetScreenHeight() const;
+    // Where the picture's 4:3 frame sits, in pixels.
+    virtual float GetScreenOffsetX() const;
+    virtual float GetScreenOffsetY() const;
+    // Reset hooks the renderer's callback lists reach.
+    virtual void OnPreResetRenderer();
+    virtual void OnPostResetRenderer();
+    virtual void OnLostDevice();
+    // Keeps the cursor's visibility and clip in step with the game's mode.
+    virtual void UpdateCursorClip(bool force);
+    // True while a running sequence blocks the blockable input sets.
+    virtual bool IsInputBlocked() const;
+    // The menu manager's values the GUI materials read: the horizontal slide
+    // offset, whether a menu is open, the top menu's adjustment of that
+    // offset and its vertical offset.
+    virtual float GetMenuSlideOffset() const;
+    virtual bool IsMenuOpen() const;
+    virtual float AdjustTopMenuXOffset(float offset) const;
+    virtual float GetTopMenuYOffset() const;
 
     // The application object. When none is stored and the exiting flag is
     // clear, a bare VCoreApp is created and stored; when the exiting flag is

@@ -3,8 +3,6 @@
 
 #include "foundation/VCoreApp.h"
 #include "platform/Files.h"
-#include "shell/VBaseGame.h"
-#include "shell/VSequenceMgr.h"
 
 #include <cstring>
 #include <new>
@@ -38,9 +36,9 @@ void VInputActionMgr::DestroyInstance()
 void VInputActionMgr::Update(float, float, int32_t)
 {
     // Ask without creating: a bare application object has no cursor mode.
-    if (auto* game = dynamic_cast<VBaseGame*>(VCoreApp::GetStored()))
+    if (VCoreApp* app = VCoreApp::GetStored())
     {
-        game->UpdateCursorClip(false);
+        app->UpdateCursorClip(false);
     }
 }
 
@@ -84,8 +82,8 @@ bool VInputActionMgr::IsBlocked(HashedString set) const
     {
         return false;
     }
-    const VSequenceMgr* sequences = VSequenceMgr::GetInstance();
-    return sequences != nullptr && sequences->IsInputBlocked();
+    const VCoreApp* app = VCoreApp::GetStored();
+    return app != nullptr && app->IsInputBlocked();
 }
 
 namespace

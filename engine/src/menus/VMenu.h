@@ -15,5 +15,11 @@ public:
     // The opener takes one reference before handing the menu over.
     void AddRef() { ++refCount; }
 
+    // Hooks of the GUI materials: the menu may change the horizontal offset
+    // it is drawn at and supply a vertical one; the title may sit lower.
+    virtual float AdjustXOffset(float offset) const { return offset; }
+    virtual float GetYOffset() const { return 0.0f; }
+    virtual float GetTitleYOffset() const { return 0.0f; }
+
     int32_t refCount = 0;
 };

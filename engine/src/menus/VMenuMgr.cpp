@@ -86,3 +86,18 @@ void VMenuMgr::DestroyAll()
     }
     opQueue.RemoveAll();
 }
+
+float VMenuMgr::GetPauseOpacity() const
+{
+    if (transitioning)
+    {
+        return transition < 0.0f ? 0.0f : (transition > 1.0f ? 1.0f : transition);
+    }
+    return stack.count > 0 ? 1.0f : 0.0f;
+}
+
+float VMenuMgr::GetTitleYOffset() const
+{
+    const VMenu* top = GetTopMenu();
+    return top != nullptr ? top->GetTitleYOffset() : 0.0f;
+}

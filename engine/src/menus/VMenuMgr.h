@@ -36,9 +36,21 @@ public:
     // Deletes every menu on the stack and in the queue without telling them.
     void DestroyAll();
 
+    // Dimming behind menus: 1 while a menu is open, the transition's
+    // progress while one opens or closes, 0 otherwise.
+    float GetPauseOpacity() const;
+    // The top menu of the stack, or null.
+    VMenu* GetTopMenu() const { return stack.count > 0 ? stack[stack.count - 1] : nullptr; }
+    // The top menu's extra title y offset; 0 with no menu open.
+    float GetTitleYOffset() const;
+
     VArray<MenuOp> opQueue;
     VArray<VMenu*> stack; // bottom first
     bool acceptingOps = true;
+    uint32_t tintColor = 0xFFFFFFFFu; // the menus' tint, ARGB
+    float slideOffset = 0.0f;         // horizontal slide of the menus
+    float transition = 0.0f;          // progress of an opening or closing menu, 0-1
+    bool transitioning = false;
 
     VMenuMgr(const VMenuMgr&) = delete;
     VMenuMgr& operator=(const VMenuMgr&) = delete;

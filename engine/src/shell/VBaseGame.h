@@ -604,6 +604,18 @@ public:
     }
     const VFrame43& GetFrame43() const { return mFrame43; }
 
+    // --- answers to what the renderer, input and audio ask (VCoreApp) ---
+    platform::Window* GetAppWindow() const override { return mWindow.get(); }
+    int32_t GetScreenWidth() const override { return mGameWidth; }
+    int32_t GetScreenHeight() const override { return mGameHeight; }
+    float GetScreenOffsetX() const override { return mFrame43.offsetX; }
+    float GetScreenOffsetY() const override { return mFrame43.offsetY; }
+    bool IsInputBlocked() const override;
+    float GetMenuSlideOffset() const override;
+    bool IsMenuOpen() const override;
+    float AdjustTopMenuXOffset(float offset) const override;
+    float GetTopMenuYOffset() const override;
+
 protected:
     // Stores a new object as the application object unless one is stored;
     // the stored one is returned (the new one is deleted when it lost).
