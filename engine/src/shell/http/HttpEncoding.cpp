@@ -12,13 +12,6 @@ bool NeedsPercent(uint8_t c)
            (c >= 0x7B && c <= 0x7E) || c == 0x0D || c == 0x0A || c == 0x00;
 }
 
-// Unreserved bytes of a URL path segment (RFC 3986), kept as they are.
-bool IsUnreserved(uint8_t c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '.' || c == '_' || c == '~';
-}
-
 } // namespace
 
 VString PercentEncode(const uint8_t* bytes, int32_t length)
@@ -42,32 +35,6 @@ VString PercentEncode(const uint8_t* bytes, int32_t length)
         else
         {
             out.push_back(static_cast<char>(c));
-        }
-    }
-    return VString(out.c_str(), static_cast<int32_t>(out.size()));
-}
-
-VString PercentEncodePathSegment(const uint8_t* bytes, int32_t length)
-{
-    if (bytes == nullptr || length <= 0)
-    {
-        return VString();
-    }
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(static_cast<size_t>(length) * 3);
-    for (int32_t i = 0; i < length; ++i)
-    {
-        const uint8_t c = bytes[i];
-        if (IsUnreserved(c))
-        {
-            out.push_back(static_cast<char>(c));
-        }
-        else
-        {
-            out.push_back('%');
-            out.push_back(kHex[c >> 4]);
-            out.push_back(kHex[c & 15]);
         }
     }
     return VString(out.c_str(), static_cast<int32_t>(out.size()));

@@ -12,11 +12,6 @@
 // becomes "%00", so what follows it is kept.
 VString PercentEncode(const uint8_t* bytes, int32_t length);
 
-// One segment of a URL path: every byte but the unreserved ones (letters,
-// digits, "-", ".", "_", "~") becomes "%" and two upper-case hex digits, so
-// "/", "?", "#", spaces and UTF-8 bytes cannot change what is asked for.
-VString PercentEncodePathSegment(const uint8_t* bytes, int32_t length);
-
 // Standard Base64 (RFC 4648 alphabet, "=" padding): (length + 2) / 3 * 4
 // characters.
 VString Base64Encode(const uint8_t* bytes, int32_t length);

@@ -88,32 +88,3 @@ TEST(HttpEncoding, ZeroBytesAreEncodedAndWhatFollowsIsKept)
     EXPECT_EQ(Percent(std::string("a\0b c", 5)), "a%00b%20c");
     EXPECT_EQ(Percent(std::string("\0\0", 2)), "%00%00");
 }
-
-TEST(HttpEncoding, PathSegmentsKeepOnlyUnreservedBytes)
-{
-    const auto segment = [](const std::string& text)
-    {
-        return std::string(PercentEncodePathSegment(reinterpret_cast<const uint8_t*>(text.data()),
-                                                    static_cast<int32_t>(text.size()))
-                               .GetText());
-    };
-    const struct
-    {
-        std::string in;
-        const char* out;
-    } cases[] = {
-        {"Game-1.2_x~.vpk", "Game-1.2_x~.vpk"},
-        {"my file.txt", "my%20file.txt"},
-        {"a?b#c", "a%3Fb%23c"},
-        {"a/b", "a%2Fb"},
-        {"50%", "50%25"},
-        {"caf\xc3\xa9", "caf%C3%A9"},
-        {"+&=", "%2B%26%3D"},
-        {std::string("a\0b", 3), "a%00b"},
-        {"", ""},
-    };
-    for (const auto& c : cases)
-    {
-        EXPECT_EQ(segment(c.in), c.out) << c.in;
-    }
-}
