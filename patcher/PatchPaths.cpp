@@ -223,8 +223,8 @@ bool BuildRemotePath(const char* prefix, const VString& remotepath, const VStrin
         }
         for (unsigned char b : segment)
         {
-            const bool unreserved = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
-                                    b == '-' || b == '.' || b == '_' || b == '~';
+            const bool unreserved = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') ||
+                                    (b >= '0' && b <= '9') || b == '-' || b == '.' || b == '_' || b == '~';
             if (unreserved)
             {
                 path.push_back(static_cast<char>(b));

@@ -127,8 +127,9 @@ bool PatchRun::CheckProgram()
     {
         return true;
     }
-    mScreen.Print("Refusing the game program \"" + std::string(mList.localpath.GetText()) + mList.exe.GetText() +
-                  "\": it is not a regular file inside " + Quote(mOptions.installRoot.c_str()) + ".\n");
+    mScreen.Print("Refusing the game program \"" + std::string(mList.localpath.GetText()) +
+                  mList.exe.GetText() + "\": it is not a regular file inside " +
+                  Quote(mOptions.installRoot.c_str()) + ".\n");
     return false;
 }
 
@@ -148,18 +149,20 @@ bool PatchRun::CheckNames()
         const auto [at, added] = seen.emplace(patchpaths::FilePathKey(resolved), record);
         if (!added)
         {
-            mScreen.Print(std::string("Refusing the file name ") + Quote(record->local) + ": the list names " +
-                          (at->second->local == record->local ? std::string("it")
-                                                              : std::string("the same file as ") +
-                                                                    Quote(at->second->local)) +
+            mScreen.Print(std::string("Refusing the file name ") + Quote(record->local) +
+                          ": the list names " +
+                          (at->second->local == record->local
+                               ? std::string("it")
+                               : std::string("the same file as ") + Quote(at->second->local)) +
                           " twice.\n");
             return false;
         }
         std::string why;
-        if (!patchpaths::BuildRemotePath("/vost/patches/", mList.remotepath, record->remote, record->requestPath,
-                                         why))
+        if (!patchpaths::BuildRemotePath("/vost/patches/", mList.remotepath, record->remote,
+                                         record->requestPath, why))
         {
-            mScreen.Print(std::string("Refusing the remote name ") + Quote(record->remote) + ": " + why + ".\n");
+            mScreen.Print(std::string("Refusing the remote name ") + Quote(record->remote) + ": " + why +
+                          ".\n");
             return false;
         }
     }
@@ -261,8 +264,8 @@ bool PatchRun::RunPass()
     mFailedDownloads = 0;
     for (PatchFileRecord* record : mList.records)
     {
-        const bool wanted = record->size < 0 || record->timedOut ||
-                            (record->bytesDone != record->size && record->incomplete);
+        const bool wanted =
+            record->size < 0 || record->timedOut || (record->bytesDone != record->size && record->incomplete);
         if (!wanted)
         {
             // A file that has not arrived still counts against the pass: as
@@ -295,10 +298,10 @@ bool PatchRun::RunPass()
             continue;
         }
         platform::FileInfo part;
-        const std::string partPath = platform::MapPath(mLocalFolder + "/" + record->local.GetText() + ".part");
-        const int64_t held = platform::GetFileInfo(partPath, part) && !part.isFolder
-                                 ? static_cast<int64_t>(part.size)
-                                 : 0;
+        const std::string partPath =
+            platform::MapPath(mLocalFolder + "/" + record->local.GetText() + ".part");
+        const int64_t held =
+            platform::GetFileInfo(partPath, part) && !part.isFolder ? static_cast<int64_t>(part.size) : 0;
 
         PatchDownloadSpec spec;
         char lockName[48];
@@ -323,14 +326,15 @@ bool PatchRun::RunPass()
             record->timedOut = true;
             continue;
         }
-        mOptions.downloader->WaitUntilRunningBelow(mOptions.maxParallelDownloads > 0 ? mOptions.maxParallelDownloads
-                                                                                      : 1);
+        mOptions.downloader->WaitUntilRunningBelow(
+            mOptions.maxParallelDownloads > 0 ? mOptions.maxParallelDownloads : 1);
         if (!mOptions.downloader->Start(*record, spec))
         {
             // Never started, so never ended: it counts as not downloaded.
             std::lock_guard<platform::Mutex> guard(mConsoleMutex);
             record->timedOut = true;
-            ShowNote(*record, "Not started" + (record->reason.empty() ? std::string() : " (" + record->reason + ")"));
+            ShowNote(*record,
+                     "Not started" + (record->reason.empty() ? std::string() : " (" + record->reason + ")"));
         }
     }
     if (mOptions.downloader != nullptr)
@@ -403,8 +407,9 @@ int32_t PatchRun::Launch()
     }
     const std::string shown = "\"" + std::string(mList.localpath.GetText()) + mList.exe.GetText() + "\"";
     std::string program = mProgram;
-    if (program.empty() && (mLocalFolder.empty() ||
-                            !patchpaths::ResolveProgram(mOptions.installRoot, mLocalFolder, mList.exe, program)))
+    if (program.empty() &&
+        (mLocalFolder.empty() ||
+         !patchpaths::ResolveProgram(mOptions.installRoot, mLocalFolder, mList.exe, program)))
     {
         mScreen.Print("  Unable to start " + shown + ": it is not a program inside the install folder.\n");
         return kPatchExitLaunch;
@@ -454,7 +459,9 @@ void PatchRun::OnPatchDownloadTimeout(void* context)
     }
     std::lock_guard<platform::Mutex> guard(record->run->mConsoleMutex);
     record->timedOut = true;
-    record->run->ShowNote(*record, "Not finished (" + (record->reason.empty() ? std::string("timed out") : record->reason) + ")");
+    record->run->ShowNote(*record, "Not finished (" +
+                                       (record->reason.empty() ? std::string("timed out") : record->reason) +
+                                       ")");
 }
 
 void PatchRun::OnPatchDownloadReason(const char* reason, void* context)

@@ -525,17 +525,15 @@ TEST_F(PatchRunTest, OneFileListedTwiceIsRefusedBeforeAnyDownload)
         const char* first;
         const char* second;
     } cases[] = {
-        {"a.txt", "a.txt"},
-        {"a.txt", "A.TXT"},
-        {"Data\\b.bin", "data/./B.bin"},
-        {"new.txt", "NEW.txt"},
-        {"a.txt", "link.txt"},
+        {"a.txt", "a.txt"},     {"a.txt", "A.TXT"},    {"Data\\b.bin", "data/./B.bin"},
+        {"new.txt", "NEW.txt"}, {"a.txt", "link.txt"},
     };
     for (const auto& c : cases)
     {
         mScreen.Clear();
-        const std::string list = WriteList(std::string("<patchfile local=\"") + c.first + "\" remote=\"a.txt\"/>" +
-                                           "<patchfile local=\"" + c.second + "\" remote=\"a.txt\"/>");
+        const std::string list =
+            WriteList(std::string("<patchfile local=\"") + c.first + "\" remote=\"a.txt\"/>" +
+                      "<patchfile local=\"" + c.second + "\" remote=\"a.txt\"/>");
         EXPECT_EQ(kPatchExitPatchList, RunWith(list)) << c.second;
         EXPECT_NE(std::string::npos, mScreen.GetRowText(8).find(std::string("\"") + c.second + "\""))
             << mScreen.GetRowText(8);
@@ -601,7 +599,8 @@ TEST_F(PatchRunTest, FolderThatCannotBeMadeFailsTheFileWithItsReason)
     std::FILE* reasons = std::tmpfile();
     ASSERT_NE(nullptr, reasons);
     mOptions.reasonStream = reasons;
-    EXPECT_EQ(kPatchExitDownload, RunWith(WriteList("<patchfile local=\"Plain\\c.txt\" remote=\"c.txt\"/>\n")));
+    EXPECT_EQ(kPatchExitDownload,
+              RunWith(WriteList("<patchfile local=\"Plain\\c.txt\" remote=\"c.txt\"/>\n")));
     EXPECT_TRUE(mDownloader.specs.empty());
     const std::string row = mScreen.GetRowText(9);
     EXPECT_EQ(0u, row.find("    Finished. Checksum failed. (cannot write " + mLocal + "/Plain: ")) << row;
@@ -687,7 +686,8 @@ TEST_F(PatchRunTest, ReasonsFollowTheTextsInTheRowAndOnTheReasonStream)
         const char* row;
         int32_t status;
     } cases[] = {
-        {Outcome::Unreachable, "connection refused", "    Finished. Checksum failed. (connection refused)", 4},
+        {Outcome::Unreachable, "connection refused", "    Finished. Checksum failed. (connection refused)",
+         4},
         {Outcome::Unreachable, "HTTP 404", "    Finished. Checksum failed. (HTTP 404)", 4},
         {Outcome::Timeout, "timed out", "    Not finished (timed out)", 4},
         {Outcome::NotStarted, "request refused: no thread for it",
@@ -699,7 +699,8 @@ TEST_F(PatchRunTest, ReasonsFollowTheTextsInTheRowAndOnTheReasonStream)
         const Outcome outcome = c.outcome;
         mDownloader.decide = [outcome](const PatchFileRecord&, int) { return outcome; };
         mDownloader.reason = c.reason;
-        EXPECT_EQ(c.status, RunWith(WriteList("<patchfile local=\"a.txt\" remote=\"a.txt\"/>\n"))) << c.reason;
+        EXPECT_EQ(c.status, RunWith(WriteList("<patchfile local=\"a.txt\" remote=\"a.txt\"/>\n")))
+            << c.reason;
         EXPECT_EQ(c.row, mScreen.GetRowText(9)) << c.reason;
     }
     std::rewind(reasons);
@@ -721,8 +722,8 @@ TEST_F(PatchRunTest, DigestGoesWithTheRequest)
 {
     const std::string digest(64, 'a');
     mDownloader.decide = [](const PatchFileRecord&, int) { return Outcome::Arrive; };
-    EXPECT_EQ(kPatchExitOk,
-              RunWith(WriteList("<patchfile local=\"a.txt\" remote=\"a.txt\" sha256=\"" + digest + "\"/>\n")));
+    EXPECT_EQ(kPatchExitOk, RunWith(WriteList("<patchfile local=\"a.txt\" remote=\"a.txt\" sha256=\"" +
+                                              digest + "\"/>\n")));
     ASSERT_EQ(1u, mDownloader.specs.size());
     EXPECT_EQ(digest, mDownloader.specs[0].sha256.GetText());
     EXPECT_FLOAT_EQ(mOptions.settings.minimumRate, mDownloader.specs[0].minimumRate);

@@ -2,8 +2,8 @@
 // configuration, a stand-in game, and the installed folder checked after.
 #include "engine/platform/TempFolder.h"
 #include "engine/shell/http/ScriptedHttpServer.h"
-#include "foundation/VSha256.h"
 #include "foundation/FileUtils.h"
+#include "foundation/VSha256.h"
 #include "platform/TcpListener.h"
 #include "platform/TcpSocket.h"
 #include "platform/posix/PosixSystem.h"
@@ -177,8 +177,8 @@ protected:
     {
         const std::string line = "VOST_PLATFORM=real XDG_RUNTIME_DIR= VOST_USER_ROOT='" +
                                  mFolder.Path("user") + "' QUILLON_HOST=127.0.0.1:" + std::to_string(port) +
-                                 " timeout 60 '" + mInstall + "/quillon' '" + list + "' >'" + mFolder.Path("out.txt") +
-                                 "' 2>'" + mFolder.Path("err.txt") + "'";
+                                 " timeout 60 '" + mInstall + "/quillon' '" + list + "' >'" +
+                                 mFolder.Path("out.txt") + "' 2>'" + mFolder.Path("err.txt") + "'";
         const int status = std::system(line.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -314,21 +314,22 @@ TEST_F(QuillonEndToEnd, FailuresLeaveTheInstalledFilesAlone)
         // Said on standard error and in the file's row.
         std::string reason;
     } cases[] = {
-        {"missing on the server", good + "<patchfile local=\"data\\b.bin\" remote=\"nothere.bin\"/>\n", false, 4,
-         "data\\b.bin: HTTP 404"},
+        {"missing on the server", good + "<patchfile local=\"data\\b.bin\" remote=\"nothere.bin\"/>\n", false,
+         4, "data\\b.bin: HTTP 404"},
         {"wrong checksum",
          good + "<patchfile local=\"data\\b.bin\" remote=\"b.bin\" checksum=\"00000000\"/>\n", false, 4,
          "data\\b.bin: checksum does not match"},
         {"malformed checksum",
          good + "<patchfile local=\"data\\b.bin\" remote=\"b.bin\" checksum=\"0x12\"/>\n", false, 4, ""},
         {"wrong digest",
-         good + "<patchfile local=\"data\\b.bin\" remote=\"b.bin\" sha256=\"" + std::string(64, '0') + "\"/>\n",
+         good + "<patchfile local=\"data\\b.bin\" remote=\"b.bin\" sha256=\"" + std::string(64, '0') +
+             "\"/>\n",
          false, 4, "data\\b.bin: SHA-256 digest does not match"},
         {"server gone", good, true, 4, "a.txt: connection refused"},
         {"hostile name", good + "<patchfile local=\"..\\escape.txt\" remote=\"b.bin\"/>\n", false, 3, ""},
         {"one file twice", good + "<patchfile local=\"A.TXT\" remote=\"b.bin\"/>\n", false, 3, ""},
-        {"hostile remote name", good + "<patchfile local=\"data\\b.bin\" remote=\"../../b.bin\"/>\n", false, 3,
-         ""},
+        {"hostile remote name", good + "<patchfile local=\"data\\b.bin\" remote=\"../../b.bin\"/>\n", false,
+         3, ""},
     };
     for (const Case& c : cases)
     {
@@ -339,11 +340,13 @@ TEST_F(QuillonEndToEnd, FailuresLeaveTheInstalledFilesAlone)
         EXPECT_FALSE(fs::exists(mInstall + "/escape.txt")) << c.name;
         if (!c.reason.empty())
         {
-            EXPECT_NE(std::string::npos, ReadFile(mFolder.Path("err.txt")).find("quillon: " + c.reason + "\n"))
+            EXPECT_NE(std::string::npos,
+                      ReadFile(mFolder.Path("err.txt")).find("quillon: " + c.reason + "\n"))
                 << c.name << "\n"
                 << Output();
             const std::string why = c.reason.substr(c.reason.find(": ") + 2);
-            EXPECT_NE(std::string::npos, ReadFile(mFolder.Path("out.txt")).find("Checksum failed. (" + why + ")"))
+            EXPECT_NE(std::string::npos,
+                      ReadFile(mFolder.Path("out.txt")).find("Checksum failed. (" + why + ")"))
                 << c.name << "\n"
                 << Output();
         }
@@ -366,10 +369,11 @@ TEST_F(QuillonEndToEnd, WaitsForThisInstallsGameOnly)
     fs::create_directories(mFolder.Path("other"));
     fs::copy_file(QUILLON_STANDIN, mFolder.Path("other/Tolvent"));
     platform::ProcessId decoy = 0;
-    ASSERT_TRUE(mSystem.StartProgram(mFolder.Path("other/Tolvent"), {"--until", mFolder.Path("stop"), "30000"},
-                                     &decoy));
+    ASSERT_TRUE(mSystem.StartProgram(mFolder.Path("other/Tolvent"),
+                                     {"--until", mFolder.Path("stop"), "30000"}, &decoy));
     platform::ProcessId game = 0;
-    ASSERT_TRUE(mSystem.StartProgram(mGame + "/Tolvent", {"--until", mFolder.Path("stop-game"), "30000"}, &game));
+    ASSERT_TRUE(
+        mSystem.StartProgram(mGame + "/Tolvent", {"--until", mFolder.Path("stop-game"), "30000"}, &game));
     std::future<int> run = std::async(std::launch::async, [&] { return RunQuillon(list, mPort); });
     // Quillon tells which process it waits for, and waits.
     const bool told = WaitFor(

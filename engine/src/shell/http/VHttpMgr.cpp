@@ -235,7 +235,8 @@ void RequestRunner::Receive(platform::TcpSocket& socket)
     const bool paced = r.minimumRate > 0.0f && r.rateWindow > 0.0f;
     const int64_t windowTicks =
         paced ? static_cast<int64_t>(static_cast<double>(r.rateWindow) * platform::kClockTicksPerSecond) : -1;
-    const double windowNeed = paced ? static_cast<double>(r.minimumRate) * static_cast<double>(r.rateWindow) : 0;
+    const double windowNeed =
+        paced ? static_cast<double>(r.minimumRate) * static_cast<double>(r.rateWindow) : 0;
     std::vector<uint8_t> buffer(kReceiveBytes);
     std::vector<uint8_t> piece;
     int64_t lastData = platform::ClockNow();
@@ -525,8 +526,9 @@ void RequestRunner::FinishDownload()
         Log("#### Download of " + std::string(r.targetFile.GetText()) + " did not arrive whole");
         if (mTransfer.reason.empty() && mTransfer.connected)
         {
-            mTransfer.reason = untilClose && mTransfer.statusOk ? "reply without a length and nothing to verify it"
-                                                                : "connection closed before the file's end";
+            mTransfer.reason = untilClose && mTransfer.statusOk
+                                   ? "reply without a length and nothing to verify it"
+                                   : "connection closed before the file's end";
         }
     }
     if (checked)
@@ -554,7 +556,8 @@ void RequestRunner::FinishDownload()
             verified = ComputeFileSha256(mPartName.GetText(), got) &&
                        Sha256TextsMatch(r.sha256.GetText(), static_cast<size_t>(r.sha256.GetLength()), got);
             std::string installed;
-            same = same && verified && ComputeFileSha256(r.targetFile.GetText(), installed) && installed == got;
+            same =
+                same && verified && ComputeFileSha256(r.targetFile.GetText(), installed) && installed == got;
             if (!verified)
             {
                 mTransfer.reason = "SHA-256 digest does not match";
@@ -617,7 +620,8 @@ uint32_t RunJob(void* data)
     const bool locked = job->lock->Acquire();
     if (!locked && job->request.onReason != nullptr)
     {
-        job->request.onReason("request refused: another download holds its lock", job->request.failureContext);
+        job->request.onReason("request refused: another download holds its lock",
+                              job->request.failureContext);
     }
     if (locked)
     {

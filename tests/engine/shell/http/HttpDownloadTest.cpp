@@ -407,7 +407,6 @@ std::string Sha256(const std::string& bytes)
     return VSha256::HexOf(bytes.data(), bytes.size());
 }
 
-
 // One download of the scripted reply with a checksum and a digest.
 void FetchVerified(HttpRecorder& recorder, const std::string& target, const std::string& reply,
                    const std::string& checksum, const std::string& sha256)
