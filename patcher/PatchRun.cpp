@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <vector>
 
 namespace
 {
@@ -262,6 +263,7 @@ bool PatchRun::RunPass()
     const int32_t count = static_cast<int32_t>(mList.records.count);
     mOutstandingDownloads = count;
     mFailedDownloads = 0;
+    std::vector<PatchFileRecord*> started;
     for (PatchFileRecord* record : mList.records)
     {
         const bool wanted =
@@ -328,7 +330,11 @@ bool PatchRun::RunPass()
         }
         mOptions.downloader->WaitUntilRunningBelow(
             mOptions.maxParallelDownloads > 0 ? mOptions.maxParallelDownloads : 1);
-        if (!mOptions.downloader->Start(*record, spec))
+        if (mOptions.downloader->Start(*record, spec))
+        {
+            started.push_back(record);
+        }
+        else
         {
             // Never started, so never ended: it counts as not downloaded.
             std::lock_guard<platform::Mutex> guard(mConsoleMutex);
@@ -340,6 +346,17 @@ bool PatchRun::RunPass()
     if (mOptions.downloader != nullptr)
     {
         mOptions.downloader->WaitForAll();
+    }
+    // A download that ended without any end report (its lock was held
+    // elsewhere, say) counts as timed out, so a later pass asks again.
+    for (PatchFileRecord* record : started)
+    {
+        if (!record->ended && !record->timedOut)
+        {
+            record->timedOut = true;
+            ShowNote(*record,
+                     "Not finished" + (record->reason.empty() ? std::string() : " (" + record->reason + ")"));
+        }
     }
 
     const int32_t summaryRow = patchdisplay::SummaryRow(count);

@@ -31,6 +31,8 @@ enum class Outcome
     CutOff,
     Timeout,
     TimeoutPartway,
+    // Started, but the client gives up before any end report (a lock held elsewhere).
+    Silent,
     Unreachable,
     NotStarted,
 };
@@ -156,6 +158,12 @@ private:
                 progress(total / 2, total, 4);
                 PatchRun::OnPatchDownloadFailure(&record);
                 finish(total / 2, total);
+                return true;
+            case Outcome::Silent:
+                if (!reason.empty())
+                {
+                    PatchRun::OnPatchDownloadReason(reason.c_str(), &record);
+                }
                 return true;
             case Outcome::TimeoutPartway:
                 Write(part, body.substr(0, body.size() / 2), spec);
@@ -728,5 +736,16 @@ TEST_F(PatchRunTest, DigestGoesWithTheRequest)
     EXPECT_EQ(digest, mDownloader.specs[0].sha256.GetText());
     EXPECT_FLOAT_EQ(mOptions.settings.minimumRate, mDownloader.specs[0].minimumRate);
     EXPECT_FLOAT_EQ(mOptions.settings.rateWindowSeconds, mDownloader.specs[0].rateWindowSeconds);
+}
+
+TEST_F(PatchRunTest, DownloadEndingWithoutAReportIsAskedForAgain)
+{
+    mDownloader.decide = [](const PatchFileRecord&, int call)
+    { return call == 0 ? Outcome::Silent : Outcome::Arrive; };
+    mDownloader.reason = "request refused: another download holds its lock";
+    mOptions.reasonStream = nullptr;
+    EXPECT_EQ(kPatchExitOk, RunWith(WriteList("<patchfile local=\"a.txt\" remote=\"a.txt\"/>\n")));
+    EXPECT_EQ(2, mPasses);
+    EXPECT_EQ("new a!", ReadFile(mLocal + "/a.txt"));
 }
 } // namespace
