@@ -272,6 +272,8 @@ bool PatchRun::RunPass()
         {
             // A file that has not arrived still counts against the pass: as
             // not downloaded when its last download never ended, else as failed.
+            // Downloads started before this one may be reporting already.
+            std::lock_guard<platform::Mutex> guard(mConsoleMutex);
             if (record->arrived || record->ended)
             {
                 --mOutstandingDownloads;
