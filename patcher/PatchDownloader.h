@@ -21,9 +21,14 @@ struct PatchDownloadSpec
     // The final name; the bytes go to this name followed by ".part".
     VString target;
     VString checksum;
+    VString sha256;
     bool resume = false;
     int32_t rangeStart = 0;
     float timeoutSeconds = 10.0f;
+    // The slowest pace a transfer may keep over each window before it
+    // counts as timed out.
+    float minimumRate = 0.0f;
+    float rateWindowSeconds = 0.0f;
     int32_t progressStep = 4096;
     VString user;
     VString password;
@@ -36,8 +41,11 @@ public:
 
     // Starts the download; its reports arrive through the PatchRun
     // callbacks with the record as context. False when nothing was started
-    // (no report will come).
+    // (no report will come but the reason, PatchRun::OnPatchDownloadReason).
     virtual bool Start(PatchFileRecord& record, const PatchDownloadSpec& spec) = 0;
+
+    // Returns once fewer than count started downloads are running.
+    virtual void WaitUntilRunningBelow(int32_t count) = 0;
 
     // Returns once no started download is running any more.
     virtual void WaitForAll() = 0;

@@ -8,6 +8,7 @@
 #include "foundation/VString.h"
 
 #include <cstdint>
+#include <string>
 
 class PatchRun;
 
@@ -27,6 +28,8 @@ struct PatchFileRecord
     VString remote;
     // Expected checksum as listed (checked only when not empty).
     VString checksum;
+    // Expected SHA-256 digest as listed (checked only when not empty).
+    VString sha256;
     // Position among the accepted files: its console rows and its lock.
     int32_t index = 0;
     // bytesDone / size as of the last report that knew the size.
@@ -48,4 +51,10 @@ struct PatchFileRecord
     bool requested = false;
     bool ended = false;
     bool failed = false;
+    // The latest download timed out (or never started): the next pass asks again.
+    bool timedOut = false;
+    // Why the latest download failed, in words; empty when it did not.
+    std::string reason;
+    // The request path on the server, encoded.
+    VString requestPath;
 };

@@ -53,9 +53,11 @@ bool PatchList::Parse(const char* text, int32_t length)
             VString local;
             VString remote;
             VString checksum;
+            VString sha256;
             TakeAttribute(*node, "local", local);
             TakeAttribute(*node, "remote", remote);
             TakeAttribute(*node, "checksum", checksum);
+            TakeAttribute(*node, "sha256", sha256);
             if (local.IsEmpty() || remote.IsEmpty())
             {
                 continue;
@@ -64,6 +66,7 @@ bool PatchList::Parse(const char* text, int32_t length)
             record->local = local;
             record->remote = remote;
             record->checksum = checksum;
+            record->sha256 = sha256;
             record->index = static_cast<int32_t>(records.count);
             records.Add(record);
         }

@@ -2,7 +2,8 @@
 //
 // Only top-level elements count: "patchinfo" gives the game program, the
 // server folder and the local folder; each "patchfile" with both a "local"
-// and a "remote" name becomes a record with the next index. Nested
+// and a "remote" name becomes a record with the next index (its "checksum"
+// and "sha256" are optional). Nested
 // elements, unknown elements and unknown attributes are ignored; a value
 // given twice keeps the last one. Names are compared exactly.
 #pragma once

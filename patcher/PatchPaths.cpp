@@ -154,4 +154,109 @@ bool ResolveProgram(const std::string& root, const std::string& localFolder, con
     return true;
 }
 
+bool MakeContainedFolders(const std::string& localFolder, const VString& local, std::string& why)
+{
+    why.clear();
+    const std::string text = ToSystemSeparators(local);
+    const std::size_t lastSlash = text.find_last_of('/');
+    if (lastSlash == std::string::npos)
+    {
+        return true;
+    }
+    std::string prefix;
+    std::size_t start = 0;
+    while (start < lastSlash)
+    {
+        std::size_t end = text.find('/', start);
+        if (end == std::string::npos || end > lastSlash)
+        {
+            end = lastSlash;
+        }
+        const std::string part = text.substr(start, end - start);
+        start = end + 1;
+        if (part.empty() || part == ".")
+        {
+            continue;
+        }
+        prefix += (prefix.empty() ? "" : "/") + part;
+        const std::string folder = platform::MapPath(localFolder + "/" + prefix);
+        if (!platform::FolderExists(folder) && !platform::MakeFolder(folder))
+        {
+            why = "cannot write " + folder + ": " + platform::LastFileError();
+            return false;
+        }
+        const std::string resolved = Resolve(folder);
+        if (!IsInside(localFolder, resolved) || !platform::FolderExists(resolved))
+        {
+            why = "the folder " + folder + " leads outside the local folder";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool BuildRemotePath(const char* prefix, const VString& remotepath, const VString& remote, VString& out,
+                     std::string& why)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    const std::string joined = std::string(remotepath.GetText()) + remote.GetText();
+    std::string path = prefix != nullptr ? prefix : "";
+    std::string segment;
+    why.clear();
+    for (std::size_t i = 0; i <= joined.size(); ++i)
+    {
+        const unsigned char c = i < joined.size() ? static_cast<unsigned char>(joined[i]) : '/';
+        if (c < 0x20 || c == 0x7f)
+        {
+            why = "the remote name holds a control byte";
+            return false;
+        }
+        if (c != '/' && c != '\\')
+        {
+            segment.push_back(static_cast<char>(c));
+            continue;
+        }
+        if (segment == "..")
+        {
+            why = "the remote name has a \"..\" part";
+            return false;
+        }
+        for (unsigned char b : segment)
+        {
+            const bool unreserved = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') ||
+                                    (b >= '0' && b <= '9') || b == '-' || b == '.' || b == '_' || b == '~';
+            if (unreserved)
+            {
+                path.push_back(static_cast<char>(b));
+            }
+            else
+            {
+                path.push_back('%');
+                path.push_back(kHex[b >> 4]);
+                path.push_back(kHex[b & 15]);
+            }
+        }
+        if (i < joined.size())
+        {
+            path.push_back('/');
+        }
+        segment.clear();
+    }
+    out = VString(path.c_str(), static_cast<int32_t>(path.size()));
+    return true;
+}
+
+std::string FilePathKey(const std::string& path)
+{
+    std::string key = Resolve(path);
+    for (char& c : key)
+    {
+        if (c >= 'A' && c <= 'Z')
+        {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return key;
+}
+
 } // namespace patchpaths

@@ -33,4 +33,23 @@ bool ResolveContainedFile(const std::string& root, const std::string& localFolde
 bool ResolveProgram(const std::string& root, const std::string& localFolder, const VString& exe,
                     std::string& out);
 
+// The folders on the way to the file below the local folder, made where
+// missing, one at a time, each checked to lie inside the local folder after
+// links are resolved. False, with the cause ("cannot write <folder>:
+// <reason>", or one that leads outside) in why, when one cannot be had.
+bool MakeContainedFolders(const std::string& localFolder, const VString& local, std::string& why);
+
+// The request path of a file: the prefix, then the server folder and the
+// remote name joined, cut at "/" and "\" into segments that are each
+// percent-encoded (everything but letters, digits, "-", ".", "_" and "~"),
+// joined again by "/". False, with the cause in why, for a control byte or a
+// ".." segment.
+bool BuildRemotePath(const char* prefix, const VString& remotepath, const VString& remote, VString& out,
+                     std::string& why);
+
+// The key under which two paths count as one file: links and "." parts
+// resolved, then ASCII letters folded to lower case, as the engine's lookup
+// ignores letter case.
+std::string FilePathKey(const std::string& path);
+
 } // namespace patchpaths

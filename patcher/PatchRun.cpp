@@ -5,7 +5,9 @@
 #include "foundation/VStreamMgr.h"
 #include "patcher/PatchDisplay.h"
 #include "patcher/PatchPaths.h"
+#include "platform/Clock.h"
 #include "platform/FileLock.h"
+#include "platform/Files.h"
 #include "platform/Locations.h"
 #include "platform/ProcessOwner.h"
 #include "platform/System.h"
@@ -14,7 +16,9 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <mutex>
+#include <vector>
 
 namespace
 {
@@ -115,11 +119,25 @@ PatchRun::ListState PatchRun::ReadList(const char* argument)
     {
         return ListState::Incomplete;
     }
-    return CheckNames() ? ListState::Ok : ListState::Refused;
+    return CheckProgram() && CheckNames() ? ListState::Ok : ListState::Refused;
+}
+
+bool PatchRun::CheckProgram()
+{
+    if (patchpaths::ResolveProgram(mOptions.installRoot, mLocalFolder, mList.exe, mProgram))
+    {
+        return true;
+    }
+    mScreen.Print("Refusing the game program \"" + std::string(mList.localpath.GetText()) +
+                  mList.exe.GetText() + "\": it is not a regular file inside " +
+                  Quote(mOptions.installRoot.c_str()) + ".\n");
+    return false;
 }
 
 bool PatchRun::CheckNames()
 {
+    // Two records of one file would write one part file at once.
+    std::map<std::string, const PatchFileRecord*> seen;
     for (PatchFileRecord* record : mList.records)
     {
         std::string resolved;
@@ -127,6 +145,25 @@ bool PatchRun::CheckNames()
         {
             mScreen.Print(std::string("Refusing the file name ") + Quote(record->local) +
                           ": it leads outside the local folder.\n");
+            return false;
+        }
+        const auto [at, added] = seen.emplace(patchpaths::FilePathKey(resolved), record);
+        if (!added)
+        {
+            mScreen.Print(std::string("Refusing the file name ") + Quote(record->local) +
+                          ": the list names " +
+                          (at->second->local == record->local
+                               ? std::string("it")
+                               : std::string("the same file as ") + Quote(at->second->local)) +
+                          " twice.\n");
+            return false;
+        }
+        std::string why;
+        if (!patchpaths::BuildRemotePath("/vost/patches/", mList.remotepath, record->remote,
+                                         record->requestPath, why))
+        {
+            mScreen.Print(std::string("Refusing the remote name ") + Quote(record->remote) + ": " + why +
+                          ".\n");
             return false;
         }
     }
@@ -137,23 +174,45 @@ void PatchRun::WaitForGame()
 {
     platform::SetWorkingFolder(mLocalFolder);
     platform::System& system = platform::System::Get();
+    const platform::ProcessId self = platform::GetCurrentProcessId();
+    const int32_t step = mOptions.gameWaitStepMilliseconds > 0 ? mOptions.gameWaitStepMilliseconds : 1000;
+    platform::ProcessId told = 0;
     for (;;)
     {
-        bool waited = false;
+        // Only this install's game counts: another copy, or another program
+        // of the same name, may run on; and never the patcher itself.
+        platform::ProcessId game = 0;
         for (const platform::ProcessInfo& process : system.ListProcesses())
         {
-            if (VString(process.name.c_str()).EqualsNoCase(mList.exe.GetText()) &&
-                platform::IsProcessOfCurrentUser(process.id))
+            if (process.id != self && platform::IsProcessOfCurrentUser(process.id) &&
+                platform::IsProcessRunningFile(process.id, mProgram))
             {
-                system.WaitForProcessExit(process.id, -1);
-                waited = true;
+                game = process.id;
                 break;
             }
         }
-        if (!waited)
+        if (game == 0)
         {
+            if (told != 0)
+            {
+                mScreen.BlankRow(patchdisplay::kFirstFileRow);
+                mScreen.SetCursor(0, patchdisplay::kFirstFileRow);
+            }
             return;
         }
+        if (system.WaitForProcessExit(game, step))
+        {
+            continue;
+        }
+        // A step ran out: say what is awaited, redrawn in place, or once per
+        // process on plain output.
+        if (mScreen.RedrawsInPlace() || told != game)
+        {
+            mScreen.BlankRow(patchdisplay::kFirstFileRow);
+            mScreen.SetCursor(2, patchdisplay::kFirstFileRow);
+            mScreen.Print("Waiting for " + mProgram + " (process " + std::to_string(game) + ") to end.\n");
+        }
+        told = game;
     }
 }
 
@@ -180,12 +239,13 @@ bool PatchRun::DownloadAndInstall()
             mScreen.Print("\n");
             return moved;
         }
-        int32_t incomplete = 0;
+        // Files cut off or timed out can still be resumed; failed whole ones cannot.
+        int32_t resumable = 0;
         for (const PatchFileRecord* record : mList.records)
         {
-            incomplete += record->incomplete ? 1 : 0;
+            resumable += record->incomplete || record->timedOut ? 1 : 0;
         }
-        if (incomplete > 0 && mPassCount < mOptions.maxPasses)
+        if (resumable > 0 && mPassCount < mOptions.maxPasses)
         {
             mScreen.Print("  Retrying partially downloaded files where applicable...\n");
             mScreen.Print("\n");
@@ -203,13 +263,17 @@ bool PatchRun::RunPass()
     const int32_t count = static_cast<int32_t>(mList.records.count);
     mOutstandingDownloads = count;
     mFailedDownloads = 0;
+    std::vector<PatchFileRecord*> started;
     for (PatchFileRecord* record : mList.records)
     {
-        const bool wanted = record->size < 0 || (record->bytesDone != record->size && record->incomplete);
+        const bool wanted =
+            record->size < 0 || record->timedOut || (record->bytesDone != record->size && record->incomplete);
         if (!wanted)
         {
             // A file that has not arrived still counts against the pass: as
             // not downloaded when its last download never ended, else as failed.
+            // Downloads started before this one may be reporting already.
+            std::lock_guard<platform::Mutex> guard(mConsoleMutex);
             if (record->arrived || record->ended)
             {
                 --mOutstandingDownloads;
@@ -220,36 +284,81 @@ bool PatchRun::RunPass()
             }
             continue;
         }
+        // What the part file holds is what a resume can build on.
+        const bool resumable = record->size >= 0 || record->timedOut;
         record->requested = true;
         record->ended = false;
         record->failed = false;
         record->arrived = false;
+        record->timedOut = false;
+        record->reason.clear();
         // A result of an earlier download must not colour this one.
         record->result = kPatchResultNone;
+
+        std::string why;
+        if (!patchpaths::MakeContainedFolders(mLocalFolder, record->local, why))
+        {
+            FailBeforeDownload(*record, why);
+            continue;
+        }
+        platform::FileInfo part;
+        const std::string partPath =
+            platform::MapPath(mLocalFolder + "/" + record->local.GetText() + ".part");
+        const int64_t held =
+            platform::GetFileInfo(partPath, part) && !part.isFolder ? static_cast<int64_t>(part.size) : 0;
 
         PatchDownloadSpec spec;
         char lockName[48];
         std::snprintf(lockName, sizeof(lockName), "PatchDownloadMutex%d", record->index);
         spec.lockPath = mOptions.lockFolder.empty() ? std::string() : mOptions.lockFolder + "/" + lockName;
         spec.host = mOptions.settings.host.c_str();
-        spec.path = VString("/vost/patches/") + mList.remotepath + record->remote;
+        spec.path = record->requestPath;
         spec.referer = VString("Quillon Patcher (") + mList.remotepath + ")";
         spec.target = record->local;
         spec.checksum = record->checksum;
-        spec.resume = record->size >= 0;
-        spec.rangeStart = spec.resume ? record->bytesDone : 0;
+        spec.sha256 = record->sha256;
+        spec.resume = resumable && held > 0 && held < INT32_MAX && (record->size < 0 || held < record->size);
+        spec.rangeStart = spec.resume ? static_cast<int32_t>(held) : 0;
         spec.timeoutSeconds = 10.0f;
+        spec.minimumRate = mOptions.settings.minimumRate;
+        spec.rateWindowSeconds = mOptions.settings.rateWindowSeconds;
         spec.progressStep = 4096;
         spec.user = mOptions.settings.user.c_str();
         spec.password = mOptions.settings.password.c_str();
-        if (mOptions.downloader != nullptr)
+        if (mOptions.downloader == nullptr)
         {
-            mOptions.downloader->Start(*record, spec);
+            record->timedOut = true;
+            continue;
+        }
+        mOptions.downloader->WaitUntilRunningBelow(
+            mOptions.maxParallelDownloads > 0 ? mOptions.maxParallelDownloads : 1);
+        if (mOptions.downloader->Start(*record, spec))
+        {
+            started.push_back(record);
+        }
+        else
+        {
+            // Never started, so never ended: it counts as not downloaded.
+            std::lock_guard<platform::Mutex> guard(mConsoleMutex);
+            record->timedOut = true;
+            ShowNote(*record,
+                     "Not started" + (record->reason.empty() ? std::string() : " (" + record->reason + ")"));
         }
     }
     if (mOptions.downloader != nullptr)
     {
         mOptions.downloader->WaitForAll();
+    }
+    // A download that ended without any end report (its lock was held
+    // elsewhere, say) counts as timed out, so a later pass asks again.
+    for (PatchFileRecord* record : started)
+    {
+        if (!record->ended && !record->timedOut)
+        {
+            record->timedOut = true;
+            ShowNote(*record,
+                     "Not finished" + (record->reason.empty() ? std::string() : " (" + record->reason + ")"));
+        }
     }
 
     const int32_t summaryRow = patchdisplay::SummaryRow(count);
@@ -316,9 +425,10 @@ int32_t PatchRun::Launch()
         return mInstallFailed ? kPatchExitInstall : kPatchExitDownload;
     }
     const std::string shown = "\"" + std::string(mList.localpath.GetText()) + mList.exe.GetText() + "\"";
-    std::string program;
-    if (mLocalFolder.empty() ||
-        !patchpaths::ResolveProgram(mOptions.installRoot, mLocalFolder, mList.exe, program))
+    std::string program = mProgram;
+    if (program.empty() &&
+        (mLocalFolder.empty() ||
+         !patchpaths::ResolveProgram(mOptions.installRoot, mLocalFolder, mList.exe, program)))
     {
         mScreen.Print("  Unable to start " + shown + ": it is not a program inside the install folder.\n");
         return kPatchExitLaunch;
@@ -357,9 +467,79 @@ void PatchRun::OnPatchDownloadDone(const char*, int32_t, int32_t, void* context)
     }
 }
 
-void PatchRun::OnPatchDownloadTimeout(void*)
+void PatchRun::OnPatchDownloadTimeout(void* context)
 {
-    // A download that timed out never reports its end, so it stays outstanding.
+    // A download that timed out never reports its end, so it stays
+    // outstanding; the next pass asks for it again.
+    PatchFileRecord* record = static_cast<PatchFileRecord*>(context);
+    if (record == nullptr || record->run == nullptr)
+    {
+        return;
+    }
+    std::lock_guard<platform::Mutex> guard(record->run->mConsoleMutex);
+    record->timedOut = true;
+    record->run->ShowNote(*record, "Not finished (" +
+                                       (record->reason.empty() ? std::string("timed out") : record->reason) +
+                                       ")");
+}
+
+void PatchRun::OnPatchDownloadReason(const char* reason, void* context)
+{
+    PatchFileRecord* record = static_cast<PatchFileRecord*>(context);
+    if (record == nullptr || record->run == nullptr || reason == nullptr)
+    {
+        return;
+    }
+    std::lock_guard<platform::Mutex> guard(record->run->mConsoleMutex);
+    record->run->TellReason(*record, reason);
+}
+
+void PatchRun::TellReason(PatchFileRecord& record, const std::string& reason)
+{
+    record.reason = reason;
+    if (mOptions.reasonStream != nullptr)
+    {
+        const std::string line = std::string("quillon: ") + record.local.GetText() + ": " + reason + "\n";
+        std::fputs(line.c_str(), mOptions.reasonStream);
+        std::fflush(mOptions.reasonStream);
+    }
+}
+
+void PatchRun::ShowNote(PatchFileRecord& record, const std::string& note)
+{
+    const int32_t progressRow = patchdisplay::ProgressRow(record.index);
+    if (!mScreen.RedrawsInPlace())
+    {
+        // Plain output has no rows to come back to: the file's line first.
+        mScreen.SetCursor(2, progressRow);
+        mScreen.Print(patchdisplay::FormatProgressLine(record.local.GetText(), record.fraction, record.size));
+    }
+    mScreen.BlankRow(progressRow + 1);
+    mScreen.SetCursor(4, progressRow + 1);
+    mScreen.Print(note + "\n");
+}
+
+void PatchRun::FailBeforeDownload(PatchFileRecord& record, const std::string& reason)
+{
+    std::lock_guard<platform::Mutex> guard(mConsoleMutex);
+    TellReason(record, reason);
+    record.ended = true;
+    record.failed = true;
+    record.result = kPatchResultFailed;
+    --mOutstandingDownloads;
+    ++mFailedDownloads;
+    const uint16_t saved = mScreen.GetAttribute();
+    const int32_t progressRow = patchdisplay::ProgressRow(record.index);
+    mScreen.BlankRow(progressRow);
+    mScreen.BlankRow(progressRow + 1);
+    mScreen.SetCursor(2, progressRow);
+    mScreen.Print(patchdisplay::FormatProgressLine(record.local.GetText(), record.fraction, 0));
+    mScreen.SetCursor(4, progressRow + 1);
+    mScreen.Print("Finished.");
+    mScreen.SetAttribute(patchdisplay::FailedAttribute(saved));
+    mScreen.Print(" Checksum failed.");
+    mScreen.SetAttribute(saved);
+    mScreen.Print(" (" + reason + ")\n");
 }
 
 void PatchRun::OnPatchDownloadFailure(void* context)
@@ -474,6 +654,11 @@ void PatchRun::OnPatchDownloadProgress(int32_t done, int32_t total, void* contex
                     {
                         screen.SetAttribute(display::IncompleteAttribute(saved));
                         screen.Print(" File appears incomplete.");
+                    }
+                    if (!record->reason.empty())
+                    {
+                        screen.SetAttribute(saved);
+                        screen.Print(" (" + record->reason + ")");
                     }
                     break;
                 case kPatchResultMatched:

@@ -1,10 +1,15 @@
 // PatchRun: one run of the patcher: the patch list, the wait for the game to
 // end, the download passes, the moves into place and the start of the game.
 //
+// Nothing is touched before the whole list passed its checks: the game
+// program is a regular file inside the install root, every file stays inside
+// the local folder and is named once, every remote name can be asked for.
 // Files are moved into place only after a pass at whose end every listed file
 // has arrived whole and verified; each move replaces its file in one step.
-// Failed passes are retried while a file is left incomplete, at most
-// kMaxPasses passes in all. The exit status tells the outcome (PatchExit).
+// Failed passes are retried while a file is left incomplete or timed out, at
+// most kMaxPasses passes in all, with at most kMaxParallelDownloads
+// downloads at once. Why a file failed is shown in its row and on standard
+// error. The exit status tells the outcome (PatchExit).
 // The download callbacks run on the download threads and take the console
 // lock; the main thread reads what they wrote only after all have ended.
 #pragma once
@@ -18,6 +23,7 @@
 #include "platform/Mutex.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 enum PatchExit : int32_t
@@ -46,6 +52,7 @@ class PatchRun
 {
 public:
     static constexpr int32_t kMaxPasses = 4;
+    static constexpr int32_t kMaxParallelDownloads = 8;
 
     struct Options
     {
@@ -57,6 +64,13 @@ public:
         // Folder of the per-file lock files; must be private to the user.
         std::string lockFolder;
         int32_t maxPasses = kMaxPasses;
+        int32_t maxParallelDownloads = kMaxParallelDownloads;
+        // While the game runs, each wait for it lasts at most this long; at
+        // its end the screen says which process is awaited (so at most once
+        // per step).
+        int32_t gameWaitStepMilliseconds = 1000;
+        // Where the reasons of failures go besides the rows; null: nowhere.
+        std::FILE* reasonStream = stderr;
         // The two pauses before the game is started.
         uint32_t pauseMilliseconds = 1500;
     };
@@ -77,6 +91,8 @@ public:
     static void OnPatchDownloadRename(VString finalName, VString partName);
     static void OnPatchDownloadTimeout(void* record);
     static void OnPatchDownloadFailure(void* record);
+    // Why the download failed or did not start; before the other reports.
+    static void OnPatchDownloadReason(const char* reason, void* record);
 
     // For callers that drive steps themselves (tests).
     PatchList& GetList() { return mList; }
@@ -101,7 +117,14 @@ private:
     };
 
     ListState ReadList(const char* argument);
+    bool CheckProgram();
     bool CheckNames();
+    // A record whose download could not even start fails with the reason.
+    void FailBeforeDownload(PatchFileRecord& record, const std::string& reason);
+    // Says why; the console lock is held.
+    void TellReason(PatchFileRecord& record, const std::string& reason);
+    // Rewrites the record's status row with the note; the console lock is held.
+    void ShowNote(PatchFileRecord& record, const std::string& note);
     void WaitForGame();
     // One pass; true when it succeeded.
     bool RunPass();
@@ -113,6 +136,8 @@ private:
     Options mOptions;
     PatchList mList;
     std::string mLocalFolder;
+    // The game program, resolved; what the wait looks for and what starts.
+    std::string mProgram;
 
     // Guards the console, the counters, the records' progress and the moves.
     platform::Mutex mConsoleMutex;

@@ -20,6 +20,16 @@
 
 namespace
 {
+void TakePositive(const char* text, float& out)
+{
+    char* end = nullptr;
+    const double value = std::strtod(text, &end);
+    if (end != text && *end == 0 && value > 0.0 && value < 1e9)
+    {
+        out = static_cast<float>(value);
+    }
+}
+
 void OnEntry(const char* section, const char* key, const char* value, void* user)
 {
     PatcherSettings& settings = *static_cast<PatcherSettings*>(user);
@@ -35,6 +45,14 @@ void OnEntry(const char* section, const char* key, const char* value, void* user
     else if (name.EqualsNoCase("Password"))
     {
         settings.password = value;
+    }
+    else if (name.EqualsNoCase("MinimumRate"))
+    {
+        TakePositive(value, settings.minimumRate);
+    }
+    else if (name.EqualsNoCase("RateWindow"))
+    {
+        TakePositive(value, settings.rateWindowSeconds);
     }
 }
 

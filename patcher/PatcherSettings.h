@@ -1,7 +1,7 @@
 // PatcherSettings: where the patch server is and how to log in to it.
 //
-// Read from "quillon.ini" beside the program (keys Host, User and Password,
-// in any section) and then from the environment (QUILLON_HOST, QUILLON_USER,
+// Read from "quillon.ini" beside the program (keys Host, User, Password,
+// MinimumRate and RateWindow, in any section) and then from the environment (QUILLON_HOST, QUILLON_USER,
 // QUILLON_PASSWORD), a variable that is set winning over the file. The
 // build's values are the defaults. The user name and password are never
 // printed or logged.
@@ -16,6 +16,11 @@ struct PatcherSettings
     std::string host;
     std::string user;
     std::string password;
+    // A download that brings fewer than minimumRate bytes a second over any
+    // window of rateWindowSeconds counts as timed out. Values that are not
+    // positive numbers are ignored.
+    float minimumRate = 512.0f;
+    float rateWindowSeconds = 30.0f;
 
     // The build's defaults.
     static PatcherSettings Defaults();

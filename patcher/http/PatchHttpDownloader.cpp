@@ -62,9 +62,12 @@ bool PatchHttpDownloader::Start(PatchFileRecord& record, const PatchDownloadSpec
     request.referer = spec.referer;
     request.targetFile = spec.target;
     request.checksum = spec.checksum;
+    request.sha256 = spec.sha256;
     request.resume = spec.resume;
     request.resumeOffset = spec.rangeStart;
     request.timeout = spec.timeoutSeconds;
+    request.minimumRate = spec.minimumRate;
+    request.rateWindow = spec.rateWindowSeconds;
     request.progressStep = spec.progressStep;
     request.progressContext = &record;
     request.replyContext = &record;
@@ -75,9 +78,25 @@ bool PatchHttpDownloader::Start(PatchFileRecord& record, const PatchDownloadSpec
     request.onRename = &PatchRun::OnPatchDownloadRename;
     request.onTimeout = &PatchRun::OnPatchDownloadTimeout;
     request.onFailure = &PatchRun::OnPatchDownloadFailure;
+    request.onReason = &PatchRun::OnPatchDownloadReason;
     request.user = spec.user;
     request.password = spec.password;
-    return VHttpMgr::StartRequest(request) != nullptr;
+    std::string refusal;
+    if (VHttpMgr::StartRequest(request, &refusal) == nullptr)
+    {
+        PatchRun::OnPatchDownloadReason(("request refused: " + refusal).c_str(), &record);
+        return false;
+    }
+    return true;
+}
+
+void PatchHttpDownloader::WaitUntilRunningBelow(int32_t count)
+{
+    // The patcher's requests are the only ones of the process.
+    while (VHttpMgr::GetRunningCount() >= count)
+    {
+        platform::SleepMilliseconds(5);
+    }
 }
 
 void PatchHttpDownloader::WaitForAll()

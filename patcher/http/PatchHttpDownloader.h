@@ -12,5 +12,6 @@ public:
     static constexpr int32_t kLockWaitMilliseconds = 30000;
 
     bool Start(PatchFileRecord& record, const PatchDownloadSpec& spec) override;
+    void WaitUntilRunningBelow(int32_t count) override;
     void WaitForAll() override;
 };

@@ -7,10 +7,13 @@
 #include "platform/Backend.h"
 #include "platform/Files.h"
 #include "platform/Locations.h"
+#include "platform/ProcessOwner.h"
 #include "platform/null/NullSystem.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -27,6 +30,9 @@ enum class Outcome
     Mismatch,
     CutOff,
     Timeout,
+    TimeoutPartway,
+    // Started, but the client gives up before any end report (a lock held elsewhere).
+    Silent,
     Unreachable,
     NotStarted,
 };
@@ -39,11 +45,71 @@ public:
     std::map<std::string, std::string> served;
     std::vector<PatchDownloadSpec> specs;
 
+    // Told before a failure, as the client's reason report.
+    std::string reason;
+    // Downloads wait until asked to make room or to end, as real ones run
+    // beside each other; peak is the most that ran at once.
+    bool deferred = false;
+    std::size_t peak = 0;
+
     bool Start(PatchFileRecord& record, const PatchDownloadSpec& spec) override
     {
         specs.push_back(spec);
         const std::string name = spec.target.GetText();
         const Outcome outcome = decide(record, mCalls[name]++);
+        if (outcome == Outcome::NotStarted)
+        {
+            if (!reason.empty())
+            {
+                PatchRun::OnPatchDownloadReason(reason.c_str(), &record);
+            }
+            return false;
+        }
+        if (deferred)
+        {
+            mRunning.push_back({&record, spec, outcome});
+            peak = std::max(peak, mRunning.size());
+            return true;
+        }
+        return Finish(record, spec, outcome);
+    }
+
+    void WaitUntilRunningBelow(int32_t count) override
+    {
+        limits.push_back(count);
+        while (!mRunning.empty() && mRunning.size() >= static_cast<std::size_t>(count))
+        {
+            FinishOldest();
+        }
+    }
+    void WaitForAll() override
+    {
+        while (!mRunning.empty())
+        {
+            FinishOldest();
+        }
+    }
+
+    std::vector<int32_t> limits;
+
+private:
+    struct Running
+    {
+        PatchFileRecord* record;
+        PatchDownloadSpec spec;
+        Outcome outcome;
+    };
+
+    void FinishOldest()
+    {
+        Running oldest = mRunning.front();
+        mRunning.erase(mRunning.begin());
+        Finish(*oldest.record, oldest.spec, oldest.outcome);
+    }
+
+    bool Finish(PatchFileRecord& record, const PatchDownloadSpec& spec, Outcome outcome)
+    {
+        const std::string name = spec.target.GetText();
         const std::string& body = served[name];
         const int32_t total = static_cast<int32_t>(body.size());
         const bool checked = !spec.checksum.IsEmpty();
@@ -93,8 +159,21 @@ public:
                 PatchRun::OnPatchDownloadFailure(&record);
                 finish(total / 2, total);
                 return true;
+            case Outcome::Silent:
+                if (!reason.empty())
+                {
+                    PatchRun::OnPatchDownloadReason(reason.c_str(), &record);
+                }
+                return true;
+            case Outcome::TimeoutPartway:
+                Write(part, body.substr(0, body.size() / 2), spec);
+                [[fallthrough]];
             case Outcome::Timeout:
                 progress(total / 2, total, 1);
+                if (!reason.empty())
+                {
+                    PatchRun::OnPatchDownloadReason(reason.c_str(), &record);
+                }
                 PatchRun::OnPatchDownloadTimeout(&record);
                 PatchRun::OnPatchDownloadFailure(&record);
                 return true;
@@ -102,6 +181,10 @@ public:
                 if (checked)
                 {
                     progress(0, 0, 3);
+                }
+                if (!reason.empty())
+                {
+                    PatchRun::OnPatchDownloadReason(reason.c_str(), &record);
                 }
                 progress(0, 0, 4);
                 PatchRun::OnPatchDownloadFailure(&record);
@@ -111,9 +194,6 @@ public:
         return false;
     }
 
-    void WaitForAll() override {}
-
-private:
     // The part file as the client leaves it: appended to when resuming.
     static void Write(const std::string& part, const std::string& bytes, const PatchDownloadSpec& spec)
     {
@@ -123,6 +203,7 @@ private:
     }
 
     std::map<std::string, int> mCalls;
+    std::vector<Running> mRunning;
 };
 
 std::string ReadFile(const std::string& path)
@@ -248,6 +329,7 @@ TEST_F(PatchRunTest, NestedRecordsStartTheGameWithoutPatching)
 TEST_F(PatchRunTest, WholePassMovesEveryFileAndStartsTheGame)
 {
     platform::NullSystem::GetNull()->SetProcesses({{41, "bash"}, {42, "TOLVENT"}});
+    platform::NullSystem::GetNull()->SetProcessProgram(42, mLocal + "/Tolvent");
     mDownloader.decide = [](const PatchFileRecord&, int) { return Outcome::Arrive; };
     const std::string list =
         WriteList("<patchfile local=\"a.txt\" remote=\"a.txt\" checksum=\"" + Checksum("new a!") +
@@ -299,11 +381,13 @@ TEST_F(PatchRunTest, TimedOutFileIsNeverMovedWhenTheRetryCompletesTheOthers)
                                        Checksum("new b content, longer") + "\"/>\n");
     EXPECT_EQ(kPatchExitDownload, RunWith(list));
 
-    // The timed-out file's size was learnt, so the retry resumes only the cut-off one.
-    ASSERT_EQ(3u, mDownloader.specs.size());
-    EXPECT_TRUE(mDownloader.specs[2].resume);
-    EXPECT_EQ(10, mDownloader.specs[2].rangeStart);
-    EXPECT_EQ(2, mPasses);
+    // The timed-out file is asked for again in every pass; the cut-off one
+    // resumes once and then arrives.
+    ASSERT_EQ(6u, mDownloader.specs.size());
+    EXPECT_STREQ("a.txt", mDownloader.specs[2].target.GetText());
+    EXPECT_TRUE(mDownloader.specs[3].resume);
+    EXPECT_EQ(10, mDownloader.specs[3].rangeStart);
+    EXPECT_EQ(PatchRun::kMaxPasses, mPasses);
     EXPECT_EQ("  Timed out. 1 file not fully downloaded. No changes were made yet.", mScreen.GetRowText(13));
     EXPECT_EQ("  Unable to recover from errors. Terminating patcher.", mScreen.GetRowText(15));
     ExpectInstalledUnchanged();
@@ -439,5 +523,229 @@ TEST_F(PatchRunTest, ProgressWithoutLengthShowsAnEstimate)
     PatchRun::OnPatchDownloadProgress(2048, 2048, &record, 5);
     PatchRun::OnPatchDownloadProgress(2048, 2048, &record, 2);
     EXPECT_EQ("    Finished. File appears to be unchanged.", mScreen.GetRowText(11));
+}
+
+TEST_F(PatchRunTest, OneFileListedTwiceIsRefusedBeforeAnyDownload)
+{
+    fs::create_symlink(mLocal + "/a.txt", mLocal + "/link.txt");
+    const struct
+    {
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {"a.txt", "a.txt"},     {"a.txt", "A.TXT"},    {"Data\\b.bin", "data/./B.bin"},
+        {"new.txt", "NEW.txt"}, {"a.txt", "link.txt"},
+    };
+    for (const auto& c : cases)
+    {
+        mScreen.Clear();
+        const std::string list =
+            WriteList(std::string("<patchfile local=\"") + c.first + "\" remote=\"a.txt\"/>" +
+                      "<patchfile local=\"" + c.second + "\" remote=\"a.txt\"/>");
+        EXPECT_EQ(kPatchExitPatchList, RunWith(list)) << c.second;
+        EXPECT_NE(std::string::npos, mScreen.GetRowText(8).find(std::string("\"") + c.second + "\""))
+            << mScreen.GetRowText(8);
+    }
+    EXPECT_TRUE(mDownloader.specs.empty());
+    EXPECT_TRUE(Started().empty());
+    ExpectInstalledUnchanged();
+}
+
+TEST_F(PatchRunTest, GameProgramIsCheckedBeforeAnyFileIsTouched)
+{
+    mDownloader.decide = [](const PatchFileRecord&, int) { return Outcome::Arrive; };
+    platformtest::TempFolder outside;
+    std::ofstream(outside.Path("elsewhere")) << "not ours";
+    fs::create_symlink(outside.Path("elsewhere"), mLocal + "/Away");
+    for (const char* exe : {"Missing", "Data", "Away"})
+    {
+        const std::string path = mRoot + "/list.xml";
+        std::ofstream(path) << "<patchinfo exe=\"" << exe << "\" remotepath=\"v2/\" localpath=\"game/\"/>"
+                            << "<patchfile local=\"a.txt\" remote=\"a.txt\"/>"
+                            << "<patchfile local=\"Fresh\\c.txt\" remote=\"c.txt\"/>";
+        EXPECT_EQ(kPatchExitPatchList, RunWith(path)) << exe;
+    }
+    EXPECT_TRUE(mDownloader.specs.empty());
+    EXPECT_FALSE(fs::exists(mLocal + "/Fresh"));
+    EXPECT_TRUE(Started().empty());
+    ExpectInstalledUnchanged();
+}
+
+TEST_F(PatchRunTest, WaitsOnlyForThisInstallsGameAndNeverForItself)
+{
+    platform::NullSystem& null = *platform::NullSystem::GetNull();
+    const platform::ProcessId self = platform::GetCurrentProcessId();
+    // A game of the same name elsewhere, the patcher itself running the
+    // listed program, another user's... only 52 runs this install's game.
+    null.SetProcesses({{50, "Tolvent"}, {self, "Tolvent"}, {52, "whatever"}, {53, "Tolvent"}});
+    null.SetProcessProgram(50, mFolder.Path("other/Tolvent"));
+    null.SetProcessProgram(self, mLocal + "/Tolvent");
+    null.SetProcessProgram(52, mLocal + "/Tolvent");
+    mDownloader.decide = [](const PatchFileRecord&, int) { return Outcome::Arrive; };
+    EXPECT_EQ(kPatchExitOk, RunWith(WriteList("<patchfile local=\"a.txt\" remote=\"a.txt\"/>\n")));
+    EXPECT_EQ(std::vector<platform::ProcessId>{52}, null.GetWaitedProcesses());
+}
+
+TEST_F(PatchRunTest, MissingFoldersAreMadeInsideTheLocalFolder)
+{
+    mDownloader.served["New\\Deep\\c.txt"] = "new c";
+    mDownloader.served["data\\More\\d.txt"] = "new d";
+    mDownloader.decide = [](const PatchFileRecord&, int) { return Outcome::Arrive; };
+    const std::string list = WriteList("<patchfile local=\"New\\Deep\\c.txt\" remote=\"c.txt\"/>\n"
+                                       "<patchfile local=\"data\\More\\d.txt\" remote=\"d.txt\"/>\n");
+    EXPECT_EQ(kPatchExitOk, RunWith(list)) << mScreen.GetRowText(9);
+    EXPECT_EQ("new c", ReadFile(mLocal + "/New/Deep/c.txt"));
+    // The existing folder is found whatever the letter case of its name.
+    EXPECT_EQ("new d", ReadFile(mLocal + "/Data/More/d.txt"));
+    EXPECT_FALSE(fs::exists(mLocal + "/data"));
+}
+
+TEST_F(PatchRunTest, FolderThatCannotBeMadeFailsTheFileWithItsReason)
+{
+    std::ofstream(mLocal + "/Plain") << "a file, not a folder";
+    mDownloader.decide = [](const PatchFileRecord&, int) { return Outcome::Arrive; };
+    std::FILE* reasons = std::tmpfile();
+    ASSERT_NE(nullptr, reasons);
+    mOptions.reasonStream = reasons;
+    EXPECT_EQ(kPatchExitDownload,
+              RunWith(WriteList("<patchfile local=\"Plain\\c.txt\" remote=\"c.txt\"/>\n")));
+    EXPECT_TRUE(mDownloader.specs.empty());
+    const std::string row = mScreen.GetRowText(9);
+    EXPECT_EQ(0u, row.find("    Finished. Checksum failed. (cannot write " + mLocal + "/Plain: ")) << row;
+    std::rewind(reasons);
+    char line[512] = {};
+    ASSERT_NE(nullptr, std::fgets(line, sizeof(line), reasons));
+    EXPECT_EQ(0u, std::string(line).find("quillon: Plain\\c.txt: cannot write ")) << line;
+    std::fclose(reasons);
+}
+
+TEST_F(PatchRunTest, RemoteNamesAreEncodedPerSegment)
+{
+    mDownloader.decide = [](const PatchFileRecord&, int) { return Outcome::Arrive; };
+    mDownloader.served["c.txt"] = "c";
+    mDownloader.served["d.txt"] = "d";
+    const std::string list = WriteList("<patchfile local=\"a.txt\" remote=\"my file #1?.txt\"/>\n"
+                                       "<patchfile local=\"c.txt\" remote=\"sub\\caf\xc3\xa9.txt\"/>\n"
+                                       "<patchfile local=\"d.txt\" remote=\"50%/a+b.txt\"/>\n");
+    EXPECT_EQ(kPatchExitOk, RunWith(list));
+    ASSERT_EQ(3u, mDownloader.specs.size());
+    EXPECT_STREQ("/vost/patches/v2/my%20file%20%231%3F.txt", mDownloader.specs[0].path.GetText());
+    EXPECT_STREQ("/vost/patches/v2/sub/caf%C3%A9.txt", mDownloader.specs[1].path.GetText());
+    EXPECT_STREQ("/vost/patches/v2/50%25/a%2Bb.txt", mDownloader.specs[2].path.GetText());
+}
+
+TEST_F(PatchRunTest, HostileRemoteNamesAreRefusedBeforeAnyDownload)
+{
+    for (const char* remote : {"../secret", "sub/../../x", "..", "a\\..\\b", "a\tb", "a\x7f"})
+    {
+        mScreen.Clear();
+        EXPECT_EQ(kPatchExitPatchList,
+                  RunWith(WriteList(std::string("<patchfile local=\"a.txt\" remote=\"") + remote + "\"/>")))
+            << remote;
+        EXPECT_EQ(0u, mScreen.GetRowText(8).find("Refusing the remote name")) << mScreen.GetRowText(8);
+    }
+    const std::string path = mRoot + "/list.xml";
+    std::ofstream(path) << "<patchinfo exe=\"Tolvent\" remotepath=\"../v2/\" localpath=\"game/\"/>"
+                           "<patchfile local=\"a.txt\" remote=\"a.txt\"/>";
+    EXPECT_EQ(kPatchExitPatchList, RunWith(path));
+    EXPECT_TRUE(mDownloader.specs.empty());
+}
+
+TEST_F(PatchRunTest, AtMostEightDownloadsRunAtOnce)
+{
+    mDownloader.deferred = true;
+    mDownloader.decide = [](const PatchFileRecord&, int) { return Outcome::Arrive; };
+    std::string records;
+    for (int i = 0; i < 30; ++i)
+    {
+        const std::string name = "f" + std::to_string(i) + ".txt";
+        mDownloader.served[name] = "file " + std::to_string(i);
+        records += "<patchfile local=\"" + name + "\" remote=\"" + name + "\"/>\n";
+    }
+    EXPECT_EQ(kPatchExitOk, RunWith(WriteList(records)));
+    EXPECT_EQ(30u, mDownloader.specs.size());
+    EXPECT_EQ(static_cast<std::size_t>(PatchRun::kMaxParallelDownloads), mDownloader.peak);
+    EXPECT_EQ("file 29", ReadFile(mLocal + "/f29.txt"));
+}
+
+TEST_F(PatchRunTest, TimedOutFileIsResumedInTheNextPass)
+{
+    mDownloader.decide = [](const PatchFileRecord&, int call)
+    { return call == 0 ? Outcome::TimeoutPartway : Outcome::Arrive; };
+    mDownloader.reason = "timed out";
+    EXPECT_EQ(kPatchExitOk, RunWith(WriteList("<patchfile local=\"a.txt\" remote=\"a.txt\" checksum=\"" +
+                                              Checksum("new a!") + "\"/>\n")));
+    EXPECT_EQ(2, mPasses);
+    ASSERT_EQ(2u, mDownloader.specs.size());
+    EXPECT_TRUE(mDownloader.specs[1].resume);
+    EXPECT_EQ(3, mDownloader.specs[1].rangeStart);
+    EXPECT_EQ("new a!", ReadFile(mLocal + "/a.txt"));
+}
+
+TEST_F(PatchRunTest, ReasonsFollowTheTextsInTheRowAndOnTheReasonStream)
+{
+    std::FILE* reasons = std::tmpfile();
+    ASSERT_NE(nullptr, reasons);
+    mOptions.reasonStream = reasons;
+    const struct
+    {
+        Outcome outcome;
+        const char* reason;
+        const char* row;
+        int32_t status;
+    } cases[] = {
+        {Outcome::Unreachable, "connection refused", "    Finished. Checksum failed. (connection refused)",
+         4},
+        {Outcome::Unreachable, "HTTP 404", "    Finished. Checksum failed. (HTTP 404)", 4},
+        {Outcome::Timeout, "timed out", "    Not finished (timed out)", 4},
+        {Outcome::NotStarted, "request refused: no thread for it",
+         "    Not started (request refused: no thread for it)", 4},
+    };
+    for (const auto& c : cases)
+    {
+        mScreen.Clear();
+        const Outcome outcome = c.outcome;
+        mDownloader.decide = [outcome](const PatchFileRecord&, int) { return outcome; };
+        mDownloader.reason = c.reason;
+        EXPECT_EQ(c.status, RunWith(WriteList("<patchfile local=\"a.txt\" remote=\"a.txt\"/>\n")))
+            << c.reason;
+        EXPECT_EQ(c.row, mScreen.GetRowText(9)) << c.reason;
+    }
+    std::rewind(reasons);
+    std::string all;
+    char line[512];
+    while (std::fgets(line, sizeof(line), reasons) != nullptr)
+    {
+        all += line;
+    }
+    std::fclose(reasons);
+    for (const auto& c : cases)
+    {
+        EXPECT_NE(std::string::npos, all.find(std::string("quillon: a.txt: ") + c.reason + "\n")) << all;
+    }
+    ExpectInstalledUnchanged();
+}
+
+TEST_F(PatchRunTest, DigestGoesWithTheRequest)
+{
+    const std::string digest(64, 'a');
+    mDownloader.decide = [](const PatchFileRecord&, int) { return Outcome::Arrive; };
+    EXPECT_EQ(kPatchExitOk, RunWith(WriteList("<patchfile local=\"a.txt\" remote=\"a.txt\" sha256=\"" +
+                                              digest + "\"/>\n")));
+    ASSERT_EQ(1u, mDownloader.specs.size());
+    EXPECT_EQ(digest, mDownloader.specs[0].sha256.GetText());
+    EXPECT_FLOAT_EQ(mOptions.settings.minimumRate, mDownloader.specs[0].minimumRate);
+    EXPECT_FLOAT_EQ(mOptions.settings.rateWindowSeconds, mDownloader.specs[0].rateWindowSeconds);
+}
+
+TEST_F(PatchRunTest, DownloadEndingWithoutAReportIsAskedForAgain)
+{
+    mDownloader.decide = [](const PatchFileRecord&, int call)
+    { return call == 0 ? Outcome::Silent : Outcome::Arrive; };
+    mDownloader.reason = "request refused: another download holds its lock";
+    mOptions.reasonStream = nullptr;
+    EXPECT_EQ(kPatchExitOk, RunWith(WriteList("<patchfile local=\"a.txt\" remote=\"a.txt\"/>\n")));
+    EXPECT_EQ(2, mPasses);
+    EXPECT_EQ("new a!", ReadFile(mLocal + "/a.txt"));
 }
 } // namespace

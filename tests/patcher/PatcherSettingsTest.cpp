@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 namespace
@@ -52,3 +53,24 @@ TEST_F(PatcherSettingsTest, FileThenEnvironment)
     EXPECT_EQ("", settings.password);
 }
 } // namespace
+
+TEST(PatcherSettingsPace, PositiveNumbersOnly)
+{
+    const struct
+    {
+        const char* text;
+        float rate;
+        float window;
+    } cases[] = {
+        {"MinimumRate = 100\nRateWindow = 2.5\n", 100.0f, 2.5f},
+        {"MinimumRate = 0\nRateWindow = -3\n", 512.0f, 30.0f},
+        {"MinimumRate = fast\nRateWindow = 4s\n", 512.0f, 30.0f},
+    };
+    for (const auto& c : cases)
+    {
+        PatcherSettings settings = PatcherSettings::Defaults();
+        settings.ApplyText(c.text, static_cast<int32_t>(std::strlen(c.text)));
+        EXPECT_FLOAT_EQ(c.rate, settings.minimumRate) << c.text;
+        EXPECT_FLOAT_EQ(c.window, settings.rateWindowSeconds) << c.text;
+    }
+}

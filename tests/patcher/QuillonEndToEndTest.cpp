@@ -1,7 +1,9 @@
 // quillon against a real web server: nginx on 127.0.0.1 with its own
 // configuration, a stand-in game, and the installed folder checked after.
 #include "engine/platform/TempFolder.h"
+#include "engine/shell/http/ScriptedHttpServer.h"
 #include "foundation/FileUtils.h"
+#include "foundation/VSha256.h"
 #include "platform/TcpListener.h"
 #include "platform/TcpSocket.h"
 #include "platform/posix/PosixSystem.h"
@@ -169,13 +171,14 @@ protected:
         return path;
     }
 
-    // Runs quillon to its end; its exit status, or -1 when it did not exit normally.
+    // Runs quillon to its end (at most a minute); its exit status, 124 when
+    // it ran too long, or -1 when it did not exit normally.
     int RunQuillon(const std::string& list, uint16_t port)
     {
         const std::string line = "VOST_PLATFORM=real XDG_RUNTIME_DIR= VOST_USER_ROOT='" +
                                  mFolder.Path("user") + "' QUILLON_HOST=127.0.0.1:" + std::to_string(port) +
-                                 " '" + mInstall + "/quillon' '" + list + "' >'" + mFolder.Path("out.txt") +
-                                 "' 2>'" + mFolder.Path("err.txt") + "'";
+                                 " timeout 60 '" + mInstall + "/quillon' '" + list + "' >'" +
+                                 mFolder.Path("out.txt") + "' 2>'" + mFolder.Path("err.txt") + "'";
         const int status = std::system(line.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -207,12 +210,15 @@ TEST_F(QuillonEndToEnd, WaitsForTheGameThenInstallsAndStartsIt)
     Serve("b.bin", b);
     Serve("c.txt", "new c, unchecked");
     Serve("same.txt", "same content");
+    // A name the server must see whole, into folders that do not exist yet.
+    Serve("sub dir/new #1?.txt", "new d");
     const std::string list = WriteList(
         "<patchfile local=\"a.txt\" remote=\"a.txt\" checksum=\"" + Checksum(mServed + "/a.txt") + "\"/>\n" +
         "<patchfile local=\"data\\b.bin\" remote=\"b.bin\" checksum=\"" + Checksum(mServed + "/b.bin") +
         "\"/>\n" + "<patchfile local=\"c.txt\" remote=\"c.txt\"/>\n" +
         "<patchfile local=\"same.txt\" remote=\"same.txt\" checksum=\"" + Checksum(mServed + "/same.txt") +
-        "\"/>\n");
+        "\"/>\n" + "<patchfile local=\"fresh\\deeper\\d.txt\" remote=\"sub dir\\new #1?.txt\" sha256=\"" +
+        VSha256::HexOf("new d", 5) + "\"/>\n");
 
     // The game still runs and looks at its file before it ends.
     platform::ProcessId game = 0;
@@ -224,6 +230,7 @@ TEST_F(QuillonEndToEnd, WaitsForTheGameThenInstallsAndStartsIt)
     EXPECT_EQ("new a", ReadFile(mGame + "/a.txt"));
     EXPECT_EQ(b, ReadFile(mGame + "/data/b.bin"));
     EXPECT_EQ("new c, unchecked", ReadFile(mGame + "/c.txt"));
+    EXPECT_EQ("new d", ReadFile(mGame + "/fresh/deeper/d.txt"));
     EXPECT_FALSE(fs::exists(mGame + "/a.txt.part"));
     const std::string out = Output();
     EXPECT_NE(std::string::npos, out.find("    Finished. Checksum matched.")) << out;
@@ -304,15 +311,25 @@ TEST_F(QuillonEndToEnd, FailuresLeaveTheInstalledFilesAlone)
         std::string records;
         bool closedServer;
         int status;
+        // Said on standard error and in the file's row.
+        std::string reason;
     } cases[] = {
         {"missing on the server", good + "<patchfile local=\"data\\b.bin\" remote=\"nothere.bin\"/>\n", false,
-         4},
+         4, "data\\b.bin: HTTP 404"},
         {"wrong checksum",
-         good + "<patchfile local=\"data\\b.bin\" remote=\"b.bin\" checksum=\"00000000\"/>\n", false, 4},
+         good + "<patchfile local=\"data\\b.bin\" remote=\"b.bin\" checksum=\"00000000\"/>\n", false, 4,
+         "data\\b.bin: checksum does not match"},
         {"malformed checksum",
-         good + "<patchfile local=\"data\\b.bin\" remote=\"b.bin\" checksum=\"0x12\"/>\n", false, 4},
-        {"server gone", good, true, 4},
-        {"hostile name", good + "<patchfile local=\"..\\escape.txt\" remote=\"b.bin\"/>\n", false, 3},
+         good + "<patchfile local=\"data\\b.bin\" remote=\"b.bin\" checksum=\"0x12\"/>\n", false, 4, ""},
+        {"wrong digest",
+         good + "<patchfile local=\"data\\b.bin\" remote=\"b.bin\" sha256=\"" + std::string(64, '0') +
+             "\"/>\n",
+         false, 4, "data\\b.bin: SHA-256 digest does not match"},
+        {"server gone", good, true, 4, "a.txt: connection refused"},
+        {"hostile name", good + "<patchfile local=\"..\\escape.txt\" remote=\"b.bin\"/>\n", false, 3, ""},
+        {"one file twice", good + "<patchfile local=\"A.TXT\" remote=\"b.bin\"/>\n", false, 3, ""},
+        {"hostile remote name", good + "<patchfile local=\"data\\b.bin\" remote=\"../../b.bin\"/>\n", false,
+         3, ""},
     };
     for (const Case& c : cases)
     {
@@ -321,7 +338,123 @@ TEST_F(QuillonEndToEnd, FailuresLeaveTheInstalledFilesAlone)
             << Output();
         ExpectInstalledUnchanged();
         EXPECT_FALSE(fs::exists(mInstall + "/escape.txt")) << c.name;
+        if (!c.reason.empty())
+        {
+            EXPECT_NE(std::string::npos,
+                      ReadFile(mFolder.Path("err.txt")).find("quillon: " + c.reason + "\n"))
+                << c.name << "\n"
+                << Output();
+            const std::string why = c.reason.substr(c.reason.find(": ") + 2);
+            EXPECT_NE(std::string::npos,
+                      ReadFile(mFolder.Path("out.txt")).find("Checksum failed. (" + why + ")"))
+                << c.name << "\n"
+                << Output();
+        }
     }
+
+    // A game program that is not there stops the run before anything is fetched.
+    WriteFile(mInstall + "/noexe.xml",
+              "<patchinfo exe=\"Missing\" remotepath=\"v2/\" localpath=\"game/\"/>\n" + good +
+                  "<patchfile local=\"brand\\new.txt\" remote=\"a.txt\"/>\n");
+    EXPECT_EQ(3, RunQuillon(mInstall + "/noexe.xml", mPort)) << Output();
+    EXPECT_FALSE(fs::exists(mGame + "/brand"));
+    ExpectInstalledUnchanged();
+}
+
+TEST_F(QuillonEndToEnd, WaitsForThisInstallsGameOnly)
+{
+    Serve("a.txt", "new a");
+    const std::string list = WriteList("<patchfile local=\"a.txt\" remote=\"a.txt\"/>\n");
+    // The same program under another folder runs on: it is not this install's game.
+    fs::create_directories(mFolder.Path("other"));
+    fs::copy_file(QUILLON_STANDIN, mFolder.Path("other/Tolvent"));
+    platform::ProcessId decoy = 0;
+    ASSERT_TRUE(mSystem.StartProgram(mFolder.Path("other/Tolvent"),
+                                     {"--until", mFolder.Path("stop"), "30000"}, &decoy));
+    platform::ProcessId game = 0;
+    ASSERT_TRUE(
+        mSystem.StartProgram(mGame + "/Tolvent", {"--until", mFolder.Path("stop-game"), "30000"}, &game));
+    std::future<int> run = std::async(std::launch::async, [&] { return RunQuillon(list, mPort); });
+    // Quillon tells which process it waits for, and waits.
+    const bool told = WaitFor(
+        [&]
+        {
+            return ReadFile(mFolder.Path("out.txt")).find("(process " + std::to_string(game) + ") to end.") !=
+                   std::string::npos;
+        },
+        20000);
+    EXPECT_EQ(std::future_status::timeout, run.wait_for(std::chrono::milliseconds(0)));
+    WriteFile(mFolder.Path("stop-game"), "");
+    EXPECT_TRUE(told) << Output();
+    ASSERT_EQ(std::future_status::ready, run.wait_for(std::chrono::seconds(60)));
+    EXPECT_EQ(0, run.get()) << Output();
+    EXPECT_EQ("new a", ReadFile(mGame + "/a.txt"));
+    // The decoy was never waited for.
+    EXPECT_FALSE(mSystem.WaitForProcessExit(decoy, 0));
+    WriteFile(mFolder.Path("stop"), "");
+    EXPECT_TRUE(mSystem.WaitForProcessExit(decoy, 10000));
+    EXPECT_TRUE(mSystem.WaitForProcessExit(game, 10000));
+}
+
+TEST_F(QuillonEndToEnd, ListNamingThePatcherAsTheGameDoesNotWaitForItself)
+{
+    Serve("a.txt", "new a");
+    WriteFile(mInstall + "/self.xml", "<patchinfo exe=\"quillon\" remotepath=\"v2/\" localpath=\"./\"/>\n"
+                                      "<patchfile local=\"a.txt\" remote=\"a.txt\"/>\n");
+    EXPECT_EQ(0, RunQuillon(mInstall + "/self.xml", mPort)) << Output();
+    EXPECT_EQ("new a", ReadFile(mInstall + "/a.txt"));
+}
+
+TEST_F(QuillonEndToEnd, TricklingServerTimesOutAndTheFileIsResumed)
+{
+    const std::string resource = Bytes(5000, 3);
+    // About 170 bytes a second, each piece well inside the idle time-out.
+    httptest::ScriptedHttpServer server(
+        [&](const std::string& request)
+        {
+            httptest::ScriptedReply reply{httptest::ResourceReply(resource, request, true)};
+            reply.pieceBytes = 250;
+            reply.pauseMs = 1500;
+            return reply;
+        });
+    ASSERT_TRUE(server.Start());
+    WriteFile(mInstall + "/quillon.ini", "MinimumRate = 400\nRateWindow = 1\n");
+    const std::string list = WriteList("<patchfile local=\"a.txt\" remote=\"a.txt\"/>\n");
+    EXPECT_EQ(4, RunQuillon(list, server.Port())) << Output();
+    server.Stop();
+    ExpectInstalledUnchanged();
+    const std::string out = Output();
+    EXPECT_NE(std::string::npos, out.find("quillon: a.txt: timed out")) << out;
+    EXPECT_NE(std::string::npos, out.find("Timed out. 1 file not fully downloaded.")) << out;
+    // Every pass asked again, each from where the part file ended.
+    const std::vector<std::string> requests = server.Requests();
+    ASSERT_EQ(4u, requests.size()) << out;
+    int64_t last = httptest::RangeStart(requests[0]);
+    EXPECT_EQ(0, last);
+    for (std::size_t i = 1; i < requests.size(); ++i)
+    {
+        const int64_t start = httptest::RangeStart(requests[i]);
+        EXPECT_GT(start, last) << i;
+        last = start;
+    }
+}
+
+TEST_F(QuillonEndToEnd, ReplyWithoutLengthIsTakenOnlyWhenItsChecksumVerifiesIt)
+{
+    const std::string body = Bytes(3000, 5);
+    httptest::ScriptedHttpServer server([&](const std::string&)
+                                        { return httptest::ScriptedReply{httptest::UntilCloseReply(body)}; });
+    ASSERT_TRUE(server.Start());
+    EXPECT_EQ(4, RunQuillon(WriteList("<patchfile local=\"a.txt\" remote=\"a.txt\"/>\n"), server.Port()))
+        << Output();
+    ExpectInstalledUnchanged();
+    EXPECT_NE(std::string::npos, Output().find("quillon: a.txt: reply without a length")) << Output();
+
+    WriteFile(mServed + "/probe.bin", body);
+    const std::string list = WriteList("<patchfile local=\"a.txt\" remote=\"a.txt\" checksum=\"" +
+                                       Checksum(mServed + "/probe.bin") + "\"/>\n");
+    EXPECT_EQ(0, RunQuillon(list, server.Port())) << Output();
+    EXPECT_EQ(body, ReadFile(mGame + "/a.txt"));
 }
 } // namespace
 

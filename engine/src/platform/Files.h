@@ -68,6 +68,10 @@ bool DeleteFile(const std::string& path);
 // systems through a temporary copy beside the destination.
 bool ReplaceFile(const std::string& source, const std::string& destination);
 
+// The system's words for why the last failed file operation of the calling
+// thread failed ("Permission denied"); "unknown error" when it gave none.
+std::string LastFileError();
+
 // Creates one folder. True when the folder exists afterwards.
 bool MakeFolder(const std::string& path);
 

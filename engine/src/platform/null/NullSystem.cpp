@@ -87,6 +87,7 @@ void NullSystem::Reset()
     mStartSucceeds = true;
     mNextId = 1000;
     mProcesses.clear();
+    mProcessPrograms.clear();
     mWaited.clear();
 }
 
@@ -106,6 +107,26 @@ void NullSystem::SetProcesses(std::vector<ProcessInfo> processes)
 {
     std::lock_guard<std::mutex> lock(mMutex);
     mProcesses = std::move(processes);
+}
+
+void NullSystem::SetProcessProgram(ProcessId id, const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mProcessPrograms[id] = path;
+}
+
+std::string NullSystem::GetProcessProgram(ProcessId id) const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    for (const ProcessInfo& process : mProcesses)
+    {
+        if (process.id == id)
+        {
+            const auto found = mProcessPrograms.find(id);
+            return found != mProcessPrograms.end() ? found->second : std::string();
+        }
+    }
+    return std::string();
 }
 
 std::vector<NullSystem::MessageBoxRecord> NullSystem::GetMessageBoxes() const

@@ -8,6 +8,7 @@
 #include "platform/System.h"
 
 #include <deque>
+#include <map>
 #include <mutex>
 
 namespace platform
@@ -55,6 +56,10 @@ public:
     // Further starts succeed (true, the default) or fail.
     void SetStartProgramResult(bool succeeds);
     void SetProcesses(std::vector<ProcessInfo> processes);
+    // The program file a scripted process runs (IsProcessRunningFile).
+    void SetProcessProgram(ProcessId id, const std::string& path);
+    // Empty for a process without one or not in the list.
+    std::string GetProcessProgram(ProcessId id) const;
 
     std::vector<MessageBoxRecord> GetMessageBoxes() const;
     std::vector<std::string> GetOpenedUrls() const;
@@ -71,6 +76,7 @@ private:
     bool mStartSucceeds = true;
     ProcessId mNextId = 1000;
     std::vector<ProcessInfo> mProcesses;
+    std::map<ProcessId, std::string> mProcessPrograms;
     std::vector<ProcessId> mWaited;
 };
 

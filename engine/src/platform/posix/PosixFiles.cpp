@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace platform
 {
@@ -164,6 +165,19 @@ bool WriteWholeFile(const std::string& path, const void* data, std::size_t size)
 bool AppendToFile(const std::string& path, const void* data, std::size_t size)
 {
     return WriteWith(path, O_APPEND, data, size);
+}
+
+std::string LastFileError()
+{
+    const int error = errno;
+    if (error == 0)
+    {
+        return "unknown error";
+    }
+    char buffer[256] = {};
+    // The GNU form may answer a static text instead of filling the buffer.
+    const char* text = strerror_r(error, buffer, sizeof(buffer));
+    return text != nullptr && *text != 0 ? std::string(text) : "unknown error";
 }
 
 bool FileExists(const std::string& path)

@@ -9,7 +9,7 @@ namespace
 bool NeedsPercent(uint8_t c)
 {
     return (c >= 0x20 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x60) ||
-           (c >= 0x7B && c <= 0x7E) || c == 0x0D || c == 0x0A;
+           (c >= 0x7B && c <= 0x7E) || c == 0x0D || c == 0x0A || c == 0x00;
 }
 
 } // namespace

@@ -5,10 +5,12 @@
 #include "foundation/FileUtils.h"
 #include "foundation/VCoreApp.h"
 #include "foundation/VLog.h"
+#include "foundation/VSha256.h"
 #include "foundation/VThreadTagger.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Mutex.h"
+#include "platform/NetAddress.h"
 #include "platform/TcpSocket.h"
 #include "platform/Thread.h"
 #include "shell/http/HttpEncoding.h"
@@ -100,6 +102,8 @@ struct Transfer
     bool timedOut = false;
     bool failed = false;
     bool statusOk = false;
+    // Why it failed or timed out, for onReason; empty when it did not.
+    std::string reason;
     // Offset of the first body byte in the whole resource: the part file's
     // length after an accepted 206, 0 after a 200.
     int64_t base = 0;
@@ -121,6 +125,8 @@ private:
     void ReportReceiving();
     void FinishText();
     void FinishDownload();
+    void Fail(const std::string& reason);
+    void TellReason();
 
     VHttpRequest& mRequest;
     Transfer mTransfer;
@@ -163,7 +169,20 @@ void RequestRunner::Run()
         const int32_t timeoutMs =
             r.timeout > 0.0f ? static_cast<int32_t>(std::ceil(static_cast<double>(r.timeout) * 1000.0)) : -1;
         platform::TcpSocket socket;
-        platform::NetResult connected = socket.Connect(name, port, timeoutMs);
+        std::vector<platform::NetAddress> addresses;
+        platform::NetResult connected = platform::NetResult::Error;
+        if (!platform::ResolveHost(name, port, addresses))
+        {
+            mTransfer.reason = "host not found";
+        }
+        for (const platform::NetAddress& address : addresses)
+        {
+            connected = socket.Connect(address, timeoutMs);
+            if (connected == platform::NetResult::Ok)
+            {
+                break;
+            }
+        }
         if (connected == platform::NetResult::Ok)
         {
             mTransfer.connected = true;
@@ -173,14 +192,23 @@ void RequestRunner::Run()
             }
             else
             {
-                mTransfer.failed = true;
+                Fail("connection reset");
             }
             socket.Close();
         }
         else if (connected == platform::NetResult::TimedOut)
         {
             mTransfer.timedOut = true;
+            mTransfer.reason = "timed out";
         }
+        else if (!addresses.empty())
+        {
+            mTransfer.reason = "connection refused";
+        }
+    }
+    else
+    {
+        mTransfer.reason = "request refused: bad host";
     }
     if (mDownload && !Flush())
     {
@@ -204,23 +232,47 @@ void RequestRunner::Receive(platform::TcpSocket& socket)
         r.timeout > 0.0f
             ? static_cast<int64_t>(static_cast<double>(r.timeout) * platform::kClockTicksPerSecond)
             : -1;
+    const bool paced = r.minimumRate > 0.0f && r.rateWindow > 0.0f;
+    const int64_t windowTicks =
+        paced ? static_cast<int64_t>(static_cast<double>(r.rateWindow) * platform::kClockTicksPerSecond) : -1;
+    const double windowNeed =
+        paced ? static_cast<double>(r.minimumRate) * static_cast<double>(r.rateWindow) : 0;
     std::vector<uint8_t> buffer(kReceiveBytes);
     std::vector<uint8_t> piece;
     int64_t lastData = platform::ClockNow();
+    int64_t windowStart = lastData;
+    double windowBytes = 0;
     VHttpReplyParser& parser = mTransfer.parser;
     for (;;)
     {
-        int32_t wait = -1;
-        if (timeoutTicks > 0)
+        const int64_t now = platform::ClockNow();
+        bool limited = timeoutTicks > 0;
+        int64_t left = limited ? timeoutTicks - (now - lastData) : 0;
+        if (paced)
         {
-            int64_t left = timeoutTicks - (platform::ClockNow() - lastData);
-            if (left <= 0)
+            if (now - windowStart >= windowTicks)
             {
-                mTransfer.timedOut = true;
-                return;
+                if (windowBytes < windowNeed)
+                {
+                    Log("#### " + std::string(r.path.GetText()) + " arrives slower than " +
+                        std::to_string(static_cast<int64_t>(r.minimumRate)) + " bytes a second");
+                    limited = true;
+                    left = 0;
+                }
+                windowStart = now;
+                windowBytes = 0;
             }
-            wait = static_cast<int32_t>((left + 999999) / 1000000);
+            const int64_t windowLeft = windowTicks - (now - windowStart);
+            left = !limited || windowLeft < left ? windowLeft : left;
+            limited = true;
         }
+        if (limited && left <= 0)
+        {
+            mTransfer.timedOut = true;
+            mTransfer.reason = "timed out";
+            return;
+        }
+        const int32_t wait = limited ? static_cast<int32_t>((left + 999999) / 1000000) : -1;
         size_t got = 0;
         platform::NetResult result = socket.Receive(buffer.data(), buffer.size(), wait, got);
         if (result == platform::NetResult::TimedOut)
@@ -233,17 +285,18 @@ void RequestRunner::Receive(platform::TcpSocket& socket)
             // reply, which is whole only when its framing says so.
             if (result == platform::NetResult::Error)
             {
-                mTransfer.failed = true;
+                Fail("connection reset");
             }
             return;
         }
         lastData = platform::ClockNow();
+        windowBytes += static_cast<double>(got);
         bool headerBefore = parser.IsHeaderDone();
         piece.clear();
         if (!parser.Feed(buffer.data(), got, piece))
         {
             Log(std::string("HTTP reply refused: ") + parser.GetError());
-            mTransfer.failed = true;
+            Fail(std::string("bad reply: ") + parser.GetError());
             return;
         }
         if (!headerBefore && parser.IsHeaderDone() && !OnHeader())
@@ -294,6 +347,7 @@ bool RequestRunner::OnHeader()
     {
         Log("HTTP reply status " + std::to_string(status) + " for " + mRequest.path.GetText() +
             (status == 206 ? " (range not where asked)" : ""));
+        Fail("HTTP " + std::to_string(status) + (status == 206 ? " for a range not asked for" : ""));
         return false;
     }
     mTransfer.statusOk = true;
@@ -304,6 +358,7 @@ bool RequestRunner::OnHeader()
         if (!platform::AppendToFile(mPartPath, &kNothing, 0))
         {
             Log("#### Cannot write " + std::string(mPartName.GetText()));
+            Fail("cannot write " + std::string(mPartName.GetText()) + ": " + platform::LastFileError());
             return false;
         }
     }
@@ -321,8 +376,28 @@ bool RequestRunner::Flush()
     if (!written)
     {
         Log("#### Cannot write " + std::string(mPartName.GetText()));
+        Fail("cannot write " + std::string(mPartName.GetText()) + ": " + platform::LastFileError());
     }
     return written;
+}
+
+void RequestRunner::Fail(const std::string& reason)
+{
+    mTransfer.failed = true;
+    // The first cause is the one worth telling.
+    if (mTransfer.reason.empty())
+    {
+        mTransfer.reason = reason;
+    }
+}
+
+void RequestRunner::TellReason()
+{
+    const VHttpRequest& r = mRequest;
+    if (r.onReason != nullptr && !mTransfer.reason.empty())
+    {
+        r.onReason(mTransfer.reason.c_str(), r.failureContext);
+    }
 }
 
 void RequestRunner::ReportReceiving()
@@ -358,6 +433,7 @@ void RequestRunner::FinishText()
     const VHttpReplyParser& parser = mTransfer.parser;
     if (mTransfer.timedOut)
     {
+        TellReason();
         if (r.onTimeout != nullptr)
         {
             r.onTimeout(r.timeoutContext);
@@ -373,6 +449,11 @@ void RequestRunner::FinishText()
         mTransfer.connected && !mTransfer.failed && mTransfer.statusOk && (parser.IsComplete() || untilClose);
     if (!ok)
     {
+        if (mTransfer.reason.empty())
+        {
+            mTransfer.reason = "connection closed before the reply's end";
+        }
+        TellReason();
         if (r.onFailure != nullptr)
         {
             r.onFailure(r.failureContext);
@@ -407,6 +488,7 @@ void RequestRunner::FinishDownload()
     if (mTransfer.timedOut)
     {
         Log("#### Download of " + std::string(r.targetFile.GetText()) + " timed out");
+        TellReason();
         if (r.onTimeout != nullptr)
         {
             r.onTimeout(r.timeoutContext);
@@ -433,24 +515,57 @@ void RequestRunner::FinishDownload()
         }
     };
 
-    bool ok = mTransfer.connected && !mTransfer.failed && mTransfer.statusOk && parser.IsComplete();
+    const bool checked = !r.checksum.IsEmpty() || !r.sha256.IsEmpty();
+    // A body without a length ends with the connection, so only a checksum
+    // can tell a whole one from a cut one.
+    const bool untilClose = parser.GetFraming() == VHttpReplyParser::Framing::UntilClose;
+    bool ok = mTransfer.connected && !mTransfer.failed && mTransfer.statusOk &&
+              (parser.IsComplete() || (untilClose && checked));
     if (!ok)
     {
         Log("#### Download of " + std::string(r.targetFile.GetText()) + " did not arrive whole");
+        if (mTransfer.reason.empty() && mTransfer.connected)
+        {
+            mTransfer.reason = untilClose && mTransfer.statusOk
+                                   ? "reply without a length and nothing to verify it"
+                                   : "connection closed before the file's end";
+        }
     }
-    if (!r.checksum.IsEmpty())
+    if (checked)
     {
         progress(kHttpStageVerifying);
         int32_t stage = kHttpStageFailed;
-        uint32_t wanted = 0;
-        uint32_t got = 0;
-        if (ok && ParseChecksum(r.checksum, wanted) && ComputeFileChecksum(mPartName.GetText(), got) &&
-            got == wanted)
+        bool verified = ok;
+        bool same = true;
+        if (verified && !r.checksum.IsEmpty())
         {
+            uint32_t wanted = 0;
+            uint32_t got = 0;
+            verified = ParseChecksum(r.checksum, wanted) && ComputeFileChecksum(mPartName.GetText(), got) &&
+                       got == wanted;
             uint32_t installed = 0;
-            stage = ComputeFileChecksum(r.targetFile.GetText(), installed) && installed == got
-                        ? kHttpStageVerifiedSame
-                        : kHttpStageVerifiedChanged;
+            same = verified && ComputeFileChecksum(r.targetFile.GetText(), installed) && installed == got;
+            if (!verified)
+            {
+                mTransfer.reason = "checksum does not match";
+            }
+        }
+        if (verified && !r.sha256.IsEmpty())
+        {
+            std::string got;
+            verified = ComputeFileSha256(mPartName.GetText(), got) &&
+                       Sha256TextsMatch(r.sha256.GetText(), static_cast<size_t>(r.sha256.GetLength()), got);
+            std::string installed;
+            same =
+                same && verified && ComputeFileSha256(r.targetFile.GetText(), installed) && installed == got;
+            if (!verified)
+            {
+                mTransfer.reason = "SHA-256 digest does not match";
+            }
+        }
+        if (verified)
+        {
+            stage = same ? kHttpStageVerifiedSame : kHttpStageVerifiedChanged;
         }
         else if (ok)
         {
@@ -475,8 +590,14 @@ void RequestRunner::FinishDownload()
         else if (!platform::ReplaceFile(mPartPath, mTargetPath))
         {
             Log("#### Cannot replace " + std::string(r.targetFile.GetText()));
+            mTransfer.reason =
+                "cannot write " + std::string(r.targetFile.GetText()) + ": " + platform::LastFileError();
             ok = false;
         }
+    }
+    if (!ok)
+    {
+        TellReason();
     }
     if (!ok && r.onFailure != nullptr)
     {
@@ -496,7 +617,13 @@ uint32_t RunJob(void* data)
     {
         app->Notify();
     }
-    if (job->lock->Acquire())
+    const bool locked = job->lock->Acquire();
+    if (!locked && job->request.onReason != nullptr)
+    {
+        job->request.onReason("request refused: another download holds its lock",
+                              job->request.failureContext);
+    }
+    if (locked)
     {
         Log("Grabbed mutex (" + std::string(job->request.path.GetText()) + ")");
         {
@@ -514,19 +641,30 @@ uint32_t RunJob(void* data)
 
 } // namespace
 
-std::shared_ptr<VHttpLock> VHttpMgr::StartRequest(VHttpRequest& request)
+std::shared_ptr<VHttpLock> VHttpMgr::StartRequest(VHttpRequest& request, std::string* refusal)
 {
     GlobalMutex();
+    auto refuse = [refusal](const char* why)
+    {
+        Log(std::string("HTTP request refused: ") + why);
+        if (refusal != nullptr)
+        {
+            *refusal = why;
+        }
+        return nullptr;
+    };
     std::string probe;
     if (!BuildRequest(request, probe))
     {
-        Log("HTTP request refused: bad method or a line break in its header texts");
-        return nullptr;
+        return refuse("bad method or a line break in its header texts");
     }
-    if (request.resumeOffset < 0 || (!request.targetFile.IsEmpty() && !IsSafeTargetPath(request.targetFile)))
+    if (request.resumeOffset < 0)
     {
-        Log("HTTP request refused: bad offset or target path");
-        return nullptr;
+        return refuse("negative range start");
+    }
+    if (!request.targetFile.IsEmpty() && !IsSafeTargetPath(request.targetFile))
+    {
+        return refuse("target path with \"..\" or control bytes");
     }
     std::shared_ptr<VHttpLock> lock = request.mutex ? request.mutex : VHttpLock::MakeLocal();
     request.mutex = lock;
@@ -540,9 +678,11 @@ std::shared_ptr<VHttpLock> VHttpMgr::StartRequest(VHttpRequest& request)
     if (threads == nullptr || !threads->CreateThread("HTTP Thread", RunJob, job))
     {
         delete job;
-        std::lock_guard<platform::Mutex> guard(GlobalMutex());
-        --gRunning;
-        return nullptr;
+        {
+            std::lock_guard<platform::Mutex> guard(GlobalMutex());
+            --gRunning;
+        }
+        return refuse("no thread for it");
     }
     return lock;
 }

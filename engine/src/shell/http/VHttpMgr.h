@@ -25,7 +25,10 @@
 // no connection was made.
 //
 // Whole means every Content-Length byte or the chunked body's last chunk
-// arrived. The part file is appended to only after a 206 whose Content-Range
+// arrived, or, for a reply with neither that ended by a clean close, that a
+// checksum or digest was given (it then decides). When both a checksum and
+// a SHA-256 digest are given, both must match. Before onTimeout or onFailure
+// comes onReason with the cause in words. The part file is appended to only after a 206 whose Content-Range
 // starts at the part file's length; a 200 starts it again from empty; any
 // other status fails without writing.
 #pragma once
@@ -35,6 +38,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class VHttpMgr
 {
@@ -43,8 +47,9 @@ public:
     // request's lock (also stored in request.mutex). Null when nothing was
     // started: unknown method, a CR or LF in host, path, referer or content
     // type, a target path with ".." parts or control bytes, a negative
-    // offset, or a thread the system refused. No callback comes then.
-    static std::shared_ptr<VHttpLock> StartRequest(VHttpRequest& request);
+    // offset, or a thread the system refused. No callback comes then, and
+    // the reason goes to refusal when given.
+    static std::shared_ptr<VHttpLock> StartRequest(VHttpRequest& request, std::string* refusal = nullptr);
 
     // The form as a POST body: name=value pairs joined by "&" in name order,
     // both percent-encoded. The form is consumed (emptied).

@@ -43,6 +43,11 @@ using VHttpFailureCallback = void (*)(void* context);
 // Download with deferred replacement: the caller moves partFile over
 // targetFile itself. Both are the names as given (targetFile + ".part").
 using VHttpRenameCallback = void (*)(VString targetFile, VString partFile);
+// Why an exchange did not succeed, in a few words ("connection refused",
+// "host not found", "timed out", "HTTP 404", "cannot write <path>: <why>",
+// "request refused: <why>"); called with the failure context before
+// onTimeout or onFailure, and alone when the request's lock was not had.
+using VHttpReasonCallback = void (*)(const char* reason, void* context);
 
 struct VHttpRequest
 {
@@ -67,6 +72,12 @@ struct VHttpRequest
     // > 0: the transfer is abandoned when no byte arrived for longer than
     // this many seconds (connecting included); <= 0: no time-out.
     float timeout = 0.0f;
+    // Both > 0: the transfer also times out when, in any of the windows of
+    // rateWindow seconds that follow each other from the send, fewer than
+    // minimumRate * rateWindow bytes arrived; so a server that trickles
+    // cannot hold it open for ever. Otherwise no pace is asked.
+    float minimumRate = 0.0f; // bytes per second
+    float rateWindow = 0.0f;  // seconds
     void* progressContext = nullptr;
     // Bytes between progress reports while receiving; < 1: none.
     int32_t progressStep = 0;
@@ -79,6 +90,10 @@ struct VHttpRequest
     // Eight hex digits of the expected file checksum. Empty: not verified.
     // Anything else that is not eight hex digits counts as a mismatch.
     VString checksum;
+    // 64 hex digits of the expected SHA-256 of the file. Empty: not
+    // verified; anything else that is not 64 hex digits is a mismatch. When
+    // both are given both must match.
+    VString sha256;
     // Keep an existing part file and ask for the rest of it.
     bool resume = false;
     // Sent as "Range: bytes=<offset>-"; 0 asks for the whole resource.
@@ -89,6 +104,7 @@ struct VHttpRequest
     VHttpProgressCallback onProgress = nullptr;
     VHttpFailureCallback onFailure = nullptr;
     VHttpRenameCallback onRename = nullptr;
+    VHttpReasonCallback onReason = nullptr;
 
     // Basic authorisation, sent only when both are given. Never logged.
     VString user;

@@ -1,9 +1,11 @@
 #include "engine/platform/TempFolder.h"
 #include "engine/shell/http/HttpRecorder.h"
 #include "engine/shell/http/ScriptedHttpServer.h"
+#include "foundation/VSha256.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -396,4 +398,197 @@ TEST_F(HttpDownload, ProgressCountsTheRangeStart)
     EXPECT_EQ(events[events.size() - 2], "reply 0 20000");
     EXPECT_EQ(events.back(), "progress 2 20000 20000");
     EXPECT_EQ(ReadFile(target), resource);
+}
+
+namespace
+{
+std::string Sha256(const std::string& bytes)
+{
+    return VSha256::HexOf(bytes.data(), bytes.size());
+}
+
+// One download of the scripted reply with a checksum and a digest.
+void FetchVerified(HttpRecorder& recorder, const std::string& target, const std::string& reply,
+                   const std::string& checksum, const std::string& sha256)
+{
+    ScriptedHttpServer server([reply](const std::string&) { return ScriptedReply{reply}; });
+    ASSERT_TRUE(server.Start());
+    VHttpRequest r;
+    r.host = server.Host().c_str();
+    r.path = "/Game.bin";
+    r.targetFile = target.c_str();
+    r.checksum = checksum.c_str();
+    r.sha256 = sha256.c_str();
+    r.timeout = 5.0f;
+    recorder.Attach(r);
+    ASSERT_NE(VHttpMgr::StartRequest(r), nullptr);
+    ASSERT_TRUE(VHttpMgr::WaitUntilIdle(10000));
+}
+} // namespace
+
+TEST_F(HttpDownload, Sha256DigestIsVerifiedWhateverTheChecksumSays)
+{
+    const std::string resource = Resource(5000);
+    std::string upper = Sha256(resource);
+    for (char& c : upper)
+    {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    // Four zero bytes more keep the XOR checksum.
+    const std::string padded = resource + std::string(4, '\0');
+    ASSERT_EQ(Checksum(padded), Checksum(resource));
+    const struct
+    {
+        const char* name;
+        std::string served;
+        std::string checksum;
+        std::string sha256;
+        std::string installed;
+        int32_t stage;
+    } cases[] = {
+        {"digest alone", resource, "", Sha256(resource), "older", 6},
+        {"digest and checksum", resource, Checksum(resource), Sha256(resource), "older", 6},
+        {"upper-case digest", resource, "", upper, "older", 6},
+        {"unchanged", resource, "", Sha256(resource), resource, 5},
+        {"checksum passes, digest fails", padded, Checksum(resource), Sha256(resource), "older", 4},
+        {"digest passes, checksum fails", resource, "00000000", Sha256(resource), "older", 4},
+        {"63 digits", resource, "", Sha256(resource).substr(1), "older", 4},
+    };
+    for (const auto& c : cases)
+    {
+        WriteFile(target, c.installed);
+        std::filesystem::remove(part);
+        recorder.events.clear();
+        FetchVerified(recorder, target, SizedReply(200, c.served), c.checksum, c.sha256);
+        const std::vector<std::string> outcome = recorder.Outcome();
+        ASSERT_GE(outcome.size(), 2u) << c.name;
+        EXPECT_EQ(outcome[0].rfind("progress 3 ", 0), 0u) << c.name;
+        EXPECT_EQ(outcome[1].rfind("progress " + std::to_string(c.stage) + " ", 0), 0u) << c.name;
+        EXPECT_EQ(ReadFile(target), c.stage == 4 ? c.installed : c.served) << c.name;
+    }
+}
+
+TEST_F(HttpDownload, ReplyWithoutLengthIsTakenOnlyWhenItsChecksumVerifiesIt)
+{
+    const std::string resource = Resource(7000);
+    const struct
+    {
+        const char* name;
+        std::string checksum;
+        std::string sha256;
+        std::string body;
+        bool replaced;
+    } cases[] = {
+        {"checksum verifies", Checksum(resource), "", resource, true},
+        {"digest verifies", "", Sha256(resource), resource, true},
+        {"cut short", Checksum(resource), Sha256(resource), resource.substr(0, 3000), false},
+        {"nothing to verify", "", "", resource, false},
+    };
+    for (const auto& c : cases)
+    {
+        WriteFile(target, "installed");
+        std::filesystem::remove(part);
+        recorder.events.clear();
+        recorder.reason.clear();
+        FetchVerified(recorder, target, UntilCloseReply(c.body), c.checksum, c.sha256);
+        EXPECT_EQ(ReadFile(target), c.replaced ? resource : "installed") << c.name;
+        const std::vector<std::string> events = recorder.Events();
+        EXPECT_EQ(std::find(events.begin(), events.end(), "failure") == events.end(), c.replaced) << c.name;
+        EXPECT_EQ(recorder.Reason().empty(), c.replaced) << c.name;
+    }
+}
+
+TEST_F(HttpDownload, TricklingServerTimesOutBelowTheMinimumRate)
+{
+    const std::string resource = Resource(4000);
+    for (const bool trickle : {true, false})
+    {
+        WriteFile(target, "installed");
+        std::filesystem::remove(part);
+        recorder.events.clear();
+        ScriptedHttpServer server(
+            [&](const std::string&)
+            {
+                ScriptedReply reply{SizedReply(200, resource)};
+                // Each byte comes well within the idle time-out, but far too slowly.
+                reply.pieceBytes = trickle ? 1 : 1000;
+                reply.pauseMs = trickle ? 50 : 20;
+                return reply;
+            });
+        ASSERT_TRUE(server.Start());
+        VHttpRequest r;
+        r.host = server.Host().c_str();
+        r.path = "/Game.bin";
+        r.targetFile = target.c_str();
+        r.timeout = 5.0f;
+        r.minimumRate = 1000.0f;
+        r.rateWindow = 0.4f;
+        recorder.Attach(r);
+        ASSERT_NE(VHttpMgr::StartRequest(r), nullptr);
+        ASSERT_TRUE(VHttpMgr::WaitUntilIdle(10000));
+        server.Stop();
+        if (trickle)
+        {
+            EXPECT_EQ(recorder.Events().back(), "failure");
+            EXPECT_EQ(recorder.Outcome(), (std::vector<std::string>{"timeout", "failure"}));
+            EXPECT_EQ(recorder.Reason(), "timed out");
+            EXPECT_EQ(ReadFile(target), "installed");
+        }
+        else
+        {
+            EXPECT_EQ(ReadFile(target), resource);
+        }
+    }
+}
+
+TEST_F(HttpDownload, FailuresSayWhy)
+{
+    uint16_t closedPort = 0;
+    {
+        ScriptedHttpServer gone([](const std::string&) { return ScriptedReply{}; });
+        ASSERT_TRUE(gone.Start());
+        closedPort = gone.Port();
+    }
+    const std::string resource = Resource(3000);
+    const std::string missingFolderTarget = folder.Path("no/such/folder/Game.bin");
+    const struct
+    {
+        const char* name;
+        std::string reply;
+        bool closed;
+        std::string target;
+        std::string reason;
+    } cases[] = {
+        {"not found", SizedReply(404, "<html>Not Found</html>", "text/html"), false, target, "HTTP 404"},
+        {"closed port", "", true, target, "connection refused"},
+        {"cut off", SizedReply(200, resource).substr(0, 1500), false, target,
+         "connection closed before the file's end"},
+        {"unwritable", SizedReply(200, resource), false, missingFolderTarget,
+         "cannot write " + missingFolderTarget + ".part: No such file or directory"},
+    };
+    for (const auto& c : cases)
+    {
+        recorder.events.clear();
+        recorder.reason.clear();
+        ScriptedHttpServer server([&](const std::string&) { return ScriptedReply{c.reply}; });
+        ASSERT_TRUE(server.Start());
+        VHttpRequest r;
+        r.host = ("127.0.0.1:" + std::to_string(c.closed ? closedPort : server.Port())).c_str();
+        r.path = "/Game.bin";
+        r.targetFile = c.target.c_str();
+        r.timeout = 5.0f;
+        recorder.Attach(r);
+        ASSERT_NE(VHttpMgr::StartRequest(r), nullptr);
+        ASSERT_TRUE(VHttpMgr::WaitUntilIdle(10000));
+        EXPECT_EQ(recorder.Reason(), c.reason) << c.name;
+    }
+
+    // A request refused before it starts says why too.
+    VHttpRequest bad;
+    bad.host = "127.0.0.1:1";
+    bad.path = "/x";
+    bad.targetFile = "../outside.bin";
+    std::string refusal;
+    EXPECT_EQ(VHttpMgr::StartRequest(bad, &refusal), nullptr);
+    EXPECT_NE(refusal.find("target path"), std::string::npos) << refusal;
 }

@@ -82,3 +82,9 @@ TEST(HttpEncoding, EncodeFormJoinsFieldsInNameOrderAndConsumesTheForm)
     VHttpMgr::EncodeForm(form, body);
     EXPECT_STREQ(body.GetText(), "");
 }
+
+TEST(HttpEncoding, ZeroBytesAreEncodedAndWhatFollowsIsKept)
+{
+    EXPECT_EQ(Percent(std::string("a\0b c", 5)), "a%00b%20c");
+    EXPECT_EQ(Percent(std::string("\0\0", 2)), "%00%00");
+}

@@ -19,6 +19,8 @@ struct HttpRecorder
     bool bodyNull = true;
     bool bodyTerminated = false;
     std::vector<uint32_t> threads;
+    // The last onReason text (kept apart from the events).
+    std::string reason;
 
     void Add(const std::string& event)
     {
@@ -58,6 +60,17 @@ struct HttpRecorder
     }
     static void OnTimeout(void* context) { static_cast<HttpRecorder*>(context)->Add("timeout"); }
     static void OnFailure(void* context) { static_cast<HttpRecorder*>(context)->Add("failure"); }
+    static void OnReason(const char* why, void* context)
+    {
+        auto* self = static_cast<HttpRecorder*>(context);
+        std::lock_guard<std::mutex> guard(self->mutex);
+        self->reason = why;
+    }
+    std::string Reason() const
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return reason;
+    }
     static void OnProgress(int32_t done, int32_t total, void* context, int32_t stage)
     {
         static_cast<HttpRecorder*>(context)->Add("progress " + std::to_string(stage) + " " +
@@ -75,6 +88,7 @@ struct HttpRecorder
         request.onTimeout = OnTimeout;
         request.onFailure = OnFailure;
         request.onProgress = OnProgress;
+        request.onReason = OnReason;
     }
 };
 
