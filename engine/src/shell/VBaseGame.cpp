@@ -952,8 +952,13 @@ void VBaseGame::PrintToConsole(const char* text)
     mConsole->Print(text);
 }
 
-void VBaseGame::SaveConsoleHistory(const char*)
+void VBaseGame::SaveConsoleHistory(const char* path)
 {
+    // A history that cannot be written costs only the recall of this line.
+    if (!mConsole->SaveHistory(path))
+    {
+        LogFileOnly(*this, "Console history could not be written");
+    }
 }
 
 bool VBaseGame::IsMenuModal()
