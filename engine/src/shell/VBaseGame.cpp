@@ -537,6 +537,7 @@ void VBaseGame::UpdateHotKeys()
     if (alt && (input->IsKeyNewlyDown(K::kKeyEnter) || input->IsKeyNewlyDown(K::kKeyPadEnter)))
     {
         LogFileOnly(*this, "************************** Alt + Enter **************************");
+        ToggleFullscreen();
     }
     if (input->IsKeyNewlyDown(K::kKeyLeftWin) || input->IsKeyNewlyDown(K::kKeyRightWin))
     {
