@@ -23,6 +23,7 @@
 #include "shell/ConfigLookup.h"
 #include "shell/LocalisedFormat.h"
 #include "shell/VConsole.h"
+#include "shell/VSequence.h"
 #include "shell/VSequenceMgr.h"
 #include "shell/SplashWindow.h"
 
@@ -64,7 +65,19 @@ VBaseGame::VBaseGame() : mConsoleCommands(this), mConsole(std::make_unique<VCons
     VSkipPromptHost::Set(this);
 }
 
-VBaseGame::~VBaseGame() = default;
+VBaseGame::~VBaseGame()
+{
+    DestroyStartupSequences();
+}
+
+void VBaseGame::DestroyStartupSequences()
+{
+    for (VSequence* sequence : mStartupSequences)
+    {
+        delete sequence;
+    }
+    mStartupSequences.RemoveAll();
+}
 
 VBaseGame* VBaseGame::GetInstance()
 {
@@ -1299,6 +1312,7 @@ void VBaseGame::Exiting()
         mWindow->Hide();
     }
     mWindowShown = false;
+    DestroyStartupSequences();
     // Asked without creating: the flag is set, so none would be made anyway.
     if (VSequenceMgr* sequences = VSequenceMgr::GetInstance())
     {

@@ -687,7 +687,9 @@ private:
     // False when the wait gave up after the deadlock box.
     bool WaitForThreads();
     Timer mInitTimer;
+    // Owned until taken out; what is left at the exit or with the object is destroyed.
     VArray<VSequence*> mStartupSequences;
+    void DestroyStartupSequences();
     VString mComputerName;
     bool mStartupFailed = false;
 };

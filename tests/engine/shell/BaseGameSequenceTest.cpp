@@ -146,6 +146,29 @@ TEST_F(BaseGameSequenceTest, ExitingDiscardsPendingSequencesUnbegun)
     EXPECT_EQ(VSequenceMgr::GetInstance()->GetPendingCount(), 0u);
 }
 
+TEST_F(BaseGameSequenceTest, ExitingDestroysTheQueuedStartupScreensUnbegun)
+{
+    game.QueueStartupSequence(new Probe(pending, VSequence::kFixedStep, "first"));
+    game.QueueStartupSequence(new Probe(pending, VSequence::kFixedStep, "second"));
+    ASSERT_EQ(game.GetStartupSequenceCount(), 5u);
+    game.Exiting();
+    EXPECT_EQ(game.GetStartupSequenceCount(), 0u);
+    EXPECT_EQ(pending.destroyed, 2);
+    EXPECT_EQ(pending.begins, 0);
+}
+
+TEST(BaseGameStartupQueueTest, GameObjectDestroysWhatIsStillQueued)
+{
+    PassRecord queued;
+    {
+        ShellEnvironment env;
+        env.game->QueueStartupSequence(new Probe(queued, VSequence::kFixedStep, "screen"));
+        // The environment deletes the game object without an exit.
+    }
+    EXPECT_EQ(queued.destroyed, 1);
+    EXPECT_EQ(queued.begins, 0);
+}
+
 TEST_F(BaseGameSequenceTest, ReturnToTitleEndsRunningAndStartsPending)
 {
     VSequenceMgr* mgr = VSequenceMgr::GetInstance();
