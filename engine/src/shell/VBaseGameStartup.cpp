@@ -24,6 +24,7 @@
 #include "shell/ConfigLookup.h"
 #include "shell/ConsoleLine.h"
 #include "shell/SplashWindow.h"
+#include "shell/VIntroSplashCinematic.h"
 #include "shell/VLocMgr.h"
 #include "shell/VSequenceMgr.h"
 #include "shell/VTimedSequence.h"
@@ -73,18 +74,6 @@ VString ReadConfigString(HashedString section, HashedString key)
     }
     const char* text = var->GetString().GetText();
     return VString(text != nullptr ? text : "");
-}
-
-// The short pause before and after each start-up screen; input is blocked.
-VSequence* NewStartupGap()
-{
-    VTimedSequence* gap = new (std::nothrow) VTimedSequence();
-    if (gap != nullptr)
-    {
-        gap->duration = 0.15f;
-        gap->blocksInput = true;
-    }
-    return gap;
 }
 
 // Engine hooks of the registration lists; the engine's own handlers answer
@@ -544,10 +533,10 @@ void VBaseGame::QueueStartupSequence(VSequence* sequence)
     };
     if (mStartupSequences.count == 0)
     {
-        append(NewStartupGap());
+        append(new (std::nothrow) VIntroSplashCinematic(VIntroSplashCinematic::Gap{}));
     }
     append(sequence);
-    append(NewStartupGap());
+    append(new (std::nothrow) VIntroSplashCinematic(VIntroSplashCinematic::Gap{}));
 }
 
 VSequence* VBaseGame::TakeNextStartupSequence()
