@@ -304,8 +304,8 @@ TEST_F(BaseGameTest, AltEnterTogglesFullscreen)
         bool fullscreenAfter;
     };
     const Case cases[] = {
-        {K::kKeyEnter, {}, false},               // Enter alone is no hot key
-        {K::kKeyEnter, {K::kKeyLeftAlt}, true},  // on
+        {K::kKeyEnter, {}, false},                   // Enter alone is no hot key
+        {K::kKeyEnter, {K::kKeyLeftAlt}, true},      // on
         {K::kKeyPadEnter, {K::kKeyRightAlt}, false}, // and off again, keypad Enter too
         {K::kKeyPadEnter, {K::kKeyLeftCtrl}, false},
     };

@@ -2,14 +2,14 @@
 #include "ShellTestSupport.h"
 
 #include "foundation/VConfigVarMgr.h"
+#include "menus/VMenu.h"
 #include "platform/null/NullGraphicsDevice.h"
 #include "platform/null/NullSystem.h"
 #include "renderer/VRenderer.h"
+#include "shell/VIntroSplashCinematic.h"
 #include "shell/VSequence.h"
 #include "shell/VSequenceMgr.h"
-#include "shell/VIntroSplashCinematic.h"
 #include "shell/VTimedSequence.h"
-#include "menus/VMenu.h"
 
 #include <gtest/gtest.h>
 
