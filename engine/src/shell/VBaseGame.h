@@ -462,6 +462,8 @@ public:
     static void OnVideoSizeChanged();
     static constexpr int32_t kMinVideoWidth = 320;
     static constexpr int32_t kMinVideoHeight = 240;
+    // The largest picture side the engine asks of the renderer.
+    static constexpr int32_t kMaxVideoSide = 16384;
     // The first of 1024x768, 800x600, 640x480 strictly smaller than the
     // monitor in both sizes, else 320x240. Registration takes the monitor
     // rectangle cached before it (CachePrimaryMonitor).
