@@ -148,7 +148,7 @@ TEST_F(BaseGameConsoleTest, CommandLinePassesGoToTheHookNotToCommands)
 TEST_F(BaseGameConsoleTest, RunStoresTheCommandLineAndAnEmptyOneCallsNoHook)
 {
     game->quitAfterFrames = 0;
-    game->Run(nullptr, nullptr, "-windowed \"two words\"", 0);
+    game->Run("-windowed \"two words\"");
     EXPECT_STREQ(game->GetConsoleCommands().GetCommandLine().GetText(), "-windowed \"two words\"");
     // Start-up handed the stored line to both passes.
     const std::vector<std::string> words = {"-windowed", "two words"};

@@ -108,7 +108,7 @@ TEST_F(BaseGameSequenceTest, LoopUpdatesEachMaskInItsPassAndExitingClearsThem)
 
     game.frameSeconds = 0.3; // the throttle holds until 5 s have passed
     game.quitAfterFrames = 20;
-    game.Run(nullptr, nullptr, "", 0);
+    game.Run("");
 
     EXPECT_EQ(start.updates, 20);
     EXPECT_NEAR(start.delta, 0.3f, 1e-5f);

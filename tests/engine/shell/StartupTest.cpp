@@ -59,7 +59,7 @@ TEST_F(StartupTest, StepsAreLoggedInOrder)
     delete env.game;
     env.game = logging;
     logging->quitAfterFrames = 1;
-    logging->Run(nullptr, nullptr, "", 0);
+    logging->Run("");
 
     const std::string log = ReadLog();
     const char* order[] = {"VBaseGame::preinit",
@@ -111,7 +111,7 @@ TEST_F(StartupTest, MissingGraphicsDeviceEndsStartupAfterTheBox)
     system->FailCreateDevice(true);
     VRenderer::SetGraphicsSystemForInit(std::move(system));
     game.quitAfterFrames = 5;
-    game.Run(nullptr, nullptr, "", 0);
+    game.Run("");
 
     EXPECT_TRUE(game.IsStartupFailed());
     EXPECT_EQ(game.beginFrames, 0);
@@ -129,7 +129,7 @@ TEST_F(StartupTest, MissingGraphicsDeviceEndsStartupAfterTheBox)
 TEST_F(StartupTest, WorkingDeviceLetsTheFramesRun)
 {
     game.quitAfterFrames = 3;
-    game.Run(nullptr, nullptr, "", 0);
+    game.Run("");
     EXPECT_FALSE(game.IsStartupFailed());
     EXPECT_EQ(game.renders, 3);
     EXPECT_TRUE(platform::NullSystem::GetNull()->GetMessageBoxes().empty());
