@@ -1,6 +1,7 @@
 // VIntroSplashCinematic: the chain of start-up screens.
 #include "shell/VIntroSplashCinematic.h"
 
+#include "foundation/VCoreApp.h"
 #include "menus/VMenu.h"
 #include "menus/VMenuMgr.h"
 #include "shell/VBaseGame.h"
@@ -39,8 +40,10 @@ void VIntroSplashCinematic::Begin()
 
 void VIntroSplashCinematic::End(bool)
 {
-    VBaseGame* game = VBaseGame::GetInstance();
-    if (game == nullptr)
+    // Never makes a game object, and opens nothing while the program ends:
+    // the exit clears the sequences after destroying the queue.
+    VBaseGame* game = dynamic_cast<VBaseGame*>(VCoreApp::GetStored());
+    if (game == nullptr || VCoreApp::IsExiting())
     {
         return;
     }

@@ -275,4 +275,19 @@ TEST_F(StartupTest, StartupChainRunsGapScreenGapThenTheTitleOrTheWorld)
         VCoreApp::SetExiting(false);
     }
 }
+TEST_F(StartupTest, ExitDuringTheChainOpensNoTitleMenu)
+{
+    ChainRecord record;
+    auto* chain = new ChainGame(record);
+    VCoreApp::SetStored(chain);
+    delete env.game;
+    env.game = chain;
+    chain->QueueStartupSequence(new ProbeScreen(record));
+    VSequenceMgr::GetInstance()->Add(chain->TakeNextStartupSequence(), HashedString::None(), -1);
+    ASSERT_TRUE(VSequenceMgr::GetInstance()->Contains(VIntroSplashCinematic::GetKey()));
+    chain->Exiting();
+    EXPECT_EQ(record.screenBegins, 0);
+    EXPECT_EQ(record.titleMenus, 0);
+    EXPECT_EQ(record.worldsShown, 0);
+}
 } // namespace
