@@ -50,6 +50,11 @@ public:
     float step = 0.0f;
     float minimum = 0.0f;
     float maximum = 0.0f;
+    // Values a settings file may give it (VConfigVarMgr::SetBounds); a file
+    // value outside is clamped. Int and float variables only; off by default.
+    bool bounded = false;
+    float lowest = 0.0f;
+    float highest = 0.0f;
 
     // Store the value; the callback is notified only when it changed. A
     // string counts as changed when the id differs from the normalised old id.

@@ -5,6 +5,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/TextUtils.h"
 #include "foundation/VCoreApp.h"
+#include "foundation/VLog.h"
 #include "foundation/VStreamMgr.h"
 
 #include <cerrno>
@@ -182,6 +183,199 @@ void CopyDefault(VConfigVar& var)
     }
 }
 
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// Only blanks after the number.
+bool RestIsBlank(const char* p)
+{
+    while (IsBlank(*p))
+    {
+        ++p;
+    }
+    return *p == 0;
+}
+
+bool ParseIntStrict(const char* text, int32_t& out)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long long parsed = std::strtoll(text, &end, 10);
+    if (end == text || errno == ERANGE || !RestIsBlank(end) || parsed > std::numeric_limits<int32_t>::max() ||
+        parsed < std::numeric_limits<int32_t>::min())
+    {
+        return false;
+    }
+    out = static_cast<int32_t>(parsed);
+    return true;
+}
+
+bool ParseFloatStrict(const char* text, const char** rest, float& out)
+{
+    char* end = nullptr;
+    const float parsed = std::strtof(text, &end);
+    if (end == text || !std::isfinite(parsed))
+    {
+        return false;
+    }
+    out = parsed;
+    *rest = end;
+    return true;
+}
+
+bool ParseBoolStrict(const char* text, bool& out)
+{
+    static const char* const kWords[] = {"true", "t", "yes", "y", "on", "false", "f", "no", "n", "off"};
+    bool word = false;
+    for (const char* w : kWords)
+    {
+        word = word || SameNoCase(text, w);
+    }
+    int32_t number = 0;
+    if (!word && !ParseIntStrict(text, number))
+    {
+        return false;
+    }
+    out = ParseBool(text);
+    return true;
+}
+
+// One to four numbers separated by commas, blanks allowed after a comma.
+bool ParseColorStrict(const char* text, float out[4])
+{
+    float parts[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    const char* p = text;
+    for (int i = 0; i < 4; ++i)
+    {
+        while (IsBlank(*p))
+        {
+            ++p;
+        }
+        if (!ParseFloatStrict(p, &p, parts[i]))
+        {
+            return false;
+        }
+        if (*p != ',')
+        {
+            break;
+        }
+        ++p;
+        if (i == 3)
+        {
+            return false;
+        }
+    }
+    if (!RestIsBlank(p))
+    {
+        return false;
+    }
+    for (int i = 0; i < 4; ++i)
+    {
+        out[i] = parts[i];
+    }
+    return true;
+}
+
+const char* TypeName(VConfigVarType type)
+{
+    switch (type)
+    {
+        case VConfigVarType::Int:
+            return "a whole number";
+        case VConfigVarType::Float:
+            return "a number";
+        case VConfigVarType::Bool:
+            return "true or false";
+        case VConfigVarType::Color:
+            return "a colour (up to four numbers separated by commas)";
+        default:
+            return "a value";
+    }
+}
+
+// Written whatever DoLogging says: the file is read while logging is still off.
+void ReportFileValue(const std::string& line)
+{
+    if (VLog* log = VLog::GetInstance())
+    {
+        log->Write(line.c_str());
+        log->DebugOut(line.c_str());
+    }
+}
+
+std::string VarName(HashedString section, const VConfigVar& var)
+{
+    std::string name;
+    if (!section.IsNone())
+    {
+        name = std::string(TextOf(section)) + ".";
+    }
+    return name + TextOf(var.key);
+}
+
+// Strict conversion of a file value; false (value untouched) when the text is
+// no value of the variable's type.
+bool ConvertStrict(VConfigVar& var, const char* text)
+{
+    switch (var.type)
+    {
+        case VConfigVarType::Int:
+            return ParseIntStrict(text, var.value.i);
+        case VConfigVarType::Float:
+        {
+            const char* rest = nullptr;
+            float parsed = 0.0f;
+            if (!ParseFloatStrict(text, &rest, parsed) || !RestIsBlank(rest))
+            {
+                return false;
+            }
+            var.value.f = parsed;
+            return true;
+        }
+        case VConfigVarType::Bool:
+            return ParseBoolStrict(text, var.value.b);
+        case VConfigVarType::String:
+            var.value.s = HashedString::FromText(text);
+            return true;
+        case VConfigVarType::Color:
+            return ParseColorStrict(text, var.value.c);
+        case VConfigVarType::Untyped:
+            return true;
+    }
+    return true;
+}
+
+// Clamps a bounded value; true when it had to.
+bool ClampToBounds(VConfigVar& var)
+{
+    if (!var.bounded)
+    {
+        return false;
+    }
+    if (var.type == VConfigVarType::Int)
+    {
+        const double low = std::ceil(static_cast<double>(var.lowest));
+        const double high = std::floor(static_cast<double>(var.highest));
+        const double value = static_cast<double>(var.value.i);
+        if (value < low || value > high)
+        {
+            var.value.i = static_cast<int32_t>(value < low ? low : high);
+            return true;
+        }
+    }
+    else if (var.type == VConfigVarType::Float)
+    {
+        if (var.value.f < var.lowest || var.value.f > var.highest)
+        {
+            var.value.f = var.value.f < var.lowest ? var.lowest : var.highest;
+            return true;
+        }
+    }
+    return false;
+}
+
 struct ApplyContext
 {
     VConfigVarMgr* mgr;
@@ -194,19 +388,7 @@ void OnFileEntry(const char* section, const char* key, const char* value, void* 
     const HashedString sectionId =
         section != nullptr ? HashedString::FromText(section) : HashedString::None();
     const HashedString keyId = key != nullptr ? HashedString::FromText(key) : HashedString::None();
-    if (context->set.IsNone())
-    {
-        // The main set is read with callbacks and "def"/"default", whatever set is current.
-        VConfigVarMgr* mgr = context->mgr;
-        const HashedString current = mgr->GetCurrentSet();
-        mgr->SetCurrentSet(HashedString::None());
-        mgr->ParseValue(sectionId, keyId, value);
-        mgr->SetCurrentSet(current);
-    }
-    else
-    {
-        context->mgr->ParseValueInSet(context->set, sectionId, keyId, value);
-    }
+    context->mgr->ParseFileValue(context->set, sectionId, keyId, value);
 }
 } // namespace
 
@@ -375,8 +557,36 @@ void VConfigVarMgr::SetDeferCallbacks(bool defer)
     mDeferCallbacks = defer;
 }
 
+bool VConfigVarMgr::ParseFileValue(HashedString set, HashedString section, HashedString key, const char* text)
+{
+    if (!set.IsNone())
+    {
+        return !IsDefaultWord(text) && SetFromText(set, section, key, text, false, true);
+    }
+    // The main set is read with callbacks and "def"/"default", whatever set is current.
+    const HashedString current = mCurrentSet;
+    mCurrentSet = HashedString::None();
+    const bool found = IsDefaultWord(text) ? ResetVar(section, key)
+                                           : SetFromText(mCurrentSet, section, key, text, true, true);
+    mCurrentSet = current;
+    return found;
+}
+
+void VConfigVarMgr::SetBounds(HashedString section, HashedString key, float lowest, float highest)
+{
+    for (VConfigVar& var : GetSection(section)->vars)
+    {
+        if (var.key == key && (var.type == VConfigVarType::Int || var.type == VConfigVarType::Float))
+        {
+            var.bounded = true;
+            var.lowest = lowest;
+            var.highest = highest;
+        }
+    }
+}
+
 bool VConfigVarMgr::SetFromText(HashedString set, HashedString section, HashedString key, const char* text,
-                                bool notify)
+                                bool notify, bool checked)
 {
     if (text == nullptr)
     {
@@ -393,25 +603,28 @@ bool VConfigVarMgr::SetFromText(HashedString set, HashedString section, HashedSt
             continue;
         }
         found = true;
-        switch (var.type)
+        if (checked)
         {
-            case VConfigVarType::Int:
-                var.value.i = LeadingInt(text);
-                break;
-            case VConfigVarType::Float:
-                var.value.f = std::strtof(text, nullptr);
-                break;
-            case VConfigVarType::Bool:
-                var.value.b = ParseBool(text);
-                break;
-            case VConfigVarType::String:
-                var.value.s = HashedString::FromText(text);
-                break;
-            case VConfigVarType::Color:
-                ParseColor(text, var.value.c);
-                break;
-            case VConfigVarType::Untyped:
-                break;
+            if (!ConvertStrict(var, text))
+            {
+                CopyDefault(var);
+                std::string line = "Setting " + VarName(section, var) + ": \"" + text + "\" is not " +
+                                   TypeName(var.type) + "; the default ";
+                AppendValue(line, var, var.value, false);
+                ReportFileValue(line + " is used");
+            }
+            else if (ClampToBounds(var))
+            {
+                std::string line = "Setting " + VarName(section, var) + ": " + text + " lies outside ";
+                AppendFormat(line, "%g to %g; ", static_cast<double>(var.lowest),
+                             static_cast<double>(var.highest));
+                AppendValue(line, var, var.value, false);
+                ReportFileValue(line + " is used");
+            }
+        }
+        else
+        {
+            ConvertLoose(var, text);
         }
         if (notify && var.callback != nullptr)
         {
@@ -422,13 +635,37 @@ bool VConfigVarMgr::SetFromText(HashedString set, HashedString section, HashedSt
     return found;
 }
 
+void VConfigVarMgr::ConvertLoose(VConfigVar& var, const char* text)
+{
+    switch (var.type)
+    {
+        case VConfigVarType::Int:
+            var.value.i = LeadingInt(text);
+            break;
+        case VConfigVarType::Float:
+            var.value.f = std::strtof(text, nullptr);
+            break;
+        case VConfigVarType::Bool:
+            var.value.b = ParseBool(text);
+            break;
+        case VConfigVarType::String:
+            var.value.s = HashedString::FromText(text);
+            break;
+        case VConfigVarType::Color:
+            ParseColor(text, var.value.c);
+            break;
+        case VConfigVarType::Untyped:
+            break;
+    }
+}
+
 bool VConfigVarMgr::ParseValue(HashedString section, HashedString key, const char* text)
 {
     if (IsDefaultWord(text))
     {
         return ResetVar(section, key);
     }
-    return SetFromText(mCurrentSet, section, key, text, true);
+    return SetFromText(mCurrentSet, section, key, text, true, false);
 }
 
 bool VConfigVarMgr::ParseValueInSet(HashedString set, HashedString section, HashedString key,
@@ -438,7 +675,7 @@ bool VConfigVarMgr::ParseValueInSet(HashedString set, HashedString section, Hash
     {
         return false;
     }
-    return SetFromText(set, section, key, text, false);
+    return SetFromText(set, section, key, text, false, false);
 }
 
 bool VConfigVarMgr::ResetInSet(HashedString set, HashedString section, HashedString key)

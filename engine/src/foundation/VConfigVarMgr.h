@@ -74,6 +74,14 @@ public:
     // The same in the given set without callbacks; "def"/"default" are
     // ignored there (false, nothing changes).
     bool ParseValueInSet(HashedString set, HashedString section, HashedString key, const char* text);
+    // A value read from a settings file: as ParseValue for the main set and
+    // ParseValueInSet for others, but a text that is no value of the
+    // variable's type gives the default, and a value outside its bounds is
+    // clamped; either is logged with the variable's name.
+    bool ParseFileValue(HashedString set, HashedString section, HashedString key, const char* text);
+    // Bounds of the values a settings file may give the int or float
+    // variables with the key in the current set.
+    void SetBounds(HashedString section, HashedString key, float lowest, float highest);
     // Value = default and notify, for every variable with the key. False when none has it.
     bool ResetVar(HashedString section, HashedString key);
     void ResetSection(HashedString section);
@@ -110,7 +118,10 @@ private:
     VConfigSection* FindOrAddSection(VConfigSet& set, HashedString section);
     VConfigVar& Register(HashedString section, HashedString key, VConfigVarType type,
                          VConfigCallback callback);
-    bool SetFromText(HashedString set, HashedString section, HashedString key, const char* text, bool notify);
+    bool SetFromText(HashedString set, HashedString section, HashedString key, const char* text, bool notify,
+                     bool checked);
+    // The lenient conversion of ParseValue: the leading number, or 0.
+    static void ConvertLoose(VConfigVar& var, const char* text);
     bool ResetInSet(HashedString set, HashedString section, HashedString key);
     void Notify(VConfigCallback callback);
     void NotifyAll(const VArray<VConfigCallback>& callbacks);

@@ -107,10 +107,8 @@ bool VLog::DebugOut(const char* text)
 {
     std::lock_guard<platform::Mutex> lock(*mMutex);
     const std::string line = FormatLine(text);
-    platform::DebugOutput(line);
-    const bool written = std::fwrite(line.data(), 1, line.size(), stdout) == line.size();
-    std::fflush(stdout);
-    return written;
+    // Standard error only: a terminal shows each line once.
+    return platform::DebugOutput(line);
 }
 
 bool VLog::ShouldLog()

@@ -30,8 +30,8 @@ public:
     // written (no user folder, the file cannot be opened or written).
     bool Write(const char* text);
 
-    // Sends one line to the debug output and to standard output. False when
-    // standard output did not take it.
+    // Sends one line to the debug output (standard error). False when it
+    // did not take it.
     bool DebugOut(const char* text);
 
     // When the application object's DoLogging answers true: Write and

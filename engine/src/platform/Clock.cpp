@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <thread>
 
 namespace platform
 {
@@ -78,6 +79,42 @@ void ThawClock()
         }
         gFrozen = false;
     }
+}
+
+namespace
+{
+std::atomic<std::int64_t> gSleepCalls{0};
+std::atomic<std::int64_t> gSleepTicks{0};
+} // namespace
+
+void SleepUntil(std::int64_t until)
+{
+    const std::int64_t now = ClockNow();
+    if (until <= now)
+    {
+        return;
+    }
+    gSleepCalls.fetch_add(1, std::memory_order_relaxed);
+    gSleepTicks.fetch_add(until - now, std::memory_order_relaxed);
+    {
+        std::lock_guard<std::mutex> lock(gControlMutex);
+        if (gFrozen)
+        {
+            return;
+        }
+    }
+    std::this_thread::sleep_for(std::chrono::nanoseconds(until - now));
+}
+
+ClockSleeps GetClockSleeps()
+{
+    return {gSleepCalls.load(std::memory_order_relaxed), gSleepTicks.load(std::memory_order_relaxed)};
+}
+
+void ResetClockSleeps()
+{
+    gSleepCalls.store(0, std::memory_order_relaxed);
+    gSleepTicks.store(0, std::memory_order_relaxed);
 }
 
 } // namespace platform

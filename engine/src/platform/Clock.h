@@ -29,4 +29,18 @@ bool AdvanceClock(std::int64_t ticks);
 // reading so readings never go backwards.
 void ThawClock();
 
+// Sleeps until the clock reads at least `until`; returns at once when it
+// does already. A frozen null clock is neither moved nor waited for. Every
+// call that had time to wait is counted, with the ticks it asked for, so
+// tests see a loop ask for its sleep without timing it.
+void SleepUntil(std::int64_t until);
+
+struct ClockSleeps
+{
+    std::int64_t calls = 0;
+    std::int64_t ticks = 0;
+};
+ClockSleeps GetClockSleeps();
+void ResetClockSleeps();
+
 } // namespace platform

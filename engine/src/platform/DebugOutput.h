@@ -10,8 +10,9 @@
 namespace platform
 {
 
-// Writes the text as it is (no line end added).
-void DebugOutput(std::string_view text);
+// Writes the text as it is (no line end added). False when standard error
+// did not take all of it.
+bool DebugOutput(std::string_view text);
 
 // From now on, also keeps a copy of everything written.
 void StartDebugCapture();

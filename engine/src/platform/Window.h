@@ -150,6 +150,11 @@ public:
 // Creates a window with the backend in force. Null on failure (logged to stderr).
 std::unique_ptr<Window> CreateWindow(const WindowDesc& desc);
 
+// Whether windows can be shown. False on the real backend when no display
+// can be opened and SDL_VIDEODRIVER does not ask for a headless driver; the
+// problem then says so and how to run headless.
+bool HasDisplay(std::string& problem);
+
 // Reads the system's pending messages into the queues of the live windows.
 // Returns false once the system asked the program to quit (also queued as
 // CloseRequested on every live window).
@@ -160,5 +165,7 @@ int GetDisplayCount();
 bool GetDisplayBounds(int display, WindowRect& out);
 // Every mode of a display, as the system lists them (duplicates possible).
 std::vector<DisplayMode> GetDisplayModes(int display);
+// The refresh rate of the mode a display is in, in Hz; 0 when unknown.
+int GetDisplayRefreshRate(int display);
 
 } // namespace platform

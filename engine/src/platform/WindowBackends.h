@@ -4,6 +4,8 @@
 
 #include "platform/Window.h"
 
+#include <string>
+
 namespace platform
 {
 
@@ -12,13 +14,16 @@ bool PumpNullWindowEvents();
 int GetNullDisplayCount();
 bool GetNullDisplayBounds(int display, WindowRect& out);
 std::vector<DisplayMode> GetNullDisplayModes(int display);
+int GetNullDisplayRefreshRate(int display);
 
 #if defined(VOST_HAVE_SDL)
 std::unique_ptr<Window> CreateSdlWindow(const WindowDesc& desc);
+bool CheckSdlDisplay(std::string& problem);
 bool PumpSdlWindowEvents();
 int GetSdlDisplayCount();
 bool GetSdlDisplayBounds(int display, WindowRect& out);
 std::vector<DisplayMode> GetSdlDisplayModes(int display);
+int GetSdlDisplayRefreshRate(int display);
 #endif
 
 } // namespace platform

@@ -31,6 +31,18 @@ std::unique_ptr<Window> CreateWindow(const WindowDesc& desc)
     return CreateNullWindow(desc);
 }
 
+bool HasDisplay(std::string& problem)
+{
+    problem.clear();
+#if defined(VOST_HAVE_SDL)
+    if (UseSdl())
+    {
+        return CheckSdlDisplay(problem);
+    }
+#endif
+    return true;
+}
+
 bool PumpWindowEvents()
 {
     // Outside requests end the run the way closing the window does.
@@ -84,6 +96,17 @@ std::vector<DisplayMode> GetDisplayModes(int display)
     }
 #endif
     return GetNullDisplayModes(display);
+}
+
+int GetDisplayRefreshRate(int display)
+{
+#if defined(VOST_HAVE_SDL)
+    if (UseSdl())
+    {
+        return GetSdlDisplayRefreshRate(display);
+    }
+#endif
+    return GetNullDisplayRefreshRate(display);
 }
 
 } // namespace platform

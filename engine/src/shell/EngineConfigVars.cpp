@@ -238,6 +238,19 @@ void VBaseGame::registerConfigVars()
     SetRange(*mgr, "Accessibility", "ColorBlindSimulation", 0.05f, 0.0f, 1.0f);
     SetRange(*mgr, "Accessibility", "ScreenShake", 0.05f, 0.0f, 1.0f);
     SetRange(*mgr, "Accessibility", "Flashing", 0.05f, 0.0f, 1.0f);
+
+    // What "Config.ini" may give them; beyond, the value is clamped and logged.
+    const float side = static_cast<float>(kMaxVideoSide);
+    mgr->SetBounds(video, Id("WidthWindowed"), static_cast<float>(kMinVideoWidth), side);
+    mgr->SetBounds(video, Id("HeightWindowed"), static_cast<float>(kMinVideoHeight), side);
+    // -1 and sizes below the minimum mean the monitor's size or the minimum (OnVideoSizeChanged).
+    mgr->SetBounds(video, Id("WidthFullscreen"), -1.0f, side);
+    mgr->SetBounds(video, Id("HeightFullscreen"), -1.0f, side);
+    mgr->SetBounds(video, Id("FXAA"), 0.0f, 4.0f);
+    for (const char* volume : {"Volume", "MusicVolume", "SoundVolume"})
+    {
+        mgr->SetBounds(audio, Id(volume), 0.0f, 1.0f);
+    }
 }
 
 void VBaseGame::OnLanguageChanged()

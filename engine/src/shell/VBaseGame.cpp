@@ -17,15 +17,18 @@
 #include "input/VInputRecorder.h"
 #include "menus/VMenu.h"
 #include "menus/VMenuMgr.h"
+#include "platform/Clock.h"
 #include "platform/Thread.h"
 #include "platform/Window.h"
 #include "renderer/VRenderer.h"
 #include "shell/ConfigLookup.h"
 #include "shell/LocalisedFormat.h"
-#include "shell/VConsole.h"
-#include "shell/VSequenceMgr.h"
 #include "shell/SplashWindow.h"
+#include "shell/VConsole.h"
+#include "shell/VSequence.h"
+#include "shell/VSequenceMgr.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -64,7 +67,19 @@ VBaseGame::VBaseGame() : mConsoleCommands(this), mConsole(std::make_unique<VCons
     VSkipPromptHost::Set(this);
 }
 
-VBaseGame::~VBaseGame() = default;
+VBaseGame::~VBaseGame()
+{
+    DestroyStartupSequences();
+}
+
+void VBaseGame::DestroyStartupSequences()
+{
+    for (VSequence* sequence : mStartupSequences)
+    {
+        delete sequence;
+    }
+    mStartupSequences.RemoveAll();
+}
 
 VBaseGame* VBaseGame::GetInstance()
 {
@@ -126,12 +141,9 @@ void VBaseGame::SetDoLogging(bool enabled)
 
 // --- the run loop ---
 
-void VBaseGame::Run(void* instance, void* previousInstance, const char* commandLine, int32_t showCommand)
+void VBaseGame::Run(const char* commandLine)
 {
-    mInstance = instance;
-    mPreviousInstance = previousInstance;
     mCommandLine = commandLine;
-    mShowCommand = showCommand;
     SetCommandLine(VString(commandLine != nullptr ? commandLine : ""));
 
     preinit();
@@ -145,8 +157,10 @@ void VBaseGame::Run(void* instance, void* previousInstance, const char* commandL
     }
     postinit();
 
+    mDisplayRefreshRate = ReadDisplayRefreshRate();
     while (PumpMessages())
     {
+        const int64_t frameStart = platform::ClockNow();
         BeginFrame();
         if (CanRun())
         {
@@ -176,10 +190,34 @@ void VBaseGame::Run(void* instance, void* previousInstance, const char* commandL
             Render();
             PostRender();
         }
-        // No other pacing: presentation and vertical sync set the rate.
-        platform::YieldThread();
+        PaceFrame(frameStart);
     }
     Shutdown();
+}
+
+int32_t VBaseGame::ReadDisplayRefreshRate() const
+{
+    return platform::GetDisplayRefreshRate(mWindow != nullptr ? mWindow->GetDisplayIndex() : 0);
+}
+
+int64_t VBaseGame::GetFramePeriodTicks() const
+{
+    const double ticks = static_cast<double>(platform::kClockTicksPerSecond);
+    if (mTiming.fixedEngineFrameTime > 0.0f)
+    {
+        return static_cast<int64_t>(static_cast<double>(mTiming.fixedEngineFrameTime) * ticks);
+    }
+    const int32_t rate = mDisplayRefreshRate > 0 ? mDisplayRefreshRate : kDefaultFrameRate;
+    return static_cast<int64_t>(ticks / rate);
+}
+
+void VBaseGame::PaceFrame(int64_t frameStart)
+{
+    // A present that waits for the display's refresh has used the period up
+    // already; one that does not (no vertical sync, a software renderer, a
+    // hidden or minimised window) would spin the loop, and with it the
+    // renderer's threads, as fast as the processor goes.
+    platform::SleepUntil(frameStart + GetFramePeriodTicks());
 }
 
 bool VBaseGame::PumpMessages()
@@ -537,6 +575,7 @@ void VBaseGame::UpdateHotKeys()
     if (alt && (input->IsKeyNewlyDown(K::kKeyEnter) || input->IsKeyNewlyDown(K::kKeyPadEnter)))
     {
         LogFileOnly(*this, "************************** Alt + Enter **************************");
+        ToggleFullscreen();
     }
     if (input->IsKeyNewlyDown(K::kKeyLeftWin) || input->IsKeyNewlyDown(K::kKeyRightWin))
     {
@@ -838,7 +877,7 @@ void VBaseGame::ClipCursorToClient(bool force)
     }
 }
 
-bool VBaseGame::IsFullscreen(bool) const
+bool VBaseGame::IsFullscreen(bool useCached) const
 {
     static const HashedString video = Id("Video");
     static const HashedString key = Id("Fullscreen");
@@ -846,8 +885,14 @@ bool VBaseGame::IsFullscreen(bool) const
     {
         return true;
     }
-    const int32_t width = mMonitorRight - mMonitorLeft;
-    const int32_t height = mMonitorBottom - mMonitorTop;
+    platform::WindowRect monitor{mMonitorLeft, mMonitorTop, mMonitorRight, mMonitorBottom};
+    platform::WindowRect fresh;
+    if (!useCached && mWindow != nullptr && platform::GetDisplayBounds(mWindow->GetDisplayIndex(), fresh))
+    {
+        monitor = fresh;
+    }
+    const int32_t width = monitor.right - monitor.left;
+    const int32_t height = monitor.bottom - monitor.top;
     return width > 0 && height > 0 && mGameWidth == width && mGameHeight == height;
 }
 
@@ -952,8 +997,13 @@ void VBaseGame::PrintToConsole(const char* text)
     mConsole->Print(text);
 }
 
-void VBaseGame::SaveConsoleHistory(const char*)
+void VBaseGame::SaveConsoleHistory(const char* path)
 {
+    // A history that cannot be written costs only the recall of this line.
+    if (!mConsole->SaveHistory(path))
+    {
+        LogFileOnly(*this, "Console history could not be written");
+    }
 }
 
 bool VBaseGame::IsMenuModal()
@@ -1293,6 +1343,7 @@ void VBaseGame::Exiting()
         mWindow->Hide();
     }
     mWindowShown = false;
+    DestroyStartupSequences();
     // Asked without creating: the flag is set, so none would be made anyway.
     if (VSequenceMgr* sequences = VSequenceMgr::GetInstance())
     {

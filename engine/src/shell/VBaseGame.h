@@ -381,8 +381,14 @@ public:
     static VBaseGame* GetInstance();
 
     // The whole life of the program: start-up, one frame per loop until
-    // PumpMessages answers false, then Shutdown.
-    void Run(void* instance, void* previousInstance, const char* commandLine, int32_t showCommand);
+    // PumpMessages answers false, then Shutdown. Each loop lasts at least the
+    // frame period (GetFramePeriodTicks); what presentation did not wait of
+    // it is slept.
+    void Run(const char* commandLine);
+    // 1 / FixedEngineFPS when that is set, else one refresh of the game's
+    // display, else one frame of kDefaultFrameRate; in clock ticks.
+    int64_t GetFramePeriodTicks() const;
+    static constexpr int32_t kDefaultFrameRate = 60;
 
     // Writes the configuration file into the user's configuration folder.
     // False when it was not written.
@@ -404,7 +410,9 @@ public:
     // Confines the cursor to the window's client area when the rules ask for it.
     void ClipCursorToClient(bool force);
     bool IsMouseMode() const { return mMouseMode; }
-    // The Fullscreen variable, or a game resolution equal to the monitor's size.
+    // The Fullscreen variable, or a game resolution equal to the monitor's size:
+    // the size cached with the monitor rectangle (useCached, or no window yet)
+    // or the window's display read fresh.
     bool IsFullscreen(bool useCached) const;
     // The game's window has the keyboard focus.
     bool HasFocus() const;
@@ -462,6 +470,8 @@ public:
     static void OnVideoSizeChanged();
     static constexpr int32_t kMinVideoWidth = 320;
     static constexpr int32_t kMinVideoHeight = 240;
+    // The largest picture side the engine asks of the renderer.
+    static constexpr int32_t kMaxVideoSide = 16384;
     // The first of 1024x768, 800x600, 640x480 strictly smaller than the
     // monitor in both sizes, else 320x240. Registration takes the monitor
     // rectangle cached before it (CachePrimaryMonitor).
@@ -499,7 +509,6 @@ public:
     void SetWindowShown(bool shown) { mWindowShown = shown; }
 
     const char* GetCommandLine() const { return mCommandLine; }
-    int32_t GetShowCommand() const { return mShowCommand; }
 
     // --- start-up and shutdown ---
 
@@ -649,10 +658,10 @@ private:
     int32_t mStepRingNext = 0;
     float mStepRingSum = 0.0f;
 
-    void* mInstance = nullptr;
-    void* mPreviousInstance = nullptr;
     const char* mCommandLine = nullptr;
-    int32_t mShowCommand = 0;
+    int32_t mDisplayRefreshRate = 0; // Hz, 0 when unknown
+    int32_t ReadDisplayRefreshRate() const;
+    void PaceFrame(int64_t frameStart);
 
     float mBrightness = 1.0f;
     VMap<HashedString, float> mTimeScaleFactors;
@@ -699,7 +708,9 @@ private:
     // False when the wait gave up after the deadlock box.
     bool WaitForThreads();
     Timer mInitTimer;
+    // Owned until taken out; what is left at the exit or with the object is destroyed.
     VArray<VSequence*> mStartupSequences;
+    void DestroyStartupSequences();
     VString mComputerName;
     bool mStartupFailed = false;
 };

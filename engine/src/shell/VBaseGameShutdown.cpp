@@ -146,7 +146,7 @@ void VBaseGame::Shutdown()
 {
     StepLog("VBaseGame::Shutdown");
 
-    // 1.-6. What the frames used goes first.
+    // What the frames used goes first: menus, entities, the rings, the start-up queue.
     if (VMenuMgr* menus = VMenuMgr::GetExisting())
     {
         menus->DestroyAll();
@@ -155,12 +155,9 @@ void VBaseGame::Shutdown()
     DestroyNamedEntities(false);
     mFrameRing.reset();
     mStepRing.reset();
-    while (VSequence* queued = TakeNextStartupSequence())
-    {
-        delete queued;
-    }
+    DestroyStartupSequences();
 
-    // 7. The device in use at the end; none selected stores the none id.
+    // The controller in use at the end is remembered; none selected stores the none id.
     static const HashedString input = HashedString::FromText("Input");
     static const HashedString controller = HashedString::FromText("Controller");
     if (VConfigVar* var = FindConfigVar(input, controller);
@@ -173,7 +170,7 @@ void VBaseGame::Shutdown()
         }
     }
 
-    // 8.-10. A file that cannot be written is logged and the shutdown goes on.
+    // The user's files. One that cannot be written is logged and the shutdown goes on.
     StepLog("Writing settings, bindings and console history");
     if (!SaveConfig())
     {
@@ -193,16 +190,16 @@ void VBaseGame::Shutdown()
         StepLog("The console history file could not be written");
     }
 
-    // 11. Returns at once when no music thread was started.
+    // The music thread stops first (at once when none was started): it uses the audio manager.
     if (VAudioMgr* audio = VAudioMgr::GetExisting())
     {
         audio->StopMusicThread();
     }
 
-    // 12.-14.
+    // Other threads may still use the services the teardown destroys.
     const bool threadsFinished = WaitForThreads();
 
-    // 15., 16.
+    // The singletons, in their fixed order; the window goes last.
     EngineTeardown(threadsFinished);
     mWindow.reset();
 }

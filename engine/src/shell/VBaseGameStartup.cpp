@@ -24,6 +24,7 @@
 #include "shell/ConfigLookup.h"
 #include "shell/ConsoleLine.h"
 #include "shell/SplashWindow.h"
+#include "shell/VIntroSplashCinematic.h"
 #include "shell/VLocMgr.h"
 #include "shell/VSequenceMgr.h"
 #include "shell/VTimedSequence.h"
@@ -75,18 +76,6 @@ VString ReadConfigString(HashedString section, HashedString key)
     return VString(text != nullptr ? text : "");
 }
 
-// The short pause before and after each start-up screen; input is blocked.
-VSequence* NewStartupGap()
-{
-    VTimedSequence* gap = new (std::nothrow) VTimedSequence();
-    if (gap != nullptr)
-    {
-        gap->duration = 0.15f;
-        gap->blocksInput = true;
-    }
-    return gap;
-}
-
 // Engine hooks of the registration lists; the engine's own handlers answer
 // nothing until the entity framework has words of its own.
 VRTTIBase* EngineObjectFactory(uint32_t)
@@ -128,7 +117,7 @@ bool VBaseGame::GetConfigFilePath(const char* fileName, VString& out) const
 
 void VBaseGame::preinit()
 {
-    // 1. The program's folder is the working folder and the first source.
+    // The program's folder is the working folder and the first content source.
     platform::SetWorkingFolderToProgramFolder();
     const std::string working = platform::GetWorkingFolder();
     if (VStreamMgr* streams = VStreamMgr::GetInstance())
@@ -137,23 +126,22 @@ void VBaseGame::preinit()
     }
     gTimer.Start();
 
-    // 2., 3.
+    // Logged from the first line: the timer starts with the program.
     StepLog("VBaseGame::preinit");
     mInitTimer.Start();
     OnPreinitStart();
 
-    // 4. Common controls need no set-up here. 5.
+    // The display's size, before the variables whose defaults depend on it.
     StepLog("Caching primary monitor dimensions...");
     CachePrimaryMonitor();
 
-    // 6.
     addStreamSources();
 
-    // 7.
+    // The splash comes up as early as possible, to cover the slow steps after it.
     StepLog("#### Show splash screen!!! (This needs to happen as soon as possible!)");
     ShowSplashWindow(GetSplashFileName());
 
-    // 8. Callbacks of the registration wait until every variable exists.
+    // Callbacks of the registration wait until every variable exists.
     if (VConfigVarMgr* mgr = VConfigVarMgr::GetInstance())
     {
         mgr->SetDeferCallbacks(true);
@@ -165,13 +153,13 @@ void VBaseGame::preinit()
     }
     mForceLogging = false;
 
-    // 9.
+    // The version texts of the log's first line.
     StepLog("#### Load version info.");
     mVersionStore.Read(GetVersionFileName(), false);
     StepLog(FormatTemp("%s (%s) %s (%s)", GetWindowTitle(), GetVersionText(), GetEngineName(),
                        GetEngineVersionText()));
 
-    // 10. One line per "\r\n" piece.
+    // The libraries the build uses, one line per "\r\n" piece.
     {
         const std::string text = std::string("Lib config:\r\n") + GetLibraryConfigText();
         size_t start = 0;
@@ -192,7 +180,7 @@ void VBaseGame::preinit()
         }
     }
 
-    // 11. Logging is off unless the file turns it on.
+    // The user's settings. Logging is off unless the file turns it on.
     StepLog("Loading config vars from file...");
     VString configPath;
     GetConfigFilePath(GetConfigFileName(), configPath);
@@ -202,7 +190,7 @@ void VBaseGame::preinit()
         mgr->ReadFile(configPath.GetText());
     }
 
-    // 12., 13.
+    // The tables the splash and the first boxes need: the start-up texts only.
     StepLog("Initializing localization... (CRITICAL)");
     StepLog("Load table of contents...");
     AddLocLanguages();
@@ -210,23 +198,23 @@ void VBaseGame::preinit()
     StepLog("Set default path...");
     ApplyLanguage(true);
 
-    // 14., 15.
+    // Commands exist before the command line's first pass, which may use them.
     StepLog("Registering console command callbacks...");
     RegisterConsoleCommands();
     StepLog("Running command line arguments (first pass)...");
     RunCommandLine(false);
 
-    // 16.
+    // The sizes the video options offer.
     StepLog("Get and parse screen modes...");
     EnumerateDisplayModes(GetDisplayModeList());
 
-    // 17. The engine's handlers come first in every list.
+    // The engine's handlers come first in every list.
     ObjectFactoryList::Register(&EngineObjectFactory);
     ComponentFactoryList::Register(&EngineComponentFactory);
     CommandHandlerList::Register(&EngineCommandHandler);
     ConditionHandlerList::Register(&EngineConditionHandler);
 
-    // 18. The colour-vision matrices come with the final pass. 19.
+    // The colour-vision matrices come with the final pass. The remaining tables last.
     StepLog("Initializing localization... (NON-CRITICAL)");
     StepLog("Set default path...");
     ApplyLanguage(false);
@@ -284,7 +272,7 @@ void VBaseGame::AddLocLanguages()
 
 void VBaseGame::init()
 {
-    // 1.
+    // The timing block starts from zero.
     StepLog("VBaseGame::init");
     VFrameTiming& t = mTiming;
     t.unscaledTotalTime = 0.0f;
@@ -302,16 +290,16 @@ void VBaseGame::init()
     // this step, and a factor set before the run keeps its meaning.
     mSlowMotion = 1.0f;
 
-    // 2.
+    // The video mode the window is made for.
     StepLog("Set current screen res...");
     UpdateVideoMode();
 
-    // 3. The system's name, cut as a 16-byte buffer would.
+    // The system's name, cut as a 16-byte buffer would.
     StepLog("Date and time logging...");
     const std::string host = platform::GetHostName();
     mComputerName = VString(host.substr(0, 15).c_str());
 
-    // 4.
+    // The game's window.
     StepLog("Setting up windows...");
     FileLog("Window class registering");
     platform::WindowDesc desc;
@@ -325,11 +313,11 @@ void VBaseGame::init()
         SetWindow(platform::CreateWindow(desc));
     }
 
-    // 5.
+    // The C library's generator, for code that still asks it.
     StepLog("Default RNG seeding");
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 
-    // 6., 7.
+    // The frame-rate and step-count rings, allocated once.
     StepLog("Initializing frame time array");
     const int32_t frames = GetFrameTimeCount();
     mFrameRing.reset(frames > 0 ? new (std::nothrow) float[frames]() : nullptr);
@@ -341,7 +329,7 @@ void VBaseGame::init()
     mStepRingNext = 0;
     mStepRingSum = 0.0f;
 
-    // 8. Every later step needs the device.
+    // Input, renderer and audio; every later step needs the device.
     if (!initSubSystems())
     {
         mStartupFailed = true;
@@ -349,7 +337,7 @@ void VBaseGame::init()
         return;
     }
 
-    // 9., 10.
+    // The console's history of earlier runs.
     StepLog("Initialize console...");
     StepLog("Load console memory...");
     VString historyPath;
@@ -358,7 +346,7 @@ void VBaseGame::init()
         mConsole->LoadHistory(historyPath.GetText());
     }
 
-    // 11. Listing finds the slot and save folders; the lists are not kept.
+    // Listing finds the slot and save folders; the lists are not kept.
     if (VSaveMgr* saves = VSaveMgr::GetInstance())
     {
         VArray<uint32_t> slots;
@@ -370,7 +358,8 @@ void VBaseGame::init()
         }
     }
 
-    // 12. The engine assets' second half comes with the default assets.
+    // Render passes, sound groups, controls and assets. The assets' second half comes
+    // with the default assets.
     CreateRenderPasses();
     UpdateFinalViewport();
     CreateSoundGroups();
@@ -583,10 +572,10 @@ void VBaseGame::QueueStartupSequence(VSequence* sequence)
     };
     if (mStartupSequences.count == 0)
     {
-        append(NewStartupGap());
+        append(new (std::nothrow) VIntroSplashCinematic(VIntroSplashCinematic::Gap{}));
     }
     append(sequence);
-    append(NewStartupGap());
+    append(new (std::nothrow) VIntroSplashCinematic(VIntroSplashCinematic::Gap{}));
 }
 
 VSequence* VBaseGame::TakeNextStartupSequence()

@@ -16,7 +16,7 @@
 namespace
 {
 // The largest side of a picture the renderer is asked to make.
-constexpr int32_t kMaxRenderSide = 16384;
+constexpr int32_t kMaxRenderSide = VBaseGame::kMaxVideoSide;
 
 // A nested SetAllVideoOptions (from a change callback or the window
 // procedure during a reset) does nothing.

@@ -172,7 +172,11 @@ IniFile* VLocMgr::LoadLocalizedTable(const FileRecord& record, const VString& la
             table->Read(path.GetText(), true);
         }
     }
+    return table;
+}
 
+void VLocMgr::RecordCoverage(const FileRecord& record, const IniFile& table)
+{
     if (const auto* defaults = mDefaultTables.Find(record.id))
     {
         Coverage coverage;
@@ -181,7 +185,7 @@ IniFile* VLocMgr::LoadLocalizedTable(const FileRecord& record, const VString& la
             for (auto key = section.node->value.Begin(); key.IsValid(); key.Next())
             {
                 ++coverage.total;
-                if (table->HasValue(section.node->key, key.node->key))
+                if (table.HasValue(section.node->key, key.node->key))
                 {
                     ++coverage.translated;
                 }
@@ -189,7 +193,6 @@ IniFile* VLocMgr::LoadLocalizedTable(const FileRecord& record, const VString& la
         }
         mCoverage.Set(record.id, coverage);
     }
-    return table;
 }
 
 void VLocMgr::SetLocalizedPath(const VString& language, bool startupOnly)
@@ -219,6 +222,7 @@ void VLocMgr::SetLocalizedPath(const VString& language, bool startupOnly)
             continue;
         }
         IniFile* table = LoadLocalizedTable(record, mLanguage);
+        RecordCoverage(record, *table);
         IniFile*& slot = mLocalizedTables[record.id];
         delete slot;
         slot = table;

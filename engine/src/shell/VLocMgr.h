@@ -123,6 +123,9 @@ private:
     // A new table of the file in the language (empty when its file is
     // missing); refreshes the file's coverage.
     IniFile* LoadLocalizedTable(const FileRecord& record, const VString& language);
+    // The chosen language's figures only: a preview of another language
+    // (GetStringsInLanguage) loads tables without counting them.
+    void RecordCoverage(const FileRecord& record, const IniFile& table);
     bool GetUserLocalizationFolder(VString& out) const;
     static void FreeTables(VMap<HashedString, IniFile*>& tables);
 

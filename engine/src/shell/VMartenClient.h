@@ -53,7 +53,7 @@ public:
     static VString MakeClientId(const VString& debugName, const VString& computerName);
 
 protected:
-    // Step 2: the action with context, id_client, key_act and then the
+    // The keyed request after the handshake: the action with context, id_client, key_act and then the
     // exchange's fields (a field of the same name wins). False when it could
     // not be started (the exchange has ended then).
     virtual bool SendMartenKeyedRequest(MartenExchange* exchange, const VString& key);

@@ -8,6 +8,8 @@
 #include "UserFolder.h"
 #include "platform/null/NullSystem.h"
 
+#include "platform/DebugOutput.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -533,6 +535,74 @@ TEST_F(ConfigVarTest, PresetFilesReadWithoutCallbacksAndStreamsThatLackThePathCh
     EXPECT_FALSE(fs::exists(root.Path("Absent.ini")));
     EXPECT_EQ(boxes->GetMessageBoxes().size(), 1u);
     boxes->Reset();
+}
+
+TEST_F(ConfigVarTest, FileValuesThatDoNotParseOrLieOutsideTheBoundsAreLoggedAndReplaced)
+{
+    mgr->RegisterInt(Id("T"), Id("I"), 7);
+    mgr->SetBounds(Id("T"), Id("I"), 1.0f, 100.0f);
+    mgr->RegisterInt(Id("T"), Id("Free"), 3);
+    mgr->RegisterFloat(Id("T"), Id("F"), 0.5f);
+    mgr->SetBounds(Id("T"), Id("F"), 0.0f, 1.0f);
+    mgr->RegisterBool(Id("T"), Id("B"), true);
+    struct Case
+    {
+        const char* key;
+        const char* text;
+        double expected;
+        const char* logged; // null: nothing is logged
+    };
+    const Case cases[] = {
+        {"I", "42", 42, nullptr},
+        {"I", "12abc", 7, "T.I: \"12abc\" is not a whole number; the default 7 is used"},
+        {"I", "", 7, "T.I: \"\" is not a whole number"},
+        {"I", "99999999999", 7, "is not a whole number"},
+        {"I", "99999", 100, "T.I: 99999 lies outside 1 to 100; 100 is used"},
+        {"I", "-5", 1, "lies outside 1 to 100; 1 is used"},
+        {"Free", "-2147483648", -2147483648.0, nullptr},
+        {"F", "0.25", 0.25, nullptr},
+        {"F", "1e50", 0.5, "T.F: \"1e50\" is not a number"},
+        {"F", "nan", 0.5, "is not a number"},
+        {"F", "3", 1.0, "lies outside 0 to 1"},
+        {"B", "banana", 1, "T.B: \"banana\" is not true or false; the default true is used"},
+        {"B", "off", 0, nullptr},
+        {"B", "1", 1, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string text = std::string("[T]\r\n") + c.key + ": " + c.text + "\r\n";
+        platform::StartDebugCapture();
+        mgr->ApplyText(text.c_str(), static_cast<int32_t>(text.size()), HashedString::None());
+        const std::string log = platform::StopDebugCapture();
+        const VConfigVar& var = Var("T", c.key);
+        const double value = var.type == VConfigVarType::Int     ? var.value.i
+                             : var.type == VConfigVarType::Float ? var.value.f
+                                                                 : (var.value.b ? 1.0 : 0.0);
+        EXPECT_DOUBLE_EQ(value, c.expected) << c.key << ": " << c.text;
+        if (c.logged == nullptr)
+        {
+            EXPECT_EQ(log, "") << c.key << ": " << c.text;
+        }
+        else
+        {
+            EXPECT_NE(log.find(c.logged), std::string::npos) << c.key << ": " << c.text << "\n" << log;
+        }
+    }
+
+    // A colour needs numbers in every part it gives.
+    mgr->RegisterColor(Id("T"), Id("C"), 1.0f, 1.0f, 1.0f, 1.0f);
+    const std::string colour = "[T]\r\nC: 0.5, x\r\n";
+    mgr->ApplyText(colour.c_str(), static_cast<int32_t>(colour.size()), HashedString::None());
+    EXPECT_FLOAT_EQ(Var("T", "C").value.c[1], 1.0f);
+    const std::string half = "[T]\r\nC: 0.5, 0.25\r\n";
+    mgr->ApplyText(half.c_str(), static_cast<int32_t>(half.size()), HashedString::None());
+    EXPECT_FLOAT_EQ(Var("T", "C").value.c[0], 0.5f);
+    EXPECT_FLOAT_EQ(Var("T", "C").value.c[1], 0.25f);
+    EXPECT_FLOAT_EQ(Var("T", "C").value.c[2], 0.0f);
+
+    // The console's lenient reading stays as it was.
+    EXPECT_TRUE(mgr->ParseValue(Id("T"), Id("Free"), "12abc"));
+    EXPECT_EQ(Var("T", "Free").value.i, 12);
 }
 
 TEST_F(ConfigVarTest, NoManagerIsCreatedWhileExiting)

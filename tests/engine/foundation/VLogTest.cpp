@@ -110,29 +110,33 @@ TEST_F(VLogTest, DebugOutSendsTheSameLineAndNoFile)
     AdvanceAndUpdate(12.3456);
     platform::StartDebugCapture();
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_TRUE(VLog::GetInstance()->DebugOut("50% done %n"));
+    const std::string err = testing::internal::GetCapturedStderr();
     const std::string out = testing::internal::GetCapturedStdout();
     const std::string debug = platform::StopDebugCapture();
-    EXPECT_EQ(out, "00012.3456: 50% done %n\r\n");
-    EXPECT_EQ(debug, out);
+    // Once on the terminal: standard error, nothing on standard output.
+    EXPECT_EQ(err, "00012.3456: 50% done %n\r\n");
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(debug, err);
     EXPECT_FALSE(fs::exists(LogPath()));
 }
 
 TEST_F(VLogTest, LogFollowsDoLogging)
 {
     // The bare application object does not log.
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(VLog::ShouldLog());
     EXPECT_FALSE(VLog::Log("quiet"));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_FALSE(fs::exists(LogPath()));
     VCoreApp::DestroyInstance();
 
     auto* app = new LoggingApp();
     VCoreApp::SetStored(app);
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_TRUE(VLog::Log("loud"));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "00000.0000: loud\r\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "00000.0000: loud\r\n");
     app->logging = false;
     EXPECT_FALSE(VLog::Log("muted"));
     std::ifstream in(user.Path("My Games/Log Game/Logs/Log.txt"), std::ios::binary);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -93,6 +95,29 @@ TEST_F(BaseGameConsoleTest, GameTakesItsOwnWordsFirstAndHistoryUsesItsFileName)
     EXPECT_EQ(game->saved[0].substr(game->saved[0].size() - suffix.size()), suffix);
 }
 
+// The engine's own save, not the recording one of WordGame.
+TEST(BaseGameConsoleHistoryTest, EveryExecutedLineWritesTheHistoryFile)
+{
+    ShellEnvironment env;
+    CountingGame& plain = *env.game;
+    const std::string file = env.userFolder.Path("My Games/VOST Base Game/Config/ConsoleMemory.txt");
+    plain.GetConsole().SetHistoryLine(0, "give 5");
+    plain.RunConsoleLine("nosuch");
+    std::ifstream in(file, std::ios::binary);
+    ASSERT_TRUE(in.good()) << file;
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("MemoryLine00: give 5"), std::string::npos) << text.str();
+
+    // Written again, with what the history holds now, after the next line.
+    plain.GetConsole().SetHistoryLine(1, "slomo 2");
+    plain.RunConsoleLine("");
+    std::ifstream again(file, std::ios::binary);
+    std::stringstream second;
+    second << again.rdbuf();
+    EXPECT_NE(second.str().find("MemoryLine01: slomo 2"), std::string::npos) << second.str();
+}
+
 TEST_F(BaseGameConsoleTest, CompletionAnswersFromTheGamesCommands)
 {
     game->AddConsoleCommand(Id("setres"), &Record, "width height", false);
@@ -123,7 +148,7 @@ TEST_F(BaseGameConsoleTest, CommandLinePassesGoToTheHookNotToCommands)
 TEST_F(BaseGameConsoleTest, RunStoresTheCommandLineAndAnEmptyOneCallsNoHook)
 {
     game->quitAfterFrames = 0;
-    game->Run(nullptr, nullptr, "-windowed \"two words\"", 0);
+    game->Run("-windowed \"two words\"");
     EXPECT_STREQ(game->GetConsoleCommands().GetCommandLine().GetText(), "-windowed \"two words\"");
     // Start-up handed the stored line to both passes.
     const std::vector<std::string> words = {"-windowed", "two words"};

@@ -108,7 +108,7 @@ TEST_F(BaseGameSequenceTest, LoopUpdatesEachMaskInItsPassAndExitingClearsThem)
 
     game.frameSeconds = 0.3; // the throttle holds until 5 s have passed
     game.quitAfterFrames = 20;
-    game.Run(nullptr, nullptr, "", 0);
+    game.Run("");
 
     EXPECT_EQ(start.updates, 20);
     EXPECT_NEAR(start.delta, 0.3f, 1e-5f);
@@ -144,6 +144,29 @@ TEST_F(BaseGameSequenceTest, ExitingDiscardsPendingSequencesUnbegun)
     EXPECT_EQ(pending.begins, 0);
     EXPECT_EQ(pending.destroyed, 1);
     EXPECT_EQ(VSequenceMgr::GetInstance()->GetPendingCount(), 0u);
+}
+
+TEST_F(BaseGameSequenceTest, ExitingDestroysTheQueuedStartupScreensUnbegun)
+{
+    game.QueueStartupSequence(new Probe(pending, VSequence::kFixedStep, "first"));
+    game.QueueStartupSequence(new Probe(pending, VSequence::kFixedStep, "second"));
+    ASSERT_EQ(game.GetStartupSequenceCount(), 5u);
+    game.Exiting();
+    EXPECT_EQ(game.GetStartupSequenceCount(), 0u);
+    EXPECT_EQ(pending.destroyed, 2);
+    EXPECT_EQ(pending.begins, 0);
+}
+
+TEST(BaseGameStartupQueueTest, GameObjectDestroysWhatIsStillQueued)
+{
+    PassRecord queued;
+    {
+        ShellEnvironment env;
+        env.game->QueueStartupSequence(new Probe(queued, VSequence::kFixedStep, "screen"));
+        // The environment deletes the game object without an exit.
+    }
+    EXPECT_EQ(queued.destroyed, 1);
+    EXPECT_EQ(queued.begins, 0);
 }
 
 TEST_F(BaseGameSequenceTest, ReturnToTitleEndsRunningAndStartsPending)

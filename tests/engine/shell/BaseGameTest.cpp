@@ -288,6 +288,35 @@ TEST_F(BaseGameTest, AltF4CallsExitingOnlyWithFocus)
     EXPECT_TRUE(VCoreApp::IsExiting());
 }
 
+TEST_F(BaseGameTest, AltEnterTogglesFullscreen)
+{
+    GiveWindow();
+    // The engine's variables: a windowed size smaller than the display.
+    game.CachePrimaryMonitor();
+    game.registerConfigVars();
+    VConfigVarMgr* mgr = VConfigVarMgr::GetInstance();
+    mgr->ParseValue(Id("Video"), Id("Fullscreen"), "false");
+    using K = VInputHandler;
+    struct Case
+    {
+        uint8_t key;
+        std::initializer_list<uint8_t> held;
+        bool fullscreenAfter;
+    };
+    const Case cases[] = {
+        {K::kKeyEnter, {}, false},                   // Enter alone is no hot key
+        {K::kKeyEnter, {K::kKeyLeftAlt}, true},      // on
+        {K::kKeyPadEnter, {K::kKeyRightAlt}, false}, // and off again, keypad Enter too
+        {K::kKeyPadEnter, {K::kKeyLeftCtrl}, false},
+    };
+    for (const Case& c : cases)
+    {
+        Press(c.key, c.held);
+        EXPECT_EQ(mgr->GetVar(Id("Video"), Id("Fullscreen"))->value.b, c.fullscreenAfter)
+            << "key " << int(c.key);
+    }
+}
+
 TEST_F(BaseGameTest, DevModeCtrlKeysToggleSettingsAndRecorder)
 {
     GiveWindow();

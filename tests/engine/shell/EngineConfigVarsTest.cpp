@@ -2,6 +2,7 @@
 // ranges, the windowed default, and what each change callback does.
 #include "EngineVarsFixture.h"
 
+#include "platform/DebugOutput.h"
 #include "platform/Window.h"
 
 #include <climits>
@@ -349,6 +350,26 @@ TEST_F(EngineConfigVarsTest, HugeColorBlindTypeFromTheFileIsOneStepNotARecursion
     var->value.i = INT_MAX - 1;
     Mgr().NotifyChanged(*var);
     EXPECT_EQ(var->value.i, (INT_MAX - 1) % 5);
+}
+
+TEST_F(EngineConfigVarsTest, BadConfigFileValuesAreNamedInTheLogAndReplaced)
+{
+    Register();
+    const std::string text = "[Video]\r\nFullscreen: banana\r\nWidthWindowed: 99999\r\nFXAA: 9\r\n"
+                             "[Audio]\r\nVolume: 4\r\n";
+    platform::StartDebugCapture();
+    Mgr().ApplyText(text.c_str(), static_cast<int32_t>(text.size()), HashedString::None());
+    const std::string log = platform::StopDebugCapture();
+    EXPECT_TRUE(Var("Video", "Fullscreen")->value.b);
+    EXPECT_EQ(Var("Video", "WidthWindowed")->value.i, VBaseGame::kMaxVideoSide);
+    EXPECT_EQ(Var("Video", "FXAA")->value.i, 4);
+    EXPECT_FLOAT_EQ(Var("Audio", "Volume")->value.f, 1.0f);
+    for (const char* line : {"Video.Fullscreen: \"banana\" is not true or false; the default true is used",
+                             "Video.WidthWindowed: 99999 lies outside 320 to 16384; 16384 is used",
+                             "Video.FXAA: 9 lies outside 0 to 4", "Audio.Volume: 4 lies outside 0 to 1"})
+    {
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    }
 }
 
 TEST_F(EngineConfigVarsTest, VideoSizesOfZeroAreRaisedToTheMinimum)

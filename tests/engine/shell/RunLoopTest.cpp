@@ -6,6 +6,7 @@
 #include "input/VInputRecorder.h"
 #include "menus/VMenu.h"
 #include "menus/VMenuMgr.h"
+#include "platform/Clock.h"
 #include "platform/Window.h"
 #include "platform/null/NullWindow.h"
 
@@ -102,7 +103,7 @@ TEST_F(RunLoopTest, NoFixedRateInterpolatedTimeEqualsFixedTimeInTheLoop)
     game.ApplyFrameRates(0.0f, 0.0f, 0.0f, 60.0f);
     game.frameSeconds = 0.02;
     game.quitAfterFrames = 8;
-    game.Run(nullptr, nullptr, "", 0);
+    game.Run("");
     ASSERT_GT(game.fixedTicks, 0);
     EXPECT_EQ(game.fixedTicks, game.updates);
     EXPECT_FLOAT_EQ(game.lastInterpolated, game.lastFixedTime);
@@ -114,7 +115,7 @@ TEST_F(RunLoopTest, FixedRateInterpolatesByTheStepFraction)
     WriteConfig("FixedEngineFPS: 0\r\nFixedGameFPS: 50\r\nMinGameFPS: 0\r\nRecGameFPS: 60\r\n");
     game.frameSeconds = 0.03; // 1.5 steps of 0.02 per frame
     game.quitAfterFrames = 8;
-    game.Run(nullptr, nullptr, "", 0);
+    game.Run("");
     const VFrameTiming& timing = game.GetTiming();
     EXPECT_NEAR(game.lastInterpolated, timing.fixedTime + timing.stepFraction * 0.02f, 1e-5f);
 }
@@ -289,7 +290,7 @@ TEST_F(RunLoopTest, TickGroupsGetTheirPassDeltas)
     DeltaProbe probe(1 | 2 | 4);
     game.frameSeconds = 0.3; // the first frame passes the throttle only after 5 s
     game.quitAfterFrames = 20;
-    game.Run(nullptr, nullptr, "", 0);
+    game.Run("");
     EXPECT_NEAR(probe.last[1], 0.3f, 1e-5f); // frame start: the frame delta
     EXPECT_FLOAT_EQ(probe.last[2], 0.02f);   // fixed step: the step length
     EXPECT_FLOAT_EQ(probe.last[4], 0.05f);   // frame end: min(0.3, 0.1) x 0.5
@@ -305,7 +306,7 @@ TEST_F(RunLoopTest, MinimisedWindowRunsOnlyTheFrameStart)
     DeltaProbe probe(1 | 2 | 4);
     game.ApplyFrameRates(0.0f, 0.0f, 0.0f, 60.0f);
     game.quitAfterFrames = 5;
-    game.Run(nullptr, nullptr, "", 0);
+    game.Run("");
     EXPECT_EQ(game.beginFrames, 5);
     EXPECT_EQ(probe.calls[1], 5);
     EXPECT_EQ(game.fixedTicks, 0);
@@ -319,7 +320,7 @@ TEST_F(RunLoopTest, QuitMessageEndsTheLoopAfterExitingRunsOnce)
 {
     game.SetWindow(platform::CreateWindow(platform::WindowDesc{}));
     game.quitAfterFrames = 3;
-    game.Run(nullptr, nullptr, "", 0);
+    game.Run("");
     EXPECT_EQ(game.exitings, 1);
     EXPECT_EQ(game.beginFrames, 3);
     EXPECT_EQ(game.renders, 3);
@@ -333,6 +334,71 @@ TEST_F(RunLoopTest, QuitMessageEndsTheLoopAfterExitingRunsOnce)
     // Once exiting, the pump answers false without a new quit.
     EXPECT_FALSE(game.PumpMessages());
     EXPECT_EQ(game.exitings, 1);
+}
+
+// Its frames take this long on the frozen clock.
+class SlowGame : public CountingGame
+{
+public:
+    void Render() override
+    {
+        platform::AdvanceClock(Seconds(renderSeconds));
+        CountingGame::Render();
+    }
+    double renderSeconds = 0.0;
+};
+
+TEST(RunLoopPacingTest, LoopSleepsWhatTheFrameLeftOfItsPeriod)
+{
+    constexpr int64_t kTicks = platform::kClockTicksPerSecond;
+    struct Case
+    {
+        const char* what;
+        float fixedEngineFps;
+        int refreshRate; // 0: the default null display (60 Hz)
+        bool minimised;
+        double renderSeconds;
+        int64_t calls;
+        int64_t ticksPerCall;
+    };
+    const Case cases[] = {
+        {"display rate", 0.0f, 0, false, 0.0, 5, kTicks / 60},
+        {"faster display", 0.0f, 144, false, 0.0, 5, kTicks / 144},
+        {"fixed engine rate", 30.0f, 0, false, 0.0, 5, kTicks / 30},
+        {"part of the period used", 0.0f, 0, false, 0.01, 5, kTicks / 60 - Seconds(0.01)},
+        {"frame longer than the period", 0.0f, 0, false, 0.05, 0, 0},
+        {"minimised", 0.0f, 0, true, 0.05, 5, kTicks / 60},
+    };
+    for (const Case& c : cases)
+    {
+        ShellEnvironment env;
+        const std::vector<platform::NullDisplay> displays = platform::GetNullDisplays();
+        auto* game = new SlowGame();
+        VCoreApp::SetStored(game);
+        delete env.game;
+        env.game = game;
+        if (c.refreshRate > 0)
+        {
+            platform::SetNullDisplays({{{0, 0, 1280, 720}, {{1280, 720, 32, c.refreshRate}}}});
+        }
+        game->SetWindow(platform::CreateWindow(platform::WindowDesc{}));
+        if (c.minimised)
+        {
+            game->GetWindow()->Minimize();
+        }
+        game->ApplyFrameRates(c.fixedEngineFps, 0.0f, 0.0f, 60.0f);
+        game->renderSeconds = c.renderSeconds;
+        game->quitAfterFrames = 5;
+        platform::ResetClockSleeps();
+        game->Run("");
+        const platform::ClockSleeps sleeps = platform::GetClockSleeps();
+        EXPECT_EQ(game->beginFrames, 5) << c.what;
+        EXPECT_EQ(sleeps.calls, c.calls) << c.what;
+        // The fixed rate goes through the timing block's 32-bit float.
+        EXPECT_NEAR(static_cast<double>(sleeps.ticks), static_cast<double>(c.calls * c.ticksPerCall), 100.0)
+            << c.what;
+        platform::SetNullDisplays(displays);
+    }
 }
 
 } // namespace

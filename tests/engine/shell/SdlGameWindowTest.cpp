@@ -164,7 +164,7 @@ TEST(SdlGameWindowTest, TheRunLoopEndsOnTheSystemsQuit)
     VCoreApp::DestroyInstance();
     VCoreApp::SetStored(game);
 
-    game->Run(nullptr, nullptr, "", 0);
+    game->Run("");
     EXPECT_EQ(game->shownWidth, 320);
     EXPECT_EQ(game->shownHeight, 240);
     EXPECT_TRUE(game->shownBordered);
@@ -191,7 +191,7 @@ TEST(SdlGameWindowTest, ClosingTheWindowEndsTheRunInOrder)
     const std::filesystem::path config = env.userFolder.Path("My Games/VOST Base Game/Config/Config.ini");
     ASSERT_FALSE(std::filesystem::exists(config));
 
-    game->Run(nullptr, nullptr, "", 0);
+    game->Run("");
     // The pump after the second frame brings the close; no third frame runs.
     EXPECT_EQ(game->updates, 2);
     EXPECT_EQ(game->steps, (std::vector<std::string>{"RequestQuit", "Exiting", "Shutdown"}));

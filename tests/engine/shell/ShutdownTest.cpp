@@ -155,7 +155,7 @@ TEST_F(ShutdownTest, ShutdownWritesSettingsBindingsAndHistory)
     game.GetConsole().SetHistoryLine(0, VString("give sword"));
     game.GetConsole().SetHistoryLine(2, VString("room 4"));
     game.quitAfterFrames = 2;
-    game.Run(nullptr, nullptr, "", 0);
+    game.Run("");
 
     EXPECT_TRUE(std::filesystem::exists(ConfigFile("Config.ini")));
     const std::string bindings = ReadText(ConfigFile("ControlBindings.bnd"));
@@ -193,7 +193,7 @@ TEST_F(ShutdownTest, StoppingAMusicThreadThatNeverStartedReturns)
     audio->StopMusicThread();
     EXPECT_FALSE(audio->musicThreadRunning);
     game.quitAfterFrames = 1;
-    game.Run(nullptr, nullptr, "", 0);
+    game.Run("");
     EXPECT_EQ(game.shutdowns, 1);
 }
 
@@ -230,7 +230,7 @@ TEST_F(ShutdownTest, AbandonedWaitKeepsTheSharedServicesForTheThread)
     VConfigVarMgr::GetInstance()->RegisterFloat(HashedString::None(),
                                                 HashedString::FromText("DeadlockCheckTime"), 0.05f);
     platform::ThawClock(); // the wait measures real time
-    game.Run(nullptr, nullptr, "", 0);
+    game.Run("");
 
     platform::NullSystem* system = platform::NullSystem::GetNull();
     ASSERT_NE(system, nullptr);

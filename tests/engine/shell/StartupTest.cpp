@@ -2,9 +2,11 @@
 #include "ShellTestSupport.h"
 
 #include "foundation/VConfigVarMgr.h"
+#include "menus/VMenu.h"
 #include "platform/null/NullGraphicsDevice.h"
 #include "platform/null/NullSystem.h"
 #include "renderer/VRenderer.h"
+#include "shell/VIntroSplashCinematic.h"
 #include "shell/VSequence.h"
 #include "shell/VSequenceMgr.h"
 #include "shell/VTimedSequence.h"
@@ -57,7 +59,7 @@ TEST_F(StartupTest, StepsAreLoggedInOrder)
     delete env.game;
     env.game = logging;
     logging->quitAfterFrames = 1;
-    logging->Run(nullptr, nullptr, "", 0);
+    logging->Run("");
 
     const std::string log = ReadLog();
     const char* order[] = {"VBaseGame::preinit",
@@ -109,7 +111,7 @@ TEST_F(StartupTest, MissingGraphicsDeviceEndsStartupAfterTheBox)
     system->FailCreateDevice(true);
     VRenderer::SetGraphicsSystemForInit(std::move(system));
     game.quitAfterFrames = 5;
-    game.Run(nullptr, nullptr, "", 0);
+    game.Run("");
 
     EXPECT_TRUE(game.IsStartupFailed());
     EXPECT_EQ(game.beginFrames, 0);
@@ -127,7 +129,7 @@ TEST_F(StartupTest, MissingGraphicsDeviceEndsStartupAfterTheBox)
 TEST_F(StartupTest, WorkingDeviceLetsTheFramesRun)
 {
     game.quitAfterFrames = 3;
-    game.Run(nullptr, nullptr, "", 0);
+    game.Run("");
     EXPECT_FALSE(game.IsStartupFailed());
     EXPECT_EQ(game.renders, 3);
     EXPECT_TRUE(platform::NullSystem::GetNull()->GetMessageBoxes().empty());
@@ -166,8 +168,126 @@ TEST_F(StartupTest, QueuedScreensSitBetweenGapsAndQuickStartZeroesThem)
             const auto* timed = dynamic_cast<const VTimedSequence*>(taken[gap].get());
             ASSERT_NE(timed, nullptr);
             EXPECT_TRUE(timed->blocksInput);
+            EXPECT_EQ(timed->nameId, VIntroSplashCinematic::GetKey());
             EXPECT_FLOAT_EQ(timed->duration, c.quick ? 0.0f : 0.15f);
         }
     }
+}
+
+struct ChainRecord
+{
+    int32_t screenBegins = 0;
+    int32_t screenEnds = 0;
+    int32_t titleMenus = 0;
+    int32_t worldsShown = 0;
+};
+
+class ProbeScreen : public VIntroSplashCinematic
+{
+public:
+    explicit ProbeScreen(ChainRecord& record) : mRecord(record) { duration = 1.0f; }
+    void Begin() override
+    {
+        ++mRecord.screenBegins;
+        VIntroSplashCinematic::Begin();
+    }
+    void End(bool interrupted) override
+    {
+        ++mRecord.screenEnds;
+        VIntroSplashCinematic::End(interrupted);
+    }
+
+private:
+    ChainRecord& mRecord;
+};
+
+// Queues one screen of its own, as a game does, and counts how the chain ends.
+class ChainGame : public shelltest::CountingGame
+{
+public:
+    explicit ChainGame(ChainRecord& record) : mRecord(record) {}
+    void QueueStartupSequences() override { QueueStartupSequence(new ProbeScreen(mRecord)); }
+    VMenu* CreateTitleMenu() override
+    {
+        ++mRecord.titleMenus;
+        return new VMenu();
+    }
+    bool ShowWorld() override
+    {
+        ++mRecord.worldsShown;
+        return VBaseGame::ShowWorld();
+    }
+
+private:
+    ChainRecord& mRecord;
+};
+
+TEST_F(StartupTest, StartupChainRunsGapScreenGapThenTheTitleOrTheWorld)
+{
+    struct Case
+    {
+        bool forcedQuick;
+        int32_t titleMenus;
+        int32_t worldsShown;
+    };
+    for (const Case c : {Case{false, 1, 0}, Case{true, 0, 1}})
+    {
+        ChainRecord record;
+        auto* chain = new ChainGame(record);
+        VCoreApp::SetStored(chain);
+        delete env.game;
+        env.game = chain;
+        chain->SetForcedQuickStart(c.forcedQuick);
+        chain->quitAfterFrames = 0;
+        chain->preinit();
+        chain->init();
+        chain->postinit();
+        VSequenceMgr* sequences = VSequenceMgr::GetInstance();
+        if (!c.forcedQuick)
+        {
+            // The first gap runs under the shared key and holds the input.
+            const VSequence* gap = sequences->Find(VIntroSplashCinematic::GetKey());
+            ASSERT_NE(gap, nullptr);
+            EXPECT_TRUE(gap->blocksInput);
+            EXPECT_EQ(record.screenBegins, 0);
+            // Past the start-up throttle, then the gap, the screen and the last gap.
+            for (int frame = 0; frame < 600 && record.screenEnds == 0; ++frame)
+            {
+                shelltest::Frame(*chain, 1.0 / 60.0);
+                chain->FixedTick();
+            }
+            EXPECT_EQ(record.screenBegins, 1);
+            EXPECT_EQ(record.titleMenus, 0);
+            for (int frame = 0; frame < 60; ++frame)
+            {
+                shelltest::Frame(*chain, 1.0 / 60.0);
+                chain->FixedTick();
+            }
+        }
+        EXPECT_EQ(record.screenBegins, 1) << "quick " << c.forcedQuick;
+        EXPECT_EQ(record.screenEnds, 1);
+        EXPECT_EQ(record.titleMenus, c.titleMenus);
+        EXPECT_EQ(record.worldsShown, c.worldsShown);
+        EXPECT_FALSE(sequences->Contains(VIntroSplashCinematic::GetKey()));
+        EXPECT_EQ(chain->GetStartupSequenceCount(), 0u);
+        chain->Exiting();
+        chain->Shutdown();
+        VCoreApp::SetExiting(false);
+    }
+}
+TEST_F(StartupTest, ExitDuringTheChainOpensNoTitleMenu)
+{
+    ChainRecord record;
+    auto* chain = new ChainGame(record);
+    VCoreApp::SetStored(chain);
+    delete env.game;
+    env.game = chain;
+    chain->QueueStartupSequence(new ProbeScreen(record));
+    VSequenceMgr::GetInstance()->Add(chain->TakeNextStartupSequence(), HashedString::None(), -1);
+    ASSERT_TRUE(VSequenceMgr::GetInstance()->Contains(VIntroSplashCinematic::GetKey()));
+    chain->Exiting();
+    EXPECT_EQ(record.screenBegins, 0);
+    EXPECT_EQ(record.titleMenus, 0);
+    EXPECT_EQ(record.worldsShown, 0);
 }
 } // namespace

@@ -184,6 +184,34 @@ TEST_F(VLocMgrTest, StringsInAnotherLanguageLeaveTheChoiceAlone)
     EXPECT_EQ(Get("Startup", nullptr, "Autoglottonym"), "English");
 }
 
+TEST_F(VLocMgrTest, PreviewOfAnotherLanguageKeepsTheChosenCoverage)
+{
+    struct Case
+    {
+        const char* chosen;
+        int32_t translated; // of the six default strings
+    };
+    // German covers more than French, so its figures would show.
+    files.User("Localization/German/General.txt",
+               "OnlyDefault: behalten\r\n[Menu]\r\nTitle: hallo\r\nQuit: Ende\r\n");
+    for (const Case c : {Case{"French", 2}, Case{"", 0}})
+    {
+        loc->SetLocalizedPath(c.chosen, false);
+        VArray<VLocMgr::Request> requests;
+        requests.Add({Id("General"), Id("Menu"), Id("Title")});
+        requests.Add({Id("Startup"), HashedString(), Id("Autoglottonym")});
+        VArray<VString> out;
+        loc->GetStringsInLanguage(out, "German", requests);
+        ASSERT_EQ(out.count, 2u);
+        EXPECT_EQ(out[0], "hallo");
+        int32_t total = 0;
+        int32_t translated = 0;
+        loc->GetLocalizationPercent(total, translated);
+        EXPECT_EQ(translated, c.translated) << "chosen " << c.chosen;
+        EXPECT_EQ(total, c.translated > 0 ? 6 : 0) << "chosen " << c.chosen;
+    }
+}
+
 TEST_F(VLocMgrTest, LanguageListFileAndCounts)
 {
     files.Content("Language List.ini", "[Prefixes]\r\nSpanish: Loc\\es\\\r\n");

@@ -125,7 +125,7 @@ TEST_F(MartenExchangeTest, TwoStepsThenTheReplyIsPrintedAndItsUrlCopied)
     }
     // Fields go in name order, "_" percent-encoded like every listed byte.
     EXPECT_EQ(Body(requests[0]), "action=handshake&context=fts%5Fclient&id%5Fclient=" + id);
-    // The kept fields join the three of step 2; the kept "action" wins.
+    // The kept fields join the three of the keyed request; the kept "action" wins.
     EXPECT_EQ(Body(requests[1]),
               "%25player=Placeholdermans&action=createevent&context=fts%5Fclient&id%5Fclient=" + id +
                   "&id%5Fevent=2&id%5Fgame=12&key%5Fact=K1");

@@ -371,6 +371,21 @@ TEST_F(VideoOptionsTest, AListenerDestroyedDuringTheWalkIsNotTold)
     EXPECT_EQ(game.GetResolutionListeners().count, 2u);
 }
 
+TEST_F(VideoOptionsTest, FullscreenTestReadsTheDisplayFreshUnlessTheCacheIsAsked)
+{
+    RegisterVideoVars(1280, 720, false);
+    fx.GiveWindow();
+    game.UpdateVideoMode();
+    ASSERT_EQ(game.GetGameWidth(), 1280);
+    ASSERT_EQ(game.GetGameHeight(), 720);
+    // The display changed to the game's size after the monitor was cached.
+    const std::vector<platform::NullDisplay> displays = platform::GetNullDisplays();
+    platform::SetNullDisplays({{{0, 0, 1280, 720}, {{1280, 720, 32, 60}}}});
+    EXPECT_FALSE(game.IsFullscreen(true));
+    EXPECT_TRUE(game.IsFullscreen(false));
+    platform::SetNullDisplays(displays);
+}
+
 TEST_F(VideoOptionsTest, DisplayModesAreDistinctAndSorted)
 {
     platform::SetNullDisplays({{{0, 0, 1920, 1080},

@@ -150,6 +150,22 @@ TEST_F(TolventProgramTest, FrameCountRunsTheWholeLifecycleAndExitsCleanly)
     ExpectSettingsWritten();
 }
 
+TEST_F(TolventProgramTest, WithoutADisplayTheProgramSaysSoAndFails)
+{
+    // The real backend with no display named and no headless driver asked for;
+    // a program that ran on unseen would be stopped by the timeout (status 124).
+    const int code = RunScript("unset VOST_PLATFORM SDL_VIDEODRIVER DISPLAY WAYLAND_DISPLAY;"
+                               " timeout 60 \"$T\" > \"$OUT\" 2>&1 </dev/null; code=$?");
+    const std::string out = ReadText(mRoot.Path("stdout"));
+    EXPECT_EQ(code, 1) << out;
+    for (const char* part : {"no display", "VOST_PLATFORM=null", "SDL_VIDEODRIVER=offscreen"})
+    {
+        EXPECT_NE(out.find(part), std::string::npos) << part << "\n" << out;
+    }
+    // Nothing of the game ran.
+    EXPECT_FALSE(std::filesystem::exists(GameFolder() / "Logs" / "Log.txt"));
+}
+
 TEST_F(TolventProgramTest, ClosingTheWindowEndsTheRunInOrder)
 {
     // Nothing else ends this run: without the close it runs into the timeout (status 124).

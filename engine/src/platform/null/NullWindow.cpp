@@ -336,4 +336,22 @@ std::vector<DisplayMode> GetNullDisplayModes(int display)
     return Displays()[display].modes;
 }
 
+int GetNullDisplayRefreshRate(int display)
+{
+    if (display < 0 || display >= GetNullDisplayCount())
+    {
+        return 0;
+    }
+    // The first mode of the display's own size is the one in use.
+    const NullDisplay& d = Displays()[display];
+    for (const DisplayMode& mode : d.modes)
+    {
+        if (mode.width == d.bounds.right - d.bounds.left && mode.height == d.bounds.bottom - d.bounds.top)
+        {
+            return mode.refreshRate;
+        }
+    }
+    return 0;
+}
+
 } // namespace platform

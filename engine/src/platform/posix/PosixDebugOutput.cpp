@@ -16,7 +16,7 @@ bool gCapturing = false;
 std::string gCaptured;
 } // namespace
 
-void DebugOutput(std::string_view text)
+bool DebugOutput(std::string_view text)
 {
     std::lock_guard<std::mutex> lock(gMutex);
     if (gCapturing)
@@ -34,11 +34,12 @@ void DebugOutput(std::string_view text)
             {
                 continue;
             }
-            return; // nowhere to report it
+            return false; // nowhere to report it
         }
         bytes += written;
         left -= static_cast<std::size_t>(written);
     }
+    return true;
 }
 
 void StartDebugCapture()

@@ -1,5 +1,6 @@
 // SDL's message box and clipboard.
 #include "platform/sdl/SdlDesktop.h"
+#include "platform/sdl/SdlVideo.h"
 
 #include <SDL.h>
 
@@ -18,7 +19,7 @@ bool EnsureVideo()
 {
     if (gState == 0)
     {
-        gState = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 ? 1 : -1;
+        gState = StartVideo() ? 1 : -1;
     }
     return gState > 0;
 }

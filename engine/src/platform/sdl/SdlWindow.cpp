@@ -2,6 +2,7 @@
 #include "platform/sdl/SdlWindow.h"
 
 #include "platform/WindowBackends.h"
+#include "platform/sdl/SdlVideo.h"
 
 #include <dlfcn.h>
 #include <link.h>
@@ -62,7 +63,7 @@ bool AnyButtonHeld()
 class VideoRef
 {
 public:
-    VideoRef() : mOk(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
+    VideoRef() : mOk(sdl::StartVideo()) {}
     ~VideoRef()
     {
         if (mOk)
@@ -84,7 +85,7 @@ void PinSystemLibraries()
 
 SdlWindow::SdlWindow(const WindowDesc& desc) : mGraphics(desc.graphics)
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (!sdl::StartVideo())
     {
         std::fprintf(stderr, "SDL video could not start: %s\n", SDL_GetError());
         return;
@@ -513,6 +514,17 @@ bool PumpSdlWindowEvents()
     return running;
 }
 
+bool CheckSdlDisplay(std::string& problem)
+{
+    VideoRef video;
+    if (!video.Ok())
+    {
+        problem = sdl::NoDisplayText();
+        return false;
+    }
+    return true;
+}
+
 int GetSdlDisplayCount()
 {
     VideoRef video;
@@ -549,6 +561,17 @@ std::vector<DisplayMode> GetSdlDisplayModes(int display)
         }
     }
     return modes;
+}
+
+int GetSdlDisplayRefreshRate(int display)
+{
+    VideoRef video;
+    SDL_DisplayMode mode;
+    if (!video.Ok() || SDL_GetCurrentDisplayMode(display, &mode) != 0)
+    {
+        return 0;
+    }
+    return mode.refresh_rate;
 }
 
 } // namespace platform
