@@ -219,13 +219,15 @@ std::vector<uint8_t> GridM3D()
     const int verts = (n + 1) * (n + 1);
     std::vector<uint8_t> b;
     const auto u8 = [&](uint32_t v) { b.push_back(static_cast<uint8_t>(v)); };
-    const auto u32 = [&](uint32_t v) {
+    const auto u32 = [&](uint32_t v)
+    {
         for (int i = 0; i < 4; ++i)
         {
             u8(v >> (8 * i));
         }
     };
-    const auto f = [&](float v) {
+    const auto f = [&](float v)
+    {
         uint32_t u;
         std::memcpy(&u, &v, 4);
         u32(u);

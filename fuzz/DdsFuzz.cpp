@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         volatile uint8_t sink = 0;
         for (size_t i = 0; i < image.levelData.size(); ++i)
         {
-            const size_t n = DdsLevelBytes(image, static_cast<int32_t>(i % static_cast<size_t>(image.levels)));
+            const size_t n =
+                DdsLevelBytes(image, static_cast<int32_t>(i % static_cast<size_t>(image.levels)));
             for (size_t b = 0; b < n; ++b)
             {
                 sink = sink ^ image.levelData[i][b];

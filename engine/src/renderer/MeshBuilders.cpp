@@ -52,8 +52,8 @@ Vec3 Load3(const float* p, int32_t i)
 
 uint32_t U32At(const uint8_t* p)
 {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 bool Fail(std::string& error, const char* why)
@@ -153,7 +153,8 @@ bool ParseM3D(const uint8_t* bytes, size_t size, M3DMesh& out, std::string& erro
         return Fail(error, "an index size other than 2");
     }
     at += 4;
-    const uint32_t maxElements = out.computeTangents ? VVertexBufferSet::kMaxStreams - 1 : VVertexBufferSet::kMaxStreams;
+    const uint32_t maxElements =
+        out.computeTangents ? VVertexBufferSet::kMaxStreams - 1 : VVertexBufferSet::kMaxStreams;
     if (elementCount > maxElements)
     {
         return Fail(error, "too many elements");
@@ -228,7 +229,8 @@ bool ParseM3D(const uint8_t* bytes, size_t size, M3DMesh& out, std::string& erro
         const M3DElement& t = out.elements[2];
         if (p.usage != kUsagePosition || n.usage != kUsageNormal || t.usage != kUsageTexCoord0 || t.size != 8)
         {
-            return Fail(error, "tangents asked for without position, normal and an 8-byte texture coordinate first");
+            return Fail(error,
+                        "tangents asked for without position, normal and an 8-byte texture coordinate first");
         }
         M3DElement tangent;
         tangent.usage = kUsageTangent;
@@ -266,11 +268,11 @@ bool LoadM3DFromMemory(const uint8_t* bytes, size_t size, VRenderableInterface* 
     {
         elements.push_back({e.data.data(), e.size, e.usage, false});
     }
-    renderable->vertexBufferSet = (new VVertexBufferSet())
-                                      ->Create(elements.data(), static_cast<int32_t>(elements.size()),
-                                               mesh.vertexCount);
-    renderable->indexBuffer = (new VIndexBuffer())->Create(static_cast<int32_t>(mesh.indices.size()),
-                                                           mesh.indices.data());
+    renderable->vertexBufferSet =
+        (new VVertexBufferSet())
+            ->Create(elements.data(), static_cast<int32_t>(elements.size()), mesh.vertexCount);
+    renderable->indexBuffer =
+        (new VIndexBuffer())->Create(static_cast<int32_t>(mesh.indices.size()), mesh.indices.data());
     return true;
 }
 
@@ -285,7 +287,8 @@ void LoadM3D(const char* path, VRenderableInterface* renderable)
     int64_t size = 0;
     if (streams->ReadFile(path, &buffer, &size, false))
     {
-        if (!LoadM3DFromMemory(reinterpret_cast<const uint8_t*>(buffer), static_cast<size_t>(size), renderable))
+        if (!LoadM3DFromMemory(reinterpret_cast<const uint8_t*>(buffer), static_cast<size_t>(size),
+                               renderable))
         {
             VLog::Log(FormatTemp("LoadM3D: '%s' was not loaded", path));
         }

@@ -10,7 +10,6 @@
 #include "renderer/VParamProvider.h"
 #include "renderer/VRenderer.h"
 
-
 #include <string>
 
 namespace
@@ -87,7 +86,8 @@ VEffect::VEffect(HashedString effectName, const char* fileName) : name(effectNam
     if (fileName == nullptr || streams == nullptr || streams->FindSource(fileName, false) < 0 ||
         !streams->ReadFile(fileName, &buffer, &size, false))
     {
-        VLog::Log(FormatTemp("VEffect: the effect file '%s' could not be read", fileName != nullptr ? fileName : ""));
+        VLog::Log(FormatTemp("VEffect: the effect file '%s' could not be read",
+                             fileName != nullptr ? fileName : ""));
         ShowCompileError("Error loading effect file");
         return;
     }
@@ -108,7 +108,8 @@ VEffect::VEffect(HashedString effectName, const char* text, size_t length, const
 VEffect::~VEffect()
 {
     name = HashedString();
-    if (VRenderer* renderer = VRenderer::GetExisting(); renderer != nullptr && renderer->currentEffect == effect.get())
+    if (VRenderer* renderer = VRenderer::GetExisting();
+        renderer != nullptr && renderer->currentEffect == effect.get())
     {
         renderer->currentEffect = nullptr;
     }

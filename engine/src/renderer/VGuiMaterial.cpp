@@ -120,7 +120,8 @@ bool VMenuGuiMaterial::Provide(VEffectParam* binding, HashedString passName, VPa
     return ProvideScreenParams(binding, passName, origin);
 }
 
-bool VMenuGuiMaterial::ProvideScreenParams(VEffectParam* binding, HashedString passName, VParamProvider* origin)
+bool VMenuGuiMaterial::ProvideScreenParams(VEffectParam* binding, HashedString passName,
+                                           VParamProvider* origin)
 {
     const Names& n = N();
     const HashedString id = binding->name;

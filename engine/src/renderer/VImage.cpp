@@ -124,7 +124,8 @@ bool VImage::Create(int32_t w, int32_t h, int32_t bpp, int32_t bits)
     height = h;
     bytesPerPixel = bpp;
     type = 0x4D42; // "BM"
-    pixelOffset = kFileHeaderBytes + kInfoHeaderBytes + (bpp == 1 ? 4u * static_cast<uint32_t>(paletteEntries) : 0u);
+    pixelOffset =
+        kFileHeaderBytes + kInfoHeaderBytes + (bpp == 1 ? 4u * static_cast<uint32_t>(paletteEntries) : 0u);
     imageSize = static_cast<uint32_t>(stride) * static_cast<uint32_t>(h);
     fileSize = pixelOffset + imageSize;
     headerSize = kInfoHeaderBytes;
@@ -418,7 +419,8 @@ void VImage::StorePixel(int32_t x, int32_t y, const VImagePixel& pixel)
         }
         return;
     }
-    p[0] = paletteEntries > 0 && !palette.empty() ? NearestEntry(pixel.red, pixel.green, pixel.blue) : pixel.red;
+    p[0] =
+        paletteEntries > 0 && !palette.empty() ? NearestEntry(pixel.red, pixel.green, pixel.blue) : pixel.red;
 }
 
 void VImage::SetPixel(int32_t x, int32_t y, uint32_t argb)
@@ -456,9 +458,9 @@ void VImage::BlitRows(int32_t rowCount, const VImage& source, VImage& destinatio
             }
             if (indices)
             {
-                const uint8_t index =
-                    source.rows[static_cast<size_t>(source.height - row - 1) * static_cast<size_t>(source.stride) +
-                                static_cast<size_t>(col)];
+                const uint8_t index = source.rows[static_cast<size_t>(source.height - row - 1) *
+                                                      static_cast<size_t>(source.stride) +
+                                                  static_cast<size_t>(col)];
                 destination.rows[static_cast<size_t>(destination.height - dy - 1) *
                                      static_cast<size_t>(destination.stride) +
                                  static_cast<size_t>(dx)] = index;

@@ -69,7 +69,8 @@ bool VNesPalette::LoadFromMemory(const uint8_t* bytes, size_t size)
             mFloats[index][1] = e[1] / 255.0f;
             mFloats[index][2] = e[2] / 255.0f;
             mFloats[index][3] = e[3] / 255.0f;
-            const uint32_t rgb = static_cast<uint32_t>(e[0]) * 65536u + static_cast<uint32_t>(e[1]) * 256u + e[2];
+            const uint32_t rgb =
+                static_cast<uint32_t>(e[0]) * 65536u + static_cast<uint32_t>(e[1]) * 256u + e[2];
             mLookup.Set(rgb, VPaletteSlot{c, r});
         }
     }
@@ -78,7 +79,8 @@ bool VNesPalette::LoadFromMemory(const uint8_t* bytes, size_t size)
 
 void VNesPalette::GetColorFloat(uint32_t code, float out[4]) const
 {
-    const auto set = [out](float r, float g, float b, float a) {
+    const auto set = [out](float r, float g, float b, float a)
+    {
         out[0] = r;
         out[1] = g;
         out[2] = b;

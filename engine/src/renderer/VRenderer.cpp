@@ -144,8 +144,9 @@ void VRenderer::InitError(const char* step, int32_t result, const std::string& d
 {
     lastResult = result;
     const char* caption = "Direct3D Initialization Error";
-    std::string text = std::string(caption) + ": " + ResultName(result) + "\r\n\r\n" + description +
-                       "\r\n\r\nUnable to proceed.\r\n\r\nFile: VRenderer.cpp\r\nLine: " + std::to_string(line);
+    std::string text =
+        std::string(caption) + ": " + ResultName(result) + "\r\n\r\n" + description +
+        "\r\n\r\nUnable to proceed.\r\n\r\nFile: VRenderer.cpp\r\nLine: " + std::to_string(line);
     VLog::Log((std::string(caption) + ": " + step + ": " + description).c_str());
     platform::System::Get().ShowMessageBox(caption, text, platform::MessageIcon::Error,
                                            platform::MessageButtons::Ok);
@@ -189,7 +190,8 @@ void VRenderer::CheckCaps(const platform::GraphicsCaps& caps, VArray<HashedStrin
 
 bool VRenderer::CheckDisplayModes(int32_t width, int32_t height)
 {
-    const std::vector<platform::DisplayMode> modes = mSystem->GetDisplayModes(platform::PixelFormat::X8R8G8B8);
+    const std::vector<platform::DisplayMode> modes =
+        mSystem->GetDisplayModes(platform::PixelFormat::X8R8G8B8);
     RendererLog(FormatTemp("NumModes = %d", static_cast<int>(modes.size())));
     const int format = static_cast<int>(platform::PixelFormat::X8R8G8B8);
     for (size_t i = 0; i < modes.size(); ++i)
@@ -251,14 +253,14 @@ bool VRenderer::init(platform::Window* window, int32_t& width, int32_t& height, 
         bool windowed;
     };
     const Step steps[] = {
-        {"CheckDeviceType for backbuffer", DeviceCheck::DeviceType, PixelFormat::X8R8G8B8, PixelFormat::X8R8G8B8,
-         true},
+        {"CheckDeviceType for backbuffer", DeviceCheck::DeviceType, PixelFormat::X8R8G8B8,
+         PixelFormat::X8R8G8B8, true},
         {"CheckDeviceFormat for depth buffer", DeviceCheck::DepthStencilFormat, PixelFormat::X8R8G8B8,
          PixelFormat::D24S8, true},
         {"CheckDeviceFormatConversion", DeviceCheck::FormatConversion, PixelFormat::X8R8G8B8,
          PixelFormat::X8R8G8B8, true},
-        {"CheckDeviceMultiSampleType", DeviceCheck::MultiSampleType, PixelFormat::X8R8G8B8, PixelFormat::Unknown,
-         false},
+        {"CheckDeviceMultiSampleType", DeviceCheck::MultiSampleType, PixelFormat::X8R8G8B8,
+         PixelFormat::Unknown, false},
         {"CheckDepthStencilMatch", DeviceCheck::DepthStencilMatch, PixelFormat::X8R8G8B8, PixelFormat::D24S8,
          true},
     };
@@ -267,8 +269,8 @@ bool VRenderer::init(platform::Window* window, int32_t& width, int32_t& height, 
         RendererLog(step.name);
         if (!mSystem->Check(step.check, step.first, step.second, step.windowed))
         {
-            InitError(step.name, kNotAvailable, std::string("The device failed the check: ") + step.name + ".",
-                      __LINE__);
+            InitError(step.name, kNotAvailable,
+                      std::string("The device failed the check: ") + step.name + ".", __LINE__);
             return false;
         }
     }
@@ -356,7 +358,8 @@ void VRenderer::Clear(uint32_t argb, float z, uint32_t stencil)
 {
     if (mDevice != nullptr)
     {
-        mDevice->Clear(platform::kClearTarget | platform::kClearDepth | platform::kClearStencil, argb, z, stencil);
+        mDevice->Clear(platform::kClearTarget | platform::kClearDepth | platform::kClearStencil, argb, z,
+                       stencil);
     }
 }
 
@@ -543,7 +546,8 @@ bool VRenderer::reset(platform::Window* window, int32_t& width, int32_t& height,
     // Any outcome but a successful reset keeps the device lost; the lost
     // callbacks still run once per loss.
     bool failed = false;
-    const auto fail = [&](int32_t result) {
+    const auto fail = [&](int32_t result)
+    {
         lastResult = result;
         failed = true;
         ResetLog("VRenderer::reset: Returning false.");
@@ -553,7 +557,8 @@ bool VRenderer::reset(platform::Window* window, int32_t& width, int32_t& height,
         }
         deviceLost = true;
     };
-    const auto doReset = [&]() {
+    const auto doReset = [&]()
+    {
         ResetLog("VRenderer::reset: About to call Reset()...");
         if (mDevice->Reset(params))
         {
@@ -588,8 +593,9 @@ bool VRenderer::reset(platform::Window* window, int32_t& width, int32_t& height,
         case platform::DeviceStatus::NotReset:
             ResetLog("VRenderer::reset: TestCooperativeLevel returned D3DERR_DEVICENOTRESET.");
             ResetLog("VRenderer::reset: Attempting to reset.");
-            ResetLog(window != nullptr && window->HasFocus() ? "VRenderer::reset: Window has focus."
-                                                             : "VRenderer::reset: Window does not have focus.");
+            ResetLog(window != nullptr && window->HasFocus()
+                         ? "VRenderer::reset: Window has focus."
+                         : "VRenderer::reset: Window does not have focus.");
             OnShaderLost();
             doReset();
             break;
@@ -714,7 +720,8 @@ void VRenderer::CreateVertexDeclaration(const VVertexElement* elements, int32_t 
         if (!StreamUsageToElement(elements[i].usage, elements[i].size, i, entry))
         {
             platform::System::Get().ShowMessageBox("Dev Error", "Dev Error: Bad stream usage hint.",
-                                                   platform::MessageIcon::Error, platform::MessageButtons::Ok);
+                                                   platform::MessageIcon::Error,
+                                                   platform::MessageButtons::Ok);
             continue;
         }
         entries.push_back(entry);
@@ -723,7 +730,8 @@ void VRenderer::CreateVertexDeclaration(const VVertexElement* elements, int32_t 
     set->declaration = nullptr;
     if (!entries.empty())
     {
-        set->mDeclaration = mDevice->CreateVertexDeclaration(entries.data(), static_cast<int>(entries.size()));
+        set->mDeclaration =
+            mDevice->CreateVertexDeclaration(entries.data(), static_cast<int>(entries.size()));
         set->declaration = set->mDeclaration.get();
     }
     lastResult = set->declaration != nullptr ? kOk : kInvalidCall;

@@ -123,12 +123,12 @@ public:
     int32_t GetBackBufferWidth() const { return backBufferWidth; }
     int32_t GetBackBufferHeight() const { return backBufferHeight; }
 
-    bool initialised = false;   // the device exists
-    bool deviceLost = false;    // the render step resets instead of drawing
-    bool sceneRequested = true; // a scene may begin (set by every present)
-    bool sceneOpen = false;     // in a scene
-    int32_t lastResult = kOk;   // the device's last result
-    int32_t lastRefCount = 0;   // holders left after the last release
+    bool initialised = false;         // the device exists
+    bool deviceLost = false;          // the render step resets instead of drawing
+    bool sceneRequested = true;       // a scene may begin (set by every present)
+    bool sceneOpen = false;           // in a scene
+    int32_t lastResult = kOk;         // the device's last result
+    int32_t lastRefCount = 0;         // holders left after the last release
     bool outputRenderTargets = false; // one frame: save every pass's target as a bitmap
     bool consumePerFrame = true;      // per-frame queues empty after drawing
     int32_t backBufferWidth = 0;

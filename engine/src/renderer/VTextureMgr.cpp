@@ -286,8 +286,9 @@ bool VTextureMgr::LoadDds(VTexture& texture, const uint8_t* bytes, size_t size, 
                 }
                 else
                 {
-                    const size_t n = srcPitch < static_cast<size_t>(rect.pitch) ? srcPitch
-                                                                                : static_cast<size_t>(rect.pitch);
+                    const size_t n = srcPitch < static_cast<size_t>(rect.pitch)
+                                         ? srcPitch
+                                         : static_cast<size_t>(rect.pitch);
                     std::memcpy(d, s, n);
                 }
             }
@@ -298,7 +299,8 @@ bool VTextureMgr::LoadDds(VTexture& texture, const uint8_t* bytes, size_t size, 
     return true;
 }
 
-void VTextureMgr::AddTexture(platform::GraphicsTexture* deviceTexture, HashedString name, VRenderTarget* owner)
+void VTextureMgr::AddTexture(platform::GraphicsTexture* deviceTexture, HashedString name,
+                             VRenderTarget* owner)
 {
     if (auto* node = mRegistry.Find(name))
     {
@@ -400,10 +402,11 @@ void VTextureMgr::ReleaseTexture(HashedString name)
         if (VLog::ShouldLog())
         {
             const bool active = renderer != nullptr && object != nullptr && renderer->currentEffect == object;
-            VLog::Log(FormatTemp("WARNING: %s '%s' pending deletion is referenced by param '%s' in %s shader '%s'",
-                                 texture->ownerRenderTarget != nullptr ? "Render target texture" : "Texture",
-                                 TextOf(name), TextOf(binding->name), active ? "active" : "inactive",
-                                 binding->owner != nullptr ? TextOf(binding->owner->GetName()) : ""));
+            VLog::Log(
+                FormatTemp("WARNING: %s '%s' pending deletion is referenced by param '%s' in %s shader '%s'",
+                           texture->ownerRenderTarget != nullptr ? "Render target texture" : "Texture",
+                           TextOf(name), TextOf(binding->name), active ? "active" : "inactive",
+                           binding->owner != nullptr ? TextOf(binding->owner->GetName()) : ""));
         }
         if (renderer != nullptr)
         {

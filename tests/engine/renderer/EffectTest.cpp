@@ -139,7 +139,8 @@ TEST_F(EffectTest, ParametersLandInTheirScopeTablesWithKinds)
               (std::vector<std::string>{"Odd", "Weights", "Count", "Flag", "xOffset", "invHalfScreenWidth",
                                         "modColor", "elemTex", "pos", "color"}));
     EXPECT_TRUE(effect->GetTable(VEffectScopeSet::kMatInst).params.count == 0); // AutoGen false
-    EXPECT_EQ(TableNames(effect->GetTable(VEffectScopeSet::kRenderable)), (std::vector<std::string>{"wvpMat"}));
+    EXPECT_EQ(TableNames(effect->GetTable(VEffectScopeSet::kRenderable)),
+              (std::vector<std::string>{"wvpMat"}));
     EXPECT_EQ(TableNames(effect->GetTable(VEffectScopeSet::kRendInst)),
               (std::vector<std::string>{"Tint", "Shade"}));
     struct Kind
@@ -148,8 +149,8 @@ TEST_F(EffectTest, ParametersLandInTheirScopeTablesWithKinds)
         int32_t kind;
         int32_t elements;
     };
-    const Kind kinds[] = {{"Weights", VEffectParam::kFloat, 8}, {"Count", VEffectParam::kInt, 0},
-                          {"Flag", VEffectParam::kBool, 0},     {"modColor", VEffectParam::kVector, 0},
+    const Kind kinds[] = {{"Weights", VEffectParam::kFloat, 8},   {"Count", VEffectParam::kInt, 0},
+                          {"Flag", VEffectParam::kBool, 0},       {"modColor", VEffectParam::kVector, 0},
                           {"elemTex", VEffectParam::kTexture, 0}, {"pos", VEffectParam::kVector, 0}};
     for (const Kind& k : kinds)
     {
@@ -238,7 +239,8 @@ TEST_F(EffectTest, CompileFaultsShowTheCompilersText)
         const char* expected;
     };
     const Case cases[] = {
-        {"GLSL", kEffect, "0:3(12): error: syntax error, unexpected IDENTIFIER", "syntax error, unexpected IDENTIFIER"},
+        {"GLSL", kEffect, "0:3(12): error: syntax error, unexpected IDENTIFIER",
+         "syntax error, unexpected IDENTIFIER"},
         {"effect text", "float4 x < string Scope = ; >;", "", "line 1"},
     };
     for (const Case& c : cases)

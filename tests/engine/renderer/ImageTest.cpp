@@ -25,8 +25,9 @@ protected:
     void SetUp() override
     {
         platform::SetBackendKind(platform::BackendKind::Null);
-        folder = fs::temp_directory_path() /
-                 ("vost_image_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        folder =
+            fs::temp_directory_path() /
+            ("vost_image_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder);
         fs::create_directories(folder);
     }
@@ -44,7 +45,10 @@ protected:
     }
 
     // Runs a command line; false when it failed (the tool is missing).
-    static bool Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+    static bool Run(const std::string& command)
+    {
+        return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+    }
 
     fs::path folder;
 };
@@ -137,8 +141,8 @@ TEST_F(ImageTest, PixelsAreTopRowFirstAndPaletteMatchesAreNearest)
     EXPECT_EQ(Argb(image.GetPixel(0, -1)), 0u);
 
     image.Create(1, 1, 1, 0);
-    image.palette[1 * 4 + 2] = 100; // entry 1: red 100
-    image.palette[2 * 4 + 2] = 120; // entry 2: red 120
+    image.palette[1 * 4 + 2] = 100;   // entry 1: red 100
+    image.palette[2 * 4 + 2] = 120;   // entry 2: red 120
     image.SetPixel(0, 0, 0xFF6E0000); // red 110: equally near, the lower wins
     EXPECT_EQ(image.rows[0], 1);
     image.SetPixel(0, 0, 0xFF730000); // red 115
@@ -168,7 +172,8 @@ TEST_F(ImageTest, OurBmpFilesRoundTrip)
         {
             for (int x = 0; x < 5; ++x)
             {
-                image.SetPixel(x, y, (c.bpp == 4 ? 0x80000000u : 0xFF000000u) | (x * 40u << 16) | (y * 90u << 8) | 7u);
+                image.SetPixel(
+                    x, y, (c.bpp == 4 ? 0x80000000u : 0xFF000000u) | (x * 40u << 16) | (y * 90u << 8) | 7u);
             }
         }
         const std::string path = (folder / "round.bmp").string();
@@ -292,11 +297,13 @@ TEST_F(ImageTest, DamagedBmpFilesAreRefusedAndChangeNothing)
         const char* name;
         std::function<void(std::vector<uint8_t>&)> damage;
     };
-    const auto put16 = [](std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    const auto put16 = [](std::vector<uint8_t>& b, size_t at, uint32_t v)
+    {
         b[at] = static_cast<uint8_t>(v);
         b[at + 1] = static_cast<uint8_t>(v >> 8);
     };
-    const auto put32 = [&](std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    const auto put32 = [&](std::vector<uint8_t>& b, size_t at, uint32_t v)
+    {
         put16(b, at, v & 0xFFFF);
         put16(b, at + 2, v >> 16);
     };
@@ -356,7 +363,8 @@ TEST_F(ImageTest, BlitRowsConvertsAndClipsToBothPictures)
 
 TEST_F(ImageTest, RiffPalettesFillAPaletteOfTheSameSize)
 {
-    std::vector<uint8_t> riff = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'P', 'A', 'L', ' ', 'd', 'a', 't', 'a', 0, 0, 0, 0, 0, 3, 2, 0};
+    std::vector<uint8_t> riff = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'P', 'A', 'L', ' ',
+                                 'd', 'a', 't', 'a', 0, 0, 0, 0, 0,   3,   2,   0};
     riff.insert(riff.end(), {10, 20, 30, 1, 40, 50, 60, 2});
     VImage image;
     image.Create(1, 1, 1, 1); // two entries
@@ -372,7 +380,8 @@ TEST_F(ImageTest, RiffPalettesFillAPaletteOfTheSameSize)
 
 TEST_F(ImageTest, NesPaletteCodesAndFadeSteps)
 {
-    std::vector<uint8_t> riff = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'P', 'A', 'L', ' ', 'd', 'a', 't', 'a', 0, 0, 0, 0, 0, 3, 64, 0};
+    std::vector<uint8_t> riff = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'P', 'A', 'L', ' ',
+                                 'd', 'a', 't', 'a', 0, 0, 0, 0, 0,   3,   64,  0};
     for (int i = 0; i < 64; ++i)
     {
         riff.insert(riff.end(), {static_cast<uint8_t>(i * 3), static_cast<uint8_t>(i), 51, 255});
@@ -390,7 +399,7 @@ TEST_F(ImageTest, NesPaletteCodesAndFadeSteps)
         {0xFF000003u, {0.333f, 0.333f, 0.333f, 1}},
         {0xFF123456u, {0, 0, 0, 1}},
         {(17 * 3) << 16 | 17 << 8 | 51, {51 / 255.0f, 17 / 255.0f, 0.2f, 1}}, // entry 17: column 1, row 1
-        {(14 * 3) << 16 | 14 << 8 | 51, {1, 0, 1, 1}},                      // column 14 is not a colour
+        {(14 * 3) << 16 | 14 << 8 | 51, {1, 0, 1, 1}},                        // column 14 is not a colour
         {0x00ABCDEF, {1, 0, 1, 1}},
     };
     for (const Case& c : cases)
@@ -403,8 +412,8 @@ TEST_F(ImageTest, NesPaletteCodesAndFadeSteps)
             EXPECT_FLOAT_EQ(out[k], c.rgba[k]);
         }
     }
-    const std::pair<float, int> fades[] = {{0.0f, 0}, {0.19f, 0}, {0.2f, 1}, {0.99f, 4}, {1.0f, 4}, {7.0f, 4},
-                                           {-1.0f, 0}, {std::nanf(""), 0}};
+    const std::pair<float, int> fades[] = {{0.0f, 0}, {0.19f, 0}, {0.2f, 1},  {0.99f, 4},
+                                           {1.0f, 4}, {7.0f, 4},  {-1.0f, 0}, {std::nanf(""), 0}};
     for (const auto& [level, step] : fades)
     {
         palette.SetFadeLevel(level);

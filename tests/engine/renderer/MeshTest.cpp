@@ -10,8 +10,8 @@
 #include "renderer/VVertexBufferSet.h"
 
 #include <cmath>
-#include <functional>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <random>
 
@@ -118,10 +118,11 @@ M3DWriter TangentMesh(uint8_t minor, bool tangents)
 }
 
 // The tangent pass as first written: a scan of the indices per vertex.
-void QuadraticTangents(const float* pos, float* nrm, const float* uv, int32_t n, const uint16_t* idx, int32_t ni,
-                       float* out)
+void QuadraticTangents(const float* pos, float* nrm, const float* uv, int32_t n, const uint16_t* idx,
+                       int32_t ni, float* out)
 {
-    const auto norm = [](float v[3]) {
+    const auto norm = [](float v[3])
+    {
         const float inv = 1.0f / std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
         const bool ok = inv < std::numeric_limits<float>::infinity();
         for (int k = 0; k < 3; ++k)
@@ -218,13 +219,13 @@ TEST_F(MeshTest, StreamUsagesMapToDeclarationEntries)
     using T = platform::VertexType;
     using U = platform::VertexUsage;
     const Case cases[] = {
-        {0, 12, true, T::Float3, U::Position, 0, 3},      {1, 12, true, T::Float3, U::Normal, 0, 3},
-        {2, 12, true, T::Float3, U::Tangent, 0, 3},       {3, 12, true, T::Float3, U::Binormal, 0, 3},
-        {4, 4, true, T::Color, U::Color, 0, 4},           {5, 4, true, T::Float1, U::TexCoord, 0, 1},
-        {6, 8, true, T::Float2, U::TexCoord, 1, 2},       {7, 12, true, T::Float3, U::TexCoord, 2, 3},
-        {12, 16, true, T::Float4, U::TexCoord, 7, 4},     {13, 4, true, T::UByte4, U::BlendIndices, 0, 4},
-        {14, 4, true, T::UByte4N, U::BlendWeight, 0, 1},  {5, 6, false, T::Float1, U::TexCoord, 0, 1},
-        {15, 4, false, T::Float1, U::Position, 0, -1},    {16, 4, false, T::Float1, U::Position, 0, -1},
+        {0, 12, true, T::Float3, U::Position, 0, 3},     {1, 12, true, T::Float3, U::Normal, 0, 3},
+        {2, 12, true, T::Float3, U::Tangent, 0, 3},      {3, 12, true, T::Float3, U::Binormal, 0, 3},
+        {4, 4, true, T::Color, U::Color, 0, 4},          {5, 4, true, T::Float1, U::TexCoord, 0, 1},
+        {6, 8, true, T::Float2, U::TexCoord, 1, 2},      {7, 12, true, T::Float3, U::TexCoord, 2, 3},
+        {12, 16, true, T::Float4, U::TexCoord, 7, 4},    {13, 4, true, T::UByte4, U::BlendIndices, 0, 4},
+        {14, 4, true, T::UByte4N, U::BlendWeight, 0, 1}, {5, 6, false, T::Float1, U::TexCoord, 0, 1},
+        {15, 4, false, T::Float1, U::Position, 0, -1},   {16, 4, false, T::Float1, U::Position, 0, -1},
     };
     for (const Case& c : cases)
     {
@@ -248,7 +249,8 @@ TEST_F(MeshTest, SixteenElementsFillEveryStreamAndDynamicGoesToItsPool)
     VVertexElement elements[16];
     for (int i = 0; i < 16; ++i)
     {
-        elements[i] = {data.data(), 12, static_cast<uint32_t>(i < 8 ? kUsageTexCoord0 + i : kUsagePosition), i == 9};
+        elements[i] = {data.data(), 12, static_cast<uint32_t>(i < 8 ? kUsageTexCoord0 + i : kUsagePosition),
+                       i == 9};
     }
     device->ClearCalls();
     VVertexBufferSet set;
@@ -351,12 +353,14 @@ TEST_F(MeshTest, DamagedM3DFilesAreRefused)
     const Case cases[] = {
         {"empty", [](M3DWriter&) {}},
         {"index size 4",
-         [](M3DWriter& w) {
+         [](M3DWriter& w)
+         {
              w.Header(2, 0, 0, 3, 0);
              w.U32(4);
          }},
         {"index past the vertices",
-         [](M3DWriter& w) {
+         [](M3DWriter& w)
+         {
              w.Header(2, 0, 0, 3, 3);
              w.U32(2);
              w.U16(0);
@@ -364,14 +368,16 @@ TEST_F(MeshTest, DamagedM3DFilesAreRefused)
              w.U16(3);
          }},
         {"indices not triangles",
-         [](M3DWriter& w) {
+         [](M3DWriter& w)
+         {
              w.Header(2, 0, 0, 3, 2);
              w.U32(2);
              w.U16(0);
              w.U16(1);
          }},
         {"17 elements",
-         [](M3DWriter& w) {
+         [](M3DWriter& w)
+         {
              w.Header(2, 0, 17, 0, 0);
              w.U32(2);
              for (int i = 0; i < 17; ++i)
@@ -380,7 +386,8 @@ TEST_F(MeshTest, DamagedM3DFilesAreRefused)
              }
          }},
         {"16 elements with tangents",
-         [](M3DWriter& w) {
+         [](M3DWriter& w)
+         {
              w.Header(2, 1, 16, 0, 0, 1);
              w.U32(2);
              for (int i = 0; i < 16; ++i)
@@ -389,25 +396,29 @@ TEST_F(MeshTest, DamagedM3DFilesAreRefused)
              }
          }},
         {"unknown usage",
-         [&](M3DWriter& w) {
+         [&](M3DWriter& w)
+         {
              w.Header(2, 0, 1, 3, 0);
              w.U32(2);
              w.Element(13, 4, {0, 0, 0});
          }},
         {"texture coordinate of 12 bytes",
-         [&](M3DWriter& w) {
+         [&](M3DWriter& w)
+         {
              w.Header(2, 0, 1, 3, 0);
              w.U32(2);
              w.Element(kUsageTexCoord0, 12, three);
          }},
         {"data cut short",
-         [&](M3DWriter& w) {
+         [&](M3DWriter& w)
+         {
              w.Header(2, 0, 1, 3, 0);
              w.U32(2);
              w.Element(kUsagePosition, 12, {0, 0, 0});
          }},
         {"tangents without an 8-byte uv third",
-         [&](M3DWriter& w) {
+         [&](M3DWriter& w)
+         {
              w.Header(2, 1, 3, 3, 0, 1);
              w.U32(2);
              w.Element(kUsagePosition, 12, three);

@@ -1,8 +1,8 @@
 // The table indices the renderer reads from the configuration stay in range.
+#include "renderer/RendererSettings.h"
 #include "foundation/HashedString.h"
 #include "foundation/VConfigVar.h"
 #include "foundation/VConfigVarMgr.h"
-#include "renderer/RendererSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +24,14 @@ TEST_F(RendererSettingsTest, TateAndColourBlindTypeAreBounded)
     mgr->RegisterInt(HashedString::FromText("Video"), HashedString::FromText("Tate"), 0);
     mgr->RegisterInt(HashedString::FromText("Accessibility"), HashedString::FromText("ColorBlindType"), 0);
     VConfigVar* tate = mgr->GetVar(HashedString::FromText("Video"), HashedString::FromText("Tate"));
-    VConfigVar* type = mgr->GetVar(HashedString::FromText("Accessibility"), HashedString::FromText("ColorBlindType"));
+    VConfigVar* type =
+        mgr->GetVar(HashedString::FromText("Accessibility"), HashedString::FromText("ColorBlindType"));
     struct Case
     {
         int32_t value, tate, type;
     };
-    const Case cases[] = {{0, 0, 0}, {3, 3, 3}, {4, 0, 4}, {5, 0, 0}, {-1, 0, 0}, {INT_MIN, 0, 0}, {INT_MAX, 0, 0}};
+    const Case cases[] = {{0, 0, 0},  {3, 3, 3},       {4, 0, 4},      {5, 0, 0},
+                          {-1, 0, 0}, {INT_MIN, 0, 0}, {INT_MAX, 0, 0}};
     for (const Case& c : cases)
     {
         tate->value.i = c.value;

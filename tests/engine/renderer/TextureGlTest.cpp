@@ -91,7 +91,8 @@ protected:
         {
             GTEST_SKIP() << "no OpenGL 3.3 core context";
         }
-        effect = std::make_unique<VEffect>(HashedString::FromText("Sampler"), kEffect, std::strlen(kEffect), "s");
+        effect =
+            std::make_unique<VEffect>(HashedString::FromText("Sampler"), kEffect, std::strlen(kEffect), "s");
         ASSERT_NE(effect->GetEffectObject(), nullptr);
         BuildScreenQuad(&quad, 4, 4);
         target = std::make_unique<VRenderTarget>(HashedString(), 4, 4);
@@ -216,7 +217,8 @@ TEST_F(TextureGlTest, EveryDdsFormSamplesItsColour)
 TEST_F(TextureGlTest, MipLevelsAndCubeFacesKeepTheirOwnColours)
 {
     std::vector<uint8_t> mips = DdsHeader({4, 4, 3, true, false, nullptr, 32});
-    for (const auto& [colour, pixels] : {std::pair{0xFFFF0000u, 16}, std::pair{0xFF00FF00u, 4}, std::pair{0xFF0000FFu, 1}})
+    for (const auto& [colour, pixels] :
+         {std::pair{0xFFFF0000u, 16}, std::pair{0xFF00FF00u, 4}, std::pair{0xFF0000FFu, 1}})
     {
         const std::vector<uint8_t> data = Solid(colour, pixels, 4);
         mips.insert(mips.end(), data.begin(), data.end());
@@ -236,8 +238,8 @@ TEST_F(TextureGlTest, MipLevelsAndCubeFacesKeepTheirOwnColours)
     }
     VTexture sky;
     ASSERT_TRUE(VTextureMgr::LoadDds(sky, cube.data(), cube.size(), "cube"));
-    const platform::Vector4 dirs[6] = {{1, 0, 0, 0}, {-1, 0, 0, 0}, {0, 1, 0, 0},
-                                       {0, -1, 0, 0}, {0, 0, 1, 0}, {0, 0, -1, 0}};
+    const platform::Vector4 dirs[6] = {{1, 0, 0, 0},  {-1, 0, 0, 0}, {0, 1, 0, 0},
+                                       {0, -1, 0, 0}, {0, 0, 1, 0},  {0, 0, -1, 0}};
     for (int f = 0; f < 6; ++f)
     {
         EXPECT_EQ(Sample(sky, "Cube", 0, dirs[f]), faces[f]) << "face " << f;

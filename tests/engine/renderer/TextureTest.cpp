@@ -84,7 +84,8 @@ TEST_F(TextureTest, BmpTexturesAreCountedByName)
     int filtered = 0;
     static int* counter = nullptr;
     counter = &filtered;
-    const auto filter = [](VImage& picture) {
+    const auto filter = [](VImage& picture)
+    {
         ++*counter;
         picture.SetPixel(0, 1, 0xFF0000FF);
     };
@@ -143,9 +144,18 @@ TEST_F(TextureTest, DdsFormsAndLevels)
     };
     const Case cases[] = {
         {"DXT1", {8, 8, 1, false, false, "DXT1"}, 4 * 8, platform::PixelFormat::Dxt1, 1, false},
-        {"DXT3 with mips", {8, 4, 3, true, false, "DXT3"}, (2 + 1 + 1) * 16, platform::PixelFormat::Dxt3, 3, false},
+        {"DXT3 with mips",
+         {8, 4, 3, true, false, "DXT3"},
+         (2 + 1 + 1) * 16,
+         platform::PixelFormat::Dxt3,
+         3,
+         false},
         {"DXT5 cube", {4, 4, 1, false, true, "DXT5"}, 6 * 16, platform::PixelFormat::Dxt5, 1, true},
-        {"count without the flag", {4, 4, 3, false, false, nullptr, 32}, 64, platform::PixelFormat::A8R8G8B8, 1,
+        {"count without the flag",
+         {4, 4, 3, false, false, nullptr, 32},
+         64,
+         platform::PixelFormat::A8R8G8B8,
+         1,
          false},
         {"RGB 24", {2, 2, 1, false, false, nullptr, 24}, 12, platform::PixelFormat::X8R8G8B8, 1, false},
     };
@@ -195,32 +205,37 @@ TEST_F(TextureTest, DamagedDdsFilesAreRefused)
     const Case cases[] = {
         {"empty", [] { return std::vector<uint8_t>(); }},
         {"header cut",
-         [] {
+         []
+         {
              auto b = DdsHeader({});
              b.resize(100);
              return b;
          }},
         {"bad magic",
-         [] {
+         []
+         {
              auto b = DdsHeader({});
              b[0] = 'X';
              b.resize(b.size() + 64);
              return b;
          }},
         {"unknown compression",
-         [] {
+         []
+         {
              auto b = DdsHeader({4, 4, 1, false, false, "ATI2"});
              b.resize(b.size() + 16);
              return b;
          }},
         {"16-bit RGB",
-         [] {
+         []
+         {
              auto b = DdsHeader({4, 4, 1, false, false, nullptr, 16});
              b.resize(b.size() + 32);
              return b;
          }},
         {"neither compressed nor RGB",
-         [] {
+         []
+         {
              DdsSpec s;
              s.rgbFlag = false;
              auto b = DdsHeader(s);
@@ -228,19 +243,22 @@ TEST_F(TextureTest, DamagedDdsFilesAreRefused)
              return b;
          }},
         {"levels cut short",
-         [] {
+         []
+         {
              auto b = DdsHeader({8, 8, 4, true, false, "DXT1"});
              b.resize(b.size() + 4 * 8 + 8); // the last two levels are missing
              return b;
          }},
         {"cube faces cut short",
-         [] {
+         []
+         {
              auto b = DdsHeader({4, 4, 1, false, true, "DXT1"});
              b.resize(b.size() + 5 * 8);
              return b;
          }},
         {"zero width",
-         [] {
+         []
+         {
              auto b = DdsHeader({0, 4, 1, false, false, "DXT1"});
              b.resize(b.size() + 8);
              return b;
@@ -275,16 +293,18 @@ TEST_F(TextureTest, ReleasingABoundTextureUnbindsItWithTheWarning)
     TakeLog();
     textures->ReleaseTexture(Id("Panel"));
     EXPECT_EQ(effect.GetEffectObject()->GetTexture(param->handle), nullptr);
-    EXPECT_TRUE(Contains(TakeLog(),
-                         "WARNING: Texture 'Panel' pending deletion is referenced by param 'Tex' in active shader 'Gui'"));
+    EXPECT_TRUE(Contains(
+        TakeLog(),
+        "WARNING: Texture 'Panel' pending deletion is referenced by param 'Tex' in active shader 'Gui'"));
 
     // Another effect current: "inactive"; a parameter set to the NULL name is not tracked.
     textures->GetBlankTexture(2, 2, Id("Panel"));
     param->SetTexture(Id("Panel"));
     renderer->currentEffect = nullptr;
     textures->ReleaseTexture(Id("Panel"));
-    EXPECT_TRUE(Contains(TakeLog(),
-                         "WARNING: Texture 'Panel' pending deletion is referenced by param 'Tex' in inactive shader 'Gui'"));
+    EXPECT_TRUE(Contains(
+        TakeLog(),
+        "WARNING: Texture 'Panel' pending deletion is referenced by param 'Tex' in inactive shader 'Gui'"));
     textures->GetBlankTexture(2, 2, Id("Panel"));
     renderer->currentEffect = effect.GetEffectObject();
     param->SetTexture(Id("Panel"));

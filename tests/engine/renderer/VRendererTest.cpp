@@ -44,7 +44,8 @@ TEST_F(VRendererTest, MissingCapabilitiesAreWarnedInOrder)
     };
     const Case cases[] = {
         {[](platform::GraphicsCaps&) {}, {}},
-        {[](platform::GraphicsCaps& c) {
+        {[](platform::GraphicsCaps& c)
+         {
              c.hardwareVertexProcessing = false;
              c.mrtIndependentBitDepths = false;
              c.mrtPostPixelShaderBlending = false;
@@ -55,7 +56,8 @@ TEST_F(VRendererTest, MissingCapabilitiesAreWarnedInOrder)
              c.textureSquareOnly = true;
          },
          {"HWVert", "MRTBits", "MRTBlend", "VS20", "PS30", "PresInt", "NonP2", "NonSq"}},
-        {[](platform::GraphicsCaps& c) {
+        {[](platform::GraphicsCaps& c)
+         {
              c.texturePow2 = true;
              c.textureNonPow2Conditional = true;
              c.presentIntervalImmediate = false;
@@ -124,15 +126,20 @@ TEST_F(VRendererTest, AFailedStepShowsTheBoxAndLeavesTheRendererUninitialised)
     };
     const Case cases[] = {
         {"caps", [](platform::NullGraphicsSystem& s) { s.FailCaps(true); }, nullptr},
-        {"device type", [](platform::NullGraphicsSystem& s) { s.FailCheck(platform::DeviceCheck::DeviceType); },
+        {"device type",
+         [](platform::NullGraphicsSystem& s) { s.FailCheck(platform::DeviceCheck::DeviceType); },
          "CheckDeviceType for backbuffer"},
-        {"depth", [](platform::NullGraphicsSystem& s) { s.FailCheck(platform::DeviceCheck::DepthStencilFormat); },
+        {"depth",
+         [](platform::NullGraphicsSystem& s) { s.FailCheck(platform::DeviceCheck::DepthStencilFormat); },
          "CheckDeviceFormat for depth buffer"},
-        {"conversion", [](platform::NullGraphicsSystem& s) { s.FailCheck(platform::DeviceCheck::FormatConversion); },
+        {"conversion",
+         [](platform::NullGraphicsSystem& s) { s.FailCheck(platform::DeviceCheck::FormatConversion); },
          "CheckDeviceFormatConversion"},
-        {"multisample", [](platform::NullGraphicsSystem& s) { s.FailCheck(platform::DeviceCheck::MultiSampleType); },
+        {"multisample",
+         [](platform::NullGraphicsSystem& s) { s.FailCheck(platform::DeviceCheck::MultiSampleType); },
          "CheckDeviceMultiSampleType"},
-        {"match", [](platform::NullGraphicsSystem& s) { s.FailCheck(platform::DeviceCheck::DepthStencilMatch); },
+        {"match",
+         [](platform::NullGraphicsSystem& s) { s.FailCheck(platform::DeviceCheck::DepthStencilMatch); },
          "CheckDepthStencilMatch"},
         {"create", [](platform::NullGraphicsSystem& s) { s.FailCreateDevice(true); },
          "CreateDevice returned D3DERR_NOTAVAILABLE"},
@@ -233,7 +240,8 @@ TEST_F(VRendererTest, AResizeReleasesAndRenewsAroundTheCallbacks)
     EXPECT_EQ(device->CountCalls("Reset 128x96"), 1);
     EXPECT_EQ(device->CountCalls("CreateDepthStencilSurface 128x128"), 1);
     const std::vector<std::string> log = TakeLog();
-    EXPECT_EQ(log.front(), "************************** VRenderer::reset (w:128 h:96 v:0 ) **************************");
+    EXPECT_EQ(log.front(),
+              "************************** VRenderer::reset (w:128 h:96 v:0 ) **************************");
     EXPECT_TRUE(Contains(log, "!bDeviceLost, calling RenewDynamicResources"));
     EXPECT_EQ(log.back(), "#### END VRenderer::reset()");
     renderer->RemoveDynamicResource(&resource);
@@ -276,7 +284,8 @@ TEST_F(VRendererTest, AnInternalErrorKeepsTheDeviceLost)
     bool vsync = true;
     EXPECT_FALSE(renderer->reset(window.get(), w, h, vsync));
     EXPECT_TRUE(renderer->deviceLost);
-    EXPECT_TRUE(Contains(TakeLog(), "VRenderer::reset: TestCooperativeLevel returned D3DERR_DRIVERINTERNALERROR."));
+    EXPECT_TRUE(
+        Contains(TakeLog(), "VRenderer::reset: TestCooperativeLevel returned D3DERR_DRIVERINTERNALERROR."));
 }
 
 TEST_F(VRendererTest, RenderTargetTexturesKeepTheirEntryAndCountAcrossResets)
