@@ -2,6 +2,7 @@
 // device, so that the device's cost shows beside them in the same run.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 namespace platform
@@ -16,6 +17,9 @@ public:
     virtual void SmallDraws(int count) = 0;
     // One textured quad over the whole target, then a wait for the GPU.
     virtual void FullScreenPass() = 0;
+    // One upload of a width x height B, G, R, A picture into a texture, then
+    // a wait for the GPU.
+    virtual void UploadTexture(const uint8_t* bgra, int width, int height) = 0;
 };
 
 // Its own hidden window and context on the real backend; null when no GL

@@ -1,8 +1,14 @@
 // VRenderer: the one renderer of the process.
 //
-// It owns the graphics device and draws the frame through the render path.
+// It owns the graphics device, keeps a small cache of device state (the bound
+// vertex-buffer set, index buffer and effect) so unchanged state is not sent
+// again, brackets each frame in a scene, presents with a wait for the
+// graphics processor, finds a lost device there and recovers by a reset.
 // Until a device is created (init) nothing is drawn: opening a scene, the
 // frame render and presentation do nothing and report no error.
+//
+// Every device call's outcome is kept as the last result; failures are not
+// propagated. Main thread only.
 #pragma once
 
 #include "foundation/HashedString.h"
@@ -12,30 +18,52 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace platform
 {
+class Effect;
 class GraphicsDevice;
+class GraphicsSurface;
 class GraphicsSystem;
 class Window;
+struct GraphicsCaps;
 } // namespace platform
+
+class VDynamicResource;
+class VIndexBuffer;
+class VRenderTarget;
+class VVertexBufferSet;
+struct VVertexElement;
 
 class VRenderer
 {
 public:
+    using Callback = void (*)();
+
+    // Last results: what the device answered to the last call the renderer
+    // checked. Anything but kOk is a failure.
+    static constexpr int32_t kOk = 0;
+    static constexpr int32_t kDeviceLost = 1;
+    static constexpr int32_t kDeviceNotReset = 2;
+    static constexpr int32_t kNotAvailable = 3;
+    static constexpr int32_t kInvalidCall = 4;
+    static constexpr int32_t kDriverInternalError = 5;
+
     // The renderer, created empty on first use; null while the program is
     // exiting and none exists.
     static VRenderer* GetInstance();
     // The renderer, or null; never creates one.
     static VRenderer* GetExisting();
-    // Teardown: deletes the renderer.
+    // Teardown: deletes the renderer (after its effects and textures).
     static void DestroyInstance();
 
     // Creates the device for the window with the back-buffer size and
-    // vertical sync (in and out: what the device took). Warnings append
-    // their ids. When no device can be made it shows the box "Direct3D
-    // Initialization Error" naming the failed step, ending with "Unable to
-    // proceed.", and answers false; initialised then stays false.
+    // vertical sync (in and out: what the device took). The names of missing
+    // capabilities are appended to warnings ("HWVert", "MRTBits", "MRTBlend",
+    // "VS20", "PS30", "PresInt", "NonP2Cond" or "NonP2", "NonSq"). A failed
+    // step shows the box "Direct3D Initialization Error" and answers false;
+    // initialised then stays false.
     bool init(platform::Window* window, int32_t& width, int32_t& height, bool& vsync,
               VArray<HashedString>& warnings);
     // The device, or null before init or after a failed one.
@@ -44,27 +72,82 @@ public:
     // (tests: a null system told to fail). The renderer takes it.
     static void SetGraphicsSystemForInit(std::unique_ptr<platform::GraphicsSystem> system);
 
-    // Resets the device for the window with the back-buffer size and vertical
-    // sync (in and out). Clears the lost flag when the device is usable
-    // again; true then. Without a device there is nothing to lose: true.
+    // Recovers a lost device or resizes a working one (width, height and
+    // vsync in and out). Pre-reset callbacks run for a resize, the dynamic
+    // resources and render targets are released and re-created around the
+    // device's reset, post-reset callbacks follow a success. A failed reset
+    // leaves deviceLost set and re-creates nothing; the next render step
+    // tries again. True when the device is usable. Without a device there is
+    // nothing to lose: true.
     bool reset(platform::Window* window, int32_t& width, int32_t& height, bool& vsync);
 
-    // Opens and closes the device's scene; false (scene stays closed) without a device.
+    // Opens the device's scene when none is open and one may begin; false
+    // (scene stays closed) without a device or when none may begin.
     bool BeginScene();
     void EndScene();
     // Clears target, depth and stencil of the device (nothing without one).
     void Clear(uint32_t argb, float z, uint32_t stencil);
     // Draws the frame through the render path's passes into the open scene.
     void RenderFrame();
-    // Shows the back buffer.
+    // Shows the back buffer and waits for the graphics processor; finds a
+    // lost device. Nothing while a scene is open.
     void present();
+    // Releases every device object and the device.
+    void Shutdown();
 
-    bool initialised = false;   // the device exists
-    bool deviceLost = false;    // the render step resets instead of drawing
-    bool sceneRequested = true; // the next render step opens a scene
-    bool sceneOpen = false;
-    int32_t lastResult = 0;           // the device's last result code
+    // --- the binding cache ---
+    // Binds the set unless it is the current one or has no vertices.
+    void SetVertexBufferSet(VVertexBufferSet* set);
+    // Binds the index buffer unless it is the current one or has no indices.
+    void SetIndexBuffer(VIndexBuffer* indices);
+    // Forgets what is bound, so the next binds reach the device.
+    void ForgetBindings();
+    VVertexBufferSet* GetCurrentVertexBufferSet() const { return mCurrentSet; }
+    VIndexBuffer* GetCurrentIndexBuffer() const { return mCurrentIndices; }
+    int32_t GetCurrentVertexCount() const { return mCurrentVertexCount; }
+    int32_t GetCurrentIndexCount() const { return mCurrentIndexCount; }
+    // An indexed line list over the current buffers (nothing without indices).
+    void DrawLineList();
+    // Builds the set's vertex declaration from its elements' usages; an
+    // unknown usage shows "Dev Error: Bad stream usage hint." and is skipped.
+    void CreateVertexDeclaration(const VVertexElement* elements, int32_t count, VVertexBufferSet* set);
+
+    // Registers an owner of default-pool buffers (at most once) and removes it.
+    void AddDynamicResource(VDynamicResource* resource);
+    void RemoveDynamicResource(VDynamicResource* resource);
+    void ReleaseDynamicResources();
+    void RenewDynamicResources();
+    void TryRenewDynamicResourcesAndFullscreen();
+
+    // The size of the surface bound as render target 0.
+    int32_t GetBackBufferWidth() const { return backBufferWidth; }
+    int32_t GetBackBufferHeight() const { return backBufferHeight; }
+
+    bool initialised = false;         // the device exists
+    bool deviceLost = false;          // the render step resets instead of drawing
+    bool sceneRequested = true;       // a scene may begin (set by every present)
+    bool sceneOpen = false;           // in a scene
+    int32_t lastResult = kOk;         // the device's last result
+    int32_t lastRefCount = 0;         // holders left after the last release
     bool outputRenderTargets = false; // one frame: save every pass's target as a bitmap
+    bool consumePerFrame = true;      // per-frame queues empty after drawing
+    int32_t backBufferWidth = 0;
+    int32_t backBufferHeight = 0;
+    int32_t targetWidth = 0;
+    int32_t targetHeight = 0;
+    platform::GraphicsSurface* pBackBuffer = nullptr;
+    platform::GraphicsSurface* pDefaultStencilBuffer = nullptr;
+    // The effect whose technique the frame walk began; the parameter setters act on it.
+    platform::Effect* currentEffect = nullptr;
+    uint32_t passCount = 0;
+
+    // Run in order; the renderer's own entries call the application's hooks
+    // (VCoreApp::OnPreResetRenderer, OnPostResetRenderer, OnLostDevice).
+    VArray<Callback> preResetCallbacks;
+    VArray<Callback> postResetCallbacks;
+    VArray<Callback> lostDeviceCallbacks;
+    VArray<VDynamicResource*> dynamicResources;
+    VArray<VRenderTarget*> renderTargets;
 
     // The clear colour of the final pass's clear ("__VOST_Final_Pass_Clear").
     VPackedColor finalClearColor;
@@ -79,6 +162,23 @@ private:
     VRenderer();
     ~VRenderer();
 
+    void CheckCaps(const platform::GraphicsCaps& caps, VArray<HashedString>& warnings);
+    bool CheckDisplayModes(int32_t width, int32_t height);
+    void InitError(const char* step, int32_t result, const std::string& description, int line);
+    void RunCallbacks(const VArray<Callback>& callbacks);
+    void ReleaseDeviceResources();
+    void TakeSurfaces(int32_t width, int32_t height);
+    void RecreateTargets();
+    void LoseDevice();
+
     std::unique_ptr<platform::GraphicsSystem> mSystem;
     std::unique_ptr<platform::GraphicsDevice> mDevice;
+    std::unique_ptr<platform::GraphicsSurface> mDefaultStencil;
+    VVertexBufferSet* mCurrentSet = nullptr;
+    VIndexBuffer* mCurrentIndices = nullptr;
+    int32_t mCurrentVertexCount = 0;
+    int32_t mCurrentIndexCount = 0;
 };
+
+// Log lines of the renderer's steps go out only when logging is on.
+void RendererLog(const char* text);

@@ -121,9 +121,12 @@ TEST_F(StartupTest, MissingGraphicsDeviceEndsStartupAfterTheBox)
     const auto boxes = platform::NullSystem::GetNull()->GetMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Direct3D Initialization Error");
-    const std::string tail = "Unable to proceed.";
-    ASSERT_GE(boxes[0].text.size(), tail.size());
-    EXPECT_EQ(boxes[0].text.substr(boxes[0].text.size() - tail.size()), tail);
+    // Caption and result, the reason, the verdict, then where it failed.
+    const std::string& text = boxes[0].text;
+    EXPECT_EQ(text.rfind("Direct3D Initialization Error: D3DERR_", 0), 0u) << text;
+    const size_t verdict = text.find("\r\n\r\nUnable to proceed.\r\n\r\nFile: VRenderer.cpp\r\nLine: ");
+    ASSERT_NE(verdict, std::string::npos) << text;
+    EXPECT_GT(std::stoi(text.substr(text.rfind(' ') + 1)), 0);
 }
 
 TEST_F(StartupTest, WorkingDeviceLetsTheFramesRun)

@@ -123,6 +123,13 @@ public:
         Wait();
     }
 
+    void UploadTexture(const uint8_t* bgra, int width, int height) override
+    {
+        glBindTexture(GL_TEXTURE_2D, mTextures[0]);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+        Wait();
+    }
+
 private:
     static void Wait()
     {

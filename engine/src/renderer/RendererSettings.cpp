@@ -1,0 +1,51 @@
+// Bounded readers of the renderer's table indices.
+#include "renderer/RendererSettings.h"
+
+#include "foundation/HashedString.h"
+#include "foundation/VConfigVar.h"
+#include "foundation/VConfigVarMgr.h"
+
+namespace
+{
+// The int variable's value, without creating it; def when absent.
+int32_t ReadInt(const char* section, const char* key, int32_t def)
+{
+    VConfigVarMgr* mgr = VConfigVarMgr::GetInstance();
+    if (mgr == nullptr)
+    {
+        return def;
+    }
+    const HashedString sectionId = HashedString::FromText(section);
+    const HashedString keyId = HashedString::FromText(key);
+    for (const VConfigSection& s : mgr->GetSet(mgr->GetCurrentSet()))
+    {
+        if (s.id != sectionId)
+        {
+            continue;
+        }
+        for (const VConfigVar& var : s.vars)
+        {
+            if (var.key == keyId && var.type == VConfigVarType::Int)
+            {
+                return var.value.i;
+            }
+        }
+    }
+    return def;
+}
+} // namespace
+
+int32_t BoundedIndex(int32_t value, int32_t count)
+{
+    return value >= 0 && value < count ? value : 0;
+}
+
+int32_t ReadTateIndex()
+{
+    return BoundedIndex(ReadInt("Video", "Tate", 0), kTateCount);
+}
+
+int32_t ReadColorBlindTypeIndex()
+{
+    return BoundedIndex(ReadInt("Accessibility", "ColorBlindType", 0), kColorBlindTypeCount);
+}

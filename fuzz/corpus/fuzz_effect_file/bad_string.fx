@@ -1,0 +1,1 @@
+float x < string Scope = "unterminated; >;

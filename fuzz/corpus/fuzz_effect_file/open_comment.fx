@@ -1,0 +1,2 @@
+technique T { pass P { vertex """void main(){}""" fragment """void main(){}""" } }
+/* open
