@@ -319,7 +319,6 @@ void BM_ReadHandlesByWalk(benchmark::State& state)
 }
 // Quadratic: kept small so that a bench run stays short.
 BENCHMARK(BM_ReadHandlesByWalk)->Arg(1000)->Arg(3000)->Complexity()->Unit(benchmark::kMillisecond);
-->RangeMultiplier(10)->Range(1000, 10000)->Complexity()->Unit(benchmark::kMillisecond);
 
 // 10k live entities of which 100 carry the tag looked for.
 struct TagFixture
