@@ -42,17 +42,11 @@ DefinitionState GetDefinitionState(HashedString definitionId)
 
 const EZNode& GetEntityDefinition(HashedString definitionId)
 {
-    switch (GetDefinitionState(definitionId))
+    if (GetDefinitionState(definitionId) != DefinitionState::Sound)
     {
-        case DefinitionState::Sound:
-            return VDataTreeCache::GetInstance()->Get(definitionId);
-        case DefinitionState::Damaged:
-            VLog::Log(FormatTemp("Entity definition %s could not be read; nothing is spawned from it",
-                                 definitionId.GetText()));
-            return EZNode::Null();
-        default:
-            return EZNode::Null();
+        return EZNode::Null();
     }
+    return VDataTreeCache::GetInstance()->Get(definitionId);
 }
 
 uint32_t ReadDefinitionGuid(uint32_t defaultGuid, HashedString definitionId)
@@ -113,7 +107,8 @@ bool CanSpawnEntity(HashedString definitionId, uint32_t guid)
     }
     if (state == DefinitionState::Damaged)
     {
-        GetEntityDefinition(definitionId); // logs the refusal
+        VLog::Log(FormatTemp("Entity definition %s could not be read; nothing is spawned from it",
+                             definitionId.GetText()));
         return false;
     }
     guid = ReadDefinitionGuid(guid, definitionId);

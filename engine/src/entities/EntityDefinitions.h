@@ -36,7 +36,7 @@ enum class DefinitionState
 DefinitionState GetDefinitionState(HashedString definitionId);
 
 // The document's root; EZNode::Null() for the none id and for a missing or
-// damaged document (a damaged one is logged each time it is asked for).
+// damaged document.
 const EZNode& GetEntityDefinition(HashedString definitionId);
 
 // The hexadecimal GUID of the last "GUID" child that is not "assign"; the
@@ -46,6 +46,7 @@ uint32_t ReadDefinitionGuid(uint32_t defaultGuid, HashedString definitionId);
 HashedString GetDefinitionTemplate(HashedString definitionId);
 // Whether the root has a direct child of the name.
 bool DefinitionHasChild(HashedString definitionId, HashedString name);
-// False for a missing or damaged document, and for a GUID whose working-set
-// record marks the entity permanently dead ("Delete" / "Dead" = "true").
+// False for a missing or damaged document (a damaged one is logged on each
+// refusal), and for a GUID whose working-set record marks the entity
+// permanently dead ("Delete" / "Dead" = "true").
 bool CanSpawnEntity(HashedString definitionId, uint32_t guid);
