@@ -389,6 +389,7 @@ void VBaseGame::FixedTick()
     {
         sequences->Update(2, mTiming.fixedTime, mTiming.stepDelta);
     }
+    FinishEntityStep();
     if (IsDebugCameraActive())
     {
         UpdateDebugCamera();
@@ -1654,10 +1655,6 @@ VMaterialInterface* VBaseGame::CreateFinalPassMaterial()
 VMaterialInterface* VBaseGame::CreateMenuUnderlayMaterial()
 {
     return nullptr;
-}
-
-void VBaseGame::DestroyAllEntities(bool)
-{
 }
 
 void VBaseGame::DestroyEntitiesOfTypes(const VArray<uint32_t>&, bool)

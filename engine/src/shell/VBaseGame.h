@@ -625,6 +625,17 @@ public:
     float AdjustTopMenuXOffset(float offset) const override;
     float GetTopMenuYOffset() const override;
 
+    // ---- Entities (VBaseGameEntities.cpp) ----
+    // The entities spawned for the game's world (the spawn component appends
+    // each one it makes). The fixed step removes the dead ones.
+    VArray<VEntity*>& GetEntities() { return mEntities; }
+    // For every entity whose delete component is dead: its followers are
+    // told, it is destroyed and its slot removed.
+    void RemoveDeadEntities();
+    // The engine's end of a fixed step for entities: the dead are removed,
+    // then the respawns asked for during the step are carried out.
+    void FinishEntityStep();
+
 protected:
     // Stores a new object as the application object unless one is stored;
     // the stored one is returned (the new one is deleted when it lost).
@@ -713,4 +724,7 @@ private:
     void DestroyStartupSequences();
     VString mComputerName;
     bool mStartupFailed = false;
+
+    // entities
+    VArray<VEntity*> mEntities;
 };

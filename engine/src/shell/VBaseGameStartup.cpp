@@ -6,7 +6,10 @@
 #include "shell/VBaseGame.h"
 
 #include "audio/VAudioMgr.h"
+#include "entities/ComponentRegistry.h"
 #include "entities/EntityHookLists.h"
+#include "entities/EntitySpawning.h"
+#include "entities/EntityState.h"
 #include "foundation/PathUtils.h"
 #include "foundation/TempStringPool.h"
 #include "foundation/TextUtils.h"
@@ -76,18 +79,8 @@ VString ReadConfigString(HashedString section, HashedString key)
     return VString(text != nullptr ? text : "");
 }
 
-// Engine hooks of the registration lists; the engine's own handlers answer
-// nothing until the entity framework has words of its own.
-VRTTIBase* EngineObjectFactory(uint32_t)
-{
-    return nullptr;
-}
-
-VComponent* EngineComponentFactory(VEntity*, HashedString)
-{
-    return nullptr;
-}
-
+// Engine hooks of the word lists; the engine's own handlers answer nothing
+// until the script words exist.
 bool EngineCommandHandler(const HashedString*, const VArray<VString>&, Handle, Handle)
 {
     return false;
@@ -209,8 +202,9 @@ void VBaseGame::preinit()
     EnumerateDisplayModes(GetDisplayModeList());
 
     // The engine's handlers come first in every list.
-    ObjectFactoryList::Register(&EngineObjectFactory);
-    ComponentFactoryList::Register(&EngineComponentFactory);
+    ObjectFactoryList::Register(&CreateObjectByTypeId);
+    ComponentFactoryList::Register(&AddComponentByName);
+    VSaveMgr::SetLoadedRecordHook(&HandEntityRecordToGame);
     CommandHandlerList::Register(&EngineCommandHandler);
     ConditionHandlerList::Register(&EngineConditionHandler);
 

@@ -1,0 +1,138 @@
+// The component name table and the registered classes.
+#include "entities/ComponentRegistry.h"
+
+#include "entities/VDeleteComponent.h"
+#include "entities/VGUIDComponent.h"
+#include "entities/VRespawnComponent.h"
+#include "entities/VScriptComponent.h"
+#include "entities/VTagComponent.h"
+#include "foundation/VMap.h"
+
+namespace
+{
+struct NameRow
+{
+    const char* className;
+    const char* names[4];
+};
+
+// Rows and names in the table's order.
+const NameRow kRows[] = {
+    {"VAchievementsComponent", {"Achievements"}},
+    {"VAIComponent", {"AI"}},
+    {"VAllegianceComponent", {"Allegiance", "Alleg"}},
+    {"VAnimComponent", {"Anim", "Animate", "Animation"}},
+    {"VAttachmentComponent", {"Attach", "Attachment"}},
+    {"VAudioComponent", {"Audio"}},
+    {"VBasingComponent", {"Base", "Basing"}},
+    {"VCameraComponent", {"Cam", "Camera"}},
+    {"VCheckpointComponent", {"Check", "Checkpoint"}},
+    {"VCollectComponent", {"Collect"}},
+    {"VCollisionComponent", {"Coll", "Collision", "Collide"}},
+    {"VPlayerControllerComponent", {"PlayerController"}},
+    {"VAIControllerComponent", {"AIController"}},
+    {"VDataComponent", {"Data"}},
+    {"VDeleteComponent", {"Delete", "Deletion"}},
+    {"VDialogConsumerComponent", {"DialogConsumer"}},
+    {"VDialogProviderComponent", {"DialogProvider"}},
+    {"VFacingComponent", {"Facing"}},
+    {"VFrobComponent", {"Frob"}},
+    {"VGodModeComponent", {"God", "GodMode"}},
+    {"VGUIDComponent", {"GUID"}},
+    {"VHandlerComponent", {"Handler"}},
+    {"VHealthComponent", {"Health"}},
+    {"VInventoryComponent", {"Inventory"}},
+    {"VLifetimeComponent", {"Lifetime"}},
+    {"VLightComponent", {"Light"}},
+    {"VLocProxyComponent", {"Loc", "LocProxy"}},
+    {"VManaComponent", {"Mana"}},
+    {"VMeleeComponent", {"Melee"}},
+    {"VNameComponent", {"Name"}},
+    {"VPhysicsComponent", {"Physics", "Jump", "Gravity"}},
+    {"VPickupComponent", {"Pickup"}},
+    {"VPopupComponent", {"Popup"}},
+    {"VPusherComponent", {"Pusher"}},
+    {"VRenderableComponent", {"Renderable", "Render"}},
+    {"VRespawnComponent", {"Respawn"}},
+    {"VRNGComponent", {"RNG"}},
+    {"VScriptComponent", {"Script", "Scripts", "Scripted", "Scripting"}},
+    {"VShadowComponent", {"Shadow"}},
+    {"VShieldComponent", {"Shield"}},
+    {"VSpatialComponent", {"Space", "Spatial"}},
+    {"VSpawnComponent", {"Spawn"}},
+    {"VSPIComponent", {"SPI"}},
+    {"VSurfaceOverrideComponent", {"SurfaceOverride"}},
+    {"VSpriteComponent", {"Sprite"}},
+    {"VTagComponent", {"Tag"}},
+    {"VTimerComponent", {"Timer"}},
+    {"VWalkComponent", {"Walk"}},
+};
+
+// Short-name id -> class type id.
+VMap<HashedString, uint32_t>& Names()
+{
+    static VMap<HashedString, uint32_t> names;
+    return names;
+}
+
+// Class type id -> get-or-add.
+VMap<uint32_t, ComponentGetOrAddFn>& Classes()
+{
+    static VMap<uint32_t, ComponentGetOrAddFn> classes;
+    return classes;
+}
+} // namespace
+
+void InitComponentNameTable()
+{
+    if (!Names().IsEmpty())
+    {
+        return;
+    }
+    for (const NameRow& row : kRows)
+    {
+        const uint32_t classId = HashedString::FromText(row.className).GetId();
+        for (const char* name : row.names)
+        {
+            if (name != nullptr)
+            {
+                Names().Set(HashedString::FromText(name), classId);
+            }
+        }
+    }
+    RegisterComponentClass<VDeleteComponent>();
+    RegisterComponentClass<VGUIDComponent>();
+    RegisterComponentClass<VRespawnComponent>();
+    RegisterComponentClass<VScriptComponent>();
+    RegisterComponentClass<VTagComponent>();
+}
+
+void RegisterComponentClass(uint32_t classTypeId, ComponentGetOrAddFn fn)
+{
+    Classes().Set(classTypeId, fn);
+}
+
+HashedString GetComponentClassName(HashedString name)
+{
+    InitComponentNameTable();
+    const auto* entry = Names().Find(name);
+    return entry != nullptr ? HashedString(entry->value) : HashedString();
+}
+
+int32_t GetComponentNameCount()
+{
+    InitComponentNameTable();
+    return Names().GetCount();
+}
+
+VComponent* AddComponentByName(VEntity* entity, HashedString name)
+{
+    InitComponentNameTable();
+    const auto* entry = Names().Find(name);
+    if (entry == nullptr || entity == nullptr)
+    {
+        return nullptr;
+    }
+    const auto* cls = Classes().Find(entry->value);
+    return cls != nullptr && cls->value != nullptr ? cls->value(entity) : nullptr;
+}

@@ -1,0 +1,187 @@
+// Script text: the least command and condition runners and the deferred queue.
+#include "entities/ScriptCommands.h"
+
+#include "entities/EntityHookLists.h"
+#include "entities/VRespawnComponent.h"
+
+namespace
+{
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool SameCommand(const DeferredCommand& a, const DeferredCommand& b)
+{
+    return a.context == b.context && a.other == b.other && a.text.GetLength() == b.text.GetLength() &&
+           a.text == b.text;
+}
+} // namespace
+
+void TokenizeScriptText(const VString& text, VArray<VString>& out)
+{
+    const char* p = text.GetText();
+    if (p == nullptr)
+    {
+        return;
+    }
+    const int32_t n = text.GetLength();
+    int32_t i = 0;
+    while (i < n)
+    {
+        while (i < n && IsBlank(p[i]))
+        {
+            ++i;
+        }
+        const int32_t start = i;
+        while (i < n && !IsBlank(p[i]))
+        {
+            ++i;
+        }
+        if (i > start)
+        {
+            out.Add(text.Mid(start, i - start));
+        }
+    }
+}
+
+void ExecuteScriptCommand(const VString& text, Handle context, Handle other)
+{
+    if (text.IsEmpty())
+    {
+        return;
+    }
+    VArray<VString> tokens;
+    TokenizeScriptText(text, tokens);
+    if (tokens.count == 0)
+    {
+        return;
+    }
+    const HashedString word = tokens[0].ToHashedId();
+    CommandHandlerList::Invoke(&word, tokens, context, other);
+}
+
+bool EvaluateScriptCondition(const VString& text, Handle context, Handle other)
+{
+    VArray<VString> tokens;
+    TokenizeScriptText(text, tokens);
+    bool result = false;
+    if (tokens.count > 0)
+    {
+        const HashedString word = tokens[0].ToHashedId();
+        if (!ConditionHandlerList::Invoke(&result, &word, tokens, context, other))
+        {
+            result = false;
+        }
+    }
+    return result;
+}
+
+bool EvaluateConditionNode(const EZNode& node, Handle context, Handle other)
+{
+    static const HashedString text = HashedString::FromText("Text");
+    if (node.HasValue(text))
+    {
+        return EvaluateScriptCondition(node.GetValue(text), context, other);
+    }
+    const EZNode& condition = node.FindChild(0, HashedString::FromText("Condition"));
+    const EZNode& expression = condition.FindChild(0, HashedString::FromText("Expression"));
+    if (expression.HasValue(text))
+    {
+        return EvaluateScriptCondition(expression.GetValue(text), context, other);
+    }
+    return false;
+}
+
+VArray<DeferredCommand>& GetDeferredCommandQueue()
+{
+    static VArray<DeferredCommand> queue;
+    return queue;
+}
+
+namespace
+{
+// While a pass runs: for each queue entry, the entry whose command queued it
+// (-1 for those queued before the pass), and the entry running now.
+VArray<int32_t>& Parents()
+{
+    static VArray<int32_t> parents;
+    return parents;
+}
+int32_t gRunning = -1;
+bool gInPass = false;
+
+// Chains longer than this wait for the next pass even with new texts.
+constexpr int32_t kMaxChain = 64;
+
+// Whether the entry repeats a command of the chain that queued it.
+bool RepeatsItsChain(const VArray<DeferredCommand>& queue, uint32_t index)
+{
+    const DeferredCommand& command = queue[index];
+    int32_t depth = 0;
+    for (int32_t at = Parents()[index]; at >= 0; at = Parents()[static_cast<uint32_t>(at)])
+    {
+        if (SameCommand(queue[static_cast<uint32_t>(at)], command) || ++depth >= kMaxChain)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+void QueueDeferredCommand(const VString& text, Handle context, Handle other)
+{
+    DeferredCommand command;
+    command.text = text;
+    command.context = context;
+    command.other = other;
+    GetDeferredCommandQueue().Add(command);
+    if (gInPass)
+    {
+        Parents().Add(gRunning);
+    }
+}
+
+void RunDeferredScriptCommands()
+{
+    VArray<DeferredCommand>& queue = GetDeferredCommandQueue();
+    if (gInPass)
+    {
+        return; // a command cannot drain the queue it runs from
+    }
+    gInPass = true;
+    Parents().RemoveAll();
+    for (uint32_t i = 0; i < queue.count; ++i)
+    {
+        Parents().Add(-1);
+    }
+    VArray<DeferredCommand> nextPass;
+    // The count is read afresh and the entry copied: a command may append,
+    // which can move the storage.
+    for (uint32_t i = 0; i < queue.count; ++i)
+    {
+        const DeferredCommand command = queue[i];
+        if (RepeatsItsChain(queue, i))
+        {
+            nextPass.Add(command);
+            continue;
+        }
+        gRunning = static_cast<int32_t>(i);
+        ExecuteScriptCommand(command.text, command.context, command.other);
+    }
+    gRunning = -1;
+    gInPass = false;
+    Parents().Clear();
+    queue.count = 0;
+    if (!queue.fixed && queue.minCapacity < queue.capacity)
+    {
+        queue.capacity /= 2;
+        queue.Reallocate(true);
+    }
+    for (const DeferredCommand& command : nextPass)
+    {
+        queue.Add(command);
+    }
+    VRespawnComponent::RunPendingRespawns();
+}

@@ -1,0 +1,62 @@
+// VBaseGame: the game's entity array and the entity end of the fixed step.
+#include "shell/VBaseGame.h"
+
+#include "entities/EntitySpawning.h"
+#include "entities/VDeleteComponent.h"
+#include "entities/VEntity.h"
+#include "entities/VRespawnComponent.h"
+
+void VBaseGame::RemoveDeadEntities()
+{
+    uint32_t i = 0;
+    while (i < mEntities.count)
+    {
+        VEntity* entity = mEntities[i];
+        VDeleteComponent* del = entity != nullptr ? entity->GetComponent<VDeleteComponent>() : nullptr;
+        if (del == nullptr || !del->Dead)
+        {
+            ++i;
+            continue;
+        }
+        del->ReleaseFollowers();
+        // Callbacks may have changed the array: find the slot again.
+        for (uint32_t j = 0; j < mEntities.count; ++j)
+        {
+            if (mEntities[j] == entity)
+            {
+                mEntities.RemoveAt(j);
+                break;
+            }
+        }
+        DestroyEntity(entity);
+    }
+}
+
+void VBaseGame::FinishEntityStep()
+{
+    RemoveDeadEntities();
+    VRespawnComponent::RunPendingRespawns();
+}
+
+void VBaseGame::DestroyAllEntities(bool markOnly)
+{
+    if (markOnly)
+    {
+        for (VEntity* entity : mEntities)
+        {
+            if (VDeleteComponent* del =
+                    entity != nullptr ? entity->GetComponent<VDeleteComponent>() : nullptr)
+            {
+                del->Kill(false);
+            }
+        }
+        return;
+    }
+    // Destroying may not append to the array, but take it over first all the same.
+    VArray<VEntity*> entities = mEntities;
+    mEntities.RemoveAll();
+    for (VEntity* entity : entities)
+    {
+        DestroyEntity(entity);
+    }
+}
