@@ -142,7 +142,7 @@ void PatchRun::WaitForGame()
         bool waited = false;
         for (const platform::ProcessInfo& process : system.ListProcesses())
         {
-            if (VString(process.name.c_str()).EqualsNoCase(mList.exe.GetText()) &&
+            if (VString::FromOutside(process.name.data(), process.name.size()).EqualsNoCase(mList.exe) &&
                 platform::IsProcessOfCurrentUser(process.id))
             {
                 system.WaitForProcessExit(process.id, -1);

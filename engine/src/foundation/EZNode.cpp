@@ -7,7 +7,6 @@
 #include "foundation/VStreamMgr.h"
 #include "foundation/XmlNode.h"
 
-
 #include <charconv>
 #include <utility>
 
@@ -91,7 +90,7 @@ void ReportDamaged(const char* path)
 {
     std::string line = "Damaged data-tree document refused: ";
     line += path != nullptr ? path : "";
-    VLog::Log(line.c_str());
+    VLog::Log(line);
 }
 
 void StealChildren(VArray<EZNode>& to, VArray<EZNode>& from)

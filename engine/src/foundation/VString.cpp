@@ -286,7 +286,7 @@ VString VString::operator+(const char* text) const
 
 bool VString::operator==(const VString& other) const
 {
-    return std::strcmp(mText, other.mText) == 0;
+    return mLength == other.mLength && std::memcmp(mText, other.mText, mLength) == 0;
 }
 
 bool VString::operator==(const char* text) const
@@ -295,12 +295,14 @@ bool VString::operator==(const char* text) const
     {
         return mLength == 0;
     }
-    return std::strcmp(mText, text) == 0;
+    return StrLength(text) == mLength && std::memcmp(mText, text, mLength) == 0;
 }
 
 bool VString::operator<(const VString& other) const
 {
-    return std::strcmp(mText, other.mText) < 0;
+    const int32_t common = mLength < other.mLength ? mLength : other.mLength;
+    const int order = std::memcmp(mText, other.mText, common);
+    return order != 0 ? order < 0 : mLength < other.mLength;
 }
 
 bool VString::EqualsNoCase(const char* text) const
@@ -309,19 +311,44 @@ bool VString::EqualsNoCase(const char* text) const
     {
         return mLength == 0;
     }
-    const unsigned char* a = reinterpret_cast<const unsigned char*>(mText);
-    const unsigned char* b = reinterpret_cast<const unsigned char*>(text);
-    for (;; ++a, ++b)
+    return EqualsNoCase(text, StrLength(text));
+}
+
+bool VString::EqualsNoCase(const VString& other) const
+{
+    return EqualsNoCase(other.mText, other.mLength);
+}
+
+bool VString::EqualsNoCase(const char* text, int32_t length) const
+{
+    if (length != mLength)
     {
-        if (LowerAscii(*a) != LowerAscii(*b))
+        return false;
+    }
+    for (int32_t i = 0; i < length; ++i)
+    {
+        if (LowerAscii(static_cast<unsigned char>(mText[i])) !=
+            LowerAscii(static_cast<unsigned char>(text[i])))
         {
             return false;
         }
-        if (*a == 0)
-        {
-            return true;
-        }
     }
+    return true;
+}
+
+VString VString::FromOutside(const char* bytes, size_t size)
+{
+    if (bytes == nullptr)
+    {
+        return VString();
+    }
+    const size_t limit = size < size_t(INT32_MAX) ? size : size_t(INT32_MAX);
+    return VString(bytes, static_cast<int32_t>(limit));
+}
+
+VString VString::FromOutside(const char* terminated)
+{
+    return terminated != nullptr ? FromOutside(terminated, std::strlen(terminated)) : VString();
 }
 
 VString VString::Left(int32_t n) const

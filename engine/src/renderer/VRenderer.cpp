@@ -19,9 +19,9 @@ std::unique_ptr<platform::GraphicsSystem> gSystemForInit;
 void ShowInitError(const std::string& step)
 {
     const std::string text = step + "\r\n\r\nUnable to proceed.";
-    VLog::Log(("Direct3D Initialization Error: " + step).c_str());
-    platform::System::Get().ShowMessageBox("Direct3D Initialization Error", text, platform::MessageIcon::Error,
-                                           platform::MessageButtons::Ok);
+    VLog::Log("Direct3D Initialization Error: " + step);
+    platform::System::Get().ShowMessageBox("Direct3D Initialization Error", text,
+                                           platform::MessageIcon::Error, platform::MessageButtons::Ok);
 }
 } // namespace
 
@@ -141,7 +141,8 @@ void VRenderer::Clear(uint32_t argb, float z, uint32_t stencil)
 {
     if (mDevice != nullptr)
     {
-        mDevice->Clear(platform::kClearTarget | platform::kClearDepth | platform::kClearStencil, argb, z, stencil);
+        mDevice->Clear(platform::kClearTarget | platform::kClearDepth | platform::kClearStencil, argb, z,
+                       stencil);
     }
 }
 

@@ -22,9 +22,9 @@
 #include "renderer/VRenderer.h"
 #include "shell/ConfigLookup.h"
 #include "shell/LocalisedFormat.h"
+#include "shell/SplashWindow.h"
 #include "shell/VConsole.h"
 #include "shell/VSequenceMgr.h"
-#include "shell/SplashWindow.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -132,7 +132,7 @@ void VBaseGame::Run(void* instance, void* previousInstance, const char* commandL
     mPreviousInstance = previousInstance;
     mCommandLine = commandLine;
     mShowCommand = showCommand;
-    SetCommandLine(VString(commandLine != nullptr ? commandLine : ""));
+    SetCommandLine(VString::FromOutside(commandLine));
 
     preinit();
     init();

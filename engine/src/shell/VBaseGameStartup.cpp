@@ -71,8 +71,7 @@ VString ReadConfigString(HashedString section, HashedString key)
     {
         return VString();
     }
-    const char* text = var->GetString().GetText();
-    return VString(text != nullptr ? text : "");
+    return VString::FromOutside(var->GetString().GetText());
 }
 
 // The short pause before and after each start-up screen; input is blocked.
@@ -120,7 +119,7 @@ bool VBaseGame::GetConfigFilePath(const char* fileName, VString& out) const
         out = VString();
         return false;
     }
-    out = folder + VString(fileName);
+    out = folder + VString::FromOutside(fileName);
     return true;
 }
 
@@ -309,7 +308,7 @@ void VBaseGame::init()
     // 3. The system's name, cut as a 16-byte buffer would.
     StepLog("Date and time logging...");
     const std::string host = platform::GetHostName();
-    mComputerName = VString(host.substr(0, 15).c_str());
+    mComputerName = VString::FromOutside(host.data(), host.size() < 15 ? host.size() : 15);
 
     // 4.
     StepLog("Setting up windows...");
