@@ -203,7 +203,7 @@ void EZNode::SetBool(HashedString key, bool value)
 
 void EZNode::SetHashedString(HashedString key, HashedString value)
 {
-    mValues.Set(key, VString(value.GetText()));
+    mValues.Set(key, VString::FromOutside(value.GetText()));
 }
 
 void EZNode::RemoveValue(HashedString key)
