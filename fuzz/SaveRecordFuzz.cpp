@@ -35,11 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     RequireUserRoot();
-    VSaveMgr mgr;
+    // These readers leave the manager alone, so one serves every input.
+    static VSaveMgr mgr;
     // The first byte says whether the backup holds the bytes and the file is cut short.
     const bool toBackup = size > 0 && (data[0] & 1) != 0;
-    const std::filesystem::path file = SystemPath(mgr, false);
-    const std::filesystem::path backup = SystemPath(mgr, true);
+    static const std::filesystem::path file = SystemPath(mgr, false);
+    static const std::filesystem::path backup = SystemPath(mgr, true);
     WriteScratchFile(file, data, toBackup ? size / 2 : size);
     std::error_code ec;
     std::filesystem::remove(backup, ec);
@@ -56,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                    : 1u;
     mgr.ReadRecord(record, key, Id("slot1"), Id("fuzz"), Id("Checkpoint"), &info);
     mgr.HasSummary(Id("slot1"), Id("fuzz"), HashedString(), &info);
-    // Readers that leave the manager alone leave it empty.
+    // They leave it empty.
     if (mgr.GetPackageCount() != 1 || mgr.GetKeyCounter() != VSaveMgr::kFirstCounterKey)
     {
         std::abort();
