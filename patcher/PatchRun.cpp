@@ -231,7 +231,8 @@ bool PatchRun::RunPass()
         char lockName[48];
         std::snprintf(lockName, sizeof(lockName), "PatchDownloadMutex%d", record->index);
         spec.lockPath = mOptions.lockFolder.empty() ? std::string() : mOptions.lockFolder + "/" + lockName;
-        spec.host = mOptions.settings.host.c_str();
+        const PatcherSettings& settings = mOptions.settings;
+        spec.host = VString::FromOutside(settings.host.data(), settings.host.size());
         spec.path = VString("/vost/patches/") + mList.remotepath + record->remote;
         spec.referer = VString("Quillon Patcher (") + mList.remotepath + ")";
         spec.target = record->local;
@@ -240,8 +241,8 @@ bool PatchRun::RunPass()
         spec.rangeStart = spec.resume ? record->bytesDone : 0;
         spec.timeoutSeconds = 10.0f;
         spec.progressStep = 4096;
-        spec.user = mOptions.settings.user.c_str();
-        spec.password = mOptions.settings.password.c_str();
+        spec.user = VString::FromOutside(settings.user.data(), settings.user.size());
+        spec.password = VString::FromOutside(settings.password.data(), settings.password.size());
         if (mOptions.downloader != nullptr)
         {
             mOptions.downloader->Start(*record, spec);

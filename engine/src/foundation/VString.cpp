@@ -295,7 +295,7 @@ bool VString::operator==(const char* text) const
     {
         return mLength == 0;
     }
-    return StrLength(text) == mLength && std::memcmp(mText, text, mLength) == 0;
+    return std::strcmp(mText, text) == 0;
 }
 
 bool VString::operator<(const VString& other) const
@@ -311,24 +311,31 @@ bool VString::EqualsNoCase(const char* text) const
     {
         return mLength == 0;
     }
-    return EqualsNoCase(text, StrLength(text));
+    const unsigned char* a = reinterpret_cast<const unsigned char*>(mText);
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(text);
+    for (;; ++a, ++b)
+    {
+        if (LowerAscii(*a) != LowerAscii(*b))
+        {
+            return false;
+        }
+        if (*a == 0)
+        {
+            return true;
+        }
+    }
 }
 
 bool VString::EqualsNoCase(const VString& other) const
 {
-    return EqualsNoCase(other.mText, other.mLength);
-}
-
-bool VString::EqualsNoCase(const char* text, int32_t length) const
-{
-    if (length != mLength)
+    if (other.mLength != mLength)
     {
         return false;
     }
-    for (int32_t i = 0; i < length; ++i)
+    for (int32_t i = 0; i < mLength; ++i)
     {
         if (LowerAscii(static_cast<unsigned char>(mText[i])) !=
-            LowerAscii(static_cast<unsigned char>(text[i])))
+            LowerAscii(static_cast<unsigned char>(other.mText[i])))
         {
             return false;
         }

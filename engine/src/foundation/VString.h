@@ -77,14 +77,17 @@ public:
     // differ.
     bool operator==(const VString& other) const;
     bool operator!=(const VString& other) const { return !(*this == other); }
-    // A null text equals exactly the empty strings; text is measured with StrLength.
+    // Byte-wise up to the first zero byte, so that any zero-terminated text
+    // (outside ones too) may be given; a null text equals exactly the empty
+    // strings. Texts that may hold image codes compare as VStrings.
     bool operator==(const char* text) const;
     bool operator!=(const char* text) const { return !(*this == text); }
     // Byte-wise order over the engine lengths (bytes unsigned; a text before
     // its longer continuations), consistent with ==.
     bool operator<(const VString& other) const;
-    // ASCII case-insensitive over the engine lengths; a null text equals
-    // exactly the empty strings. Texts from outside compare as VStrings.
+    // ASCII case-insensitive: with a C text up to its first zero byte (a
+    // null text equals exactly the empty strings), with a VString over the
+    // engine lengths.
     bool EqualsNoCase(const char* text) const;
     bool EqualsNoCase(const VString& other) const;
 
@@ -142,7 +145,6 @@ public:
     static const char* EmptyText();
 
 private:
-    bool EqualsNoCase(const char* text, int32_t length) const;
     // Takes exactly length bytes; the result is counted.
     static VString FromBytes(const char* bytes, int32_t length, bool count);
     void Adopt(char* text, int32_t length);

@@ -883,7 +883,7 @@ bool VBaseGame::SaveConfig()
     {
         return false;
     }
-    const VString path = VString(folder.GetText()) + VString(GetConfigFileName());
+    const VString path = folder + VString(GetConfigFileName());
     return mgr->WriteFile(path.GetText());
 }
 

@@ -185,11 +185,11 @@ TEST(VString, TextsWithDifferentImageCodesDiffer)
     EXPECT_TRUE(a < b);
     EXPECT_FALSE(b < a);
     EXPECT_FALSE(a.EqualsNoCase(b));
-    EXPECT_FALSE(a == b.GetText());
-    EXPECT_FALSE(a.EqualsNoCase(b.GetText()));
     EXPECT_TRUE(a == VString(a));
     EXPECT_TRUE(a.EqualsNoCase(VString(a)));
     EXPECT_TRUE(a == a.GetText());
+    EXPECT_TRUE(VString("Quit").EqualsNoCase(VString("qUIT")));
+    EXPECT_FALSE(VString("Quit").EqualsNoCase(VString("Quits")));
 
     // As keys they stay apart.
     VMap<VString, int> map;
@@ -202,6 +202,16 @@ TEST(VString, TextsWithDifferentImageCodesDiffer)
     unique.AddUnique(a);
     unique.AddUnique(b);
     EXPECT_EQ(unique.count, 2u);
+}
+
+TEST(VString, ComparisonWithACTextStopsAtItsTerminator)
+{
+    // Typed words and other outside C texts may end in a 0x7F.
+    const std::unique_ptr<char[]> word = Exact(std::string("quit\x7F", 6));
+    EXPECT_FALSE(VString("quit").EqualsNoCase(word.get()));
+    EXPECT_FALSE(VString("quit") == word.get());
+    EXPECT_TRUE(VString::FromOutside(word.get()).EqualsNoCase(word.get()));
+    EXPECT_TRUE(VString::FromOutside(word.get()) == word.get());
 }
 
 TEST(VString, OrderPutsATextBeforeItsContinuations)
