@@ -311,7 +311,8 @@ bool PatchRun::RunPass()
         char lockName[48];
         std::snprintf(lockName, sizeof(lockName), "PatchDownloadMutex%d", record->index);
         spec.lockPath = mOptions.lockFolder.empty() ? std::string() : mOptions.lockFolder + "/" + lockName;
-        spec.host = mOptions.settings.host.c_str();
+        const PatcherSettings& settings = mOptions.settings;
+        spec.host = VString::FromOutside(settings.host.data(), settings.host.size());
         spec.path = record->requestPath;
         spec.referer = VString("Quillon Patcher (") + mList.remotepath + ")";
         spec.target = record->local;
@@ -323,8 +324,8 @@ bool PatchRun::RunPass()
         spec.minimumRate = mOptions.settings.minimumRate;
         spec.rateWindowSeconds = mOptions.settings.rateWindowSeconds;
         spec.progressStep = 4096;
-        spec.user = mOptions.settings.user.c_str();
-        spec.password = mOptions.settings.password.c_str();
+        spec.user = VString::FromOutside(settings.user.data(), settings.user.size());
+        spec.password = VString::FromOutside(settings.password.data(), settings.password.size());
         if (mOptions.downloader == nullptr)
         {
             record->timedOut = true;

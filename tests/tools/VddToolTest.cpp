@@ -147,4 +147,71 @@ TEST_F(VddToolTest, RefusesBadInputAndWritesNothing)
     EXPECT_EQ(Run("to-vdd", Path("missing"), Path("out")), 1);
 }
 
+TEST_F(VddToolTest, MalformedXmlIsRefusedWithItsPlace)
+{
+    struct Case
+    {
+        const char* input;
+        const char* where; // expected in the message
+    };
+    const Case cases[] = {
+        {"<A><B></A>", "line 1, column 7: </A> does not match <B>"},
+        {"<A>\n  <B>\n</A>", "line 3, column 1: </A> does not match <B> opened at line 2, column 3"},
+        {"<A>\n<B/>\n", "<A> opened at line 1, column 1 is not closed"},
+        {"<A/>\n<B/>", "line 2, column 1: an element after the document element"},
+        {"<A></A>\n</A>", "line 2, column 1: </A> closes nothing"},
+        {"<A/>trailing", "line 1, column 5: text after the document element"},
+        {"<A x=1/>", "line 1, column 6: the value of attribute x is not quoted"},
+        {"<A x=\"1\" x=\"2\"/>", "line 1, column 10: attribute x appears twice"},
+        {"<A x=\"1", "line 1, column 6: unclosed attribute value"},
+        {"<A x=\"a>b\"/>", "'>' inside an attribute value"},
+        {"<A><!-- a > b --></A>", "line 1, column 11: '>' inside a comment"},
+        {"<A><!-- open</A>", "unclosed comment"},
+        {"<A", "unclosed tag <A"},
+        {"<A>< B/></A>", "line 1, column 5: an element name must follow '<'"},
+        {"<A/><?xml version=\"1.0\"?>", "a declaration may only open the document"},
+    };
+    for (const Case& c : cases)
+    {
+        Write("in.xml", c.input);
+        EXPECT_EQ(Run("to-vdd", Path("in.xml"), Path("out.vdd")), 1) << c.input;
+        EXPECT_FALSE(Exists("out.vdd")) << c.input;
+        EXPECT_NE(ReadBack("stderr.txt").find(c.where), std::string::npos) << c.input << "\n"
+                                                                           << ReadBack("stderr.txt");
+    }
+    // Comments, a declaration and blank space around the element are fine.
+    Write("in.xml",
+          "<?xml version=\"1.0\"?>\n<!-- made by hand -->\n<A k='v'>\n  <B/>\n</A>\n<!-- end -->\n");
+    EXPECT_EQ(Run("to-vdd", Path("in.xml"), Path("out.vdd")), 0) << ReadBack("stderr.txt");
+}
+
+TEST_F(VddToolTest, OutputNeverReplacesTheInput)
+{
+    Write("doc.xml", kCanonical);
+    EXPECT_EQ(Run("to-vdd", Path("doc.xml"), Path("doc.xml")), 1);
+    EXPECT_EQ(Run("to-vdd", Path("doc.xml"), mFolder.Path(".") + "/doc.xml"), 1);
+    std::filesystem::create_hard_link(Path("doc.xml"), Path("link.xml"));
+    EXPECT_EQ(Run("to-vdd", Path("doc.xml"), Path("link.xml")), 1);
+    EXPECT_EQ(ReadBack("doc.xml"), kCanonical);
+    EXPECT_NE(ReadBack("stderr.txt").find("is the input"), std::string::npos);
+    ASSERT_EQ(Run("to-vdd", Path("doc.xml"), Path("doc.vdd")), 0);
+    const std::string vdd = ReadBack("doc.vdd");
+    EXPECT_EQ(Run("to-xml", Path("doc.vdd"), Path("doc.vdd")), 1);
+    EXPECT_EQ(ReadBack("doc.vdd"), vdd);
+}
+
+TEST_F(VddToolTest, HelpPrintsTheUsageToStandardOutput)
+{
+    for (const char* ask : {"--help", "-h"})
+    {
+        const std::string line = std::string("\"") + VOST_VDD_TOOL + "\" " + ask + " >\"" +
+                                 Path("stdout.txt") + "\" 2>\"" + Path("stderr.txt") + "\"";
+        const int status = std::system(line.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << ask;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << ask;
+        EXPECT_EQ(ReadBack("stdout.txt").rfind("usage: vdd to-vdd", 0), 0u) << ask;
+        EXPECT_EQ(ReadBack("stderr.txt"), "") << ask;
+    }
+}
+
 } // namespace

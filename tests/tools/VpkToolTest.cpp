@@ -133,4 +133,16 @@ TEST_F(VpkToolTest, DamagedPackageAndWrongUsageFail)
     EXPECT_NE(err.str().find("usage: vpk pack"), std::string::npos);
 }
 
+TEST_F(VpkToolTest, HelpPrintsTheUsageToStandardOutput)
+{
+    for (const char* ask : {"--help", "-h"})
+    {
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(vpktool::RunVpk({ask}, out, err), 0) << ask;
+        EXPECT_EQ(out.str().rfind("usage: vpk pack", 0), 0u) << ask;
+        EXPECT_EQ(err.str(), "") << ask;
+    }
+}
+
 } // namespace

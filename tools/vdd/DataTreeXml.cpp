@@ -1,5 +1,6 @@
 // The vdd tool's XML writer and its reading of the engine's element list.
 #include "DataTreeXml.h"
+#include "StrictXml.h"
 
 #include "foundation/XmlNode.h"
 
@@ -414,6 +415,10 @@ bool FromXml(const std::string& text, EZNode& root, std::string& error)
     if (text.size() > 0x7FFFFFFF || std::memchr(text.data(), 0, text.size()) != nullptr)
     {
         error = "not a text file";
+        return false;
+    }
+    if (!CheckWellFormed(text, error))
+    {
         return false;
     }
     VArray<XmlNode*> list;

@@ -19,7 +19,8 @@ namespace vddtool
 std::string ToXml(const EZNode& root);
 
 // Reads the XML form into root. False with a message in error when the text
-// is not one document element in this form.
+// is not well formed (the message gives the line and column) or is not one
+// document element in this form.
 bool FromXml(const std::string& text, EZNode& root, std::string& error);
 
 } // namespace vddtool

@@ -2,9 +2,11 @@
 //
 //   vdd to-vdd <in.xml> <out.vdd>
 //   vdd to-xml <in.vdd> <out.xml>
+//   vdd --help
 //
 // The conversion uses the engine's own ".vdd" reader and writer and its
-// element list reader. A failed conversion writes nothing.
+// element list reader, behind a strict check of the XML. A failed conversion
+// writes nothing, and the output never replaces the input.
 #include "DataTreeXml.h"
 
 #include "foundation/EZNode.h"
@@ -13,18 +15,28 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace
 {
 
+const char kUsage[] = "usage: vdd to-vdd <in.xml> <out.vdd>\n"
+                      "       vdd to-xml <in.vdd> <out.xml>\n";
+
 int Usage()
 {
-    std::fputs("usage: vdd to-vdd <in.xml> <out.vdd>\n"
-               "       vdd to-xml <in.vdd> <out.xml>\n",
-               stderr);
+    std::fputs(kUsage, stderr);
     return 2;
+}
+
+// The same file under two names counts as the same.
+bool SameFile(const std::string& a, const std::string& b)
+{
+    std::error_code ec;
+    return a == b || std::filesystem::equivalent(a, b, ec);
 }
 
 int Fail(const std::string& path, const std::string& why)
@@ -59,6 +71,11 @@ bool WriteOutput(const std::string& path, const std::string& bytes)
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
+    {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc != 4)
     {
         return Usage();
@@ -66,6 +83,10 @@ int main(int argc, char** argv)
     const std::string command = argv[1];
     const std::string in = argv[2];
     const std::string out = argv[3];
+    if ((command == "to-vdd" || command == "to-xml") && SameFile(in, out))
+    {
+        return Fail(out, "is the input; the output must be another file");
+    }
     std::vector<std::uint8_t> bytes;
     if ((command == "to-vdd" || command == "to-xml") && !ReadInput(in, bytes))
     {

@@ -249,9 +249,16 @@ int RunVpk(const std::vector<std::string>& args, std::ostream& out, std::ostream
         }
         return 0;
     }
-    err << "usage: vpk pack <folder> <package>\n"
-           "       vpk list <package>\n"
-           "       vpk extract <package> <folder>\n";
+    const char* usage = "usage: vpk pack <folder> <package>\n"
+                        "       vpk list <package>\n"
+                        "       vpk extract <package> <folder>\n";
+    // Asked for, the usage is the answer; otherwise it explains a refusal.
+    if ((command == "--help" || command == "-h") && args.size() == 1)
+    {
+        out << usage;
+        return 0;
+    }
+    err << usage;
     return 2;
 }
 

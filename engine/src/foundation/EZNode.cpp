@@ -7,7 +7,6 @@
 #include "foundation/VStreamMgr.h"
 #include "foundation/XmlNode.h"
 
-
 #include <charconv>
 #include <utility>
 
@@ -91,7 +90,7 @@ void ReportDamaged(const char* path)
 {
     std::string line = "Damaged data-tree document refused: ";
     line += path != nullptr ? path : "";
-    VLog::Log(line.c_str());
+    VLog::Log(line);
 }
 
 void StealChildren(VArray<EZNode>& to, VArray<EZNode>& from)
@@ -204,7 +203,7 @@ void EZNode::SetBool(HashedString key, bool value)
 
 void EZNode::SetHashedString(HashedString key, HashedString value)
 {
-    mValues.Set(key, VString(value.GetText()));
+    mValues.Set(key, VString::FromOutside(value.GetText()));
 }
 
 void EZNode::RemoveValue(HashedString key)

@@ -200,7 +200,7 @@ bool WriteHashedText(std::FILE* file, HashedString id)
     {
         return WriteLengthPrefixedText(file, "", 0);
     }
-    return WriteLengthPrefixedText(file, VString(text));
+    return WriteLengthPrefixedText(file, VString::FromOutside(text));
 }
 
 bool ReadLengthPrefixedText(std::FILE* file, VString& out, uint32_t maxLength)

@@ -66,20 +66,20 @@ void VLog::DestroyInstance()
     delete gLog.exchange(nullptr);
 }
 
-std::string VLog::FormatLine(const char* text)
+std::string VLog::FormatLine(const char* text, int32_t size)
 {
     char stamp[64];
     std::snprintf(stamp, sizeof(stamp), "%010.4f: ", static_cast<double>(gTimer.GetTime()));
     std::string line(stamp);
     if (text != nullptr)
     {
-        line.append(text, static_cast<std::size_t>(StrLength(text)));
+        line.append(text, static_cast<std::size_t>(StrLength(text, size)));
     }
     line += "\r\n";
     return line;
 }
 
-bool VLog::Write(const char* text)
+bool VLog::Write(const char* text, int32_t size)
 {
     std::lock_guard<platform::Mutex> lock(*mMutex);
     VString path;
@@ -87,7 +87,7 @@ bool VLog::Write(const char* text)
     {
         return false;
     }
-    const std::string line = FormatLine(text);
+    const std::string line = FormatLine(text, size);
     const std::string file = platform::MapPath(path.GetText());
     bool written = false;
     if (!mWrittenThisRun)
@@ -103,10 +103,10 @@ bool VLog::Write(const char* text)
     return written;
 }
 
-bool VLog::DebugOut(const char* text)
+bool VLog::DebugOut(const char* text, int32_t size)
 {
     std::lock_guard<platform::Mutex> lock(*mMutex);
-    const std::string line = FormatLine(text);
+    const std::string line = FormatLine(text, size);
     // Standard error only: a terminal shows each line once.
     return platform::DebugOutput(line);
 }
@@ -117,7 +117,18 @@ bool VLog::ShouldLog()
     return app != nullptr && app->DoLogging();
 }
 
-bool VLog::Log(const char* text)
+bool VLog::Log(const std::string& text)
+{
+    return Log(text.data(),
+               static_cast<int32_t>(text.size() < size_t(INT32_MAX) ? text.size() : size_t(INT32_MAX)));
+}
+
+bool VLog::Log(const VString& text)
+{
+    return Log(text.GetText(), text.GetLength());
+}
+
+bool VLog::Log(const char* text, int32_t size)
 {
     if (!ShouldLog())
     {
@@ -128,7 +139,7 @@ bool VLog::Log(const char* text)
     {
         return false;
     }
-    const bool written = log->Write(text);
-    log->DebugOut(text);
+    const bool written = log->Write(text, size);
+    log->DebugOut(text, size);
     return written;
 }

@@ -9,8 +9,11 @@
 // Usable from any thread; lines never interleave.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+
+class VString;
 
 namespace platform
 {
@@ -26,23 +29,29 @@ public:
     // Teardown: deletes the log. A later GetInstance starts a new run.
     static void DestroyInstance();
 
+    // A text given without its size must be an engine text (a literal, or
+    // made by the engine); text that holds outside bytes goes with its size
+    // (size >= 0: nothing at or beyond text[size] is read).
+
     // Appends one line to the log file. False when the line could not be
     // written (no user folder, the file cannot be opened or written).
-    bool Write(const char* text);
+    bool Write(const char* text, int32_t size = -1);
 
     // Sends one line to the debug output (standard error). False when it
     // did not take it.
-    bool DebugOut(const char* text);
+    bool DebugOut(const char* text, int32_t size = -1);
 
     // When the application object's DoLogging answers true: Write and
     // DebugOut of the text. True when the line reached the file.
-    static bool Log(const char* text);
+    static bool Log(const char* text, int32_t size = -1);
+    static bool Log(const std::string& text);
+    static bool Log(const VString& text);
 
     // The application object's DoLogging (false without one).
     static bool ShouldLog();
 
     // The line as written: stamp, text (measured as an engine text), "\r\n".
-    static std::string FormatLine(const char* text);
+    static std::string FormatLine(const char* text, int32_t size = -1);
 
     ~VLog();
     VLog(const VLog&) = delete;

@@ -329,16 +329,16 @@ void VPackage::EnumerateEntries(VArray<VString>& out, const char* pattern) const
     for (uint32_t i = 0; i < mEntries.count; ++i)
     {
         const char* name = mEntries[i].name;
+        const size_t length = static_cast<size_t>(std::find(name, name + VPackageEntry::kNameSize, 0) - name);
         if (suffixOnly)
         {
-            const size_t length = std::strlen(name);
             if (length < suffixLength ||
                 !EqualNoCase(name + length - suffixLength, pattern + 1, suffixLength))
             {
                 continue;
             }
         }
-        out.Add(VString(name));
+        out.Add(VString::FromOutside(name, length));
     }
 }
 

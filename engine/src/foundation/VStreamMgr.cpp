@@ -218,7 +218,7 @@ void VStreamMgr::EnumerateFiles(const char* pattern, VArray<VString>& out)
         {
             if (!entry.isFolder && !entry.hidden)
             {
-                out.Add(VString(entry.name.c_str()));
+                out.Add(VString::FromOutside(entry.name.data(), entry.name.size()));
             }
         }
     }

@@ -286,7 +286,7 @@ VString VString::operator+(const char* text) const
 
 bool VString::operator==(const VString& other) const
 {
-    return std::strcmp(mText, other.mText) == 0;
+    return mLength == other.mLength && std::memcmp(mText, other.mText, mLength) == 0;
 }
 
 bool VString::operator==(const char* text) const
@@ -300,7 +300,9 @@ bool VString::operator==(const char* text) const
 
 bool VString::operator<(const VString& other) const
 {
-    return std::strcmp(mText, other.mText) < 0;
+    const int32_t common = mLength < other.mLength ? mLength : other.mLength;
+    const int order = std::memcmp(mText, other.mText, common);
+    return order != 0 ? order < 0 : mLength < other.mLength;
 }
 
 bool VString::EqualsNoCase(const char* text) const
@@ -322,6 +324,38 @@ bool VString::EqualsNoCase(const char* text) const
             return true;
         }
     }
+}
+
+bool VString::EqualsNoCase(const VString& other) const
+{
+    if (other.mLength != mLength)
+    {
+        return false;
+    }
+    for (int32_t i = 0; i < mLength; ++i)
+    {
+        if (LowerAscii(static_cast<unsigned char>(mText[i])) !=
+            LowerAscii(static_cast<unsigned char>(other.mText[i])))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+VString VString::FromOutside(const char* bytes, size_t size)
+{
+    if (bytes == nullptr)
+    {
+        return VString();
+    }
+    const size_t limit = size < size_t(INT32_MAX) ? size : size_t(INT32_MAX);
+    return VString(bytes, static_cast<int32_t>(limit));
+}
+
+VString VString::FromOutside(const char* terminated)
+{
+    return terminated != nullptr ? FromOutside(terminated, std::strlen(terminated)) : VString();
 }
 
 VString VString::Left(int32_t n) const

@@ -16,6 +16,7 @@
 #include "foundation/VArray.h"
 #include "foundation/VVec4.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // Engine length of a text: bytes up to the zero byte, stepping over 13 bytes at
@@ -63,16 +64,32 @@ public:
     VString operator+(const VString& other) const;
     VString operator+(const char* text) const;
 
-    // Byte-wise on the zero-terminated texts, case-sensitive.
+    // Text made of outside bytes (file and package names, file contents,
+    // network replies, user input, system names): at most size bytes, measured
+    // within them, so a 0x7F that lost its payload never reads past the end.
+    // Every such text enters the engine through one of these.
+    static VString FromOutside(const char* bytes, size_t size);
+    // Outside bytes that end at their first zero byte (system names, argv).
+    static VString FromOutside(const char* terminated);
+
+    // Byte-wise over the engine lengths, case-sensitive: a zero byte inside an
+    // image code does not end the comparison, so texts with different codes
+    // differ.
     bool operator==(const VString& other) const;
     bool operator!=(const VString& other) const { return !(*this == other); }
-    // A null text equals exactly the empty strings.
+    // Byte-wise up to the first zero byte, so that any zero-terminated text
+    // (outside ones too) may be given; a null text equals exactly the empty
+    // strings. Texts that may hold image codes compare as VStrings.
     bool operator==(const char* text) const;
     bool operator!=(const char* text) const { return !(*this == text); }
-    // Byte-wise order (bytes unsigned), consistent with ==.
+    // Byte-wise order over the engine lengths (bytes unsigned; a text before
+    // its longer continuations), consistent with ==.
     bool operator<(const VString& other) const;
-    // ASCII case-insensitive; a null text equals exactly the empty strings.
+    // ASCII case-insensitive: with a C text up to its first zero byte (a
+    // null text equals exactly the empty strings), with a VString over the
+    // engine lengths.
     bool EqualsNoCase(const char* text) const;
+    bool EqualsNoCase(const VString& other) const;
 
     // Byte slices; the results are not counted (character count -1).
     // A negative n counts from the end.

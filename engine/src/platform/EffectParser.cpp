@@ -2,6 +2,7 @@
 #include "platform/EffectParser.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -388,6 +389,19 @@ private:
         return false;
     }
 
+    // Every value lies in the range of a 32-bit int (fractions are cut later).
+    static bool AllFitInt(const std::vector<float>& values)
+    {
+        for (float v : values)
+        {
+            if (!(v >= -2147483648.0f && v < 2147483648.0f))
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+
     bool ParseNumber(float& out)
     {
         if (mTok.kind == Tok::Ident && (mTok.text == "true" || mTok.text == "false"))
@@ -408,7 +422,8 @@ private:
         }
         char* end = nullptr;
         out = std::strtof(text.c_str(), &end);
-        if (text.empty() || end == nullptr || *end != '\0')
+        // Infinities and NaN ("inf", "nan", 1e99) are no values a parameter can hold.
+        if (text.empty() || end == nullptr || *end != '\0' || !std::isfinite(out))
         {
             Fail("bad number '" + mTok.text + "'");
             return false;
@@ -497,6 +512,11 @@ private:
             }
             else if (!ParseValues(a.numbers, 16))
             {
+                return;
+            }
+            else if (t.type == EffectParamType::Int && !AllFitInt(a.numbers))
+            {
+                Fail("the value of annotation '" + a.name + "' does not fit an int");
                 return;
             }
             if (!Expect(';', "after an annotation"))
@@ -653,6 +673,11 @@ private:
             size_t size = static_cast<size_t>(p.rows) * p.columns * std::max(p.elements, 1);
             if (!ParseValues(p.initial, size))
             {
+                return;
+            }
+            if (p.type == EffectParamType::Int && !AllFitInt(p.initial))
+            {
+                Fail("an initial value of '" + p.name + "' does not fit an int");
                 return;
             }
         }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 namespace platform
 {
@@ -550,6 +551,25 @@ private:
         return static_cast<int>(mParams.size() - 1);
     }
 
+    // Cut toward zero like a cast, but held to the int range (NaN gives 0):
+    // callers' floats may lie anywhere.
+    static int ToInt(float value)
+    {
+        if (!(value == value))
+        {
+            return 0;
+        }
+        if (value >= 2147483648.0f)
+        {
+            return std::numeric_limits<int>::max();
+        }
+        if (value <= -2147483648.0f)
+        {
+            return std::numeric_limits<int>::min();
+        }
+        return static_cast<int>(value);
+    }
+
     static void Store(Param& p, int index, float value)
     {
         if (p.desc.type == EffectParamType::Float)
@@ -562,7 +582,7 @@ private:
         }
         else
         {
-            p.ints[index] = static_cast<int>(value);
+            p.ints[index] = ToInt(value);
         }
     }
 

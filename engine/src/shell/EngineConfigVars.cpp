@@ -92,8 +92,7 @@ bool BoolOr(HashedString section, const char* key, bool def)
 VString StringText(const VConfigVar& var)
 {
     const HashedString id = var.GetString();
-    const char* text = id.IsNone() ? nullptr : id.GetText();
-    return VString(text != nullptr ? text : "");
+    return id.IsNone() ? VString() : VString::FromOutside(id.GetText());
 }
 
 void SetRange(VConfigVarMgr& mgr, const char* section, const char* key, float step, float minimum,

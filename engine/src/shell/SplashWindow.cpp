@@ -36,7 +36,8 @@ bool LoadSplash(const char* fileName, SplashBitmap& out)
     delete[] buffer;
     if (!ok)
     {
-        VLog::Log(FormatTemp("Splash %s is not an uncompressed 24-bit bitmap; no splash", fileName));
+        VLog::Log(
+            std::string(FormatTemp("Splash %s is not an uncompressed 24-bit bitmap; no splash", fileName)));
     }
     return ok;
 }

@@ -144,7 +144,7 @@ void VBaseGame::SetDoLogging(bool enabled)
 void VBaseGame::Run(const char* commandLine)
 {
     mCommandLine = commandLine;
-    SetCommandLine(VString(commandLine != nullptr ? commandLine : ""));
+    SetCommandLine(VString::FromOutside(commandLine));
 
     preinit();
     init();
@@ -929,7 +929,7 @@ bool VBaseGame::SaveConfig()
     {
         return false;
     }
-    const VString path = VString(folder.GetText()) + VString(GetConfigFileName());
+    const VString path = folder + VString(GetConfigFileName());
     return mgr->WriteFile(path.GetText());
 }
 

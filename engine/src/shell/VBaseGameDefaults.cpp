@@ -151,14 +151,13 @@ bool VBaseGame::OpenUrl(const VString& url)
     {
         if (DoLogging())
         {
-            VLog::Log(FormatTemp("Refused to open \"%s\": neither a web address nor a folder of the game",
-                                 text.c_str()));
+            VLog::Log("Refused to open \"" + text + "\": neither a web address nor a folder of the game");
         }
         return false;
     }
     if (DoLogging())
     {
-        VLog::Log(FormatTemp("Opening URL %s in a new window", text.c_str()));
+        VLog::Log("Opening URL " + text + " in a new window");
     }
     LeaveFullscreen();
     return platform::System::Get().OpenUrl(target);

@@ -75,8 +75,7 @@ VString ReadConfigString(HashedString section, HashedString key)
     {
         return VString();
     }
-    const char* text = var->GetString().GetText();
-    return VString(text != nullptr ? text : "");
+    return VString::FromOutside(var->GetString().GetText());
 }
 
 // Engine hooks of the word lists; the engine's own handlers answer nothing
@@ -102,7 +101,7 @@ bool VBaseGame::GetConfigFilePath(const char* fileName, VString& out) const
         out = VString();
         return false;
     }
-    out = folder + VString(fileName);
+    out = folder + VString::FromOutside(fileName);
     return true;
 }
 
@@ -291,7 +290,7 @@ void VBaseGame::init()
     // The system's name, cut as a 16-byte buffer would.
     StepLog("Date and time logging...");
     const std::string host = platform::GetHostName();
-    mComputerName = VString(host.substr(0, 15).c_str());
+    mComputerName = VString::FromOutside(host.data(), host.size() < 15 ? host.size() : 15);
 
     // The game's window.
     StepLog("Setting up windows...");

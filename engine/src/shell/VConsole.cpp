@@ -42,7 +42,7 @@ void VConsole::Print(const char* text)
             mOutput[i] = std::move(mOutput[i + 1]);
         }
         mOutput[kOutputLines - 1] = VString(piece, static_cast<int32_t>(kept));
-        VLog::Log(mOutput[kOutputLines - 1].GetText());
+        VLog::Log(mOutput[kOutputLines - 1]);
         if (end == nullptr)
         {
             break;

@@ -199,7 +199,7 @@ void VConsoleCommandRegistry::HandleCommandLineToolsDefault(ConsoleArgs& args, b
     }
     for (const char* word : args)
     {
-        if (VString(word).EqualsNoCase("TestLoc"))
+        if (VString::FromOutside(word).EqualsNoCase("TestLoc"))
         {
             if (VLocMgr* loc = VLocMgr::GetInstance())
             {

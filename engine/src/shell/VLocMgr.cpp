@@ -79,7 +79,7 @@ int32_t VLocMgr::AddLanguagesFromFile(const char* path)
     int32_t added = 0;
     for (auto it = prefixes->Begin(); it.IsValid(); it.Next())
     {
-        AddLanguage(VString(IdText(it.node->key)), it.node->value);
+        AddLanguage(VString::FromOutside(IdText(it.node->key)), it.node->value);
         ++added;
     }
     return added;
@@ -207,7 +207,7 @@ void VLocMgr::SetLocalizedPath(const VString& language, bool startupOnly)
         // The name would become a path component: only a plain folder name may.
         const std::string line = "Language \"" + std::string(chosen.GetText()) +
                                  "\" is not a plain folder name; using the default language";
-        VLog::Log(line.c_str());
+        VLog::Log(line);
         chosen = VString();
     }
     mLanguage = chosen;

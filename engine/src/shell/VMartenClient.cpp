@@ -32,21 +32,35 @@ void Notify()
     }
 }
 
-void ParseReply(const char* body, int32_t length, XmlElement& document)
+} // namespace
+
+void VMartenClient::ParseReply(const char* body, int32_t length, XmlElement& document)
 {
     // No body reads as an empty document.
     if (body != nullptr && length > 0)
     {
-        document.Parse(VString(body, length));
+        document.Parse(VString::FromOutside(body, static_cast<size_t>(length)));
     }
 }
 
-} // namespace
+VString VMartenClient::ReadHandshakeKey(const char* body, int32_t length)
+{
+    XmlElement document;
+    ParseReply(body, length, document);
+    if (const XmlElement* marten = document.FindChild("marten"))
+    {
+        if (const XmlElement* action = marten->FindChild("mart_action"))
+        {
+            return action->attributes.GetOrEmpty("key");
+        }
+    }
+    return VString();
+}
 
 VMartenClient::VMartenClient(VConsole& console, const VString& host) : mConsole(console), mHost(host)
 {
     std::string name = platform::GetHostName();
-    mComputerName = VString(name.c_str(), static_cast<int32_t>(name.size() < 15 ? name.size() : 15));
+    mComputerName = VString::FromOutside(name.data(), name.size() < 15 ? name.size() : 15);
 }
 
 VMartenClient::~VMartenClient() = default;
@@ -123,16 +137,7 @@ void VMartenClient::OnMartenHandshakeReply(const char* body, int32_t length, int
 {
     Notify();
     MartenExchange* exchange = static_cast<MartenExchange*>(context);
-    XmlElement document;
-    ParseReply(body, length, document);
-    VString key;
-    if (const XmlElement* marten = document.FindChild("marten"))
-    {
-        if (const XmlElement* action = marten->FindChild("mart_action"))
-        {
-            key = action->attributes.GetOrEmpty("key");
-        }
-    }
+    const VString key = ReadHandshakeKey(body, length);
     if (key.IsEmpty())
     {
         // Without a key the action cannot be accepted: end here.

@@ -52,6 +52,13 @@ public:
 
     static VString MakeClientId(const VString& debugName, const VString& computerName);
 
+    // A reply body (length bytes, not terminated) as a document; no body is
+    // an empty document.
+    static void ParseReply(const char* body, int32_t length, XmlElement& document);
+    // The key of a handshake reply (marten/mart_action "key"); empty when
+    // the reply has none.
+    static VString ReadHandshakeKey(const char* body, int32_t length);
+
 protected:
     // The keyed request after the handshake: the action with context, id_client, key_act and then the
     // exchange's fields (a field of the same name wins). False when it could

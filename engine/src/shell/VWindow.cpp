@@ -149,7 +149,7 @@ void VWindow::DispatchEvents()
 
 VString VWindow::GetText() const
 {
-    return VString(mTitle.c_str());
+    return VString::FromOutside(mTitle.data(), mTitle.size());
 }
 
 std::unique_ptr<VWindow> CreateEngineWindow(const VWindowDesc& desc)

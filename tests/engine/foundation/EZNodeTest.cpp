@@ -315,4 +315,12 @@ TEST_F(EZNodeFileTest, ReadingStopsAtTheEndOfAPackageEntry)
     EXPECT_EQ(node, SampleTree());
 }
 
+TEST(EZNode, HashedValueEndingInAnImageByteKeepsItsSize)
+{
+    EZNode node;
+    node.SetHashedString(HashedString::FromText("k"), HashedString::FromText("Value\x7F"));
+    const VString& value = node.GetValue(HashedString::FromText("k"));
+    EXPECT_EQ(std::string(value.GetText(), value.GetLength()), "Value\x7F");
+}
+
 } // namespace

@@ -226,6 +226,17 @@ TEST_F(FileUtilsTest, LengthPrefixedTextRoundTrip)
     std::fclose(file);
 }
 
+TEST_F(FileUtilsTest, HashedTextEndingInAnImageByteIsWrittenToItsSize)
+{
+    // A save key read from outside: its last byte 0x7F has no image payload.
+    const std::string path = root.Engine("hashed.bin");
+    std::FILE* file = OpenEngineFile(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(WriteHashedText(file, HashedString::FromText("Key\x7F")));
+    std::fclose(file);
+    EXPECT_EQ(Content("hashed.bin"), std::string("\x04\0\0\0Key\x7F", 8));
+}
+
 TEST_F(FileUtilsTest, DamagedLengthPrefixedTextIsRefused)
 {
     const std::string tooLong = std::string("\x00\x04\0\0", 4) + std::string(1024, 'y');

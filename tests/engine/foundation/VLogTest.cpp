@@ -4,6 +4,7 @@
 #include "UserFolder.h"
 #include "foundation/Timer.h"
 #include "foundation/VCoreApp.h"
+#include "foundation/VString.h"
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
 
@@ -11,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace
@@ -141,6 +143,22 @@ TEST_F(VLogTest, LogFollowsDoLogging)
     EXPECT_FALSE(VLog::Log("muted"));
     std::ifstream in(user.Path("My Games/Log Game/Logs/Log.txt"), std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "00000.0000: loud\r\n");
+}
+
+TEST_F(VLogTest, OutsideTextIsWrittenToItsSize)
+{
+    // A last byte 0x7F would start a 13-byte image code past the text's end.
+    VCoreApp::SetStored(new LoggingApp());
+    const std::unique_ptr<char[]> exact(new char[3]{'a', 'b', '\x7F'});
+    const VString name = VString::FromOutside("name\x7F", 5);
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(VLog::Log(name));
+    EXPECT_TRUE(VLog::Log(std::string("str\x7F")));
+    EXPECT_TRUE(VLog::Log(exact.get(), 3));
+    testing::internal::GetCapturedStdout();
+    std::ifstream in(user.Path("My Games/Log Game/Logs/Log.txt"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+              "00000.0000: name\x7F\r\n00000.0000: str\x7F\r\n00000.0000: ab\x7F\r\n");
 }
 
 TEST_F(VLogTest, NoNewLogWhileExiting)

@@ -314,4 +314,23 @@ TEST_F(PackageTest, OpenEntryReportsAFailedReopen)
     EXPECT_EQ(Read(package, "a.txt"), "x");
 }
 
+TEST_F(PackageTest, EntryNamesEndingInAnImageByteKeepTheirSize)
+{
+    // 0x7F starts a 13-byte image code; as the last byte of a name it has no
+    // payload, and the longest name ends at the last byte of its field.
+    const std::string shortName = "a\x7F";
+    const std::string longName = std::string(VPackageEntry::kNameSize - 2, 'n') + "\x7F";
+    const std::string path = Write("img.vpk", Package({{shortName, "1"}, {longName, "2"}}));
+    VPackage package;
+    ASSERT_TRUE(package.Open(path.c_str()));
+    VArray<VString> names;
+    package.EnumerateEntries(names, "*");
+    ASSERT_EQ(names.count, 2u);
+    EXPECT_EQ(std::string(names[0].GetText(), names[0].GetLength()), shortName);
+    EXPECT_EQ(std::string(names[1].GetText(), names[1].GetLength()), longName);
+    VArray<VString> suffixed;
+    package.EnumerateEntries(suffixed, "*\x7F");
+    EXPECT_EQ(suffixed.count, 2u);
+}
+
 } // namespace

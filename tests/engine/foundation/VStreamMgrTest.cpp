@@ -232,6 +232,17 @@ TEST_F(StreamMgrTest, EnumerateFilesListsPackageEntriesAndTopLevelVisibleFiles)
     EXPECT_EQ(names[2], "One.hpk");
 }
 
+TEST_F(StreamMgrTest, LooseNamesEndingInAnImageByteKeepTheirSize)
+{
+    // 0x7F starts a 13-byte image code; at the end of a name it has no payload.
+    Write("loose/b\x7F", "1");
+    mgr->AddFolderSource(folder.Path("loose").c_str());
+    VArray<VString> names;
+    mgr->EnumerateFiles("*", names);
+    ASSERT_EQ(names.count, 1u);
+    EXPECT_EQ(std::string(names[0].GetText(), names[0].GetLength()), "b\x7F");
+}
+
 TEST_F(StreamMgrTest, FolderPrefixGetsOneSeparator)
 {
     mgr->AddFolderSource("");

@@ -1,5 +1,6 @@
 #include "foundation/VString.h"
 #include "foundation/HashedString.h"
+#include "foundation/VMap.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +166,80 @@ TEST(VString, Comparisons)
     EXPECT_TRUE(VString("ab") < VString("abc"));
     EXPECT_TRUE(VString("z") < VString("\xC3\xA9")); // bytes unsigned
     EXPECT_FALSE(VString("abc") < VString("abc"));
+}
+
+TEST(VString, TextsWithDifferentImageCodesDiffer)
+{
+    // Ids whose first byte is zero: a compare that stops at the first zero
+    // byte sees only the 0x7F and calls them equal.
+    auto code = [](uint8_t second) {
+        return "x" + std::string{'\x7F', '\0', static_cast<char>(second)} + std::string(10, '\0') + "y";
+    };
+    const std::string first = code(1);
+    const std::string second = code(2);
+    const VString a(first.data(), static_cast<int32_t>(first.size()));
+    const VString b(second.data(), static_cast<int32_t>(second.size()));
+    ASSERT_EQ(a.GetLength(), 15);
+    EXPECT_FALSE(a == b);
+    EXPECT_TRUE(a != b);
+    EXPECT_TRUE(a < b);
+    EXPECT_FALSE(b < a);
+    EXPECT_FALSE(a.EqualsNoCase(b));
+    EXPECT_TRUE(a == VString(a));
+    EXPECT_TRUE(a.EqualsNoCase(VString(a)));
+    EXPECT_TRUE(a == a.GetText());
+    EXPECT_TRUE(VString("Quit").EqualsNoCase(VString("qUIT")));
+    EXPECT_FALSE(VString("Quit").EqualsNoCase(VString("Quits")));
+
+    // As keys they stay apart.
+    VMap<VString, int> map;
+    map.Set(a, 1);
+    map.Set(b, 2);
+    EXPECT_EQ(map.GetCount(), 2);
+    ASSERT_NE(map.Find(a), nullptr);
+    EXPECT_EQ(map.Find(a)->value, 1);
+    VArray<VString> unique;
+    unique.AddUnique(a);
+    unique.AddUnique(b);
+    EXPECT_EQ(unique.count, 2u);
+}
+
+TEST(VString, ComparisonWithACTextStopsAtItsTerminator)
+{
+    // Typed words and other outside C texts may end in a 0x7F.
+    const std::unique_ptr<char[]> word = Exact(std::string("quit\x7F", 6));
+    EXPECT_FALSE(VString("quit").EqualsNoCase(word.get()));
+    EXPECT_FALSE(VString("quit") == word.get());
+    EXPECT_TRUE(VString::FromOutside(word.get()).EqualsNoCase(word.get()));
+    EXPECT_TRUE(VString::FromOutside(word.get()) == word.get());
+}
+
+TEST(VString, OrderPutsATextBeforeItsContinuations)
+{
+    EXPECT_TRUE(VString("ab") < VString("abc"));
+    EXPECT_FALSE(VString("abc") < VString("ab"));
+    EXPECT_FALSE(VString("ab") < VString("ab"));
+    EXPECT_TRUE(VString("") < VString("a"));
+    EXPECT_TRUE(VString("a") < VString("\x80"));
+}
+
+TEST(VString, FromOutsideMeasuresWithinTheBytes)
+{
+    // Names ending in a 0x7F: the image code they start lost its payload.
+    const std::string cases[] = {"\x7F", "name\x7F", std::string("a\x7F\x01\0", 4)};
+    for (const std::string& bytes : cases)
+    {
+        std::unique_ptr<char[]> buffer = Exact(bytes);
+        const VString s = VString::FromOutside(buffer.get(), bytes.size());
+        EXPECT_EQ(Bytes(s), bytes.substr(0, s.GetLength()));
+        EXPECT_LE(s.GetLength(), static_cast<int32_t>(bytes.size()));
+    }
+    EXPECT_EQ(VString::FromOutside("abc", 2), "ab");
+    EXPECT_EQ(VString::FromOutside(nullptr, 5), "");
+    EXPECT_EQ(VString::FromOutside(nullptr), "");
+    // A terminated outside text ending in 0x7F stops at its terminator.
+    const char stray[] = {'a', 'b', 0x7F, 0, 'z', 'z', 'z', 'z', 'z', 'z', 'z', 'z', 'z', 'z', 'z', 0};
+    EXPECT_EQ(VString::FromOutside(stray).GetLength(), 3);
 }
 
 TEST(VString, Slicing)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 using namespace platform;
 
@@ -99,6 +100,12 @@ TEST(EffectParser, BadTextGivesLineAndReason)
         {"float vost_x;", "line 1: the name 'vost_x' is reserved"},
         {"/* open", "line 1: comment without end"},
         {"float x = {1, 2};", "line 1: too many values"},
+        {"int Mode = 233333333333;", "line 1: an initial value of 'Mode' does not fit an int"},
+        {"int2 p = {1, -2147483904};", "line 1: an initial value of 'p' does not fit an int"},
+        {"float x < int Max = 1e10; >;", "line 1: the value of annotation 'Max' does not fit an int"},
+        {"float x[-nan];", "line 1: bad number '-nan'"},
+        {"float x = +inf;", "line 1: bad number '+inf'"},
+        {"float x = 1e99;", "line 1: bad number '1e99'"},
     };
     for (const Case& c : cases)
     {
@@ -159,6 +166,25 @@ TEST(Effect, SettersCheckTypesAndKeepValues)
     const float weights[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     EXPECT_TRUE(fx->SetFloatArray(fx->GetParameterByName("Weights"), weights, 10)); // extra values dropped
     EXPECT_TRUE(fx->SetInt(fx->GetParameterByName("Mode"), 3));
+    // Floats given to an int parameter are held to the int range.
+    struct Cut
+    {
+        float given;
+        float kept;
+    };
+    const Cut cuts[] = {{2.75f, 2.0f},
+                        {-2.75f, -2.0f},
+                        {1e20f, 2147483647.0f},
+                        {-1e20f, -2147483648.0f},
+                        {std::numeric_limits<float>::quiet_NaN(), 0.0f},
+                        {std::numeric_limits<float>::infinity(), 2147483647.0f}};
+    for (const Cut& c : cuts)
+    {
+        EXPECT_TRUE(fx->SetFloat(fx->GetParameterByName("Mode"), c.given));
+        float kept = -1.0f;
+        ASSERT_TRUE(fx->GetFloatArray(fx->GetParameterByName("Mode"), &kept, 1));
+        EXPECT_EQ(kept, c.kept) << c.given;
+    }
     EXPECT_TRUE(fx->SetBool(fx->GetParameterByName("UseFxaa"), false));
     EXPECT_FALSE(fx->SetFloat(fx->GetParameterByName("DiffuseMap"), 1.0f));
     EXPECT_FALSE(fx->SetFloat(kNoEffectHandle, 1.0f));

@@ -166,6 +166,20 @@ TEST_F(RegistryTest, CommandLineReachesTheHookInBothPassesAndRunsNothing)
     EXPECT_EQ(host.passes[1].second, (std::vector<std::string>{"quit", "testloc", "FontGen", "-map x"}));
 }
 
+TEST_F(RegistryTest, CommandLineWordEndingInAnImageByteIsNoTool)
+{
+    // The last word ends in 0x7F, which would start a 13-byte image code;
+    // a long line leaves no spare bytes behind it.
+    VLocMgr::DestroyInstance();
+    const std::string pad(4096, 'x');
+    const std::string line = pad + " testloc\x7F";
+    registry.SetCommandLine(VString::FromOutside(line.data(), line.size()));
+    registry.RunCommandLine(false);
+    EXPECT_FALSE(VLocMgr::GetInstance()->GetXOut());
+    ASSERT_EQ(host.passes.size(), 1u);
+    EXPECT_EQ(host.passes[0].second, (std::vector<std::string>{pad, "testloc\x7F"}));
+}
+
 TEST_F(RegistryTest, EmptyCommandLineCallsNoHook)
 {
     registry.RunCommandLine(false);

@@ -212,6 +212,21 @@ TEST_F(VLocMgrTest, PreviewOfAnotherLanguageKeepsTheChosenCoverage)
     }
 }
 
+TEST_F(VLocMgrTest, ListedLanguageNamesKeepTheirSize)
+{
+    // A name ending in 0x7F, which would start a 13-byte image code.
+    files.Content("Language List.ini", "[Prefixes]\r\nKlingon\x7F: Loc\\kl\\\r\n");
+    ASSERT_EQ(loc->AddLanguagesFromFile("Language List.ini"), 1);
+    VArray<VString> names;
+    loc->GetLanguageList(names);
+    bool found = false;
+    for (const VString& name : names)
+    {
+        found = found || std::string(name.GetText(), name.GetLength()) == "Klingon\x7F";
+    }
+    EXPECT_TRUE(found);
+}
+
 TEST_F(VLocMgrTest, LanguageListFileAndCounts)
 {
     files.Content("Language List.ini", "[Prefixes]\r\nSpanish: Loc\\es\\\r\n");

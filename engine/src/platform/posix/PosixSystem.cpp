@@ -1,5 +1,6 @@
 // Desktop services on Linux.
 #include "platform/posix/PosixSystem.h"
+#include "platform/posix/ProcText.h"
 
 #include "platform/Files.h"
 #include "platform/Thread.h"
@@ -114,12 +115,6 @@ bool Spawn(const std::string& program, const std::vector<std::string>& arguments
     return true;
 }
 
-std::string BaseName(const std::string& path)
-{
-    std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::string ReadText(const std::string& path)
 {
     std::vector<std::uint8_t> bytes;
@@ -130,14 +125,7 @@ std::string ReadText(const std::string& path)
 // The state letter of /proc/<id>/stat; 0 when the process is gone.
 char ProcessState(ProcessId id)
 {
-    std::string stat = ReadText("/proc/" + std::to_string(id) + "/stat");
-    // "<id> (<name>) <state> ...": the name may hold ")" itself.
-    std::size_t close = stat.rfind(')');
-    if (close == std::string::npos || close + 2 >= stat.size())
-    {
-        return 0;
-    }
-    return stat[close + 2];
+    return StateFromStat(ReadText("/proc/" + std::to_string(id) + "/stat"));
 }
 
 bool IsAlive(ProcessId id)
@@ -150,31 +138,12 @@ std::string ProgramName(ProcessId id)
 {
     const std::string folder = "/proc/" + std::to_string(id);
     std::vector<char> buffer(4096);
-    ssize_t length = readlink((folder + "/exe").c_str(), buffer.data(), buffer.size() - 1);
+    const ssize_t length = readlink((folder + "/exe").c_str(), buffer.data(), buffer.size() - 1);
     if (length > 0)
     {
-        std::string path(buffer.data(), static_cast<std::size_t>(length));
-        const std::string deleted = " (deleted)";
-        if (path.size() > deleted.size() &&
-            path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0)
-        {
-            path.resize(path.size() - deleted.size());
-        }
-        return BaseName(path);
+        return ProgramNameFrom(true, std::string(buffer.data(), static_cast<std::size_t>(length)), "", "");
     }
-    // Other users' processes hide their program file; argv[0] still tells it.
-    std::string commandLine = ReadText(folder + "/cmdline");
-    std::string first = commandLine.substr(0, commandLine.find('\0'));
-    if (!first.empty())
-    {
-        return BaseName(first);
-    }
-    std::string name = ReadText(folder + "/comm");
-    while (!name.empty() && name.back() == '\n')
-    {
-        name.pop_back();
-    }
-    return name;
+    return ProgramNameFrom(false, "", ReadText(folder + "/cmdline"), ReadText(folder + "/comm"));
 }
 } // namespace
 

@@ -39,7 +39,7 @@ int32_t gRunning = 0;
 
 void Log(const std::string& text)
 {
-    VLog::Log(text.c_str());
+    VLog::Log(text);
 }
 
 int32_t ClampTotal(int64_t value)
