@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,11 @@ bool FileExists(const std::string& path);
 
 // True for an existing folder.
 bool FolderExists(const std::string& path);
+
+// Opens a regular file for binary reading ("rb") and takes its size from the
+// open file, so the file is looked up once. Null (size 0) when it is missing,
+// not a regular file or does not open.
+std::FILE* OpenRegularFile(const std::string& path, std::uint64_t& size);
 
 // Facts about a file or folder; false when nothing exists there.
 bool GetFileInfo(const std::string& path, FileInfo& out);

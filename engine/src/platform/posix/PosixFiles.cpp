@@ -182,6 +182,30 @@ bool FolderExists(const std::string& path)
     return !path.empty() && stat(path.c_str(), &facts) == 0 && S_ISDIR(facts.st_mode);
 }
 
+std::FILE* OpenRegularFile(const std::string& path, std::uint64_t& size)
+{
+    size = 0;
+    if (path.empty())
+    {
+        return nullptr;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+    {
+        return nullptr;
+    }
+    struct stat facts
+    {
+    };
+    if (fstat(fileno(file), &facts) != 0 || !S_ISREG(facts.st_mode))
+    {
+        std::fclose(file);
+        return nullptr;
+    }
+    size = static_cast<std::uint64_t>(facts.st_size);
+    return file;
+}
+
 bool GetFileInfo(const std::string& path, FileInfo& out)
 {
     struct stat facts
