@@ -65,6 +65,14 @@ bool GetFileInfo(const std::string& path, FileInfo& out);
 // it. The destination is not touched when the source cannot be read.
 bool CopyFile(const std::string& source, const std::string& destination);
 
+// Gives an existing regular file a second name (a hard link), without
+// copying it. False, nothing changed, when the new name exists, the source is
+// missing or the file system cannot link.
+bool LinkFile(const std::string& existing, const std::string& newPath);
+
+// True when both paths name one and the same existing file.
+bool IsSameFile(const std::string& a, const std::string& b);
+
 // Removes a file (not a folder). False when it did not exist or stays.
 bool DeleteFile(const std::string& path);
 

@@ -250,6 +250,24 @@ bool CopyFile(const std::string& source, const std::string& destination)
     return to.Close() && ok;
 }
 
+bool LinkFile(const std::string& existing, const std::string& newPath)
+{
+    return !existing.empty() && !newPath.empty() && FileExists(existing) &&
+           link(existing.c_str(), newPath.c_str()) == 0;
+}
+
+bool IsSameFile(const std::string& a, const std::string& b)
+{
+    struct stat first
+    {
+    };
+    struct stat second
+    {
+    };
+    return !a.empty() && !b.empty() && stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 bool DeleteFile(const std::string& path)
 {
     struct stat facts
