@@ -53,6 +53,76 @@ bool SameBytes(const char* a, const char* b, std::size_t length)
     return true;
 }
 
+// 'A'..'Z' lowered in each of the eight bytes; other bytes stay.
+uint64_t FoldWord(uint64_t x)
+{
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    const uint64_t low = x & (0x7F * kOnes);
+    const uint64_t atLeastA = low + (0x80 - 'A') * kOnes;
+    const uint64_t pastZ = low + (0x80 - 'Z' - 1) * kOnes;
+    return x + ((atLeastA & ~pastZ & ~x & (0x80 * kOnes)) >> 2);
+}
+
+int32_t FoldedSigned(char byte)
+{
+    const int32_t c = static_cast<signed char>(byte);
+    return c + (static_cast<uint32_t>(c - 'A') < 26u ? 32 : 0);
+}
+
+// HashedString::Hash of length bytes (no zero among them), eight bytes a
+// step so that the multiplications do not form one long chain.
+uint32_t Djb2(const char* text, std::size_t length)
+{
+    constexpr uint32_t k1 = 33u;
+    constexpr uint32_t k2 = k1 * 33u;
+    constexpr uint32_t k3 = k2 * 33u;
+    constexpr uint32_t k4 = k3 * 33u;
+    constexpr uint32_t k5 = k4 * 33u;
+    constexpr uint32_t k6 = k5 * 33u;
+    constexpr uint32_t k7 = k6 * 33u;
+    constexpr uint32_t k8 = k7 * 33u;
+    uint32_t h = 5381;
+    std::size_t at = 0;
+    for (; length - at >= 8; at += 8)
+    {
+        uint64_t x = 0;
+        std::memcpy(&x, text + at, 8);
+        x = FoldWord(x);
+        auto c = [x](int i)
+        { return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(x >> (8 * i)))); };
+        h = h * k8 + c(0) * k7 + c(1) * k6 + c(2) * k5 + c(3) * k4 + c(4) * k3 + c(5) * k2 + c(6) * k1 + c(7);
+    }
+    for (; at < length; ++at)
+    {
+        h = h * 33 + static_cast<uint32_t>(FoldedSigned(text[at]));
+    }
+    return h;
+}
+
+// The index's own hash of the folded text: a word a step, much cheaper than
+// the ids' hash, which is only needed when a name is added.
+uint32_t IndexHash(const char* text, std::size_t length)
+{
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ length;
+    std::size_t at = 0;
+    for (; length - at >= 8; at += 8)
+    {
+        uint64_t x = 0;
+        std::memcpy(&x, text + at, 8);
+        h = (h ^ FoldWord(x)) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+    }
+    if (at < length)
+    {
+        uint64_t x = 0;
+        std::memcpy(&x, text + at, length - at);
+        h = (h ^ FoldWord(x)) * 0xC4CEB9FE1A85EC53ull;
+        h ^= h >> 29;
+    }
+    h *= 0x9E3779B97F4A7C15ull;
+    return static_cast<uint32_t>(h >> 32);
+}
+
 bool SameFolded(const char* stored, const char* text, std::size_t length)
 {
     if (StoredLength(stored) != length)
@@ -167,7 +237,61 @@ void HashedStringTable::DestroyInstance()
 
 int32_t HashedStringTable::Intern(const char* text, uint32_t bucket, bool exact)
 {
-    return InternHashed(text, std::strlen(text), HashedString::Hash(text), bucket, exact);
+    const std::size_t length = std::strlen(text);
+    bucket &= HashedString::kBucketMask;
+    if (bucket == (Djb2(text, length) & HashedString::kBucketMask))
+    {
+        return HashedString(InternId(text, length, exact)).GetPosition();
+    }
+    // A bucket other than the text's own: the chain is walked. Nothing in the
+    // engine interns so; such names stay out of the index.
+    std::lock_guard<std::mutex> lock(mMutex);
+    const Chain& chain = mChains[bucket];
+    const uint32_t count = chain.count.load(std::memory_order_relaxed);
+    const char* const* texts = chain.texts.load(std::memory_order_relaxed);
+    for (uint32_t position = 0; position < count; ++position)
+    {
+        if (exact ? (StoredLength(texts[position]) == length && SameBytes(texts[position], text, length))
+                  : SameFolded(texts[position], text, length))
+        {
+            return static_cast<int32_t>(position);
+        }
+    }
+    return Append(text, length, bucket);
+}
+
+uint32_t HashedStringTable::InternId(const char* text, std::size_t length, bool exact)
+{
+    const uint32_t hash = IndexHash(text, length);
+    const char* first = nullptr;
+    uint32_t id = 0;
+    if (FindFolded(text, length, hash, id, first) && (!exact || SameBytes(first, text, length)))
+    {
+        return id;
+    }
+
+    std::lock_guard<std::mutex> lock(mMutex);
+    // Another thread may have added it since; the index only changes under the lock.
+    if (!FindFolded(text, length, hash, id, first))
+    {
+        const uint32_t bucket = Djb2(text, length) & HashedString::kBucketMask;
+        const int32_t position = Append(text, length, bucket);
+        id = (static_cast<uint32_t>(position) << 10) ^ bucket;
+        AddToIndex(hash, id, GetText(position, bucket));
+        return id;
+    }
+    if (!exact || SameBytes(first, text, length))
+    {
+        return id;
+    }
+    // An exact spelling other than the first: found only by exact interning.
+    const uint32_t bucket = id & HashedString::kBucketMask;
+    auto [it, added] = mVariants.try_emplace(VariantKey(text, length, bucket), 0);
+    if (added)
+    {
+        it->second = Append(text, length, bucket);
+    }
+    return (static_cast<uint32_t>(it->second) << 10) ^ bucket;
 }
 
 const char* HashedStringTable::GetText(int32_t position, uint32_t bucket) const
@@ -184,7 +308,8 @@ const char* HashedStringTable::GetText(int32_t position, uint32_t bucket) const
     return chain.texts.load(std::memory_order_acquire)[position];
 }
 
-int32_t HashedStringTable::FindFolded(const char* text, std::size_t length, uint32_t hash, uint32_t bucket) const
+bool HashedStringTable::FindFolded(const char* text, std::size_t length, uint32_t hash, uint32_t& id,
+                                   const char*& stored) const
 {
     const Index* index = mIndex.load(std::memory_order_acquire);
     const std::size_t mask = index->size - 1;
@@ -193,51 +318,20 @@ int32_t HashedStringTable::FindFolded(const char* text, std::size_t length, uint
         const uint64_t key = index->slots[i].key.load(std::memory_order_acquire);
         if (key == kEmptySlot)
         {
-            return -1;
+            return false;
         }
         if (static_cast<uint32_t>(key >> 32) != hash)
         {
             continue;
         }
-        const HashedString id(static_cast<uint32_t>(key));
-        if (id.GetBucket() == bucket &&
-            SameFolded(index->slots[i].text.load(std::memory_order_relaxed), text, length))
+        const char* candidate = index->slots[i].text.load(std::memory_order_relaxed);
+        if (SameFolded(candidate, text, length))
         {
-            return id.GetPosition();
+            id = static_cast<uint32_t>(key);
+            stored = candidate;
+            return true;
         }
     }
-}
-
-int32_t HashedStringTable::InternHashed(const char* text, std::size_t length, uint32_t hash, uint32_t bucket,
-                                        bool exact)
-{
-    bucket &= HashedString::kBucketMask;
-    int32_t first = FindFolded(text, length, hash, bucket);
-    if (first >= 0 && (!exact || std::memcmp(GetText(first, bucket), text, length) == 0))
-    {
-        return first;
-    }
-
-    std::lock_guard<std::mutex> lock(mMutex);
-    // Another thread may have added it since; the index only changes under the lock.
-    first = FindFolded(text, length, hash, bucket);
-    if (first < 0)
-    {
-        const int32_t position = Append(text, length, bucket);
-        AddToIndex(hash, (static_cast<uint32_t>(position) << 10) ^ bucket, GetText(position, bucket));
-        return position;
-    }
-    if (!exact || std::memcmp(GetText(first, bucket), text, length) == 0)
-    {
-        return first;
-    }
-    // An exact spelling other than the first: found only by exact interning.
-    auto [it, added] = mVariants.try_emplace(VariantKey(text, length, bucket), 0);
-    if (added)
-    {
-        it->second = Append(text, length, bucket);
-    }
-    return it->second;
 }
 
 const char* HashedStringTable::StoreText(const char* text, std::size_t length)

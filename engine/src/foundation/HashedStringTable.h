@@ -44,9 +44,9 @@ public:
     // Comparison ignores ASCII case unless exact is set.
     int32_t Intern(const char* text, uint32_t bucket, bool exact);
 
-    // The same for the first length bytes of text (no zero byte among them),
-    // whose case-folded djb2 hash the caller already has.
-    int32_t InternHashed(const char* text, std::size_t length, uint32_t hash, uint32_t bucket, bool exact);
+    // The id of the first length bytes of text (no zero byte among them),
+    // interned into the bucket of their hash; what HashedString::FromText gives.
+    uint32_t InternId(const char* text, std::size_t length, bool exact);
 
     // The stored text at the position of the bucket, or null past the chain's end.
     const char* GetText(int32_t position, uint32_t bucket) const;
@@ -68,7 +68,7 @@ private:
         uint32_t capacity = 0;
     };
 
-    // Open addressing; a slot holds (full hash << 32) | id of the first
+    // Open addressing; a slot holds (index hash << 32) | id of the first
     // interning of a case-folded text, or kEmptySlot, and that text. A slot
     // is filled once: the text first, then the key that makes it visible.
     struct Slot
@@ -86,9 +86,9 @@ private:
 
     HashedStringTable();
 
-    // Position of the first interning of the text's case-folded form in the
-    // bucket, or -1; no lock.
-    int32_t FindFolded(const char* text, std::size_t length, uint32_t hash, uint32_t bucket) const;
+    // The id and stored text of the first interning of the text's folded
+    // form; false when it has none. No lock.
+    bool FindFolded(const char* text, std::size_t length, uint32_t hash, uint32_t& id, const char*& stored) const;
     // Under the lock.
     int32_t Append(const char* text, std::size_t length, uint32_t bucket);
     void AddToIndex(uint32_t hash, uint32_t id, const char* text);
