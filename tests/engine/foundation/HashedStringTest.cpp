@@ -373,3 +373,19 @@ TEST_F(HashedStringTest, InterningHashesEveryLengthAndByteAsHashDoes)
         }
     }
 }
+
+TEST_F(HashedStringTest, InterningIntoAnotherBucketWalksThatChainAlone)
+{
+    HashedStringTable* table = HashedStringTable::GetInstance();
+    const std::string other = NameInBucket(5);
+    EXPECT_EQ(table->Intern(other.c_str(), 5, false), 0);
+    // "abc" belongs to bucket 139; put into bucket 5 it is an entry of that chain only.
+    EXPECT_EQ(table->Intern("abc", 5, false), 1);
+    EXPECT_EQ(table->Intern("ABC", 5, false), 1);
+    EXPECT_EQ(table->Intern("ABC", 5, true), 2);
+    EXPECT_STREQ(table->GetText(1, 5), "abc");
+    EXPECT_STREQ(table->GetText(2, 5), "ABC");
+    EXPECT_EQ(HashedString::FromText("Abc").GetId(), 139u);
+    EXPECT_STREQ(HashedString::FromText("ABC").GetText(), "Abc");
+    EXPECT_EQ(table->Intern("abc", 139, false), 0);
+}
