@@ -14,23 +14,44 @@
 namespace
 {
 
-// A document shaped like an entity definition: a few values, a list of components.
+void PutU32(std::string& out, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        out.push_back(char((v >> (8 * i)) & 0xFF));
+    }
+}
+
+void PutText(std::string& out, const std::string& text)
+{
+    PutU32(out, uint32_t(text.size()));
+    out += text;
+}
+
+// A document shaped like an entity definition: a few values, a list of
+// components. Made as bytes, so that a large one is quick to make.
 std::string MakeDocument(int components)
 {
-    EZNode root;
-    root.SetName(HashedString::FromText("Entity"));
-    root.SetText(HashedString::FromText("Class"), "Door");
-    root.SetText(HashedString::FromText("GUID"), "0a1b2c3d4e5f");
+    std::string bytes("VDDT\x01\x00\x00\x00", 8);
+    PutText(bytes, "Entity");
+    PutU32(bytes, 2);
+    PutU32(bytes, uint32_t(components));
+    PutText(bytes, "Class");
+    PutText(bytes, "Door");
+    PutText(bytes, "GUID");
+    PutText(bytes, "0a1b2c3d4e5f");
     for (int i = 0; i < components; ++i)
     {
-        EZNode& c = root.AddChild(EZNode());
-        c.SetName(HashedString::FromText("Component"));
-        c.SetInt(HashedString::FromText("Index"), i);
-        c.SetText(HashedString::FromText("Type"), "Physics");
-        c.SetText(HashedString::FromText("Params"), "1.0 2.0 3.0 4.0");
+        PutText(bytes, "Component");
+        PutU32(bytes, 3);
+        PutU32(bytes, 0);
+        PutText(bytes, "Index");
+        PutText(bytes, std::to_string(i));
+        PutText(bytes, "Type");
+        PutText(bytes, "Physics");
+        PutText(bytes, "Params");
+        PutText(bytes, "1.0 2.0 3.0 4.0");
     }
-    std::string bytes;
-    EZNode::WriteDocument(bytes, root);
     return bytes;
 }
 
@@ -77,13 +98,33 @@ void LoadThroughStreamManager(benchmark::State& state)
 void ParseFromMemory(benchmark::State& state)
 {
     const std::string bytes = MakeDocument(static_cast<int>(state.range(0)));
+    {
+        // One load first, untimed: it grows the heap to the tree's size, which
+        // a game loading many documents has done long before (the first load of
+        // a 32 MB document spends most of its time taking fresh pages).
+        EZNode warm;
+        EZNode::ReadDocument(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), warm);
+    }
     for (auto _ : state)
     {
-        EZNode node;
+        EZNode* node = new EZNode();
         benchmark::DoNotOptimize(
-            EZNode::ReadDocument(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), node));
+            EZNode::ReadDocument(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), *node));
+        // The load is measured, not the freeing of a large tree; small ones
+        // are freed in the loop, where pausing the clock would cost more.
+        const bool large = bytes.size() > (1u << 20);
+        if (large)
+        {
+            state.PauseTiming();
+        }
+        delete node;
+        if (large)
+        {
+            state.ResumeTiming();
+        }
     }
     state.SetBytesProcessed(state.iterations() * int64_t(bytes.size()));
+    state.counters["document_bytes"] = double(bytes.size());
 }
 
 void PlainFileRead(benchmark::State& state)
@@ -114,4 +155,5 @@ void PlainFileRead(benchmark::State& state)
 
 BENCHMARK(LoadThroughStreamManager)->Arg(4)->Arg(64);
 BENCHMARK(PlainFileRead)->Arg(4)->Arg(64);
-BENCHMARK(ParseFromMemory)->Arg(4)->Arg(64);
+// 320000 components make a document of about 32 MB.
+BENCHMARK(ParseFromMemory)->Arg(4)->Arg(64)->Arg(320000)->Unit(benchmark::kMicrosecond);

@@ -18,7 +18,8 @@ std::vector<std::string> MakeKeys(int64_t n)
     keys.reserve(static_cast<size_t>(n));
     for (int64_t i = 0; i < n; ++i)
     {
-        keys.push_back("Entity/Component_" + std::to_string(i * 7919 % 100003) + "_Key");
+        // 1000003 is prime, so the keys stay distinct up to a million.
+        keys.push_back("Entity/Component_" + std::to_string(i * 7919 % 1000003) + "_Key");
     }
     return keys;
 }
@@ -137,9 +138,11 @@ void BM_UnorderedMapGetText(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_HashedStringInternNew)->Arg(1000)->Arg(20000);
-BENCHMARK(BM_UnorderedMapInsertNew)->Arg(1000)->Arg(20000);
-BENCHMARK(BM_HashedStringInternExisting)->Arg(1000)->Arg(20000);
-BENCHMARK(BM_UnorderedMapFindExisting)->Arg(1000)->Arg(20000);
-BENCHMARK(BM_HashedStringGetText)->Arg(1000)->Arg(20000);
-BENCHMARK(BM_UnorderedMapGetText)->Arg(1000)->Arg(20000);
+// Sizes of a small game up to a million names; growth should stay flat.
+#define VOST_NAME_SIZES ->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)
+BENCHMARK(BM_HashedStringInternNew) VOST_NAME_SIZES;
+BENCHMARK(BM_UnorderedMapInsertNew) VOST_NAME_SIZES;
+BENCHMARK(BM_HashedStringInternExisting) VOST_NAME_SIZES;
+BENCHMARK(BM_UnorderedMapFindExisting) VOST_NAME_SIZES;
+BENCHMARK(BM_HashedStringGetText) VOST_NAME_SIZES;
+BENCHMARK(BM_UnorderedMapGetText) VOST_NAME_SIZES;

@@ -1,5 +1,6 @@
 // Saving and loading one save of a slot holding many entity records.
 #include "foundation/VSaveMgr.h"
+#include "platform/Files.h"
 
 #include <benchmark/benchmark.h>
 
@@ -76,6 +77,27 @@ void BM_SaveSlot(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_SaveSlot)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The plain peer of a save: the same bytes made, written beside the file,
+// flushed to disk and renamed over it; no backup.
+void BM_PlainDurableWrite(benchmark::State& state)
+{
+    Folder();
+    VSaveMgr mgr;
+    Fill(mgr, state.range(0));
+    VString path;
+    mgr.GetFilePath(path, HashedString::FromText("slot3"), HashedString::FromText("bench"), false);
+    const std::string file = platform::MapPath(path.GetText());
+    for (auto _ : state)
+    {
+        std::string bytes;
+        mgr.WriteToBytes(bytes);
+        benchmark::DoNotOptimize(platform::WriteWholeFile(file + ".new", bytes.data(), bytes.size()) &&
+                                 platform::ReplaceFile(file + ".new", file));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_PlainDurableWrite)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_LoadSlot(benchmark::State& state)
 {

@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
+#include <unordered_map>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -175,8 +177,105 @@ void BM_PlainFopenPackageAtOffsets(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * int64_t(data.names.size()) * kFileSize);
 }
 
+// Package directories of n entries, as names alone.
+std::vector<std::string> EntryNames(int64_t n)
+{
+    std::vector<std::string> names;
+    for (int64_t i = 0; i < n; ++i)
+    {
+        names.push_back("Data\\Sub" + std::to_string(i % 16) + "\\File" + std::to_string(i) + ".vdd");
+    }
+    return names;
+}
+
+std::string Folded(std::string name)
+{
+    for (char& c : name)
+    {
+        c = (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
+    }
+    return name;
+}
+
+// Finding the last entry of a package, in another letter case.
+void BM_PackageFindLast(benchmark::State& state)
+{
+    const std::vector<std::string> names = EntryNames(state.range(0));
+    VPackage package;
+    package.Create("unused.vpk");
+    for (const std::string& name : names)
+    {
+        package.AddEntry(name.c_str(), "x", 1);
+    }
+    const std::string wanted = Folded(names.back());
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(package.FindEntry(wanted.c_str()));
+    }
+}
+
+// The peer: a map of the folded names, the name folded for each lookup.
+void BM_FoldedMapFindLast(benchmark::State& state)
+{
+    const std::vector<std::string> names = EntryNames(state.range(0));
+    std::unordered_map<std::string, uint32_t> map;
+    for (uint32_t i = 0; i < names.size(); ++i)
+    {
+        map.try_emplace(Folded(names[i]), i);
+    }
+    const std::string wanted = Folded(names.back());
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(map.find(Folded(wanted))->second);
+    }
+}
+
+// Building a package directory of n entries in memory.
+void BM_PackageAddEntries(benchmark::State& state)
+{
+    const std::vector<std::string> names = EntryNames(state.range(0));
+    for (auto _ : state)
+    {
+        VPackage package;
+        package.Create("unused.vpk");
+        for (const std::string& name : names)
+        {
+            benchmark::DoNotOptimize(package.AddEntry(name.c_str(), "x", 1));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The peer: the same records appended to a vector, names entered in a folded map.
+void BM_PlainDirectoryBuild(benchmark::State& state)
+{
+    const std::vector<std::string> names = EntryNames(state.range(0));
+    for (auto _ : state)
+    {
+        std::vector<VPackageEntry> entries;
+        std::vector<std::vector<char>> bytes;
+        std::unordered_map<std::string, uint32_t> map;
+        for (const std::string& name : names)
+        {
+            if (map.try_emplace(Folded(name), uint32_t(entries.size())).second)
+            {
+                VPackageEntry entry;
+                std::memcpy(entry.name, name.data(), name.size());
+                entries.push_back(entry);
+                bytes.emplace_back(1, 'x');
+            }
+        }
+        benchmark::DoNotOptimize(entries.data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 } // namespace
 
+BENCHMARK(BM_PackageFindLast)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_FoldedMapFindLast)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_PackageAddEntries)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainDirectoryBuild)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StreamFromPackage)->Arg(100)->Arg(2000);
 BENCHMARK(BM_StreamFromFolder)->Arg(100)->Arg(2000);
 BENCHMARK(BM_StreamFindInPackage)->Arg(100)->Arg(2000);

@@ -58,6 +58,19 @@ bool ReadU32(const uint8_t* data, std::size_t size, std::size_t& offset, uint32_
     return true;
 }
 
+// One length-prefixed text of at most kMaxTextLength bytes, left where it is.
+bool ReadText(const uint8_t* data, std::size_t size, std::size_t& offset, const char*& text, uint32_t& length)
+{
+    std::size_t at = offset;
+    if (!ReadU32(data, size, at, length) || length > EZNode::kMaxTextLength || size - at < length)
+    {
+        return false;
+    }
+    text = reinterpret_cast<const char*>(data + at);
+    offset = at + length;
+    return true;
+}
+
 bool WriteRecord(std::string& out, const EZNode& node, int32_t depth)
 {
     if (depth > EZNode::kMaxDepth || !AppendHashedText(out, node.GetName()))
@@ -91,6 +104,27 @@ void ReportDamaged(const char* path)
     std::string line = "Damaged data-tree document refused: ";
     line += path != nullptr ? path : "";
     VLog::Log(line);
+}
+
+// SetCount(n) on an empty array, in one allocation instead of one per
+// doubling: the same capacity, every slot a fresh node.
+void SizeChildren(VArray<EZNode>& children, uint32_t n)
+{
+    if (children.count != 0 || n <= children.capacity)
+    {
+        children.SetCount(n);
+        return;
+    }
+    uint32_t capacity = children.capacity > 0 ? children.capacity : 1;
+    while (capacity < n)
+    {
+        capacity *= 2;
+    }
+    EZNode* fresh = new EZNode[capacity]();
+    delete[] children.items;
+    children.items = fresh;
+    children.capacity = capacity;
+    children.count = n;
 }
 
 void StealChildren(VArray<EZNode>& to, VArray<EZNode>& from)
@@ -308,11 +342,16 @@ bool EZNode::ReadRecord(const uint8_t* data, std::size_t limit, std::size_t& off
     {
         return false;
     }
-    HashedString name;
+    const char* nameText = nullptr;
+    uint32_t nameLength = 0;
     uint32_t valueCount = 0;
     uint32_t childCount = 0;
-    if (!ReadHashedText(data, limit, offset, name) || !ReadU32(data, limit, offset, valueCount) ||
-        !ReadU32(data, limit, offset, childCount))
+    if (!ReadText(data, limit, offset, nameText, nameLength))
+    {
+        return false;
+    }
+    const HashedString name = HashedString::FromBytes(nameText, nameLength);
+    if (!ReadU32(data, limit, offset, valueCount) || !ReadU32(data, limit, offset, childCount))
     {
         return false;
     }
@@ -325,17 +364,24 @@ bool EZNode::ReadRecord(const uint8_t* data, std::size_t limit, std::size_t& off
     const std::size_t valueLimit = limit - static_cast<std::size_t>(childBytes);
     for (uint32_t i = 0; i < valueCount; ++i)
     {
-        HashedString key;
-        VString value;
-        if (!ReadHashedText(data, valueLimit, offset, key) ||
-            !ReadLengthPrefixedText(data, valueLimit, offset, value, kMaxTextLength))
+        // Keys are interned straight from the bytes; values are made once, in place.
+        const char* keyText = nullptr;
+        const char* valueText = nullptr;
+        uint32_t keyLength = 0;
+        uint32_t valueLength = 0;
+        if (!ReadText(data, valueLimit, offset, keyText, keyLength))
+        {
+            return false;
+        }
+        const HashedString key = HashedString::FromBytes(keyText, keyLength);
+        if (!ReadText(data, valueLimit, offset, valueText, valueLength))
         {
             return false;
         }
         // A repeated key keeps the last value.
-        node.mValues.Set(key, value);
+        node.mValues.Set(key, VString(valueText, int32_t(valueLength)));
     }
-    node.mChildren.SetCount(childCount);
+    SizeChildren(node.mChildren, childCount);
     for (uint32_t i = 0; i < childCount; ++i)
     {
         EZNode& child = node.mChildren[i];

@@ -2,6 +2,8 @@
 #include "foundation/HashedString.h"
 #include "foundation/HashedStringTable.h"
 
+#include <cstring>
+
 namespace
 {
 
@@ -17,9 +19,21 @@ HashedString HashedString::FromText(const char* text, bool exact)
     {
         return HashedString();
     }
-    uint32_t bucket = Hash(text) & kBucketMask;
-    int32_t position = HashedStringTable::GetInstance()->Intern(text, bucket, exact);
-    return HashedString((static_cast<uint32_t>(position) << 10) ^ bucket);
+    return HashedString(HashedStringTable::GetInstance()->InternId(text, std::strlen(text), exact));
+}
+
+HashedString HashedString::FromBytes(const char* bytes, std::size_t length, bool exact)
+{
+    if (bytes == nullptr)
+    {
+        return HashedString();
+    }
+    const void* zero = std::memchr(bytes, 0, length);
+    if (zero != nullptr)
+    {
+        length = static_cast<std::size_t>(static_cast<const char*>(zero) - bytes);
+    }
+    return HashedString(HashedStringTable::GetInstance()->InternId(bytes, length, exact));
 }
 
 const char* HashedString::GetText() const

@@ -6,6 +6,7 @@
 // messages carry texts, never ids. The id of "NULL" means no name.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr uint32_t HashedStringHash(const char* text)
@@ -38,6 +39,10 @@ public:
 
     // Interns the text (ignoring case unless exact). A null text gives the none id.
     static HashedString FromText(const char* text, bool exact = false);
+    // Interns the bytes up to length or up to the first zero byte among them,
+    // as FromText would intern that text; for names read from files, which
+    // need no copy to end them.
+    static HashedString FromBytes(const char* bytes, std::size_t length, bool exact = false);
 
     // The text of the id with the letter case of its first interning; null when
     // the table holds no text for it. Valid until the table is destroyed.

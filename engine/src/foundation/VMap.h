@@ -8,6 +8,7 @@ template <typename K, typename V>
 struct VMapNode
 {
     VMapNode(const K& k, const V& v) : value(v), key(k) {}
+    VMapNode(const K& k, V&& v) : value(static_cast<V&&>(v)), key(k) {}
 
     V value;
     K key;
@@ -52,6 +53,18 @@ public:
             return;
         }
         this->Link(new Node(key, value), parent);
+    }
+
+    // The same, moving the value in.
+    void Set(const K& key, V&& value)
+    {
+        Node* parent = nullptr;
+        if (Node* found = this->Locate(key, &parent))
+        {
+            found->value = static_cast<V&&>(value);
+            return;
+        }
+        this->Link(new Node(key, static_cast<V&&>(value)), parent);
     }
 
     // The node of the key; an absent key is first inserted with a

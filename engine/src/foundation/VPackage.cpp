@@ -46,6 +46,20 @@ bool EqualNoCase(const char* a, const char* b, size_t n)
     return true;
 }
 
+// The name folded into buf (kNameSize bytes); its length, or -1 when too long.
+int32_t FoldName(const char* name, char* buf)
+{
+    for (size_t i = 0; i < VPackageEntry::kNameSize; ++i)
+    {
+        if (name[i] == '\0')
+        {
+            return int32_t(i);
+        }
+        buf[i] = LowerAscii(name[i]);
+    }
+    return -1;
+}
+
 bool IsCurrentMagic(const char magic[4])
 {
     return std::memcmp(magic, ".vpk", 4) == 0;
@@ -100,8 +114,7 @@ bool VPackage::Create(const char* path)
     mSystemPath = platform::MapPath(mPath);
     mHeader = VPackageHeader();
     mHeader.directoryOffset = kHeaderSize;
-    mEntries.RemoveAll();
-    mAdded.clear();
+    ForgetEntries();
     mOpen = 1;
     mModified = 1;
     return true;
@@ -116,8 +129,40 @@ void VPackage::Close()
     }
     mOpen = 0;
     mModified = 0;
+    ForgetEntries();
+}
+
+void VPackage::ForgetEntries()
+{
     mEntries.RemoveAll();
     mAdded.clear();
+    mIndex.clear();
+    mDataEnd = -1;
+}
+
+void VPackage::IndexLastEntry()
+{
+    char folded[VPackageEntry::kNameSize];
+    const uint32_t index = mEntries.count - 1;
+    const int32_t length = FoldName(mEntries[index].name, folded);
+    if (length >= 0)
+    {
+        mIndex.try_emplace(std::string(folded, size_t(length)), index);
+    }
+}
+
+uint64_t VPackage::DataEnd()
+{
+    if (mDataEnd < 0)
+    {
+        uint64_t end = std::max<uint64_t>(mHeader.directoryOffset, kHeaderSize);
+        for (const VPackageEntry& entry : mEntries)
+        {
+            end = std::max<uint64_t>(end, uint64_t(entry.offset) + entry.size);
+        }
+        mDataEnd = int64_t(end);
+    }
+    return uint64_t(mDataEnd);
 }
 
 void VPackage::Refuse(const char* fault)
@@ -138,8 +183,7 @@ bool VPackage::ReadDirectory()
     {
         return false;
     }
-    mEntries.RemoveAll();
-    mAdded.clear();
+    ForgetEntries();
     if (std::fseek(mFile, 0, SEEK_END) != 0)
     {
         Refuse("its length cannot be read");
@@ -214,9 +258,11 @@ bool VPackage::ReadDirectory()
         }
         entry.storedAt = entry.offset;
         mEntries.Add(entry);
+        IndexLastEntry();
     }
     mAdded.resize(mEntries.count);
     mHeader = header;
+    mDataEnd = -1;
     return true;
 }
 
@@ -226,20 +272,14 @@ int32_t VPackage::FindEntry(const char* name) const
     {
         return -1;
     }
-    const size_t length = std::strlen(name);
-    if (length >= VPackageEntry::kNameSize)
+    char folded[VPackageEntry::kNameSize];
+    const int32_t length = FoldName(name, folded);
+    if (length < 0)
     {
         return -1;
     }
-    for (uint32_t i = 0; i < mEntries.count; ++i)
-    {
-        // length + 1 compares the terminator too.
-        if (EqualNoCase(mEntries[i].name, name, length + 1))
-        {
-            return int32_t(i);
-        }
-    }
-    return -1;
+    const auto found = mIndex.find(std::string_view(folded, size_t(length)));
+    return found != mIndex.end() ? int32_t(found->second) : -1;
 }
 
 bool VPackage::ReadStored(const VPackageEntry& entry, char* into)
@@ -263,14 +303,25 @@ bool VPackage::ReadStored(const VPackageEntry& entry, char* into)
 
 bool VPackage::ReadEntry(const char* name, char** outBuffer, int64_t* outSize)
 {
-    *outBuffer = nullptr;
-    *outSize = -1;
     const int32_t index = mOpen ? FindEntry(name) : -1;
     if (index < 0)
     {
+        *outBuffer = nullptr;
+        *outSize = -1;
         return false;
     }
-    const VPackageEntry& entry = mEntries[uint32_t(index)];
+    return ReadEntryAt(uint32_t(index), outBuffer, outSize);
+}
+
+bool VPackage::ReadEntryAt(uint32_t index, char** outBuffer, int64_t* outSize)
+{
+    *outBuffer = nullptr;
+    *outSize = -1;
+    if (!mOpen || index >= mEntries.count)
+    {
+        return false;
+    }
+    const VPackageEntry& entry = mEntries[index];
     char* buffer = new (std::nothrow) char[size_t(entry.size) + 1];
     if (buffer == nullptr)
     {
@@ -349,11 +400,7 @@ bool VPackage::AddEntry(const char* name, const void* data, uint32_t size)
     {
         return false;
     }
-    uint64_t dataEnd = std::max<uint64_t>(mHeader.directoryOffset, kHeaderSize);
-    for (const VPackageEntry& entry : mEntries)
-    {
-        dataEnd = std::max<uint64_t>(dataEnd, uint64_t(entry.offset) + entry.size);
-    }
+    const uint64_t dataEnd = DataEnd();
     const uint64_t directoryEnd = dataEnd + size + uint64_t(mEntries.count + 1) * kEntrySize;
     if (directoryEnd > kMaxFileSize)
     {
@@ -365,8 +412,10 @@ bool VPackage::AddEntry(const char* name, const void* data, uint32_t size)
     entry.size = size;
     entry.storedAt = -1;
     mEntries.Add(entry);
+    IndexLastEntry();
     const char* bytes = static_cast<const char*>(data);
     mAdded.emplace_back(bytes, bytes + size);
+    mDataEnd = int64_t(dataEnd + size);
     mHeader.directoryOffset = uint32_t(dataEnd + size);
     mHeader.directorySize = mEntries.count * kEntrySize;
     mModified = 1;
@@ -400,6 +449,7 @@ bool VPackage::ToCurrentLayout()
         entry.offset += shift;
     }
     mHeader.directoryOffset += shift;
+    mDataEnd = -1;
     return true;
 }
 
@@ -411,6 +461,7 @@ void VPackage::Compact()
     }
     // Kept to undo a result that 32-bit offsets cannot describe.
     const VArray<VPackageEntry> before = mEntries;
+    mDataEnd = -1;
     uint64_t packedEnd = kHeaderSize;
     for (;;)
     {
@@ -456,6 +507,7 @@ void VPackage::Compact()
     }
     mHeader.directoryOffset = uint32_t(packedEnd);
     mHeader.directorySize = mEntries.count * kEntrySize;
+    mDataEnd = -1;
 }
 
 bool VPackage::WriteDirectory()

@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct VPackageHeader
@@ -70,13 +72,17 @@ public:
     // False (and an error box) for a damaged package; the directory is then empty.
     bool ReadDirectory();
 
-    // Index of the first entry whose name equals name ignoring ASCII case; -1 when none.
+    // Index of the first entry whose name equals name ignoring ASCII case; -1
+    // when none. One lookup in an index of the folded names, whatever the
+    // number of entries.
     int32_t FindEntry(const char* name) const;
 
     // The entry's bytes in a new buffer (delete[] by the caller) of size + 1
     // bytes with a zero after the data. False (buffer null, size -1) when the
     // package is closed, the entry is missing or its bytes cannot be read.
     bool ReadEntry(const char* name, char** outBuffer, int64_t* outSize);
+    // The same for the entry at an index FindEntry gave.
+    bool ReadEntryAt(uint32_t index, char** outBuffer, int64_t* outSize);
 
     // A new binary read handle on the package file, positioned at the entry's
     // data; the caller closes it (std::fclose) and reads at most the entry's
@@ -122,7 +128,18 @@ public:
     const VPackageEntry& GetEntry(uint32_t index) const { return mEntries[index]; }
 
 private:
+    // Folded names hash and compare as they are.
+    struct NameHash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+    };
+
     void Refuse(const char* fault);
+    void ForgetEntries();
+    // Enters the last entry in the name index unless an earlier one has its name.
+    void IndexLastEntry();
+    uint64_t DataEnd();
     bool ReadStored(const VPackageEntry& entry, char* into);
     bool ToCurrentLayout();
 
@@ -136,4 +153,8 @@ private:
     VArray<VPackageEntry> mEntries;
     // Bytes of entries added in memory, by entry index.
     std::vector<std::vector<char>> mAdded;
+    // Folded entry name -> index of the first entry of that name.
+    std::unordered_map<std::string, uint32_t, NameHash, std::equal_to<>> mIndex;
+    // The end of the data as AddEntry places it; -1 when it must be measured again.
+    int64_t mDataEnd = -1;
 };

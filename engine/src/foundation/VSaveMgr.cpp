@@ -302,6 +302,18 @@ void FillInfo(SaveVersionInfo* info, const SaveHeader& header, int32_t engine, i
     info->currentGame = game;
 }
 
+// The same file, or two files of equal bytes.
+bool SameContent(const std::string& a, const std::string& b)
+{
+    if (platform::IsSameFile(a, b))
+    {
+        return true;
+    }
+    std::vector<uint8_t> first;
+    std::vector<uint8_t> second;
+    return platform::ReadWholeFile(a, first) && platform::ReadWholeFile(b, second) && first == second;
+}
+
 VString FolderName(HashedString id)
 {
     return VString(TextOf(id)).ToLower();
@@ -382,32 +394,34 @@ bool VSaveMgr::Save(HashedString slot, HashedString save)
                TextOf(save) + "'");
         return false;
     }
-    if (FileExists(path.GetText()))
+    const std::string file = platform::MapPath(path.GetText());
+    const std::string backupFile = platform::MapPath(backup.GetText());
+    // A backup already there is kept: it may be the one sound copy, left when
+    // a save of a damaged file did not finish. Otherwise the current file gets
+    // its second name; the fallback copy is for file systems without links.
+    bool madeBackup = false;
+    if (platform::FileExists(file) && !platform::FileExists(backupFile))
     {
-        // A damaged current file must not push out a sound backup.
-        std::string current;
-        SaveHeader header;
-        const bool currentSound = ReadFileBytes(path.GetText(), current) &&
-                                  ParseSave(reinterpret_cast<const uint8_t*>(current.data()), current.size(),
-                                            header, nullptr, nullptr);
-        if (currentSound || !FileExists(backup.GetText()))
+        madeBackup = platform::LinkFile(file, backupFile) || platform::CopyFile(file, backupFile);
+        if (!madeBackup)
         {
-            const VString fresh = backup + ".new";
-            if (!CopyFileContents(fresh.GetText(), path.GetText()) ||
-                !RenameFile(backup.GetText(), fresh.GetText()))
-            {
-                platform::DeleteFile(platform::MapPath(fresh.GetText()));
-                Report(std::string("Could not copy the save file to '") + backup.GetText() + "'");
-            }
+            platform::DeleteFile(backupFile);
+            Report(std::string("Could not copy the save file to '") + backup.GetText() + "'");
         }
     }
     if (!WriteFile(path.GetText()))
     {
+        // The old file was not touched; once it is known to be what the
+        // backup holds, the backup is only a second copy.
+        if (madeBackup && SameContent(file, backupFile))
+        {
+            platform::DeleteFile(backupFile);
+        }
         return false;
     }
-    if (FileExists(backup.GetText()))
+    if (platform::FileExists(backupFile))
     {
-        platform::DeleteFile(platform::MapPath(backup.GetText()));
+        platform::DeleteFile(backupFile);
     }
     return true;
 }

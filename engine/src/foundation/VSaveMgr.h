@@ -7,8 +7,9 @@
 //
 // Saving never touches the old file until the new one is complete: the file
 // is written beside it, every write is checked, and it then replaces the old
-// one in one step. While a save runs the old file is also kept in backup\;
-// the copy is removed once the new file is in place. A damaged or truncated
+// one in one step. While a save runs the old file is also kept in backup\ (a
+// second name for the same file, not a copy); the backup is removed once the
+// new file is in place, or when the save fails and the old file is still it. A damaged or truncated
 // file is refused as a whole (logged); loading a save then falls back to its
 // backup when there is one. Slot and save names may come from data or the
 // console, so they never lead outside the Saves folder.
@@ -76,8 +77,9 @@ public:
     // manager cleared) when nothing sound could be read.
     virtual bool Load(HashedString slot, HashedString save, SaveVersionInfo* info = nullptr);
     // Writes the whole manager as the save file of (slot, save), keeping the
-    // previous file in backup\ until the new one is in place. False (logged)
-    // when the save could not be written; the previous file is then as it was.
+    // previous file in backup\ until the new one is in place. A backup already
+    // there is kept instead. False (logged) when the save could not be
+    // written; the previous file is then as it was.
     virtual bool Save(HashedString slot, HashedString save);
     // Deletes the save file (the folders stay); true when one was deleted.
     virtual bool Delete(HashedString slot, HashedString save);

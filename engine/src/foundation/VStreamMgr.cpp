@@ -8,6 +8,9 @@
 #include "platform/System.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <new>
 #include <cstring>
 
 namespace
@@ -107,28 +110,86 @@ int32_t VStreamMgr::FindSource(const char* path, bool report)
     return -1;
 }
 
+namespace
+{
+
+// The loose file at an engine path, opened once: as written first (with "/"
+// for "\"), and only when that misses through the letter-case lookup.
+std::FILE* OpenLooseFile(const std::string& enginePath, uint64_t& size)
+{
+    std::string direct = enginePath;
+    for (char& c : direct)
+    {
+        if (c == '\\')
+        {
+            c = '/';
+        }
+    }
+    std::FILE* file = platform::OpenRegularFile(direct, size);
+    if (file == nullptr)
+    {
+        const std::string mapped = platform::MapPath(enginePath);
+        if (mapped != direct)
+        {
+            file = platform::OpenRegularFile(mapped, size);
+        }
+    }
+    return file;
+}
+
+} // namespace
+
+// The sources are asked in FindSource's order, each once: a package's entry
+// is found once and read by its index, a loose file is opened once.
 bool VStreamMgr::ReadFile(const char* path, char** outBuffer, int64_t* outSize, bool report)
 {
     *outBuffer = nullptr;
     *outSize = -1;
-    const int32_t index = FindSource(path, report);
-    if (index < 0)
+    if (path != nullptr && path[0] != '\0')
     {
-        return false;
+        for (uint32_t i = 0; i < mSources.count; ++i)
+        {
+            const Source& source = mSources[i];
+            if (source.package != nullptr)
+            {
+                const int32_t entry = source.package->IsOpen() ? source.package->FindEntry(path) : -1;
+                if (entry >= 0)
+                {
+                    return source.package->ReadEntryAt(uint32_t(entry), outBuffer, outSize);
+                }
+                continue;
+            }
+            const std::string enginePath = FolderFilePath(source, path);
+            uint64_t size = 0;
+            std::FILE* file = OpenLooseFile(enginePath, size);
+            if (file == nullptr)
+            {
+                // A file that is there but does not open still hides the later sources.
+                if (FileExists(enginePath.c_str()))
+                {
+                    return false;
+                }
+                continue;
+            }
+            char* buffer = size < uint64_t(INT64_MAX) ? new (std::nothrow) char[size_t(size) + 1] : nullptr;
+            const bool read = buffer != nullptr && (size == 0 || std::fread(buffer, 1, size_t(size), file) == size);
+            std::fclose(file);
+            if (!read)
+            {
+                delete[] buffer;
+                return false;
+            }
+            buffer[size] = 0;
+            *outBuffer = buffer;
+            *outSize = int64_t(size);
+            return true;
+        }
     }
-    const Source& source = mSources[uint32_t(index)];
-    if (source.package != nullptr)
+    if (report)
     {
-        return source.package->ReadEntry(path, outBuffer, outSize);
+        ReportMissing(path);
     }
-    std::FILE* file = OpenEngineFile(FolderFilePath(source, path).c_str(), "rb");
-    if (file == nullptr)
-    {
-        return false;
-    }
-    *outSize = ReadWholeFile(file, outBuffer);
-    std::fclose(file);
-    return *outSize >= 0;
+    return false;
 }
 
 int32_t VStreamMgr::OpenFile(const char* path, std::FILE** outHandle)

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,12 +53,25 @@ bool FileExists(const std::string& path);
 // True for an existing folder.
 bool FolderExists(const std::string& path);
 
+// Opens a regular file for binary reading ("rb") and takes its size from the
+// open file, so the file is looked up once. Null (size 0) when it is missing,
+// not a regular file or does not open.
+std::FILE* OpenRegularFile(const std::string& path, std::uint64_t& size);
+
 // Facts about a file or folder; false when nothing exists there.
 bool GetFileInfo(const std::string& path, FileInfo& out);
 
 // Copies a regular file's bytes to the destination, creating or truncating
 // it. The destination is not touched when the source cannot be read.
 bool CopyFile(const std::string& source, const std::string& destination);
+
+// Gives an existing regular file a second name (a hard link), without
+// copying it. False, nothing changed, when the new name exists, the source is
+// missing or the file system cannot link.
+bool LinkFile(const std::string& existing, const std::string& newPath);
+
+// True when both paths name one and the same existing file.
+bool IsSameFile(const std::string& a, const std::string& b);
 
 // Removes a file (not a folder). False when it did not exist or stays.
 bool DeleteFile(const std::string& path);

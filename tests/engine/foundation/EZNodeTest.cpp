@@ -324,3 +324,50 @@ TEST(EZNode, HashedValueEndingInAnImageByteKeepsItsSize)
 }
 
 } // namespace
+
+TEST(EZNodeTest, NamesAndKeysReadStraightFromTheBytesEndAtAZeroByte)
+{
+    using namespace std::string_literals;
+    struct Case
+    {
+        std::string stored; // name or key bytes in the file
+        const char* same;   // the text they must intern as
+    };
+    const Case cases[] = {
+        {"Plain", "plain"}, {"Ke\0y"s, "Ke"}, {"\0rest"s, ""}, {"Tail\0"s, "TAIL"}, {"", ""},
+    };
+    for (const Case& c : cases)
+    {
+        EZNode node;
+        ASSERT_TRUE(Read(Document(Record(c.stored, {{c.stored, "v"}, {"Other", "o"}})), node)) << c.same;
+        EXPECT_EQ(node.GetName(), Id(c.same)) << c.same;
+        EXPECT_EQ(Str(node.GetValue(Id(c.same))), "v") << c.same;
+        EXPECT_EQ(Str(node.GetValue(Id("other"))), "o") << c.same;
+    }
+}
+
+TEST(EZNodeTest, ReadChildrenTakeTheCapacityOfOneDoublingPerChild)
+{
+    for (uint32_t count : {0u, 1u, 2u, 3u, 5u, 64u, 65u, 1000u})
+    {
+        std::vector<std::string> children;
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            children.push_back(Record("Item", {{"Index", std::to_string(i)}}));
+        }
+        EZNode node;
+        ASSERT_TRUE(Read(Document(Record("Root", {}, children)), node)) << count;
+        ASSERT_EQ(node.GetChildCount(), count);
+        VArray<EZNode> grown;
+        grown.SetCount(count);
+        EXPECT_EQ(node.GetChildren().capacity, grown.capacity) << count;
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            ASSERT_EQ(Str(node.GetChild(i).GetValue(Id("index"))), std::to_string(i));
+        }
+        // Read again into the same node: what was there is replaced.
+        ASSERT_TRUE(Read(Document(Record("Root", {}, {Record("Only", {})})), node));
+        EXPECT_EQ(node.GetChildCount(), 1u);
+        EXPECT_EQ(node.GetChild(0).GetName(), Id("only"));
+    }
+}

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <random>
 #include <string>
 #include <thread>
@@ -205,4 +207,185 @@ TEST_F(HashedStringTest, InterningFromSeveralThreadsGivesOneIdPerText)
         }
     }
     EXPECT_EQ(HashedStringTable::GetInstance()->GetStats().strings, kNames + 1);
+}
+
+namespace
+{
+
+// The chains walked one by one, as the ids are defined.
+class ChainModel
+{
+public:
+    uint32_t Intern(const std::string& text, bool exact)
+    {
+        const uint32_t bucket = HashedString::Hash(text.c_str()) & 0x3FF;
+        std::vector<std::string>& chain = mChains[bucket];
+        for (size_t i = 0; i < chain.size(); ++i)
+        {
+            if (exact ? chain[i] == text : Folded(chain[i]) == Folded(text))
+            {
+                return (uint32_t(i) << 10) ^ bucket;
+            }
+        }
+        chain.push_back(text);
+        return (uint32_t(chain.size() - 1) << 10) ^ bucket;
+    }
+
+private:
+    static std::string Folded(std::string text)
+    {
+        for (char& c : text)
+        {
+            if (c >= 'A' && c <= 'Z')
+            {
+                c = char(c + 32);
+            }
+        }
+        return text;
+    }
+    std::vector<std::string> mChains[1024];
+};
+
+} // namespace
+
+TEST_F(HashedStringTest, IdsMatchTheChainWalkForManyNamesSpellingsAndExactInterning)
+{
+    ChainModel model;
+    model.Intern("NULL", false);
+    std::mt19937 random(7);
+    // Enough names that every chain holds dozens and the index grows many times.
+    std::vector<std::string> names;
+    for (int i = 0; i < 40000; ++i)
+    {
+        names.push_back("Model/Key_" + std::to_string(i));
+    }
+    for (int round = 0; round < 3; ++round)
+    {
+        for (const std::string& base : names)
+        {
+            std::string text = base;
+            for (char& c : text)
+            {
+                if (random() % 4 == 0)
+                {
+                    c = char(std::toupper(static_cast<unsigned char>(c)));
+                }
+            }
+            const bool exact = random() % 16 == 0;
+            const uint32_t want = model.Intern(text, exact);
+            const HashedString got = HashedString::FromText(text.c_str(), exact);
+            ASSERT_EQ(got.GetId(), want) << text << (exact ? " exact" : "");
+            ASSERT_NE(got.GetText(), nullptr);
+            EXPECT_TRUE(HashedString(want).Normalize() == HashedString::FromText(got.GetText()));
+        }
+    }
+}
+
+TEST_F(HashedStringTest, BytesInternUpToTheirLengthOrTheirFirstZero)
+{
+    const HashedString door = HashedString::FromText("Door");
+    struct Case
+    {
+        const char* bytes;
+        size_t length;
+        const char* same; // the text interning them must match
+    };
+    const Case cases[] = {
+        {"DoorFrame", 4, "door"}, {"Door\0Frame", 10, "door"}, {"DOOR", 4, "Door"},
+        {"Doo", 3, "doo"},        {"", 0, ""},                  {"x", 0, ""},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(HashedString::FromBytes(c.bytes, c.length), HashedString::FromText(c.same)) << c.same;
+    }
+    EXPECT_EQ(HashedString::FromBytes("Door", 4), door);
+    EXPECT_STREQ(HashedString::FromBytes("DOORWAY", 4).GetText(), "Door");
+    EXPECT_TRUE(HashedString::FromBytes(nullptr, 3).IsNone());
+    EXPECT_TRUE(HashedString::FromBytes("nullnull", 4).IsNone());
+}
+
+TEST_F(HashedStringTest, ReadersSeeEveryNameWhileOthersAppend)
+{
+    constexpr int kKnown = 2000;
+    std::vector<HashedString> known;
+    for (int i = 0; i < kKnown; ++i)
+    {
+        known.push_back(HashedString::FromText(("Known_" + std::to_string(i)).c_str()));
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 3; ++t)
+    {
+        readers.emplace_back(
+            [&]
+            {
+                while (!stop.load())
+                {
+                    for (int i = 0; i < kKnown; ++i)
+                    {
+                        const std::string text = "KNOWN_" + std::to_string(i);
+                        const char* stored = known[i].GetText();
+                        if (HashedString::FromText(text.c_str()) != known[i] || stored == nullptr ||
+                            std::string(stored) != "Known_" + std::to_string(i))
+                        {
+                            ++wrong;
+                        }
+                    }
+                }
+            });
+    }
+    // The writer makes chains and the index grow under the readers.
+    std::vector<HashedString> added;
+    for (int i = 0; i < 60000; ++i)
+    {
+        added.push_back(HashedString::FromText(("Added_" + std::to_string(i)).c_str()));
+    }
+    stop = true;
+    for (std::thread& reader : readers)
+    {
+        reader.join();
+    }
+    EXPECT_EQ(wrong.load(), 0);
+    for (int i = 0; i < 60000; i += 997)
+    {
+        EXPECT_STREQ(added[i].GetText(), ("Added_" + std::to_string(i)).c_str());
+    }
+    EXPECT_EQ(HashedStringTable::GetInstance()->GetStats().strings, kKnown + 60000 + 1);
+}
+
+TEST_F(HashedStringTest, InterningHashesEveryLengthAndByteAsHashDoes)
+{
+    std::mt19937 random(11);
+    const char alphabet[] = "aZ_9/\x7F\x80\xE9\xFF@[`{AzQq";
+    for (int length = 0; length < 41; ++length)
+    {
+        for (int sample = 0; sample < 20; ++sample)
+        {
+            std::string text;
+            for (int i = 0; i < length; ++i)
+            {
+                text += alphabet[random() % (sizeof(alphabet) - 1)];
+            }
+            const uint32_t hash = HashedString::Hash(text.c_str());
+            EXPECT_EQ(HashedString::FromText(text.c_str()).GetBucket(), hash & 0x3FF) << length;
+            EXPECT_EQ(HashedString::FromBytes(text.data(), text.size()).GetBucket(), hash & 0x3FF) << length;
+        }
+    }
+}
+
+TEST_F(HashedStringTest, InterningIntoAnotherBucketWalksThatChainAlone)
+{
+    HashedStringTable* table = HashedStringTable::GetInstance();
+    const std::string other = NameInBucket(5);
+    EXPECT_EQ(table->Intern(other.c_str(), 5, false), 0);
+    // "abc" belongs to bucket 139; put into bucket 5 it is an entry of that chain only.
+    EXPECT_EQ(table->Intern("abc", 5, false), 1);
+    EXPECT_EQ(table->Intern("ABC", 5, false), 1);
+    EXPECT_EQ(table->Intern("ABC", 5, true), 2);
+    EXPECT_STREQ(table->GetText(1, 5), "abc");
+    EXPECT_STREQ(table->GetText(2, 5), "ABC");
+    EXPECT_EQ(HashedString::FromText("Abc").GetId(), 139u);
+    EXPECT_STREQ(HashedString::FromText("ABC").GetText(), "Abc");
+    EXPECT_EQ(table->Intern("abc", 139, false), 0);
 }

@@ -334,3 +334,68 @@ TEST_F(PackageTest, EntryNamesEndingInAnImageByteKeepTheirSize)
 }
 
 } // namespace
+
+TEST_F(PackageTest, DuplicateNamesFindTheFirstEntryInAnyCaseAmongMany)
+{
+    std::vector<packagetest::RawEntry> entries;
+    for (int i = 0; i < 3000; ++i)
+    {
+        entries.push_back({"Data\\File" + std::to_string(i) + ".vdd", "data " + std::to_string(i)});
+    }
+    // Later records repeating earlier names, in other letter cases.
+    entries.push_back({"DATA\\FILE7.VDD", "second seven"});
+    entries.push_back({"Dup.txt", "first dup"});
+    entries.push_back({"dup.TXT", "second dup"});
+    const std::string path = Write("many.vpk", Package(entries));
+    VPackage package;
+    ASSERT_TRUE(package.Open(path.c_str()));
+    struct Case
+    {
+        const char* name;
+        int32_t index;
+        const char* data;
+    };
+    const Case cases[] = {
+        {"data\\file7.vdd", 7, "data 7"},         {"Data\\File2999.vdd", 2999, "data 2999"},
+        {"DUP.txt", 3001, "first dup"},           {"data\\file0.vdd", 0, "data 0"},
+        {"Data\\File3000.vdd", -1, "<missing>"},  {"Data\\File7.vd", -1, "<missing>"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(package.FindEntry(c.name), c.index) << c.name;
+        EXPECT_EQ(Read(package, c.name), c.data) << c.name;
+    }
+    // A reopened package forgets the names of the one before.
+    package.Close();
+    EXPECT_EQ(package.FindEntry("dup.txt"), -1);
+    const std::string other = Write("other.vpk", Package({{"Other.txt", "o"}}));
+    ASSERT_TRUE(package.Open(other.c_str()));
+    EXPECT_EQ(package.FindEntry("dup.txt"), -1);
+    EXPECT_EQ(package.FindEntry("OTHER.TXT"), 0);
+}
+
+TEST_F(PackageTest, AddedEntriesGoAfterTheDataAsItStandsAfterCompact)
+{
+    // Entries at [16, 116) and [200, 300), directory at 300.
+    std::string bytes(".vpk\x02\x00\x00\x00", 8);
+    packagetest::AppendU32(bytes, 300);
+    packagetest::AppendU32(bytes, 512);
+    bytes += std::string(100, 'A') + std::string(84, '-') + std::string(100, 'B');
+    bytes += Record("first", 16, 100) + Record("second", 200, 100);
+    const std::string path = Write("grow.vpk", bytes);
+    VPackage package;
+    ASSERT_TRUE(package.Open(path.c_str()));
+    ASSERT_TRUE(package.AddEntry("third", "CCC", 3));
+    EXPECT_EQ(package.GetEntry(2).offset, 300u);
+    package.Compact();
+    EXPECT_EQ(package.GetEntry(2).offset, 216u);
+    ASSERT_TRUE(package.AddEntry("fourth", "DD", 2));
+    EXPECT_EQ(package.GetEntry(3).offset, 219u);
+    EXPECT_FALSE(package.AddEntry("THIRD", "x", 1));
+    ASSERT_TRUE(package.WriteDirectory());
+    VPackage again;
+    ASSERT_TRUE(again.Open(path.c_str()));
+    EXPECT_EQ(Read(again, "second"), std::string(100, 'B'));
+    EXPECT_EQ(Read(again, "third"), "CCC");
+    EXPECT_EQ(Read(again, "fourth"), "DD");
+}

@@ -425,8 +425,9 @@ TEST_F(SaveMgrTest, DiskFullMidwayLeavesTheOldSaveLoadable)
         EXPECT_FALSE(failing.Save(Id("slot1"), Id("a"))) << limit;
         EXPECT_EQ(Content(FileOf(mgr, "slot1", "a")), old);
         EXPECT_FALSE(fs::exists(FileOf(mgr, "slot1", "a") + ".new"));
-        // The backup of the old file stays, as the save did not finish.
-        EXPECT_EQ(Content(FileOf(mgr, "slot1", "a", true)), old);
+        // The old file is still whole in its place, so the backup made for
+        // this save is not left behind as a second copy.
+        EXPECT_FALSE(fs::exists(FileOf(mgr, "slot1", "a", true))) << limit;
         VSaveMgr reader;
         ASSERT_TRUE(reader.Load(Id("slot1"), Id("a")));
         EXPECT_EQ(ChildValue(reader.GetRecord(1), "Gold"), "10");

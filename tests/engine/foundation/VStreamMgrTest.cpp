@@ -276,3 +276,38 @@ TEST_F(StreamMgrTest, NoManagerIsMadeWhileTheProgramExits)
 }
 
 } // namespace
+
+TEST_F(StreamMgrTest, FolderReadsAgreeWithFindSourceOnWhichSourceHoldsAPath)
+{
+    // The first folder holds a folder, not a file, under one name and a file
+    // spelt in other letter cases under another; the second holds both as files.
+    std::filesystem::create_directories(folder.Path("first/Data/Shadow.vdd"));
+    Write("first/Data/Mixed.VDD", "first mixed");
+    std::filesystem::create_directories(folder.Path("second/Data"));
+    Write("second/Data/Shadow.vdd", "second shadow");
+    Write("second/Data/mixed.vdd", "second mixed");
+    Write("second/Data/Empty.vdd", "");
+    mgr->AddFolderSource(folder.Path("first").c_str());
+    mgr->AddFolderSource(folder.Path("second").c_str());
+    struct Case
+    {
+        const char* path;
+        int32_t source;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"Data\\Shadow.vdd", 1, "second shadow"}, {"data\\mixed.vdd", 0, "first mixed"},
+        {"DATA\\MIXED.vdd", 0, "first mixed"},    {"Data\\Empty.vdd", 1, ""},
+        {"Data\\None.vdd", -1, "<missing>"},      {"Data", -1, "<missing>"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(mgr->FindSource(c.path, false), c.source) << c.path;
+        char* buffer = nullptr;
+        int64_t size = 0;
+        const bool read = mgr->ReadFile(c.path, &buffer, &size, false);
+        EXPECT_EQ(read, c.source >= 0) << c.path;
+        EXPECT_EQ(read ? TakeText(buffer, size) : std::string("<missing>"), c.text) << c.path;
+    }
+    EXPECT_TRUE(boxes->GetMessageBoxes().empty());
+}

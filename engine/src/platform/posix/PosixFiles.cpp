@@ -196,6 +196,30 @@ bool FolderExists(const std::string& path)
     return !path.empty() && stat(path.c_str(), &facts) == 0 && S_ISDIR(facts.st_mode);
 }
 
+std::FILE* OpenRegularFile(const std::string& path, std::uint64_t& size)
+{
+    size = 0;
+    if (path.empty())
+    {
+        return nullptr;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+    {
+        return nullptr;
+    }
+    struct stat facts
+    {
+    };
+    if (fstat(fileno(file), &facts) != 0 || !S_ISREG(facts.st_mode))
+    {
+        std::fclose(file);
+        return nullptr;
+    }
+    size = static_cast<std::uint64_t>(facts.st_size);
+    return file;
+}
+
 bool GetFileInfo(const std::string& path, FileInfo& out)
 {
     struct stat facts
@@ -238,6 +262,24 @@ bool CopyFile(const std::string& source, const std::string& destination)
     }
     bool ok = CopyContents(from.Get(), to.Get());
     return to.Close() && ok;
+}
+
+bool LinkFile(const std::string& existing, const std::string& newPath)
+{
+    return !existing.empty() && !newPath.empty() && FileExists(existing) &&
+           link(existing.c_str(), newPath.c_str()) == 0;
+}
+
+bool IsSameFile(const std::string& a, const std::string& b)
+{
+    struct stat first
+    {
+    };
+    struct stat second
+    {
+    };
+    return !a.empty() && !b.empty() && stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 bool DeleteFile(const std::string& path)
