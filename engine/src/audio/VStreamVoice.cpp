@@ -265,6 +265,29 @@ void VStreamVoice::RefillFromData()
     }
     const uint32_t size = buffer->GetSize();
     const uint32_t advanced = (play + size - lastPlayCursor) % size;
+    if (ending)
+    {
+        // What the cursor passed is silence now; once a whole lap since the
+        // data ended has played, the sound is over.
+        platform::SoundRegion played;
+        if (advanced > 0 && buffer->Lock(lastPlayCursor, advanced, false, played))
+        {
+            std::memset(played.part1, 0, played.bytes1);
+            if (played.part2 != nullptr)
+            {
+                std::memset(played.part2, 0, played.bytes2);
+            }
+            buffer->Unlock(played);
+        }
+        lastPlayCursor = play;
+        endCountdown -= static_cast<int64_t>(advanced);
+        if (endCountdown <= 0)
+        {
+            DoStop();
+            buffer->SetCurrentPosition(0);
+        }
+        return;
+    }
     if (advanced <= GetRefillThreshold())
     {
         return;
@@ -290,9 +313,9 @@ void VStreamVoice::RefillFromData()
         }
         if (ReadData(parts[i], sizes[i]))
         {
+            // Everything up to here plays out before the silence: one more lap.
             ending = true;
-            DoStop();
-            DoPlay(!stopAtEnd, true);
+            endCountdown = size;
         }
     }
     buffer->Unlock(region);

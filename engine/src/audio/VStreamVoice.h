@@ -4,9 +4,10 @@
 // commands that the voice carries out at its next refill. One recursive
 // mutex, shared by every voice, guards the queues and the buffer calls.
 //
-// A buffer always plays looping while data remains; when a play that does
-// not loop runs out of data, the buffer is switched to play on to its end
-// and stop there ("ending"); the next refill rewinds it.
+// A buffer always plays looping. When a play that does not loop runs out of
+// data ("ending"), the buffer plays one more lap (all it still holds, then
+// silence) and stops at position 0; the next refill rewinds it, so a later
+// Play starts from the beginning.
 #pragma once
 
 #include "audio/VSound.h"
@@ -96,6 +97,7 @@ public:
     uint32_t lastPlayCursor = 0;
     bool stopAtEnd = false;
     bool ending = false;
+    int64_t endCountdown = 0; // bytes left to play once ending
     float volume = 1.0f;
     float pan = 0.0f;
     VArray<VStreamCommand> commands;
