@@ -242,35 +242,48 @@ uint32_t VAudioMgr::MusicThreadMain(void* userData)
 
 void VAudioMgr::StopMusicThread()
 {
-    if (mThread == nullptr || !mThread->started)
+    if (mThread == nullptr)
     {
         musicThreadRunning = false;
         return;
     }
     ThreadState& t = *mThread;
-    UnlockAudio();
+    if (t.started)
     {
-        std::lock_guard<platform::Mutex> guard(t.audioMutex);
-        t.quit = true;
-    }
-    for (;;)
-    {
+        UnlockAudio();
         {
             std::lock_guard<platform::Mutex> guard(t.audioMutex);
-            if (t.done)
-            {
-                break;
-            }
+            t.quit = true;
         }
-        platform::YieldThread();
+        for (;;)
+        {
+            {
+                std::lock_guard<platform::Mutex> guard(t.audioMutex);
+                if (t.done)
+                {
+                    break;
+                }
+            }
+            platform::YieldThread();
+        }
+        // Past its last touch of the shared state.
+        t.handle.Wait();
+        t.started = false;
     }
-    // Past its last touch of the shared state.
-    t.handle.Wait();
-    t.started = false;
     musicThreadRunning = false;
-    // Voices left over are the thread's no more; the main thread finishes them.
+    // Voices handed over but never taken by a lap are finished here.
     for (VStreamVoice* voice : t.removalQueue)
     {
+        for (VArray<VStreamVoice*>* list : {&t.active, &t.startQueue})
+        {
+            for (uint32_t i = list->count; i-- > 0;)
+            {
+                if ((*list)[i] == voice)
+                {
+                    list->RemoveAt(i);
+                }
+            }
+        }
         voice->Close();
         delete voice;
     }
