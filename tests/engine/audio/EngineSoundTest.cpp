@@ -74,11 +74,13 @@ TEST_F(EngineSoundTest, TheStingerReachesSdlsDiskDriver)
     ASSERT_TRUE(opened);
     VSound* sound = audio->LoadSound("fts3.wav", Id("Stinger"), HashedString::None(), false);
     ASSERT_NE(sound, nullptr);
-    ASSERT_NE(audio->PlaySound(Id("Stinger")), nullptr);
     // The disk driver writes as fast as it can; wait until the file holds
-    // the stinger and then some.
-    const uintmax_t wanted = stinger.size() * 4 + 44100 * 4;
-    for (int i = 0; i < 1000; ++i)
+    // what it had when the play started, the stinger and then some.
+    std::error_code noFile;
+    const uintmax_t before = std::filesystem::file_size(out, noFile);
+    ASSERT_NE(audio->PlaySound(Id("Stinger")), nullptr);
+    const uintmax_t wanted = (noFile ? 0 : before) + stinger.size() * 4 + 44100 * 4;
+    for (int i = 0; i < 3000; ++i)
     {
         std::error_code ignored;
         if (std::filesystem::file_size(out, ignored) > wanted && !ignored)
