@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
 
-.PHONY: all deps test bench fuzz run clean
+.PHONY: all deps test bench fuzz run clean tsan-audio
 
 all: test
 
@@ -16,6 +16,15 @@ build/test/build.ninja: CMakeLists.txt | deps
 test: deps build/test/build.ninja
 	cmake --build build/test -j $(JOBS)
 	cd build/test && VOST_PLATFORM=null SDL_VIDEODRIVER=offscreen ctest -j $(JOBS) --output-on-failure
+
+build/tsan/build.ninja: CMakeLists.txt | deps
+	cmake -S . -B build/tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-fsanitize=thread -g -O1" \
+	    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" -DVOST_TESTS=ON
+
+# The audio tests under ThreadSanitizer: the music thread, the mixer and SDL's audio thread.
+tsan-audio: deps build/tsan/build.ninja
+	cmake --build build/tsan -j $(JOBS) --target test_audio
+	build/tsan/tests/engine/audio/test_audio
 
 build/release/build.ninja: CMakeLists.txt | deps
 	cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVOST_TESTS=OFF -DVOST_BENCH=ON

@@ -66,6 +66,11 @@ void VCoreApp::SetDoLogging(bool)
 {
 }
 
+bool VCoreApp::HasWindowFocus() const
+{
+    return true;
+}
+
 VCoreApp* VCoreApp::GetInstance()
 {
     VCoreApp* app = gApp.load();

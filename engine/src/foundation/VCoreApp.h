@@ -65,6 +65,11 @@ public:
     virtual float AdjustTopMenuXOffset(float offset) const;
     virtual float GetTopMenuYOffset() const;
 
+    // --- what the audio manager asks of the application ---
+    // Whether the program's window has the focus (sounds made with
+    // "MuteWhenUnfocused" fall silent without it). True without a window.
+    virtual bool HasWindowFocus() const;
+
     // The application object. When none is stored and the exiting flag is
     // clear, a bare VCoreApp is created and stored; when the exiting flag is
     // set, null is returned and nothing is created. Safe from any thread.

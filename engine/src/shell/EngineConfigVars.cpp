@@ -350,12 +350,16 @@ void VBaseGame::OnAudioConfigChanged()
     }
     const HashedString section = Id("Audio");
     const float volume = FloatOr(section, "Volume", 0.0f);
-    audio->masterVolume = BoolOr(section, "Mute", false) ? 0.0f : volume;
-    // The SFX and BGM sound groups take their volumes here once sound groups exist.
-    audio->multiSynthExclusiveChannels = BoolOr(section, "MultiSynthExclusiveChannels", false);
-    audio->streamWriteDelay = FloatOr(section, "StreamWriteDelay", audio->streamWriteDelay);
+    audio->SetMasterVolume(BoolOr(section, "Mute", false) ? 0.0f : volume);
     audio->musicVolume = FloatOr(section, "MusicVolume", audio->musicVolume);
     audio->soundVolume = FloatOr(section, "SoundVolume", audio->soundVolume);
+    if (const VBaseGame* game = VBaseGame::GetInstance())
+    {
+        audio->SetGroupVolume(game->GetSfxGroupId(), audio->soundVolume);
+        audio->SetGroupVolume(game->GetBgmGroupId(), audio->musicVolume);
+    }
+    audio->multiSynthExclusiveChannels = BoolOr(section, "MultiSynthExclusiveChannels", false);
+    audio->streamWriteDelay = FloatOr(section, "StreamWriteDelay", audio->streamWriteDelay);
 }
 
 void VBaseGame::OnMouseScalarChanged()

@@ -123,6 +123,11 @@ bool VBaseGame::IsCoreApp() const
     return false;
 }
 
+bool VBaseGame::HasWindowFocus() const
+{
+    return mWindow == nullptr || mWindow->HasFocus();
+}
+
 bool VBaseGame::DoLogging() const
 {
     static const HashedString key = Id("DoLogging");

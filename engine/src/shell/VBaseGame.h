@@ -124,6 +124,10 @@ public:
     // notifying its callback when the value changes.
     void SetDoLogging(bool enabled) override;
 
+    // --- what the audio manager asks of the application ---
+    // The main window's focus; true without a window.
+    bool HasWindowFocus() const override;
+
     // --- slots of the base game, in slot order ---
     virtual void StopAllSounds();
     // False once the program is exiting; a quit from the system calls Exiting.

@@ -416,9 +416,33 @@ bool VBaseGame::initSubSystems()
     renderer->EndScene();
     renderer->present();
 
-    // The audio device and its music thread join here once they exist.
     StepLog(" -- Init audio");
-    VAudioMgr::GetInstance();
+    if (VAudioMgr* audio = VAudioMgr::GetInstance())
+    {
+        // The music thread waits on the audio lock until the settings are in.
+        audio->InitDevice(mWindow.get());
+        const HashedString section = Id("Audio");
+        const VConfigVar* mute = FindConfigVar(section, Id("Mute"));
+        const VConfigVar* volume = FindConfigVar(section, Id("Volume"));
+        const float gain = volume != nullptr ? volume->value.f : 0.7f;
+        audio->SetMasterVolume(mute != nullptr && mute->value.b ? 0.0f : gain);
+        auto setting = [&](const char* key, float fallback) {
+            const VConfigVar* var = FindConfigVar(section, Id(key));
+            return var != nullptr ? var->value.f : fallback;
+        };
+        audio->streamLength = setting("StreamLength", 0.5f);
+        audio->streamUpdateFraction = setting("StreamUpdatePercent", 0.25f);
+        audio->streamWriteDelay = setting("StreamWriteDelay", 0.05f);
+        const VConfigVar* unfocused = FindConfigVar(section, Id("MuteWhenUnfocused"));
+        audio->muteWhenUnfocused = unfocused != nullptr && unfocused->value.b;
+        const VConfigVar* exclusive = FindConfigVar(section, Id("MultiSynthExclusiveChannels"));
+        audio->multiSynthExclusiveChannels = exclusive != nullptr && exclusive->value.b;
+        const VConfigVar* rate = FindConfigVar(section, Id("MultiSynthRate"));
+        audio->synthRate = rate != nullptr ? rate->value.i : 44100;
+        audio->musicVolume = setting("MusicVolume", audio->musicVolume);
+        audio->soundVolume = setting("SoundVolume", audio->soundVolume);
+        audio->UnlockAudio();
+    }
     return true;
 }
 
@@ -483,6 +507,12 @@ void VBaseGame::CreateRenderPasses()
 void VBaseGame::CreateSoundGroups()
 {
     StepLog("VBaseGame::CreateSoundGroups");
+    if (VAudioMgr* audio = VAudioMgr::GetInstance())
+    {
+        audio->CreateGroup(GetSfxGroupId());
+        audio->CreateGroup(GetBgmGroupId());
+        OnAudioConfigChanged();
+    }
 }
 
 // --- postinit ---

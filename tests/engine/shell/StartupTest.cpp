@@ -1,6 +1,8 @@
 // Start-up: the step order in the log, a failed graphics device, the start-up queue.
 #include "ShellTestSupport.h"
 
+#include "audio/VAudioMgr.h"
+#include "audio/VSoundGroup.h"
 #include "foundation/VConfigVarMgr.h"
 #include "menus/VMenu.h"
 #include "platform/null/NullGraphicsDevice.h"
@@ -294,3 +296,53 @@ TEST_F(StartupTest, ExitDuringTheChainOpensNoTitleMenu)
     EXPECT_EQ(record.worldsShown, 0);
 }
 } // namespace
+
+// What start-up leaves in the audio manager, seen from the first frame.
+class AudioCheckGame : public shelltest::CountingGame
+{
+public:
+    void Render() override
+    {
+        CountingGame::Render();
+        VAudioMgr* audio = VAudioMgr::GetExisting();
+        if (seen || audio == nullptr)
+        {
+            return;
+        }
+        seen = true;
+        device = audio->GetDevice() != nullptr;
+        thread = audio->musicThreadRunning;
+        master = audio->GetMasterVolume();
+        const VSoundGroup* sfxGroup = audio->FindGroup(GetSfxGroupId());
+        const VSoundGroup* bgmGroup = audio->FindGroup(GetBgmGroupId());
+        sfx = sfxGroup != nullptr ? sfxGroup->volume : -1.0f;
+        bgm = bgmGroup != nullptr ? bgmGroup->volume : -1.0f;
+        streamLength = audio->GetStreamLength();
+    }
+    bool seen = false;
+    bool device = false;
+    bool thread = false;
+    float master = -1.0f;
+    float sfx = -1.0f;
+    float bgm = -1.0f;
+    float streamLength = -1.0f;
+};
+
+TEST_F(StartupTest, AudioComesUpWithTheSettingsAndBothGroups)
+{
+    auto* checking = new AudioCheckGame();
+    VCoreApp::SetStored(checking);
+    delete env.game;
+    env.game = checking;
+    checking->quitAfterFrames = 2;
+    checking->Run(nullptr, nullptr, "", 0);
+    ASSERT_TRUE(checking->seen);
+    EXPECT_TRUE(checking->device);
+    EXPECT_TRUE(checking->thread);
+    EXPECT_FLOAT_EQ(checking->master, 0.7f);
+    EXPECT_FLOAT_EQ(checking->sfx, 0.7f);
+    EXPECT_FLOAT_EQ(checking->bgm, 0.3f);
+    EXPECT_FLOAT_EQ(checking->streamLength, 0.5f);
+    VAudioMgr* audio = VAudioMgr::GetExisting();
+    EXPECT_TRUE(audio == nullptr || !audio->musicThreadRunning) << "stopped at shutdown";
+}
