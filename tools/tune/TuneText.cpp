@@ -155,7 +155,7 @@ bool RenderChannel(int index, const Channel& channel, const Settings& settings, 
             return fail(std::string("unknown command '") + c + "'");
         }
         int semitone = rest ? 0 : 12 * (octave + 1) + kNoteOffsets[c - 'a'];
-        if (!rest && at < t.size() && (t[at] == '+' || t[at] == '#' || t[at] == '-'))
+        if (!rest && at < t.size() && (t[at] == '+' || t[at] == '-'))
         {
             semitone += t[at] == '-' ? -1 : 1;
             ++at;

@@ -9,7 +9,7 @@
 //   vibrato <n> <delay> <depth> <period>      after delay frames, +-depth semitones every period frames
 //   pulse1 | pulse2 | triangle | noise <mml>  channel text; lines of one channel join
 // Channel text (letters in either case; spaces and "|" are ignored):
-//   c d e f g a b   a note, then "+" or "#" (sharp) or "-" (flat), a length and "." (dotted)
+//   c d e f g a b   a note, then "+" (sharp) or "-" (flat), a length and "." (dotted)
 //   r               a rest (keeps the last pitch, silent), with a length
 //   o<n> < >        octave 0-19 (o4 a is 440 Hz; noise wants o10 and up), down, up
 //   l<n>            the length of notes without one: 1 whole, 4 quarter, 8 eighth ...
