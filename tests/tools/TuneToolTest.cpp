@@ -65,10 +65,14 @@ TEST(TuneText, NotesBecomeFrames)
         {"tempo 150\npulse1 a4", 24, {{0, 0, 69, 15, 2, 0}, {23, 0, 69, 15, 2, 0}}},
         {"tempo 150\npulse1 l8 c d", 24, {{0, 0, 60, 15, 2, 0}, {12, 0, 62, 15, 2, 0}}},
         {"tempo 150\npulse1 c4. d8", 48, {{35, 0, 60, 15, 2, 0}, {36, 0, 62, 15, 2, 0}}},
-        {"tempo 150\npulse2 w1 v9 o3 c+ d- e+", 72, {{0, 1, 49, 9, 1, 0}, {24, 1, 49, 9, 1, 0}, {48, 1, 53, 9, 1, 0}}},
+        {"tempo 150\npulse2 w1 v9 o3 c+ d- e+",
+         72,
+         {{0, 1, 49, 9, 1, 0}, {24, 1, 49, 9, 1, 0}, {48, 1, 53, 9, 1, 0}}},
         {"tempo 150\npulse1 > c < < c", 48, {{0, 0, 72, 15, 2, 0}, {24, 0, 48, 15, 2, 0}}},
         // A rest keeps the pitch and falls silent; channels that end early hold silence.
-        {"tempo 150\npulse1 g r\ntriangle c1", 96, {{30, 0, 67, 0, 2, 0}, {60, 0, 67, 0, 2, 0}, {95, 2, 60, 15, 0, 0}}},
+        {"tempo 150\npulse1 g r\ntriangle c1",
+         96,
+         {{30, 0, 67, 0, 2, 0}, {60, 0, 67, 0, 2, 0}, {95, 2, 60, 15, 0, 0}}},
         {"tempo 150\nnoise o11 s1 c s0 c", 48, {{0, 3, 144, 15, 1, 3}, {24, 3, 144, 15, 0, 3}}},
         {"tempo 150\nnoise w3 c", 24, {{0, 3, 60, 15, 0, 3}}},
         {"tempo 150\ntriangle w3 c", 24, {{0, 2, 60, 15, 0, 0}}},
@@ -141,7 +145,9 @@ TEST(TuneText, LoopOnceAndRefusals)
         {"loop 30\npulse1 c", "loop point"},
         {"loop -1\npulse1 c", "loop"},
         {"once now", "once"},
-        {"tempo 1\npulse1 l1 c c c c c c c c c c c c c c c c c c c c c c c c c c c c c c c c c c c c c c c c c c", "ten minutes"},
+        {"tempo 1\npulse1 l1 c c c c c c c c c c c c c c c c c c c c c c c c c c c c c c c c c c c c c c c c "
+         "c c",
+         "ten minutes"},
     };
     for (const auto& c : bad)
     {
@@ -187,7 +193,10 @@ TEST(TuneTool, WritesTunesAndPreviews)
     for (const auto& r : rates)
     {
         const std::string wav = folder.Path() + "/t" + std::to_string(r.asked) + ".wav";
-        ASSERT_EQ(std::system((tool + " --wav --rate " + std::to_string(r.asked) + " '" + text + "' '" + wav + "'").c_str()), 0);
+        ASSERT_EQ(
+            std::system((tool + " --wav --rate " + std::to_string(r.asked) + " '" + text + "' '" + wav + "'")
+                            .c_str()),
+            0);
         std::ifstream w(wav, std::ios::binary);
         const std::string wave((std::istreambuf_iterator<char>(w)), std::istreambuf_iterator<char>());
         ASSERT_GT(wave.size(), 44u);
@@ -196,7 +205,8 @@ TEST(TuneTool, WritesTunesAndPreviews)
         std::memcpy(&rate, wave.data() + 24, 4);
         std::memcpy(&dataBytes, wave.data() + 40, 4);
         EXPECT_EQ(rate, r.rate);
-        EXPECT_EQ(dataBytes / 2, static_cast<uint32_t>(std::ceil(48.0 * VSynthTune::kFrameTime * r.rate))) << r.asked;
+        EXPECT_EQ(dataBytes / 2, static_cast<uint32_t>(std::ceil(48.0 * VSynthTune::kFrameTime * r.rate)))
+            << r.asked;
         int loud = 0;
         for (size_t i = 44; i + 1 < wave.size(); i += 2)
         {
@@ -206,7 +216,8 @@ TEST(TuneTool, WritesTunesAndPreviews)
         }
         EXPECT_GT(loud, 100) << r.asked;
     }
-    EXPECT_NE(std::system((tool + " '" + folder.Path() + "/missing.tune' '" + vm2 + "' 2>/dev/null").c_str()), 0);
+    EXPECT_NE(std::system((tool + " '" + folder.Path() + "/missing.tune' '" + vm2 + "' 2>/dev/null").c_str()),
+              0);
     std::ofstream(text) << "pulse1 q\n";
     EXPECT_NE(std::system((tool + " '" + text + "' '" + vm2 + "' 2>/dev/null").c_str()), 0);
     EXPECT_NE(std::system((tool + " --bogus '" + text + "' '" + vm2 + "' 2>/dev/null").c_str()), 0);

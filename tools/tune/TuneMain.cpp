@@ -27,8 +27,9 @@ namespace
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: tune <in.tune> <out.vm2>\n"
-                         "       tune --wav [--rate <hz>] [--seconds <s>] [--effect <word>]... <in.tune> <out.wav>\n");
+    std::fprintf(
+        stderr, "usage: tune <in.tune> <out.vm2>\n"
+                "       tune --wav [--rate <hz>] [--seconds <s>] [--effect <word>]... <in.tune> <out.wav>\n");
     return 2;
 }
 

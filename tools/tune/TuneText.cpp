@@ -86,7 +86,8 @@ bool RenderChannel(int index, const Channel& channel, const Settings& settings, 
     double lastPitch = 69.0;
     double position = 0.0; // frames, exact
     const double wholeFrames = 3600.0 / settings.tempo * 4.0;
-    const auto fail = [&](const std::string& why) {
+    const auto fail = [&](const std::string& why)
+    {
         error = "line " + std::to_string(channel.firstLine) + ": " + why;
         return false;
     };
@@ -218,9 +219,11 @@ uint32_t MakeNoteWord(double pitch, int volume, int mode, int kind)
 {
     pitch = std::clamp(pitch, 0.0, 255.0 + 65535.0 / 65536.0);
     const double whole = std::floor(pitch);
-    const uint32_t fraction = std::min<uint32_t>(static_cast<uint32_t>(std::lround((pitch - whole) * 65536.0)), 65535u);
-    return fraction | static_cast<uint32_t>(whole) << 16 | static_cast<uint32_t>(std::clamp(volume, 0, 15)) << 24 |
-           static_cast<uint32_t>(mode & 3) << 28 | static_cast<uint32_t>(kind & 3) << 30;
+    const uint32_t fraction =
+        std::min<uint32_t>(static_cast<uint32_t>(std::lround((pitch - whole) * 65536.0)), 65535u);
+    return fraction | static_cast<uint32_t>(whole) << 16 |
+           static_cast<uint32_t>(std::clamp(volume, 0, 15)) << 24 | static_cast<uint32_t>(mode & 3) << 28 |
+           static_cast<uint32_t>(kind & 3) << 30;
 }
 
 bool CompileTune(const std::string& text, CompiledTune& out, std::string& error)
@@ -247,7 +250,8 @@ bool CompileTune(const std::string& text, CompiledTune& out, std::string& error)
         {
             args.push_back(w);
         }
-        const auto fail = [&](const std::string& why) {
+        const auto fail = [&](const std::string& why)
+        {
             error = "line " + std::to_string(number) + ": " + why;
             return false;
         };
@@ -315,7 +319,8 @@ bool CompileTune(const std::string& text, CompiledTune& out, std::string& error)
             int id = 0;
             Vibrato v;
             if (args.size() != 4 || !ParseInt(args[0], 1, 99, id) || !ParseInt(args[1], 0, 100000, v.delay) ||
-                !ParseDouble(args[2], v.depth) || std::fabs(v.depth) > 12.0 || !ParseInt(args[3], 1, 100000, v.period))
+                !ParseDouble(args[2], v.depth) || std::fabs(v.depth) > 12.0 ||
+                !ParseInt(args[3], 1, 100000, v.period))
             {
                 return fail("vibrato takes a number 1-99, a delay, a depth (at most 12) and a period");
             }
@@ -359,7 +364,8 @@ bool CompileTune(const std::string& text, CompiledTune& out, std::string& error)
 std::vector<uint8_t> MakeVm2(const CompiledTune& tune)
 {
     std::vector<uint8_t> bytes;
-    const auto put32 = [&](uint32_t v) {
+    const auto put32 = [&](uint32_t v)
+    {
         for (int i = 0; i < 4; ++i)
         {
             bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));

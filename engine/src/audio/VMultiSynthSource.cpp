@@ -6,7 +6,9 @@
 
 #include <cstring>
 
-VMultiSynthSource::VMultiSynthSource(int32_t requestedRate) : outputRate(ChooseRate(requestedRate)) {}
+VMultiSynthSource::VMultiSynthSource(int32_t requestedRate) : outputRate(ChooseRate(requestedRate))
+{
+}
 
 int32_t VMultiSynthSource::ChooseRate(int32_t requestedRate)
 {

@@ -212,7 +212,8 @@ void VMultiSynthVoice::RenderQueue(uint32_t play, uint32_t write, uint32_t count
         {
             const float delay = audio != nullptr ? audio->streamWriteDelay.load() : 0.0f;
             const float bytesPerSecond = rate * 2.0f;
-            double ahead = std::trunc(static_cast<double>(bytesPerSecond / 2.0f) * static_cast<double>(delay));
+            double ahead =
+                std::trunc(static_cast<double>(bytesPerSecond / 2.0f) * static_cast<double>(delay));
             ahead = std::clamp(ahead, 0.0, static_cast<double>(size));
             const uint32_t s = static_cast<uint32_t>(ahead) & ~1u;
             tune.writePosition = static_cast<int32_t>(((static_cast<uint64_t>(write) + s) % size) & ~1u);
@@ -275,7 +276,8 @@ void VMultiSynthVoice::Refill(VRefillStats& stats)
     std::lock_guard<platform::Mutex> guard(GetVoiceMutex());
     platform::SoundBuffer* buffer = GetBuffer();
     const auto finish = [&] {
-        stats.writeDuration = std::chrono::duration<float>(std::chrono::steady_clock::now() - started).count();
+        stats.writeDuration =
+            std::chrono::duration<float>(std::chrono::steady_clock::now() - started).count();
     };
     uint32_t play = 0;
     uint32_t write = 0;
@@ -305,7 +307,8 @@ void VMultiSynthVoice::Refill(VRefillStats& stats)
     const uint32_t gap = (write + size - play) % size;
     stats.cursorGap = gap;
     const uint32_t count = std::min(2 * advanced, size - gap) & ~1u;
-    stats.stepLockRatio = previousCount != 0 ? static_cast<float>(advanced) / static_cast<float>(previousCount) : 0.0f;
+    stats.stepLockRatio =
+        previousCount != 0 ? static_cast<float>(advanced) / static_cast<float>(previousCount) : 0.0f;
     previousCount = count;
     if (count == 0 || count < GetRefillThreshold())
     {
@@ -350,7 +353,8 @@ void VMultiSynthVoice::Refill(VRefillStats& stats)
     if (buffer->Lock(write, count, false, region))
     {
         const uint8_t* bytes = reinterpret_cast<const uint8_t*>(sampleBuffer.data());
-        std::memcpy(region.part1, bytes + (write & ~1u), std::min<uint32_t>(region.bytes1, size - (write & ~1u)));
+        std::memcpy(region.part1, bytes + (write & ~1u),
+                    std::min<uint32_t>(region.bytes1, size - (write & ~1u)));
         if (region.part2 != nullptr)
         {
             std::memcpy(region.part2, bytes, std::min(region.bytes2, size));

@@ -31,8 +31,8 @@ public:
     {
         uint8_t b[4] = {0, 0, 0, 0};
         Take(b, 4);
-        return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
-               static_cast<uint32_t>(b[3]) << 24;
+        return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+               static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
     }
 
     size_t Left() const { return mSize - mAt; }
@@ -45,7 +45,8 @@ private:
 
 bool Refuse(const char* fileName, const char* why)
 {
-    VLog::Log((std::string("Audio: tune \"") + (fileName != nullptr ? fileName : "") + "\" refused: " + why).c_str());
+    VLog::Log((std::string("Audio: tune \"") + (fileName != nullptr ? fileName : "") + "\" refused: " + why)
+                  .c_str());
     return false;
 }
 
@@ -155,7 +156,8 @@ VSynthNote VSynthTune::DecodeNote(uint32_t word)
 {
     static const float kDuties[4] = {0.125f, 0.25f, 0.5f, 0.75f};
     VSynthNote note;
-    const double pitch = static_cast<double>((word >> 16) & 0xFF) + static_cast<double>(word & 0xFFFF) / 65536.0;
+    const double pitch =
+        static_cast<double>((word >> 16) & 0xFF) + static_cast<double>(word & 0xFFFF) / 65536.0;
     note.step44 = static_cast<float>(std::pow(std::pow(2.0, 1.0 / 12.0), pitch - 69.0) * 440.0 / 44100.0);
     note.volume = static_cast<float>((word >> 24) & 0xF);
     const uint32_t mode = (word >> 28) & 3;
@@ -190,7 +192,9 @@ void VSynthTunePlay::AdvanceClock(float dt)
                 // Entries set from outside may carry any loop point: stay in the frames.
                 float whole = 0.0f;
                 const float fraction = std::modf(loopPoint, &whole);
-                frameIndex = whole >= 0.0f && whole < static_cast<float>(frames.count) ? static_cast<int32_t>(whole) : 0;
+                frameIndex = whole >= 0.0f && whole < static_cast<float>(frames.count)
+                                 ? static_cast<int32_t>(whole)
+                                 : 0;
                 if (fraction > 0.0f && fraction < 1.0f)
                 {
                     frameTime += fraction * VSynthTune::kFrameTime;

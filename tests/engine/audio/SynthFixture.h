@@ -32,12 +32,14 @@ struct Vm2
     std::vector<uint8_t> Bytes() const
     {
         std::vector<uint8_t> out;
-        const auto put = [&](const void* p, size_t n) {
+        const auto put = [&](const void* p, size_t n)
+        {
             const auto* b = static_cast<const uint8_t*>(p);
             out.insert(out.end(), b, b + n);
         };
-        const int32_t header[6] = {0x1234, major, minor, -7, bytesPerFrame,
-                                   dataBytes != -1 ? dataBytes : static_cast<int32_t>(words.size() * 4)};
+        const int32_t header[6] = {
+            0x1234, major,         minor,
+            -7,     bytesPerFrame, dataBytes != -1 ? dataBytes : static_cast<int32_t>(words.size() * 4)};
         put(header, sizeof header);
         if (major > 1 || (major == 1 && minor >= 1))
         {
@@ -51,7 +53,8 @@ struct Vm2
 };
 
 // A note word: semitone, volume, mode, kind.
-inline uint32_t Word(uint32_t semitone, uint32_t volume, uint32_t mode = 2, uint32_t kind = 0, uint32_t fraction = 0)
+inline uint32_t Word(uint32_t semitone, uint32_t volume, uint32_t mode = 2, uint32_t kind = 0,
+                     uint32_t fraction = 0)
 {
     return fraction | semitone << 16 | volume << 24 | mode << 28 | kind << 30;
 }

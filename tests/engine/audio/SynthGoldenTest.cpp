@@ -98,8 +98,8 @@ protected:
     VMultiSynthVoice* Load(VAudioMgr* audio, int32_t synthRate)
     {
         audio->synthRate = synthRate;
-        auto* voice =
-            dynamic_cast<VMultiSynthVoice*>(audio->LoadSound(nullptr, Id("MultiSynth"), HashedString::None(), true));
+        auto* voice = dynamic_cast<VMultiSynthVoice*>(
+            audio->LoadSound(nullptr, Id("MultiSynth"), HashedString::None(), true));
         if (voice != nullptr)
         {
             voice->Play(true);

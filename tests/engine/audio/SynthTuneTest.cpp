@@ -13,8 +13,8 @@ namespace
 
 bool IsEmptyTune(const VSynthTune& tune)
 {
-    return tune.frames.count == 1 && tune.loop && tune.loopPoint == 0.0f && tune.frames[0].notes[0].volume == 0.0f &&
-           tune.frames[0].notes[0].step44 == 0.0f;
+    return tune.frames.count == 1 && tune.loop && tune.loopPoint == 0.0f &&
+           tune.frames[0].notes[0].volume == 0.0f && tune.frames[0].notes[0].step44 == 0.0f;
 }
 
 // Samples of dt until the entry finishes; -1 when it runs past the limit.
@@ -59,15 +59,30 @@ TEST(SynthTuneRead, Files)
         {"2.0 once", {2, 0, 16, -1, 0, 0.0f, Frames(2, Word(69, 15))}, true, 2, false, 0.0f},
         {"1.0 has no flag and loops", {1, 0, 16, -1, 0, 1.0f, Frames(2, Word(69, 15))}, true, 2, true, 1.0f},
         {"0.9 has no flag either", {0, 9, 16, -1, 0, 0.0f, Frames(1, Word(60, 15))}, true, 1, true, 0.0f},
-        {"loop point clamped to the last frame", {1, 1, 16, -1, 1, 7.5f, Frames(3, Word(69, 15))}, true, 3, true, 2.0f},
+        {"loop point clamped to the last frame",
+         {1, 1, 16, -1, 1, 7.5f, Frames(3, Word(69, 15))},
+         true,
+         3,
+         true,
+         2.0f},
         {"negative loop point", {1, 1, 16, -1, 1, -4.0f, Frames(3, Word(69, 15))}, true, 3, true, 0.0f},
         {"loop point not a number", {1, 1, 16, -1, 1, nan, Frames(3, Word(69, 15))}, true, 3, true, 0.0f},
         {"no frames plays one silent frame", {1, 1, 16, 0, 0, 5.0f, {}}, true, 1, false, 0.0f},
-        {"bytes left over after the frames", {1, 1, 16, 20, 1, 0.0f, Frames(2, Word(69, 15))}, true, 1, true, 0.0f},
+        {"bytes left over after the frames",
+         {1, 1, 16, 20, 1, 0.0f, Frames(2, Word(69, 15))},
+         true,
+         1,
+         true,
+         0.0f},
         {"bytes per frame 0", {1, 1, 0, -1, 1, 0.0f, Frames(2, Word(69, 15))}, false, 1, true, 0.0f},
         {"bytes per frame 8", {1, 1, 8, -1, 1, 0.0f, Frames(2, Word(69, 15))}, false, 1, true, 0.0f},
         {"bytes per frame 32", {1, 1, 32, -1, 1, 0.0f, Frames(2, Word(69, 15))}, false, 1, true, 0.0f},
-        {"more frames promised than there", {1, 1, 16, 48, 1, 0.0f, Frames(2, Word(69, 15))}, false, 1, true, 0.0f},
+        {"more frames promised than there",
+         {1, 1, 16, 48, 1, 0.0f, Frames(2, Word(69, 15))},
+         false,
+         1,
+         true,
+         0.0f},
         {"negative data bytes", {1, 1, 16, -16, 1, 0.0f, Frames(2, Word(69, 15))}, false, 1, true, 0.0f},
         {"huge data bytes", {1, 1, 16, 0x7FFFFFF0, 1, 0.0f, Frames(2, Word(69, 15))}, false, 1, true, 0.0f},
         {"last frame cut", {1, 1, 16, -1, 1, 0.0f, Frames(2, Word(69, 15)), 1}, false, 1, true, 0.0f},

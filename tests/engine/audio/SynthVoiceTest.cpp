@@ -64,9 +64,16 @@ TEST(SynthMix, ConvertedSamples)
         float value;
         int16_t sample;
     } cases[] = {
-        {-1.0f, -32768}, {0.0f, -1}, {1.0f, 32767}, {0.5f, 16383}, {-0.5f, -16385},
-        {4.0f, 32767},   {-9.0f, -32768}, {std::numeric_limits<float>::infinity(), 32767},
-        {-std::numeric_limits<float>::infinity(), -32768}, {std::numeric_limits<float>::quiet_NaN(), -1},
+        {-1.0f, -32768},
+        {0.0f, -1},
+        {1.0f, 32767},
+        {0.5f, 16383},
+        {-0.5f, -16385},
+        {4.0f, 32767},
+        {-9.0f, -32768},
+        {std::numeric_limits<float>::infinity(), 32767},
+        {-std::numeric_limits<float>::infinity(), -32768},
+        {std::numeric_limits<float>::quiet_NaN(), -1},
     };
     for (const auto& c : cases)
     {
@@ -76,8 +83,10 @@ TEST(SynthMix, ConvertedSamples)
 
 TEST(SynthMix, TwoEqualTunesAreLouderThanTwiceOne)
 {
-    const VSynthTune tune = TuneOf(Vm2{1, 1, 16, -1, 1, 0.0f, Frames(10, Word(60, 15, 2), Word(67, 15, 1), Word(48, 15))});
-    const auto peak = [&](int copies) {
+    const VSynthTune tune =
+        TuneOf(Vm2{1, 1, 16, -1, 1, 0.0f, Frames(10, Word(60, 15, 2), Word(67, 15, 1), Word(48, 15))});
+    const auto peak = [&](int copies)
+    {
         VMultiSynthVoice voice(22050, 0);
         for (int i = 0; i < copies; ++i)
         {
@@ -97,9 +106,27 @@ TEST(SynthMix, TwoEqualTunesAreLouderThanTwiceOne)
     EXPECT_GT(two, 2 * one);
 }
 
+TEST(SynthMix, SilentFramesStillMoveThePhasesAndSetTheNoiseMode)
+{
+    const VSynthTune tune =
+        TuneOf(Vm2{1, 1, 16, -1, 1, 0.0f, Frames(4, Word(69, 0), Word(81, 0), Word(57, 0), Word(140, 0, 1, 3))});
+    VMultiSynthVoice voice(44100, 0);
+    voice.PlayTune(tune, HashedString::None(), 0);
+    for (int16_t s : RenderOffline(voice, 100))
+    {
+        ASSERT_EQ(s, -1);
+    }
+    const VSynthTunePlay& play = voice.tunes[1];
+    EXPECT_NEAR(play.phases[0], std::fmod(100.0 * 440.0 / 44100.0, 1.0), 1e-4);
+    EXPECT_NEAR(play.phases[1], std::fmod(100.0 * 880.0 / 44100.0, 1.0), 1e-4);
+    EXPECT_TRUE(voice.noiseShortMode);
+    EXPECT_NE(voice.noiseRegister, 1u) << "the noise clocks ran";
+}
+
 TEST(SynthMix, VolumeSlewsAtTheVoicesOwnRate)
 {
-    const VSynthTune tune = TuneOf(Vm2{1, 1, 16, -1, 1, 0.0f, Frames(10, Word(60, 15), Word(60, 15), Word(60, 15), Word(60, 15))});
+    const VSynthTune tune = TuneOf(
+        Vm2{1, 1, 16, -1, 1, 0.0f, Frames(10, Word(60, 15), Word(60, 15), Word(60, 15), Word(60, 15))});
     // A voice at another rate rendering first must not change how fast the next one slews.
     for (int first : {11025, 44100, 22050})
     {
@@ -111,7 +138,8 @@ TEST(SynthMix, VolumeSlewsAtTheVoicesOwnRate)
             VMultiSynthVoice voice(rate, 0);
             voice.PlayTune(tune, HashedString::None(), 0);
             RenderOffline(voice, 1);
-            EXPECT_FLOAT_EQ(voice.tunes[1].volumes[2], 3200.0f / static_cast<float>(rate)) << first << " then " << rate;
+            EXPECT_FLOAT_EQ(voice.tunes[1].volumes[2], 3200.0f / static_cast<float>(rate))
+                << first << " then " << rate;
             // Full volume after the same time at every rate: 15 / 3200 s.
             const uint32_t samples = static_cast<uint32_t>(std::ceil(15.0 / 3200.0 * rate)) + 1;
             RenderOffline(voice, samples);
@@ -122,7 +150,8 @@ TEST(SynthMix, VolumeSlewsAtTheVoicesOwnRate)
 
 TEST(SynthMix, NoiseRegisterIsSharedAndShortModeRepeatsSooner)
 {
-    const auto period = [](bool shortMode) {
+    const auto period = [](bool shortMode)
+    {
         const VSynthTune tune =
             TuneOf(Vm2{1, 1, 16, -1, 1, 0.0f, Frames(400, 0, 0, 0, Word(140, 15, shortMode ? 1 : 0, 3))});
         VMultiSynthVoice voice(44100, 0);
@@ -195,8 +224,13 @@ TEST(SynthEffects, CombLengths)
         float delayMs;
         float rate;
         int32_t length;
-    } cases[] = {{200, 22050, 4410}, {200, 44100, 8820}, {1, 11025, 11}, {0.05f, 11025, 0}, {0, 44100, 0},
-                 {-5, 44100, 0}, {std::numeric_limits<float>::quiet_NaN(), 44100, 0}};
+    } cases[] = {{200, 22050, 4410},
+                 {200, 44100, 8820},
+                 {1, 11025, 11},
+                 {0.05f, 11025, 0},
+                 {0, 44100, 0},
+                 {-5, 44100, 0},
+                 {std::numeric_limits<float>::quiet_NaN(), 44100, 0}};
     for (const auto& c : cases)
     {
         EXPECT_EQ(VSynthComb::LengthFor(c.delayMs, c.rate), c.length) << c.delayMs << " ms at " << c.rate;
@@ -275,13 +309,13 @@ TEST(SynthEffects, ReverbWordsAtTheEdges)
         size_t combs;
         float shortest; // ms, at least
     } cases[] = {
-        {ReverbWord(200, 0, 15, 15, 0), 12, 1.0f},      // low delay 0 counts as 1 ms: no endless walk
-        {ReverbWord(1023, 0, 15, 15, 15), 15, 1.0f},    // the longest walk stays under the cap
+        {ReverbWord(200, 0, 15, 15, 0), 12, 1.0f},   // low delay 0 counts as 1 ms: no endless walk
+        {ReverbWord(1023, 0, 15, 15, 15), 15, 1.0f}, // the longest walk stays under the cap
         {ReverbWord(1023, 1, 0, 15, 0), 15, 1.0f},
         {ReverbWord(1, 0, 15, 15, 0), 1, 1.0f},
         {ReverbWord(1, 1, 15, 15, 0), 1, 1.0f},
-        {ReverbWord(40, 200, 15, 15, 0), 0, 0.0f},     // low above high: none
-        {ReverbWord(200, 40, 15, 0, 0), 0, 0.0f},      // no wet: none
+        {ReverbWord(40, 200, 15, 15, 0), 0, 0.0f}, // low above high: none
+        {ReverbWord(200, 40, 15, 0, 0), 0, 0.0f},  // no wet: none
         {ReverbWord(200, 200, 15, 15, 0), 1, 200.0f},
     };
     for (int rate : {11025, 22050, 44100})
@@ -309,9 +343,9 @@ TEST(SynthSource, RateFollowsTheAskedRate)
     {
         int32_t asked;
         int32_t rate;
-    } cases[] = {{0, 11025},      {8000, 11025},  {11025, 11025}, {16499, 11025}, {16500, 22050},
-                 {22050, 22050},  {32999, 22050}, {33000, 44100}, {44100, 44100}, {96000, 44100},
-                 {-5, 11025}};
+    } cases[] = {{0, 11025},     {8000, 11025},  {11025, 11025}, {16499, 11025},
+                 {16500, 22050}, {22050, 22050}, {32999, 22050}, {33000, 44100},
+                 {44100, 44100}, {96000, 44100}, {-5, 11025}};
     for (const auto& c : cases)
     {
         EXPECT_EQ(VMultiSynthSource::ChooseRate(c.asked), c.rate) << c.asked;
