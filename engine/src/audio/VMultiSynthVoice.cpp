@@ -150,13 +150,13 @@ float VMultiSynthVoice::SynthesizeSample(VSynthTunePlay& tune)
     {
         const VSynthNote& note = frame.notes[i];
         float phase = tune.phases[i] + note.step;
-        float whole = std::floor(phase);
-        if (!(whole >= 0.0f && whole < 65536.0f))
+        if (!(phase >= 0.0f && phase < 65536.0f))
         {
             // Only a play state set from outside gets here.
             phase = 0.0f;
-            whole = 0.0f;
         }
+        // Non-negative, so truncation is the floor (and no library call).
+        const float whole = static_cast<float>(static_cast<int32_t>(phase));
         tune.phases[i] = phase - whole;
         float a = 0.0f;
         if (i < 2)
@@ -165,7 +165,8 @@ float VMultiSynthVoice::SynthesizeSample(VSynthTunePlay& tune)
         }
         else if (i == 2)
         {
-            a = std::floor(std::fabs(tune.phases[i] - 0.5f) * 2.0f * 15.999f) * 0.06666667f;
+            a = static_cast<float>(static_cast<int32_t>(std::fabs(tune.phases[i] - 0.5f) * 2.0f * 15.999f)) *
+                0.06666667f;
         }
         else
         {

@@ -33,6 +33,7 @@ void VSynthComb::Process(float* sample, int state)
     const float del = slot;
     const float y = wet * del / (1.0f + attenSpeed * std::fabs(del - x)) + dry * x;
     slot = y;
-    s.index = (s.index + 1) % length;
+    // A compare, not a modulo: this runs for every sample of every comb.
+    s.index = s.index + 1 == length ? 0 : s.index + 1;
     *sample = y;
 }

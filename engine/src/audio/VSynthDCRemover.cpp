@@ -28,6 +28,6 @@ void VSynthDCRemover::Process(float* sample, int state)
     s.sum -= s.ring[static_cast<size_t>(s.next)];
     s.ring[static_cast<size_t>(s.next)] = x;
     s.sum += x;
-    s.next = (s.next + 1) % windowLength;
+    s.next = s.next + 1 == windowLength ? 0 : s.next + 1;
     *sample = x - inverseLength * s.sum * gain;
 }
