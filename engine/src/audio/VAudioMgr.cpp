@@ -2,6 +2,7 @@
 #include "audio/VAudioMgr.h"
 
 #include "audio/VOggSource.h"
+#include "audio/VMultiSynthSource.h"
 #include "audio/VPCSpeakerSource.h"
 #include "audio/VSound.h"
 #include "audio/VSoundGroup.h"
@@ -46,7 +47,7 @@ bool EndsWith(const char* name, const char* ending)
     return n >= 4 && std::memcmp(name + n - 4, ending, 4) == 0;
 }
 
-VSoundSource* ChooseSource(const char* name, HashedString id)
+VSoundSource* ChooseSource(const char* name, HashedString id, int32_t synthRate)
 {
     if (name != nullptr)
     {
@@ -63,6 +64,10 @@ VSoundSource* ChooseSource(const char* name, HashedString id)
     if (id == HashedString::FromText("PCSpeaker"))
     {
         return new VPCSpeakerSource();
+    }
+    if (id == HashedString::FromText("MultiSynth"))
+    {
+        return new VMultiSynthSource(synthRate);
     }
     return nullptr;
 }
@@ -129,7 +134,7 @@ VSound* VAudioMgr::LoadSound(const char* name, HashedString id, HashedString gro
     {
         return nullptr;
     }
-    VSoundSource* source = ChooseSource(name, id);
+    VSoundSource* source = ChooseSource(name, id, synthRate.load());
     if (source == nullptr)
     {
         return nullptr;

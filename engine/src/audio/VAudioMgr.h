@@ -66,8 +66,9 @@ public:
 
     // Gets or creates the sound and adds a reference. A name ending ".wav"
     // or ".ogg" (case-sensitive) selects the file kind; no name with the id
-    // "PCSpeaker" the square-wave voice. Null when no kind fits, the file is
-    // unusable, there is no device or the device refuses the buffer (logged).
+    // "PCSpeaker" the square-wave voice, "MultiSynth" the synthesiser voice at
+    // the synth rate. Null when no kind fits, the file is unusable, there is
+    // no device or the device refuses the buffer (logged).
     // A group id other than the none id joins that group (made when absent).
     VSound* LoadSound(const char* name, HashedString id, HashedString groupId, bool streaming);
     VSound* FindSound(HashedString id) const;

@@ -171,5 +171,5 @@ TEST_F(SpeakerVoiceTest, OnlyStreamedAndOnlyByItsId)
     VAudioMgr* audio = OpenAudio(44100, 0.1f);
     EXPECT_EQ(audio->LoadSound(nullptr, Id("PCSpeaker"), HashedString::None(), false), nullptr)
         << "no static buffer";
-    EXPECT_EQ(audio->LoadSound(nullptr, Id("MultiSynth"), HashedString::None(), true), nullptr);
+    EXPECT_EQ(audio->LoadSound(nullptr, Id("Theremin"), HashedString::None(), true), nullptr);
 }
