@@ -999,18 +999,6 @@ void VBaseGame::setupWindowClass(platform::WindowDesc&)
 {
 }
 
-void VBaseGame::CreateControls()
-{
-}
-
-void VBaseGame::LoadControlBindings()
-{
-}
-
-void VBaseGame::SetUpDefaultControlBindings()
-{
-}
-
 void VBaseGame::RegisterAchievements()
 {
 }
