@@ -12,6 +12,7 @@
 #include "foundation/VHandleRegistry.h"
 #include "foundation/VLog.h"
 #include "foundation/VTickMgr.h"
+#include "input/VDeviceTranslations.h"
 #include "input/VInputActionMgr.h"
 #include "input/VInputHandler.h"
 #include "input/VInputRecorder.h"
@@ -910,6 +911,23 @@ void VBaseGame::StopAllSounds()
 
 void VBaseGame::RegisterConsoleCommands()
 {
+    // The joystick wizard's record of the selected device, and its export for authoring.
+    AddConsoleCommand(Id("cleardevicetranslations"), [](const ConsoleArgs&) {
+        if (VDeviceTranslations* translations = VDeviceTranslations::GetInstance())
+        {
+            translations->ClearCurrent();
+        }
+        if (VInputActionMgr* actions = VInputActionMgr::GetExisting())
+        {
+            actions->RefreshBindings();
+        }
+    }, VString(), false);
+    AddConsoleCommand(Id("exportdevicetranslations"), [](const ConsoleArgs&) {
+        if (VDeviceTranslations* translations = VDeviceTranslations::GetInstance())
+        {
+            translations->ExportXml();
+        }
+    }, VString(), false);
 }
 
 void VBaseGame::ExecuteConsoleCommand(ConsoleArgs& args)
@@ -972,12 +990,6 @@ bool VBaseGame::IsAltHeld()
     const VInputHandler* input = VInputHandler::GetInstance();
     return input != nullptr &&
            (input->IsKeyDown(VInputHandler::kKeyLeftAlt) || input->IsKeyDown(VInputHandler::kKeyRightAlt));
-}
-
-VString VBaseGame::GetBindingText(VLocStringRef&, bool& changed)
-{
-    changed = false;
-    return VString();
 }
 
 float VBaseGame::GetPromptFontHeight()

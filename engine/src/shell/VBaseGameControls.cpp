@@ -7,6 +7,10 @@
 #include "input/BindingDesc.h"
 #include "input/VDeviceTranslations.h"
 #include "input/VInputActionMgr.h"
+#include "shell/VLocMgr.h"
+#include "shell/VLocStringRef.h"
+
+#include <cstring>
 
 namespace
 {
@@ -180,4 +184,40 @@ void VBaseGame::LoadControlBindings()
     {
         mgr->LoadBindings(path.GetText());
     }
+}
+
+VString VBaseGame::GetBindingText(VLocStringRef& ref, bool& changed)
+{
+    static_assert(sizeof(BindingDesc) == VLocStringRef::kBindingCacheSize);
+    static const HashedString inputTable = Id("Input");
+    changed = false;
+    const VInputActionMgr* mgr = VInputActionMgr::GetInstance();
+    if (mgr == nullptr)
+    {
+        return ref.text;
+    }
+    const BindingDesc shown = mgr->GetBindingDescriptor(ref.actionSet, ref.action);
+    BindingDesc cached;
+    std::memcpy(&cached, ref.bindingCache, sizeof(cached));
+    const bool cacheEmpty = cached.kind == BindingDesc::kNone && cached.input == 0 && cached.index == 0;
+    if (!cacheEmpty && !BindingDesc::Differs(shown, cached))
+    {
+        return ref.text;
+    }
+    std::memcpy(ref.bindingCache, &shown, sizeof(shown));
+    changed = true;
+    bool image = false;
+    const BindingName name = mgr->GetActionGlyphName(ref.actionSet, ref.action, image);
+    const VLocMgr* loc = VLocMgr::GetInstance();
+    VString text = loc != nullptr ? loc->GetString(inputTable, name.section, name.key) : VString();
+    if (image)
+    {
+        text = text.ExpandImageTokens();
+    }
+    else if (ref.bracketed)
+    {
+        text = VString("[") + text + VString("]");
+    }
+    ref.text = text;
+    return text;
 }

@@ -6,6 +6,7 @@
 #include "input/VInputActionMgr.h"
 #include "input/VInputRecorder.h"
 #include "platform/null/NullInput.h"
+#include "shell/VLocStringRef.h"
 
 #include <gtest/gtest.h>
 
@@ -105,4 +106,22 @@ TEST_F(ControlsLoopTest, ASavedRecordingPlaysTheSameValuesBack)
     }
     EXPECT_EQ(played, recorded);
     EXPECT_FALSE(recorder->moreEvents);
+}
+
+TEST_F(ControlsLoopTest, BindingTextIsRebuiltOnlyWhenTheShownBindingChanges)
+{
+    VLocStringRef ref(Id("Menus"), Id("Accept"), true);
+    bool changed = false;
+    const VString first = game.GetBindingText(ref, changed);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(first.GetText()[0], '[');
+    game.GetBindingText(ref, changed);
+    EXPECT_FALSE(changed);
+    // The pad's binding is shown once a pad is the device mode.
+    mgr->deviceMode = VInputActionMgr::kXInputPad;
+    game.GetBindingText(ref, changed);
+    EXPECT_TRUE(changed);
+    ref.ResetCache();
+    game.GetBindingText(ref, changed);
+    EXPECT_TRUE(changed);
 }
