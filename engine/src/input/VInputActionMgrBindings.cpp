@@ -146,8 +146,9 @@ struct StagedGroup
 
 bool VInputActionMgr::ReadBindings(const uint8_t* data, std::size_t size)
 {
+    // Only ".bnd" is told apart; any other first word is a versioned header.
     Reader r{data, size};
-    const uint32_t first = r.U32();
+    r.U32();
     uint32_t version = 1;
     if (!r.ok)
     {
@@ -158,15 +159,13 @@ bool VInputActionMgr::ReadBindings(const uint8_t* data, std::size_t size)
         version = r.U32();
         if (version >= 3)
         {
-            const uint32_t tag = r.U32();
+            r.U32();
             if (!r.ok || std::memcmp(data + 8, "vost", 4) != 0)
             {
                 return false;
             }
-            (void)tag;
         }
     }
-    (void)first;
 
     std::vector<StagedRecord> records;
     if (version >= 4)
