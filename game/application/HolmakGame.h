@@ -33,4 +33,10 @@ public:
     const char* GetTitleTextureName() const override;
     const char* GetCalibrationTextureName() const override;
     HashedString GetSpriteGroupName() const override;
+
+    // The game's input groups "Gameplay" and "Overworld" (with the Jump and
+    // Enter combo and the overworld stick) before the engine's.
+    void CreateControls() override;
+    // The engine's defaults, then the game's.
+    void SetUpDefaultControlBindings() override;
 };

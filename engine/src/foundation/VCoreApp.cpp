@@ -193,3 +193,12 @@ float VCoreApp::GetTopMenuYOffset() const
 {
     return 0.0f;
 }
+
+void VCoreApp::SetUpDefaultControlBindings()
+{
+}
+
+bool VCoreApp::IsModalUIActive() const
+{
+    return false;
+}

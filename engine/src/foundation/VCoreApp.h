@@ -70,6 +70,15 @@ public:
     // "MuteWhenUnfocused" fall silent without it). True without a window.
     virtual bool HasWindowFocus() const;
 
+    // --- what the input actions and the input recorder ask of the application ---
+    // Binds the default bindings of the engine and the game (the bindings
+    // loader calls it after clearing every binding); a bare application has
+    // none.
+    virtual void SetUpDefaultControlBindings();
+    // True while a menu or the console holds the game (input playback and
+    // recording pause); never for a bare application.
+    virtual bool IsModalUIActive() const;
+
     // The application object. When none is stored and the exiting flag is
     // clear, a bare VCoreApp is created and stored; when the exiting flag is
     // set, null is returned and nothing is created. Safe from any thread.

@@ -12,6 +12,7 @@
 #include "foundation/VHandleRegistry.h"
 #include "foundation/VLog.h"
 #include "foundation/VTickMgr.h"
+#include "input/VDeviceTranslations.h"
 #include "input/VInputActionMgr.h"
 #include "input/VInputHandler.h"
 #include "input/VInputRecorder.h"
@@ -961,6 +962,23 @@ void VBaseGame::StopAllSounds()
 
 void VBaseGame::RegisterConsoleCommands()
 {
+    // The joystick wizard's record of the selected device, and its export for authoring.
+    AddConsoleCommand(Id("cleardevicetranslations"), [](const ConsoleArgs&) {
+        if (VDeviceTranslations* translations = VDeviceTranslations::GetInstance())
+        {
+            translations->ClearCurrent();
+        }
+        if (VInputActionMgr* actions = VInputActionMgr::GetExisting())
+        {
+            actions->RefreshBindings();
+        }
+    }, VString(), false);
+    AddConsoleCommand(Id("exportdevicetranslations"), [](const ConsoleArgs&) {
+        if (VDeviceTranslations* translations = VDeviceTranslations::GetInstance())
+        {
+            translations->ExportXml();
+        }
+    }, VString(), false);
 }
 
 void VBaseGame::ExecuteConsoleCommand(ConsoleArgs& args)
@@ -1030,12 +1048,6 @@ bool VBaseGame::IsAltHeld()
            (input->IsKeyDown(VInputHandler::kKeyLeftAlt) || input->IsKeyDown(VInputHandler::kKeyRightAlt));
 }
 
-VString VBaseGame::GetBindingText(VLocStringRef&, bool& changed)
-{
-    changed = false;
-    return VString();
-}
-
 float VBaseGame::GetPromptFontHeight()
 {
     return 0.0f;
@@ -1052,18 +1064,6 @@ void VBaseGame::QueuePromptText(const VString&, float, float, float)
 }
 
 void VBaseGame::setupWindowClass(platform::WindowDesc&)
-{
-}
-
-void VBaseGame::CreateControls()
-{
-}
-
-void VBaseGame::LoadControlBindings()
-{
-}
-
-void VBaseGame::SetUpDefaultControlBindings()
 {
 }
 

@@ -160,7 +160,7 @@ public:
     virtual void CreateSoundGroups();
     virtual void CreateControls();
     virtual void LoadControlBindings();
-    virtual void SetUpDefaultControlBindings();
+    void SetUpDefaultControlBindings() override;
     virtual void AddLocStringFiles();
     virtual void AddLocLanguages();
     // Holds delta at 0 until the first frames are fast enough or 5 s passed.
@@ -232,7 +232,7 @@ public:
     virtual bool ShowWorld();
     virtual bool ReturnToTitle();
     // A menu is open or queued to open, or the console is open.
-    virtual bool IsModalUIActive() const;
+    bool IsModalUIActive() const override;
     virtual VCamera* GetCamera() const;
     virtual VCamera* GetGameCamera() const;
     virtual VCamera* GetCameraFor(int32_t ignored) const;

@@ -21,6 +21,7 @@
 #include "foundation/VStreamMgr.h"
 #include "foundation/VThreadTagger.h"
 #include "foundation/VTickMgr.h"
+#include "input/VDeviceTranslations.h"
 #include "input/VInputActionMgr.h"
 #include "input/VInputHandler.h"
 #include "input/VInputRecorder.h"
@@ -94,6 +95,7 @@ const TeardownStep kTeardown[] = {
     {"tick manager", &VTickMgr::DestroyInstance, false},
     {"input action manager", &VInputActionMgr::DestroyInstance, false},
     {"input handler", &VInputHandler::DestroyInstance, false},
+    {"device translations", &VDeviceTranslations::DestroyInstance, false},
     {"stream manager", &VStreamMgr::DestroyInstance, false},
     {"sequence manager", &VSequenceMgr::DestroyInstance, false},
     {"log", &VLog::DestroyInstance, true},

@@ -537,6 +537,10 @@ void VBaseGame::postinit()
         input->Update(0.0f, 0);
         input->Update(0.0f, 0);
     }
+    if (VInputActionMgr* actions = VInputActionMgr::GetInstance())
+    {
+        actions->UpdateDeviceMode();
+    }
 
     StepLog("####");
     StepLog(FormatTemp("#### Initialization took %f seconds. Resetting gTimer.", gTimer.GetTime()));

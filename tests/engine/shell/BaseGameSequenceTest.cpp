@@ -184,6 +184,8 @@ TEST_F(BaseGameSequenceTest, ReturnToTitleEndsRunningAndStartsPending)
 TEST_F(BaseGameSequenceTest, BlockingSequenceSilencesOnlyBlockableSets)
 {
     VInputActionMgr* actions = VInputActionMgr::GetInstance();
+    actions->AddGroup(Id("Gameplay"), false, true, false, false);
+    actions->AddGroup(Id("Utility"), false, true, true, false);
     actions->SetBlockable(Id("Gameplay"), true);
     EXPECT_FALSE(actions->IsBlocked(Id("Gameplay")));
 

@@ -88,6 +88,7 @@ TEST_F(ShutdownTest, TeardownRunsInItsOrderAndASecondRunDestroysNothing)
                                                "tick manager",
                                                "input action manager",
                                                "input handler",
+                                               "device translations",
                                                "stream manager",
                                                "sequence manager",
                                                "log",
@@ -159,8 +160,9 @@ TEST_F(ShutdownTest, ShutdownWritesSettingsBindingsAndHistory)
 
     EXPECT_TRUE(std::filesystem::exists(ConfigFile("Config.ini")));
     const std::string bindings = ReadText(ConfigFile("ControlBindings.bnd"));
-    const std::string header("xbnd\x05\x00\x00\x00vost\x00\x00\x00\x00\x00\x00\x00\x00", 20);
-    EXPECT_EQ(bindings, header);
+    // Header, no device translations, the engine's five groups from "General".
+    const std::string header("xbnd\x05\x00\x00\x00vost\x00\x00\x00\x00\x05\x00\x00\x00\x08\x00\x00\x00General", 31);
+    EXPECT_EQ(bindings.substr(0, header.size()), header);
     const std::string history = ReadText(ConfigFile("ConsoleMemory.txt"));
     EXPECT_NE(history.find("MemoryLine00: give sword\r\n"), std::string::npos) << history;
     EXPECT_NE(history.find("MemoryLine01: room 4\r\n"), std::string::npos) << history;

@@ -1,0 +1,151 @@
+// The game's input groups and default bindings.
+#include "game/application/HolmakGame.h"
+
+#include "input/BindingDesc.h"
+#include "input/VInputActionMgr.h"
+
+#include <initializer_list>
+
+namespace
+{
+HashedString Id(const char* text)
+{
+    return HashedString::FromText(text);
+}
+
+BindingDesc Key(int32_t code)
+{
+    return BindingDesc::Button(ButtonInput::Keyboard, code);
+}
+BindingDesc Joy(int32_t button)
+{
+    return BindingDesc::Button(ButtonInput::Joystick, button);
+}
+BindingDesc Pad(int32_t mask)
+{
+    return BindingDesc::Button(ButtonInput::Pad, mask);
+}
+BindingDesc Plus(int32_t axis)
+{
+    return MakeAxisBinding(axis, 1.0f);
+}
+BindingDesc Minus(int32_t axis)
+{
+    return MakeAxisBinding(axis, -1.0f);
+}
+
+struct DefaultRow
+{
+    const char* action;
+    std::initializer_list<BindingDesc> keys;
+    std::initializer_list<BindingDesc> pad;
+    std::initializer_list<BindingDesc> joystick;
+};
+
+constexpr int32_t kJoyX = 4;
+constexpr int32_t kJoyY = 5;
+
+// The keyboard, pad and joystick defaults of one group, bound in three passes
+// (all keys first): where two actions share an input the later one keeps it.
+void BindGroup(VInputActionMgr& mgr, const char* group, std::initializer_list<DefaultRow> rows)
+{
+    const HashedString g = Id(group);
+    for (const DefaultRow& row : rows)
+    {
+        for (const BindingDesc& d : row.keys)
+        {
+            mgr.BindInput(g, Id(row.action), d);
+        }
+    }
+    for (const DefaultRow& row : rows)
+    {
+        for (const BindingDesc& d : row.pad)
+        {
+            mgr.BindInput(g, Id(row.action), d);
+        }
+    }
+    for (const DefaultRow& row : rows)
+    {
+        for (const BindingDesc& d : row.joystick)
+        {
+            mgr.BindInput(g, Id(row.action), d);
+        }
+    }
+}
+} // namespace
+
+void HolmakGame::CreateControls()
+{
+    VInputActionMgr* mgr = VInputActionMgr::GetInstance();
+    if (mgr != nullptr)
+    {
+        const HashedString gameplay = Id("Gameplay");
+        const HashedString overworld = Id("Overworld");
+        mgr->AddGroup(gameplay, true, true, false, false);
+        for (const char* action :
+             {"MoveLeft", "MoveRight", "Enter", "JumpDown", "CrouchOnly", "Jump", "Interact", "AltWeapon", "Bomb", "Status"})
+        {
+            mgr->AddAction(gameplay, Id(action), false);
+        }
+        mgr->AddGroup(overworld, true, true, false, true);
+        for (const char* action : {"MoveWest", "MoveEast", "MoveNorth", "MoveSouth"})
+        {
+            mgr->AddAction(overworld, Id(action), false);
+        }
+        // Jump and Enter may share an input: binding one leaves it on the other.
+        VArray<HashedString> combo;
+        combo.Add(Id("Jump"));
+        combo.Add(Id("Enter"));
+        if (mgr->GetComboCount() == 0)
+        {
+            mgr->AddCombo(gameplay, combo);
+        }
+        if (mgr->GetAxisCount() == 0)
+        {
+            if (VInputAxis* stick =
+                    mgr->AddAxis(overworld, Id("MoveNorth"), Id("MoveSouth"), Id("MoveEast"), Id("MoveWest")))
+            {
+                stick->curveExponent = 1.0f;
+                stick->initialCap = 1.0f;
+                stick->rampThreshold = 1.0f;
+                stick->rampDelay = 0.0f;
+                stick->rampRate = 1.0f;
+            }
+        }
+    }
+    VBaseGame::CreateControls();
+}
+
+void HolmakGame::SetUpDefaultControlBindings()
+{
+    VBaseGame::SetUpDefaultControlBindings();
+    VInputActionMgr* mgr = VInputActionMgr::GetInstance();
+    if (mgr == nullptr)
+    {
+        return;
+    }
+    using namespace AxisInput;
+    BindGroup(*mgr, "Gameplay",
+              {
+                  {"MoveLeft", {Key(203), Key(75), Key(30)}, {Minus(XboxLSX), Pad(4)}, {Minus(JoyPOVHatX), Minus(kJoyX)}},
+                  {"MoveRight", {Key(205), Key(77), Key(32)}, {Plus(XboxLSX), Pad(8)}, {Plus(JoyPOVHatX), Plus(kJoyX)}},
+                  {"JumpDown", {Key(208), Key(80), Key(31)}, {Plus(XboxLSY), Pad(2)}, {Plus(JoyPOVHatY), Plus(kJoyY)}},
+                  {"CrouchOnly", {Key(46), Key(29)}, {Plus(XboxLT), Plus(XboxRT)}, {Joy(6), Joy(7)}},
+                  {"Jump", {Key(45), Key(44), Key(57)}, {Pad(4096)}, {Joy(1)}},
+                  {"Interact", {Key(18)}, {Pad(16384)}, {Joy(0)}},
+                  {"Enter", {Key(200), Key(72), Key(17)}, {Minus(XboxLSY), Pad(1)}, {Minus(JoyPOVHatY), Minus(kJoyY)}},
+                  {"Status", {Key(15)}, {Pad(32)}, {Joy(8)}},
+                  {"Bomb", {Key(16)}, {Pad(8192)}, {Joy(2)}},
+                  {"AltWeapon", {Key(46)}, {Pad(32768)}, {Joy(3)}},
+              });
+    BindGroup(*mgr, "Overworld",
+              {
+                  {"MoveWest", {Key(203), Key(75), Key(30)}, {Minus(XboxLSX), Pad(4)}, {Minus(JoyPOVHatX), Minus(kJoyX)}},
+                  {"MoveEast", {Key(205), Key(77), Key(32)}, {Plus(XboxLSX), Pad(8)}, {Plus(JoyPOVHatX), Plus(kJoyX)}},
+                  {"MoveSouth", {Key(208), Key(80), Key(31)}, {Plus(XboxLSY), Pad(2)}, {Plus(JoyPOVHatY), Plus(kJoyY)}},
+                  {"MoveNorth", {Key(200), Key(72), Key(17)}, {Minus(XboxLSY), Pad(1)}, {Minus(JoyPOVHatY), Minus(kJoyY)}},
+              });
+    // No group "GameUtil" exists, so these bind nothing; kept so the keys
+    // work once the group is made.
+    BindGroup(*mgr, "GameUtil", {{"QuickSave", {Key(63)}, {}, {}}, {"QuickLoad", {Key(66)}, {}, {}}});
+}
