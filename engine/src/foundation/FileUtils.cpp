@@ -3,6 +3,7 @@
 
 #include "platform/Files.h"
 
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -175,6 +176,37 @@ bool RenameFile(const char* newPath, const char* existingPath)
         return false;
     }
     return platform::ReplaceFile(SystemPath(existingPath), SystemPath(newPath));
+}
+
+bool WriteFileReplacing(const char* path, const std::string& bytes, const char* partSuffix)
+{
+    if (IsEmptyText(path) || IsEmptyText(partSuffix))
+    {
+        return false;
+    }
+    const std::string real = SystemPath(path);
+    const std::string part = real + partSuffix;
+    if (!platform::WriteWholeFile(part, bytes.data(), bytes.size()) || !platform::ReplaceFile(part, real))
+    {
+        platform::DeleteFile(part);
+        return false;
+    }
+    return true;
+}
+
+void AppendU32LE(std::string& out, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFFu));
+    }
+}
+
+void AppendF32LE(std::string& out, float value)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof(bits));
+    AppendU32LE(out, bits);
 }
 
 bool WriteLengthPrefixedText(std::FILE* file, const char* text, uint32_t length)

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 // Opens the file at an engine path with a C library mode ("rb", "wb", ...).
 // Null for a null or empty path or when the open fails. The caller closes it.
@@ -55,6 +56,17 @@ void ListFolders(const VString& folder, const char* pattern, VArray<VString>& ou
 // one step. False (nothing changed) when the existing file is missing or the
 // move fails.
 bool RenameFile(const char* newPath, const char* existingPath);
+
+// Replaces the file at an engine path with the bytes. They are written first
+// beside it, under the path with partSuffix added, and swapped in one step, so
+// a failed write never loses the old file; the leftover is removed. False for
+// a null or empty path or when the write or the swap fails.
+bool WriteFileReplacing(const char* path, const std::string& bytes, const char* partSuffix = ".part");
+
+// Little-endian writers for binary files built in memory; a float goes as its
+// IEEE bits.
+void AppendU32LE(std::string& out, uint32_t value);
+void AppendF32LE(std::string& out, float value);
 
 // Stored texts longer than this are refused as damage by default.
 constexpr uint32_t kMaxLengthPrefixedText = 1023;

@@ -2,6 +2,7 @@
 // writes that replace the old file only once the new one is complete.
 #include "foundation/SettingsFile.h"
 
+#include "foundation/FileUtils.h"
 #include "platform/Files.h"
 
 #include <cstdint>
@@ -31,21 +32,5 @@ SettingsRead ReadSettingsFile(const char* path, std::string& out)
 
 bool WriteSettingsFile(const char* path, const std::string& bytes)
 {
-    if (path == nullptr || path[0] == 0)
-    {
-        return false;
-    }
-    const std::string real = platform::MapPath(path);
-    const std::string temporary = real + ".tmp";
-    if (!platform::WriteWholeFile(temporary, bytes.data(), bytes.size()))
-    {
-        platform::DeleteFile(temporary);
-        return false;
-    }
-    if (!platform::ReplaceFile(temporary, real))
-    {
-        platform::DeleteFile(temporary);
-        return false;
-    }
-    return true;
+    return WriteFileReplacing(path, bytes, ".tmp");
 }

@@ -51,14 +51,6 @@ void PutU16(std::string& out, uint16_t value)
     out.push_back(static_cast<char>(value >> 8));
 }
 
-void PutU32(std::string& out, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-    {
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-    }
-}
-
 void PatchU32(std::string& out, std::size_t at, uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
@@ -69,7 +61,7 @@ void PatchU32(std::string& out, std::size_t at, uint32_t value)
 
 void PutText(std::string& out, const char* text, std::size_t length)
 {
-    PutU32(out, static_cast<uint32_t>(length));
+    AppendU32LE(out, static_cast<uint32_t>(length));
     out.append(text, length);
 }
 
@@ -539,18 +531,18 @@ bool VSaveMgr::WriteToBytes(std::string& out) const
     bytes.append(".vsd", 4);
     PutU16(bytes, kMajorVersion);
     PutU16(bytes, kMinorVersion);
-    PutU32(bytes, static_cast<uint32_t>(static_cast<uint64_t>(std::time(nullptr)) & 0xFFFFFFFFu));
-    PutU32(bytes, static_cast<uint32_t>(mEngineNumber));
-    PutU32(bytes, static_cast<uint32_t>(mGameNumber));
-    PutU32(bytes, static_cast<uint32_t>(mPackages.GetCount()));
+    AppendU32LE(bytes, static_cast<uint32_t>(static_cast<uint64_t>(std::time(nullptr)) & 0xFFFFFFFFu));
+    AppendU32LE(bytes, static_cast<uint32_t>(mEngineNumber));
+    AppendU32LE(bytes, static_cast<uint32_t>(mGameNumber));
+    AppendU32LE(bytes, static_cast<uint32_t>(mPackages.GetCount()));
     for (auto p = mPackages.Begin(); p.IsValid(); p.Next())
     {
         const char* id = TextOf(HashedString(static_cast<uint32_t>(p.node->key)));
         PutText(bytes, id, std::strlen(id));
         const SavePackage& package = p.node->value;
-        PutU32(bytes, package.keyCounter);
+        AppendU32LE(bytes, package.keyCounter);
         const std::size_t countAt = bytes.size();
-        PutU32(bytes, 0);
+        AppendU32LE(bytes, 0);
         uint32_t written = 0;
         for (auto r = package.records.Begin(); r.IsValid(); r.Next())
         {
@@ -559,16 +551,16 @@ bool VSaveMgr::WriteToBytes(std::string& out) const
             {
                 continue;
             }
-            PutU32(bytes, r.node->key);
+            AppendU32LE(bytes, r.node->key);
             const std::size_t sizeAt = bytes.size();
-            PutU32(bytes, 0);
+            AppendU32LE(bytes, 0);
             const bool hasNode = record.node.GetValues().GetCount() > 0 || record.node.GetChildCount() > 0;
-            PutU32(bytes, hasNode ? 1 : 0);
+            AppendU32LE(bytes, hasNode ? 1 : 0);
             if (hasNode && !EZNode::WriteNode(bytes, record.node))
             {
                 return false;
             }
-            PutU32(bytes, record.texts.count);
+            AppendU32LE(bytes, record.texts.count);
             for (const VString& text : record.texts)
             {
                 PutText(bytes, text.GetText(), static_cast<std::size_t>(text.GetLength()));

@@ -3,6 +3,7 @@
 #include "input/VDeviceTranslations.h"
 
 #include "foundation/EZNode.h"
+#include "foundation/FileUtils.h"
 #include "foundation/VCoreApp.h"
 #include "input/VInputHandler.h"
 #include "platform/Files.h"
@@ -222,13 +223,5 @@ bool VDeviceTranslations::ExportXml(const char* path) const
     {
         return false;
     }
-    const std::string text = BuildXml();
-    const std::string real = platform::MapPath(path);
-    const std::string part = real + ".part";
-    if (!platform::WriteWholeFile(part, text.data(), text.size()) || !platform::ReplaceFile(part, real))
-    {
-        platform::DeleteFile(part);
-        return false;
-    }
-    return true;
+    return WriteFileReplacing(path, BuildXml());
 }

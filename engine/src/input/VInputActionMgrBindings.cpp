@@ -24,14 +24,6 @@ void Report(const char* text)
     }
 }
 
-void PutU32(std::string& out, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-    {
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFFu));
-    }
-}
-
 uint32_t RawBits(const BindingDesc& d)
 {
     uint32_t bits = 0;
@@ -41,16 +33,16 @@ uint32_t RawBits(const BindingDesc& d)
 
 void PutDesc(std::string& out, const BindingDesc& d)
 {
-    PutU32(out, static_cast<uint32_t>(d.kind));
-    PutU32(out, static_cast<uint32_t>(d.input));
-    PutU32(out, RawBits(d));
+    AppendU32LE(out, static_cast<uint32_t>(d.kind));
+    AppendU32LE(out, static_cast<uint32_t>(d.input));
+    AppendU32LE(out, RawBits(d));
 }
 
 void PutName(std::string& out, HashedString id)
 {
     const char* text = id.GetText();
     const uint32_t n = text != nullptr ? static_cast<uint32_t>(std::strlen(text)) : 0;
-    PutU32(out, n + 1);
+    AppendU32LE(out, n + 1);
     out.append(text != nullptr ? text : "", n);
     out.push_back('\0');
 }
@@ -292,7 +284,7 @@ void VInputActionMgr::LoadBindings(const char* path)
 std::string VInputActionMgr::WriteBindings() const
 {
     std::string out("xbnd", 4);
-    PutU32(out, 5);
+    AppendU32LE(out, 5);
     out.append("vost", 4);
 
     VMap<uint32_t, VDeviceTranslation> copy;
@@ -300,14 +292,14 @@ std::string VInputActionMgr::WriteBindings() const
     {
         copy = translations->GetRecords();
     }
-    PutU32(out, static_cast<uint32_t>(copy.GetCount()));
+    AppendU32LE(out, static_cast<uint32_t>(copy.GetCount()));
     for (auto it = copy.Begin(); it.IsValid(); it.Next())
     {
         const VDeviceTranslation& t = it.node->value;
-        PutU32(out, it.node->key);
-        PutU32(out, static_cast<uint32_t>(t.name.GetLength()));
+        AppendU32LE(out, it.node->key);
+        AppendU32LE(out, static_cast<uint32_t>(t.name.GetLength()));
         out.append(t.name.GetText(), static_cast<std::size_t>(t.name.GetLength()));
-        PutU32(out, t.pairs.count);
+        AppendU32LE(out, t.pairs.count);
         for (const BindingTranslation& p : t.pairs)
         {
             PutDesc(out, p.defInput);
@@ -315,15 +307,15 @@ std::string VInputActionMgr::WriteBindings() const
         }
     }
 
-    PutU32(out, mGroups.count);
+    AppendU32LE(out, mGroups.count);
     for (const VInputGroup* g : mGroups)
     {
         PutName(out, g->id);
-        PutU32(out, g->actions.count);
+        AppendU32LE(out, g->actions.count);
         for (const VInputAction* a : g->actions)
         {
             PutName(out, a->id);
-            PutU32(out, a->bindings.count);
+            AppendU32LE(out, a->bindings.count);
             for (const BindingDesc& d : a->bindings)
             {
                 PutDesc(out, d);
@@ -339,13 +331,8 @@ bool VInputActionMgr::SaveBindings(const char* path) const
     {
         return false;
     }
-    const std::string bytes = WriteBindings();
-    const std::string real = platform::MapPath(path);
-    const std::string part = real + ".part";
-    // Beside the old file first, so a failed write never loses it.
-    if (!platform::WriteWholeFile(part, bytes.data(), bytes.size()) || !platform::ReplaceFile(part, real))
+    if (!WriteFileReplacing(path, WriteBindings()))
     {
-        platform::DeleteFile(part);
         Report("The control bindings file could not be written; the old file is kept");
         return false;
     }

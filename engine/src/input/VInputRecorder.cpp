@@ -1,6 +1,7 @@
 // The input recorder: states, the per-tick record and playback, ".vir" files.
 #include "input/VInputRecorder.h"
 
+#include "foundation/FileUtils.h"
 #include "foundation/VCoreApp.h"
 #include "foundation/VLog.h"
 #include "foundation/VStreamMgr.h"
@@ -26,21 +27,6 @@ void Report(const char* text)
     {
         VLog::Log(text);
     }
-}
-
-void PutU32(std::string& out, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-    {
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFFu));
-    }
-}
-
-void PutF32(std::string& out, float value)
-{
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof(bits));
-    PutU32(out, bits);
 }
 
 uint32_t GetU32(const uint8_t* p)
@@ -275,13 +261,13 @@ std::string VInputRecorder::WriteRecording() const
     out.push_back(0);
     out.push_back(1);
     out.push_back(0);
-    PutF32(out, step);
-    PutU32(out, events.count);
+    AppendF32LE(out, step);
+    AppendU32LE(out, events.count);
     for (const Event& e : events)
     {
-        PutU32(out, e.entry);
-        PutU32(out, e.tick);
-        PutF32(out, e.value);
+        AppendU32LE(out, e.entry);
+        AppendU32LE(out, e.tick);
+        AppendF32LE(out, e.value);
     }
     return out;
 }
@@ -292,12 +278,8 @@ bool VInputRecorder::Save(const char* path) const
     {
         return false;
     }
-    const std::string bytes = WriteRecording();
-    const std::string real = platform::MapPath(path);
-    const std::string part = real + ".part";
-    if (!platform::WriteWholeFile(part, bytes.data(), bytes.size()) || !platform::ReplaceFile(part, real))
+    if (!WriteFileReplacing(path, WriteRecording()))
     {
-        platform::DeleteFile(part);
         Report("The input recording could not be written; the old file is kept");
         return false;
     }
