@@ -128,6 +128,23 @@ bool ParseBool(const char* text)
     return std::strtoll(text, nullptr, 10) != 0;
 }
 
+int32_t HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+    {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f')
+    {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F')
+    {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
 int32_t ParseHex(const char* text)
 {
     uint32_t result = 0;

@@ -11,6 +11,9 @@
 // false (ignoring case); any other text gives atoi(text) != 0. Null gives false.
 bool ParseBool(const char* text);
 
+// The value of one hex digit ('0'-'9', 'a'-'f', 'A'-'F'); -1 for any other byte.
+int32_t HexDigitValue(char c);
+
 // Hex digits without prefix; any other byte, '0' included, counts as digit 0.
 // No overflow check: eight F digits give -1. Null gives 0.
 int32_t ParseHex(const char* text);

@@ -2,6 +2,7 @@
 #include "foundation/VSha256.h"
 
 #include "foundation/FileUtils.h"
+#include "foundation/TextUtils.h"
 
 #include <cstdio>
 #include <cstring>
@@ -23,23 +24,6 @@ constexpr uint32_t kRound[64] = {
 inline uint32_t Rotate(uint32_t x, int n)
 {
     return (x >> n) | (x << (32 - n));
-}
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-    {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f')
-    {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F')
-    {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 std::string ToHex(const uint8_t* bytes, std::size_t size)
@@ -172,7 +156,7 @@ bool IsSha256Text(const char* text, std::size_t length)
     }
     for (std::size_t i = 0; i < length; ++i)
     {
-        if (HexValue(text[i]) < 0)
+        if (HexDigitValue(text[i]) < 0)
         {
             return false;
         }
@@ -217,7 +201,7 @@ bool Sha256TextsMatch(const char* expected, std::size_t expectedLength, const st
     }
     for (std::size_t i = 0; i < expectedLength; ++i)
     {
-        if (HexValue(expected[i]) != HexValue(actual[i]))
+        if (HexDigitValue(expected[i]) != HexDigitValue(actual[i]))
         {
             return false;
         }

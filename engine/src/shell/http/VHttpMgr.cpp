@@ -3,6 +3,7 @@
 #include "shell/http/VHttpMgr.h"
 
 #include "foundation/FileUtils.h"
+#include "foundation/TextUtils.h"
 #include "foundation/VCoreApp.h"
 #include "foundation/VLog.h"
 #include "foundation/VSha256.h"
@@ -65,25 +66,12 @@ bool ParseChecksum(const VString& text, uint32_t& out)
     uint32_t value = 0;
     for (int32_t i = 0; i < 8; ++i)
     {
-        char c = text.GetText()[i];
-        uint32_t digit;
-        if (c >= '0' && c <= '9')
-        {
-            digit = static_cast<uint32_t>(c - '0');
-        }
-        else if (c >= 'a' && c <= 'f')
-        {
-            digit = static_cast<uint32_t>(c - 'a' + 10);
-        }
-        else if (c >= 'A' && c <= 'F')
-        {
-            digit = static_cast<uint32_t>(c - 'A' + 10);
-        }
-        else
+        const int32_t digit = HexDigitValue(text.GetText()[i]);
+        if (digit < 0)
         {
             return false;
         }
-        value = value << 4 | digit;
+        value = value << 4 | static_cast<uint32_t>(digit);
     }
     out = value;
     return true;

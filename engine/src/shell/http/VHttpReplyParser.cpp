@@ -3,6 +3,7 @@
 #include "shell/http/VHttpReplyParser.h"
 
 #include "foundation/IniFile.h"
+#include "foundation/TextUtils.h"
 
 #include <cstring>
 
@@ -40,23 +41,6 @@ int64_t ParseDecimal(const char* text, int32_t length)
         }
     }
     return value;
-}
-
-int32_t HexDigit(uint8_t c)
-{
-    if (c >= '0' && c <= '9')
-    {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f')
-    {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F')
-    {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 } // namespace
@@ -272,9 +256,9 @@ bool VHttpReplyParser::ParseChunkSize()
     size_t i = 0;
     int64_t value = 0;
     size_t digits = 0;
-    while (i < mLine.size() && HexDigit(mLine[i]) >= 0)
+    while (i < mLine.size() && HexDigitValue(static_cast<char>(mLine[i])) >= 0)
     {
-        value = value * 16 + HexDigit(mLine[i]);
+        value = value * 16 + HexDigitValue(static_cast<char>(mLine[i]));
         if (value > kMaxBodyBytes)
         {
             return Fail("chunk too long");
