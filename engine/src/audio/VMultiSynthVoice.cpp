@@ -287,16 +287,7 @@ void VMultiSynthVoice::Refill(VRefillStats& stats)
         finish();
         return;
     }
-    if (IsStopped())
-    {
-        if (ending && buffer->GetCurrentPosition(play, write) && play == 0 && write == 0)
-        {
-            DoRewind();
-        }
-        finish();
-        return;
-    }
-    if (!buffer->GetCurrentPosition(play, write))
+    if (!TakeCursors(*buffer, play, write))
     {
         finish();
         return;

@@ -183,15 +183,7 @@ void VPCSpeakerVoice::Refill(VRefillStats&)
     }
     uint32_t play = 0;
     uint32_t write = 0;
-    if (IsStopped())
-    {
-        if (ending && buffer->GetCurrentPosition(play, write) && play == 0 && write == 0)
-        {
-            DoRewind();
-        }
-        return;
-    }
-    if (!buffer->GetCurrentPosition(play, write))
+    if (!TakeCursors(*buffer, play, write))
     {
         return;
     }

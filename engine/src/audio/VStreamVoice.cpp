@@ -240,6 +240,19 @@ bool VStreamVoice::ReadData(uint8_t* destination, uint32_t bytes)
     return true;
 }
 
+bool VStreamVoice::TakeCursors(platform::SoundBuffer& buffer, uint32_t& play, uint32_t& write)
+{
+    if (IsStopped())
+    {
+        if (ending && buffer.GetCurrentPosition(play, write) && play == 0 && write == 0)
+        {
+            DoRewind();
+        }
+        return false;
+    }
+    return buffer.GetCurrentPosition(play, write);
+}
+
 void VStreamVoice::RefillFromData()
 {
     RunCommands();
@@ -251,15 +264,7 @@ void VStreamVoice::RefillFromData()
     }
     uint32_t play = 0;
     uint32_t write = 0;
-    if (IsStopped())
-    {
-        if (ending && buffer->GetCurrentPosition(play, write) && play == 0 && write == 0)
-        {
-            DoRewind();
-        }
-        return;
-    }
-    if (!buffer->GetCurrentPosition(play, write))
+    if (!TakeCursors(*buffer, play, write))
     {
         return;
     }

@@ -104,6 +104,10 @@ public:
 
 protected:
     void Queue(const VStreamCommand& command);
+    // With the voice mutex held, the buffer's cursors for a refill. False when
+    // nothing is to be written: the voice is stopped (a buffer that played
+    // out its ending back to the start is rewound) or the cursors are unknown.
+    bool TakeCursors(platform::SoundBuffer& buffer, uint32_t& play, uint32_t& write);
     // The refill of the voices that read a file: rewrites what the play
     // cursor has passed once that passes the threshold, and rewinds a buffer
     // that played out its ending.
