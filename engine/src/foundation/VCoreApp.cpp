@@ -188,3 +188,5 @@ float VCoreApp::GetTopMenuYOffset() const
 {
     return 0.0f;
 }
+
+void VCoreApp::OnRenderTargetChange() {}

@@ -954,8 +954,22 @@ void VBaseGame::StopAllSounds()
     }
 }
 
+namespace
+{
+// One frame: every render target bound is written as a bitmap.
+void OutputRenderTargetsCommand(const ConsoleArgs&)
+{
+    if (VRenderer* renderer = VRenderer::GetExisting())
+    {
+        renderer->outputRenderTargets = true;
+    }
+}
+} // namespace
+
 void VBaseGame::RegisterConsoleCommands()
 {
+    AddConsoleCommand(HashedString::FromText("outputrendertargets"), &OutputRenderTargetsCommand,
+                      VString("outputrendertargets"), false);
 }
 
 void VBaseGame::ExecuteConsoleCommand(ConsoleArgs& args)
