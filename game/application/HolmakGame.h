@@ -33,4 +33,10 @@ public:
     const char* GetTitleTextureName() const override;
     const char* GetCalibrationTextureName() const override;
     HashedString GetSpriteGroupName() const override;
+
+    // --- render pipeline ---
+    // The engine's start-up, then the game's render-path word ("holtarget").
+    void preinit() override;
+    // The engine's render path, then the game's, which extends it by name.
+    void CreateRenderPasses() override;
 };
