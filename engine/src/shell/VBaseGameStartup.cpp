@@ -23,6 +23,7 @@
 #include "input/VInputHandler.h"
 #include "platform/Locations.h"
 #include "platform/Window.h"
+#include "renderer/RenderPath.h"
 #include "renderer/VRenderer.h"
 #include "shell/ConfigLookup.h"
 #include "shell/ConsoleLine.h"
@@ -206,6 +207,7 @@ void VBaseGame::preinit()
     VSaveMgr::SetLoadedRecordHook(&HandEntityRecordToGame);
     CommandHandlerList::Register(&EngineCommandHandler);
     ConditionHandlerList::Register(&EngineConditionHandler);
+    AddRenderPathHook(&EngineRenderPathHook);
 
     // The colour-vision matrices come with the final pass. The remaining tables last.
     StepLog("Initializing localization... (NON-CRITICAL)");
@@ -502,6 +504,7 @@ void VBaseGame::ShutdownInput()
 void VBaseGame::CreateRenderPasses()
 {
     StepLog("VBaseGame::CreateRenderPasses");
+    LoadRenderPath("RenderPath_Engine.vdd");
 }
 
 void VBaseGame::CreateSoundGroups()
