@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
 
-.PHONY: all deps test bench fuzz run clean
+.PHONY: all deps test bench fuzz run content clean
 
 all: test
 
@@ -16,6 +16,11 @@ build/test/build.ninja: CMakeLists.txt | deps
 test: deps build/test/build.ninja
 	cmake --build build/test -j $(JOBS)
 	cd build/test && VOST_PLATFORM=null SDL_VIDEODRIVER=offscreen ctest -j $(JOBS) --output-on-failure
+
+# The content of data/ built into build/test/game/ ("make test" and "make run" build it too,
+# as part of every build).
+content: deps build/test/build.ninja
+	cmake --build build/test -j $(JOBS) --target content
 
 build/release/build.ninja: CMakeLists.txt | deps
 	cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVOST_TESTS=OFF -DVOST_BENCH=ON
