@@ -14,7 +14,9 @@ TEST(ContentTest, EnginePackageHoldsTheEngineFilesAtItsRoot)
 {
     VPackage package;
     ASSERT_TRUE(package.Open((kGame + "/Engine.vpk").c_str()));
-    for (const char* name : {"nes_palette_w_trans.pal", "mod_white.dds"})
+    for (const char* name :
+         {"nes_palette_w_trans.pal", "mod_white.dds", "uiglyphs.dds", "Startup.txt", "General.txt",
+          "Input.txt", "EngineControls.txt", "Menus.txt", "Language List.ini"})
     {
         int64_t size = 0, offset = 0;
         std::string path;

@@ -69,7 +69,8 @@ TEST(LocToolTest, BadTablesAreRefusedWithFileAndLine)
     }
     // A line of exactly 1023 bytes is fine, and the same key in two sections too.
     std::string out, error;
-    EXPECT_TRUE(loctool::NormaliseTable("A: " + std::string(1020, 'x') + "\n[S]\nA: 1\n", "t.txt", out, error))
+    EXPECT_TRUE(
+        loctool::NormaliseTable("A: " + std::string(1020, 'x') + "\n[S]\nA: 1\n", "t.txt", out, error))
         << error;
 }
 

@@ -85,7 +85,8 @@ TEST(PalToolTest, BadSourcesAreRefusedWithFileAndLine)
     std::vector<paltool::PaletteEntry> entries;
     std::string error;
     ASSERT_TRUE(paltool::ParsePaletteSource(good, "p.palette", entries, error)) << error;
-    const std::string firstColourLine = good.substr(good.find("\n0 ") + 1, good.find('\n', good.find("\n0 ") + 1) - good.find("\n0 ") - 1);
+    const std::string firstColourLine =
+        good.substr(good.find("\n0 ") + 1, good.find('\n', good.find("\n0 ") + 1) - good.find("\n0 ") - 1);
     const struct
     {
         std::string text;

@@ -83,7 +83,8 @@ TEST(PixToolTest, DdsIsThirtyTwoBitTopRowFirst)
     EXPECT_EQ(image.height, 2);
     ASSERT_EQ(image.levelData.size(), 1u);
     const uint8_t* p = image.levelData[0];
-    EXPECT_EQ(std::vector<uint8_t>(p, p + 8), (std::vector<uint8_t>{0x30, 0x20, 0x10, 0x40, 255, 255, 255, 255}));
+    EXPECT_EQ(std::vector<uint8_t>(p, p + 8),
+              (std::vector<uint8_t>{0x30, 0x20, 0x10, 0x40, 255, 255, 255, 255}));
 }
 
 TEST(PixToolTest, NoiseIsSeededAndRepeatable)

@@ -97,11 +97,13 @@ std::string BadPlaceholder(const std::string& value)
 
 } // namespace
 
-bool NormaliseTable(const std::string& text, const std::string& fileName, std::string& out, std::string& error)
+bool NormaliseTable(const std::string& text, const std::string& fileName, std::string& out,
+                    std::string& error)
 {
     out.clear();
     int number = 0;
-    auto fail = [&](const std::string& reason) {
+    auto fail = [&](const std::string& reason)
+    {
         error = fileName + ":" + std::to_string(number) + ": " + reason;
         return false;
     };

@@ -16,7 +16,8 @@ namespace loctool
 {
 
 // False with "file:line: reason" in error.
-bool NormaliseTable(const std::string& text, const std::string& fileName, std::string& out, std::string& error);
+bool NormaliseTable(const std::string& text, const std::string& fileName, std::string& out,
+                    std::string& error);
 
 // loc <source> <output>. Returns the exit code.
 int RunLoc(const std::vector<std::string>& args, std::string& err);

@@ -166,7 +166,8 @@ bool ParsePaletteSource(const std::string& text, const std::string& fileName, st
         e.flags = 255;
     std::vector<int> lineOf(256, 0);
     const auto computed = ComputeNtscColours(0.0f, 1.0f, 1.0f);
-    auto fail = [&](int line, const std::string& reason) {
+    auto fail = [&](int line, const std::string& reason)
+    {
         error = fileName + ":" + std::to_string(line) + ": " + reason;
         return false;
     };
@@ -201,7 +202,8 @@ bool ParsePaletteSource(const std::string& text, const std::string& fileName, st
         for (int k = 0; k < 256; ++k)
         {
             if (lineOf[k] != 0 && out[k].name == name)
-                return fail(number, "name \"" + name + "\" already given on line " + std::to_string(lineOf[k]));
+                return fail(number,
+                            "name \"" + name + "\" already given on line " + std::to_string(lineOf[k]));
         }
         PaletteEntry& e = out[index];
         e = {name, rgba[0], rgba[1], rgba[2], rgba[3]};
@@ -210,8 +212,8 @@ bool ParsePaletteSource(const std::string& text, const std::string& fileName, st
         {
             const PaletteEntry want{name, computed[index][0], computed[index][1], computed[index][2], 255};
             if (e.red != want.red || e.green != want.green || e.blue != want.blue || e.flags != 255)
-                return fail(number, "colour " + std::to_string(index) + " is " + Hex(e) + " but the formula gives " +
-                                        Hex(want));
+                return fail(number, "colour " + std::to_string(index) + " is " + Hex(e) +
+                                        " but the formula gives " + Hex(want));
         }
         else if (index == 15 && !(e.red == 255 && e.green == 0 && e.blue == 255 && e.flags == 0))
         {
@@ -252,8 +254,8 @@ std::string FormatPaletteSource()
         if (!IsPictureIndex(index))
             continue;
         const PaletteEntry e{"", computed[index][0], computed[index][1], computed[index][2], 255};
-        text += std::to_string(index) + " c" + std::to_string(index / 16) + "_" + std::to_string(index % 16) + " " +
-                Hex(e) + "\n";
+        text += std::to_string(index) + " c" + std::to_string(index / 16) + "_" + std::to_string(index % 16) +
+                " " + Hex(e) + "\n";
     }
     return text;
 }

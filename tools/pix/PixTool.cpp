@@ -82,11 +82,13 @@ bool ParsePicture(const std::string& text, const std::string& fileName, Picture&
     std::map<char, Colour> legend;
     std::vector<paltool::PaletteEntry> palette;
     int number = 0;
-    auto fail = [&](const std::string& reason) {
+    auto fail = [&](const std::string& reason)
+    {
         error = fileName + ":" + std::to_string(number) + ": " + reason;
         return false;
     };
-    auto set = [&](int32_t x, int32_t y, const Colour& c) {
+    auto set = [&](int32_t x, int32_t y, const Colour& c)
+    {
         const size_t at = static_cast<size_t>(y) * static_cast<size_t>(out.width) + static_cast<size_t>(x);
         out.bgra[4 * at + 0] = c.b;
         out.bgra[4 * at + 1] = c.g;
@@ -94,7 +96,8 @@ bool ParsePicture(const std::string& text, const std::string& fileName, Picture&
         out.bgra[4 * at + 3] = c.a;
         out.index[at] = c.index;
     };
-    auto colourOf = [&](const std::string& word, Colour& c) {
+    auto colourOf = [&](const std::string& word, Colour& c)
+    {
         c = Colour{};
         if (!word.empty() && word[0] == '#' && (word.size() == 7 || word.size() == 9))
         {
@@ -135,7 +138,8 @@ bool ParsePicture(const std::string& text, const std::string& fileName, Picture&
         c = {e.blue, e.green, e.red, e.flags, index};
         return true;
     };
-    auto charColour = [&](const std::string& word, Colour& c) {
+    auto charColour = [&](const std::string& word, Colour& c)
+    {
         if (word.size() != 1 || legend.count(word[0]) == 0)
             return false;
         c = legend[word[0]];
@@ -182,7 +186,8 @@ bool ParsePicture(const std::string& text, const std::string& fileName, Picture&
         {
             if (out.width != 0)
                 return fail("the size is given twice");
-            if (w.size() != 3 || !ParseInt(w[1], 1, kMaxSide, out.width) || !ParseInt(w[2], 1, kMaxSide, out.height))
+            if (w.size() != 3 || !ParseInt(w[1], 1, kMaxSide, out.width) ||
+                !ParseInt(w[2], 1, kMaxSide, out.height))
                 return fail("expected \"size <width> <height>\", each 1 to 4096");
             out.bgra.assign(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 4, 0);
             out.index.assign(static_cast<size_t>(out.width) * static_cast<size_t>(out.height), -1);
@@ -196,7 +201,8 @@ bool ParsePicture(const std::string& text, const std::string& fileName, Picture&
             if (!platform::ReadWholeFile(path, bytes))
                 return fail("cannot read the palette " + path);
             std::string palError;
-            if (!paltool::ParsePaletteSource(std::string(bytes.begin(), bytes.end()), path, palette, palError))
+            if (!paltool::ParsePaletteSource(std::string(bytes.begin(), bytes.end()), path, palette,
+                                             palError))
                 return fail(palError);
             out.palette.clear();
             for (const auto& e : palette)
@@ -267,7 +273,8 @@ bool ParsePicture(const std::string& text, const std::string& fileName, Picture&
         else if (op == "scale")
         {
             int32_t n = 0;
-            if (w.size() != 2 || !ParseInt(w[1], 1, 64, n) || out.width * n > kMaxSide || out.height * n > kMaxSide)
+            if (w.size() != 2 || !ParseInt(w[1], 1, 64, n) || out.width * n > kMaxSide ||
+                out.height * n > kMaxSide)
                 return fail("expected \"scale <n>\", the result at most 4096 a side");
             Picture big = out;
             big.width = out.width * n;
@@ -279,7 +286,8 @@ bool ParsePicture(const std::string& text, const std::string& fileName, Picture&
                 {
                     const size_t from = static_cast<size_t>(y / n) * static_cast<size_t>(out.width) +
                                         static_cast<size_t>(x / n);
-                    const size_t to = static_cast<size_t>(y) * static_cast<size_t>(big.width) + static_cast<size_t>(x);
+                    const size_t to =
+                        static_cast<size_t>(y) * static_cast<size_t>(big.width) + static_cast<size_t>(x);
                     for (int k = 0; k < 4; ++k)
                         big.bgra[4 * to + k] = out.bgra[4 * from + k];
                     big.index[to] = out.index[from];
@@ -298,7 +306,8 @@ bool ParsePicture(const std::string& text, const std::string& fileName, Picture&
     return true;
 }
 
-bool EncodePicture(const Picture& p, const std::string& outputName, std::vector<uint8_t>& bytes, std::string& error)
+bool EncodePicture(const Picture& p, const std::string& outputName, std::vector<uint8_t>& bytes,
+                   std::string& error)
 {
     bytes.clear();
     if (EndsWith(outputName, ".dds"))
@@ -367,7 +376,8 @@ bool EncodePicture(const Picture& p, const std::string& outputName, std::vector<
                 continue;
             }
             const uint8_t* c = &p.bgra[4 * at];
-            image.SetPixel(x, y, (uint32_t(c[3]) << 24) | (uint32_t(c[2]) << 16) | (uint32_t(c[1]) << 8) | c[0]);
+            image.SetPixel(x, y,
+                           (uint32_t(c[3]) << 24) | (uint32_t(c[2]) << 16) | (uint32_t(c[1]) << 8) | c[0]);
         }
     }
     bytes = image.SaveBMPToMemory();
