@@ -2,6 +2,8 @@
 // blocking rules and touch events.
 #include "CollisionTestSupport.h"
 #include "TestTileWorld.h"
+#include "entities/ComponentRegistry.h"
+#include "entities/ObjectCast.h"
 #include "physics/VCollisionComponent.h"
 
 #include <string>
@@ -389,5 +391,23 @@ TEST_F(CollisionComponentTest, TraceNotificationsRaiseTheSpecificEventThenTouch)
     hit->NotifyTouchedByOther(hit, body, &out[0]);
     const std::vector<std::string> want = {"by", "touch"};
     EXPECT_EQ(gOrder, want);
+}
+} // namespace
+
+namespace
+{
+TEST_F(CollisionComponentTest, RegisteredByNameAndReachedThroughItsShapes)
+{
+    RegisterPhysicsComponents();
+    VEntity entity;
+    entity.GetOrAddComponent<TestSpatial>();
+    VComponent* added = AddComponentByName(&entity, Id("Collision"));
+    ASSERT_NE(added, nullptr);
+    ASSERT_TRUE(added->IsA(VCollisionComponent::StaticTypeId()));
+    auto* collision = static_cast<VCollisionComponent*>(added);
+    VArray<VString> strings;
+    collision->Load(Definition({Box("Body", VVec3(1, 1, 1), {{"Default", "true"}})}), strings, false);
+    EXPECT_EQ(ObjectCast<VCollisionComponent>(collision->GetActivePrimitive()), collision);
+    EXPECT_NE(AddComponentByName(&entity, Id("SurfaceOverride")), nullptr);
 }
 } // namespace
