@@ -69,7 +69,7 @@ void TraceAmong(benchmark::State& state, bool broadPhase)
     VCollisionWorld* world = VCollisionWorld::GetInstance();
     Scene scene(static_cast<int>(state.range(0)));
     world->SetBroadPhaseEnabled(broadPhase);
-    BenchOwner self(VVec3());
+    BenchOwner self{VVec3()};
     VCollisionBox mover;
     mover.HalfExtents = VVec3(0.5f, 0.5f, 0.5f);
     mover.SetOwner(&self);
