@@ -14,7 +14,8 @@ namespace collisionentity
 VCollisionOwner* CollisionOwner(VEntity* entity)
 {
     const CollisionEntityHooks& hooks = GetCollisionEntityHooks();
-    return entity != nullptr && hooks.GetCollisionOwner != nullptr ? hooks.GetCollisionOwner(entity) : nullptr;
+    return entity != nullptr && hooks.GetCollisionOwner != nullptr ? hooks.GetCollisionOwner(entity)
+                                                                   : nullptr;
 }
 
 VVec3 MirrorScale(VEntity* entity)
@@ -35,7 +36,8 @@ VVec3 MirrorScale(VEntity* entity)
 bool IsBasedOn(VEntity* entity, VEntity* base)
 {
     const CollisionEntityHooks& hooks = GetCollisionEntityHooks();
-    return entity != nullptr && base != nullptr && hooks.IsBasedOn != nullptr && hooks.IsBasedOn(entity, base);
+    return entity != nullptr && base != nullptr && hooks.IsBasedOn != nullptr &&
+           hooks.IsBasedOn(entity, base);
 }
 
 bool IsDroppingThrough(VEntity* entity)

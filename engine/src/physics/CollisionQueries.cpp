@@ -77,7 +77,8 @@ bool SkipForEntities(VCollisionInterface* x, VCollisionInterface* primitive, uin
         {
             return true;
         }
-        if (collisionentity::IsBasedOn(ep, ex) && collisionentity::HasComponentNamed(ep, "VAttachmentComponent"))
+        if (collisionentity::IsBasedOn(ep, ex) &&
+            collisionentity::HasComponentNamed(ep, "VAttachmentComponent"))
         {
             return true;
         }
@@ -112,8 +113,9 @@ bool TraceFilter(VCollisionInterface* x, VCollisionInterface* primitive, const V
            bounds.min.y > xb.max.y;
 }
 
-void SweepAgainst(VCollisionInterface* x, VCollisionInterface* primitive, const VArray<VCollisionResult>& results,
-                  const VBounds& bounds, VCollisionResult& best, const VVec3& a, const VVec3& b)
+void SweepAgainst(VCollisionInterface* x, VCollisionInterface* primitive,
+                  const VArray<VCollisionResult>& results, const VBounds& bounds, VCollisionResult& best,
+                  const VVec3& a, const VVec3& b)
 {
     VArray<VCollisionShape>& shapes = ScratchShapes();
     shapes.count = 0;
@@ -197,40 +199,40 @@ void ResolveSweepContact(VCollisionInterface* primitive, VArray<VCollisionResult
     VVec3 v;
     switch (primitive->GetCurrentResponse())
     {
-    case kResponseSlide:
-    case kResponseRedirect:
-    {
-        const VVec3 t = Sub(r, p);
-        const VVec3 r2 = Mul(Normalized(t), VVec3::Length(r));
-        const VVec3 q = Projected(t, gWorldUp);
-        const VVec3 w = Projected(r2, gWorldUp);
-        float wPlane = gRedirectPlaneWeight;
-        float wUp = gRedirectUpWeight;
-        if (VCollisionOwner* owner = primitive->GetOwner())
+        case kResponseSlide:
+        case kResponseRedirect:
         {
-            owner->AdjustRedirectWeights(wPlane, wUp, false);
+            const VVec3 t = Sub(r, p);
+            const VVec3 r2 = Mul(Normalized(t), VVec3::Length(r));
+            const VVec3 q = Projected(t, gWorldUp);
+            const VVec3 w = Projected(r2, gWorldUp);
+            float wPlane = gRedirectPlaneWeight;
+            float wUp = gRedirectUpWeight;
+            if (VCollisionOwner* owner = primitive->GetOwner())
+            {
+                owner->AdjustRedirectWeights(wPlane, wUp, false);
+            }
+            VVec3 alongUp;
+            VVec3 acrossUp;
+            VVec3::Lerp(alongUp, q, w, wUp);
+            VVec3::Lerp(acrossUp, Sub(t, q), Sub(r2, w), wPlane);
+            const VVec3 v2 = Add(alongUp, acrossUp);
+            v = Sub(v2, Projected(v2, n));
+            break;
         }
-        VVec3 alongUp;
-        VVec3 acrossUp;
-        VVec3::Lerp(alongUp, q, w, wUp);
-        VVec3::Lerp(acrossUp, Sub(t, q), Sub(r2, w), wPlane);
-        const VVec3 v2 = Add(alongUp, acrossUp);
-        v = Sub(v2, Projected(v2, n));
-        break;
-    }
-    case kResponseBounce:
-        v = Sub(r, Mul(p, 2.0f));
-        break;
-    case kResponsePenetrate:
-    {
-        const VCollisionWorld* world = VCollisionWorld::GetExisting();
-        const float skin = world != nullptr ? world->SkinWidth : 0.015f;
-        m = Add(m, Mul(Normalized(d), 2.0f * skin));
-        v = Sub(b, Add(a, m));
-        break;
-    }
-    default:
-        break;
+        case kResponseBounce:
+            v = Sub(r, Mul(p, 2.0f));
+            break;
+        case kResponsePenetrate:
+        {
+            const VCollisionWorld* world = VCollisionWorld::GetExisting();
+            const float skin = world != nullptr ? world->SkinWidth : 0.015f;
+            m = Add(m, Mul(Normalized(d), 2.0f * skin));
+            v = Sub(b, Add(a, m));
+            break;
+        }
+        default:
+            break;
     }
     if ((flags & TraceStopAtContact) != 0)
     {

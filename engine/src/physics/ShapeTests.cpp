@@ -174,15 +174,15 @@ bool TestShape(const VCollisionShape& shape, const VVec3& a, const VVec3& b, VCo
 {
     switch (shape.Kind)
     {
-    case kShapeSphere:
-        return TestSphere(shape.Geometry, a, b, record);
-    case kShapeCapsule:
-        return TestCapsule(shape.Geometry, a, b, record);
-    case kShapeTriangle:
-        return TestTriangle(shape.Geometry, a, b, record);
-    case kShapeEdge:
-        return TestEdge(shape.Geometry, a, b, record);
-    default:
-        return false;
+        case kShapeSphere:
+            return TestSphere(shape.Geometry, a, b, record);
+        case kShapeCapsule:
+            return TestCapsule(shape.Geometry, a, b, record);
+        case kShapeTriangle:
+            return TestTriangle(shape.Geometry, a, b, record);
+        case kShapeEdge:
+            return TestEdge(shape.Geometry, a, b, record);
+        default:
+            return false;
     }
 }

@@ -16,4 +16,5 @@ bool TestEdge(const float* geometry, const VVec3& a, const VVec3& b, VCollisionR
 
 // Pulls time back so the mover stays skin short of the plane through point
 // with the given normal; never below 0. True when the time is at most 1.
-bool ApplySkin(const VVec3& normal, const VVec3& point, const VVec3& a, const VVec3& b, float& time, float skin);
+bool ApplySkin(const VVec3& normal, const VVec3& point, const VVec3& a, const VVec3& b, float& time,
+               float skin);

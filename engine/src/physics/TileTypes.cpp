@@ -80,18 +80,18 @@ bool Evaluate(Rule rule, VEntity* mover)
 {
     switch (rule)
     {
-    case Rule::Yes:
-        return true;
-    case Rule::NotPlayer:
-        return mover != nullptr && !collisionentity::IsPlayer(mover);
-    case Rule::Drop:
-        return !collisionentity::IsDroppingThrough(mover);
-    case Rule::HintEdge:
-        return collisionentity::HintEdgeBlocks(mover);
-    case Rule::HintWall:
-        return collisionentity::HintWallBlocks(mover);
-    case Rule::No:
-        break;
+        case Rule::Yes:
+            return true;
+        case Rule::NotPlayer:
+            return mover != nullptr && !collisionentity::IsPlayer(mover);
+        case Rule::Drop:
+            return !collisionentity::IsDroppingThrough(mover);
+        case Rule::HintEdge:
+            return collisionentity::HintEdgeBlocks(mover);
+        case Rule::HintWall:
+            return collisionentity::HintWallBlocks(mover);
+        case Rule::No:
+            break;
     }
     return false;
 }
@@ -139,14 +139,14 @@ bool TileTypeAnswer(HashedString surface, TileDecision decision, VEntity* mover)
         }
         switch (decision)
         {
-        case TileDecision::ReportsContact:
-            return Evaluate(row.reports, mover);
-        case TileDecision::Blocks:
-            return Evaluate(row.blocks, mover);
-        case TileDecision::BlocksContact:
-            return Evaluate(row.blocksContact, mover);
-        case TileDecision::CanRehit:
-            return Evaluate(row.canRehit, mover);
+            case TileDecision::ReportsContact:
+                return Evaluate(row.reports, mover);
+            case TileDecision::Blocks:
+                return Evaluate(row.blocks, mover);
+            case TileDecision::BlocksContact:
+                return Evaluate(row.blocksContact, mover);
+            case TileDecision::CanRehit:
+                return Evaluate(row.canRehit, mover);
         }
     }
     return false;

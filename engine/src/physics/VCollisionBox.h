@@ -11,7 +11,8 @@ class VCollisionBox : public VCollisionInstance
 
 public:
     bool GenerateShapes(const VArray<VCollisionResult>& results, VArray<VCollisionShape>& shapes,
-                        VCollisionInterface* mover, VCollisionInterface* mover2, const VBounds& bounds) override;
+                        VCollisionInterface* mover, VCollisionInterface* mover2,
+                        const VBounds& bounds) override;
     bool Overlap(VCollisionInterface* mover, const VVec3& position, VCollisionInterface* mover2,
                  VArray<VCollisionResult>& out) override;
     void LocalBounds(VBounds& out) override { out = VBounds::FromHalfSize(HalfExtents); }

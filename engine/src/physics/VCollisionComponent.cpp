@@ -224,7 +224,8 @@ void VCollisionComponent::LoadPrimitive(const EZNode& element)
     static const HashedString defaultKey = HashedString::FromText("Default");
     static const HashedString response = HashedString::FromText("Response");
 
-    const HashedString name = element.HasValue(nameKey) ? element.GetValue(nameKey).ToHashedId() : HashedString::None();
+    const HashedString name =
+        element.HasValue(nameKey) ? element.GetValue(nameKey).ToHashedId() : HashedString::None();
     VCollisionInstance* p = FindPrimitive(name);
     if (element.HasValue(typeKey))
     {
@@ -431,7 +432,8 @@ bool VCollisionComponent::IsPrimitiveObstructed(HashedString name)
     if (p != nullptr && spatial != nullptr)
     {
         const uint32_t flags = TraceStopAtContact | TraceSolidOnly;
-        obstructed = OverlapWorld(spatial->GetPosition(), p, VCollisionWorld::GetInstance(), results, &flags, &Sweep);
+        obstructed =
+            OverlapWorld(spatial->GetPosition(), p, VCollisionWorld::GetInstance(), results, &flags, &Sweep);
     }
     InitTileTypes();
     if (results.count == 1 &&
@@ -449,7 +451,8 @@ void VCollisionComponent::SetActivePrimitive(HashedString name)
         QueuedPrimitive = HashedString::None();
         return;
     }
-    if (!collisionentity::HasComponentNamed(GetOwner(), "VAttachmentComponent") && IsPrimitiveObstructed(name))
+    if (!collisionentity::HasComponentNamed(GetOwner(), "VAttachmentComponent") &&
+        IsPrimitiveObstructed(name))
     {
         if (QueuedPrimitive != name)
         {
@@ -481,8 +484,8 @@ void VCollisionComponent::RetryQueuedPrimitive()
     }
 }
 
-bool VCollisionComponent::BlockerCallback(VCollisionInterface* box, VCollisionInterface*, const VCollisionResult*,
-                                          void*, void*)
+bool VCollisionComponent::BlockerCallback(VCollisionInterface* box, VCollisionInterface*,
+                                          const VCollisionResult*, void*, void*)
 {
     VCollisionComponent* component = ComponentOf(box);
     return component != nullptr && component->Blocker;

@@ -25,12 +25,14 @@ bool VCollisionInstance::FilterTest(const uint32_t*, const uint32_t* mask)
 
 bool VCollisionInstance::ReportsContact(VCollisionInterface* other, const VCollisionResult*)
 {
-    return ReportsContactCallbacks.callbacks.count != 0 && ReportsContactCallbacks.Invoke(this, other, nullptr, nullptr, nullptr);
+    return ReportsContactCallbacks.callbacks.count != 0 &&
+           ReportsContactCallbacks.Invoke(this, other, nullptr, nullptr, nullptr);
 }
 
 bool VCollisionInstance::Blocks(VCollisionInterface* other, const VCollisionResult*)
 {
-    return BlocksCallbacks.callbacks.count != 0 && BlocksCallbacks.Invoke(this, other, nullptr, nullptr, nullptr);
+    return BlocksCallbacks.callbacks.count != 0 &&
+           BlocksCallbacks.Invoke(this, other, nullptr, nullptr, nullptr);
 }
 
 bool VCollisionInstance::BlocksContact(VCollisionInterface* other, const VCollisionResult* record)

@@ -33,7 +33,8 @@ public:
     void NotifyTouchedByOther(VCollisionInterface* self, VCollisionInterface* other,
                               const VCollisionResult* record) override;
     bool InvokeBlocks(VCollisionInterface* a, VCollisionInterface* b) override;
-    bool InvokeBlocksContact(VCollisionInterface* a, VCollisionInterface* b, const VCollisionResult* c) override;
+    bool InvokeBlocksContact(VCollisionInterface* a, VCollisionInterface* b,
+                             const VCollisionResult* c) override;
     bool InvokeReportsContact(VCollisionInterface* a, VCollisionInterface* b) override;
     void SetOwner(VCollisionOwner* owner) override;
     VCollisionOwner* GetOwner() override { return Owner; }

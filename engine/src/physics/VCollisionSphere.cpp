@@ -4,8 +4,9 @@
 #include "physics/VCollisionBox.h"
 #include "physics/VCollisionOwner.h"
 
-bool VCollisionSphere::GenerateShapes(const VArray<VCollisionResult>& results, VArray<VCollisionShape>& shapes,
-                                      VCollisionInterface* mover, VCollisionInterface*, const VBounds& bounds)
+bool VCollisionSphere::GenerateShapes(const VArray<VCollisionResult>& results,
+                                      VArray<VCollisionShape>& shapes, VCollisionInterface* mover,
+                                      VCollisionInterface*, const VBounds& bounds)
 {
     if (mover != nullptr && mover->IsA(VCollisionBox::StaticTypeId()))
     {

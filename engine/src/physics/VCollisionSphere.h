@@ -10,7 +10,8 @@ class VCollisionSphere : public VCollisionInstance
 
 public:
     bool GenerateShapes(const VArray<VCollisionResult>& results, VArray<VCollisionShape>& shapes,
-                        VCollisionInterface* mover, VCollisionInterface* mover2, const VBounds& bounds) override;
+                        VCollisionInterface* mover, VCollisionInterface* mover2,
+                        const VBounds& bounds) override;
     bool Overlap(VCollisionInterface*, const VVec3&, VCollisionInterface*, VArray<VCollisionResult>&) override
     {
         return false;

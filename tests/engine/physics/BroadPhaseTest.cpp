@@ -69,7 +69,8 @@ protected:
             m->SetResponse(response(rng));
             const VVec3 from(pos(rng), pos(rng), 0);
             const VVec3 to(from.x + step(rng), from.y + step(rng), 0);
-            const uint32_t flags[] = {0u, TraceStopAtContact, TraceSolidOnly, TraceStopAtContact | TraceSolidOnly};
+            const uint32_t flags[] = {0u, TraceStopAtContact, TraceSolidOnly,
+                                      TraceStopAtContact | TraceSolidOnly};
             const uint32_t f = flags[flagPick(rng)];
             VArray<VCollisionResult> fast;
             VArray<VCollisionResult> plain;

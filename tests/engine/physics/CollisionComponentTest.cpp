@@ -42,7 +42,8 @@ EZNode VectorChild(const char* name, const VVec3& v)
     return holder;
 }
 
-EZNode Definition(const std::vector<Prim>& prims, std::vector<std::pair<const char*, const char*>> values = {})
+EZNode Definition(const std::vector<Prim>& prims,
+                  std::vector<std::pair<const char*, const char*>> values = {})
 {
     EZNode node;
     node.SetName(Id("Collision"));
@@ -130,23 +131,27 @@ protected:
 
     static void Listen(VCollisionComponent* c)
     {
-        c->TouchedOtherListeners.Add([](VEntity*, VCollisionInterface*, VCollisionInterface*, const VCollisionResult*,
-                                        void*) {
-            ++gTouchedOther;
-            gOrder.push_back("other");
-            return false;
-        });
-        c->TouchedByOtherListeners.Add([](VEntity*, VCollisionInterface*, VCollisionInterface*,
-                                          const VCollisionResult*, void*) {
-            ++gTouchedBy;
-            gOrder.push_back("by");
-            return false;
-        });
-        c->TouchListeners.Add([](VEntity*, VCollisionInterface*, VCollisionInterface*, const VCollisionResult*, void*) {
-            ++gTouch;
-            gOrder.push_back("touch");
-            return false;
-        });
+        c->TouchedOtherListeners.Add(
+            [](VEntity*, VCollisionInterface*, VCollisionInterface*, const VCollisionResult*, void*)
+            {
+                ++gTouchedOther;
+                gOrder.push_back("other");
+                return false;
+            });
+        c->TouchedByOtherListeners.Add(
+            [](VEntity*, VCollisionInterface*, VCollisionInterface*, const VCollisionResult*, void*)
+            {
+                ++gTouchedBy;
+                gOrder.push_back("by");
+                return false;
+            });
+        c->TouchListeners.Add(
+            [](VEntity*, VCollisionInterface*, VCollisionInterface*, const VCollisionResult*, void*)
+            {
+                ++gTouch;
+                gOrder.push_back("touch");
+                return false;
+            });
     }
 };
 
@@ -159,8 +164,8 @@ TEST_F(CollisionComponentTest, OddWholeExtentsShiftTheOffset)
         float wantZ;
     };
     const Case cases[] = {
-        {VVec3(4.5f, 1, 2), VVec3(0.5f, 0, 0), 2}, {VVec3(4, 1, 2), VVec3(0, 0, 0), 2},
-        {VVec3(-4.5f, 1, 2), VVec3(0, 0, 0), 2},   {VVec3(1, 1.5f, 0), VVec3(0, 0.5f, 0), 1},
+        {VVec3(4.5f, 1, 2), VVec3(0.5f, 0, 0), 2},        {VVec3(4, 1, 2), VVec3(0, 0, 0), 2},
+        {VVec3(-4.5f, 1, 2), VVec3(0, 0, 0), 2},          {VVec3(1, 1.5f, 0), VVec3(0, 0.5f, 0), 1},
         {VVec3(0.5f, 0.7f, -3), VVec3(0.5f, 0.5f, 0), 1},
     };
     for (const Case& c : cases)
@@ -190,8 +195,8 @@ TEST_F(CollisionComponentTest, KeysOfTheElementAndOfPrimitives)
     Prim ghost;
     ghost.name = "Nobody";
     ghost.values = {{"Filter", "3"}};
-    Actor a = Make(Definition({Box("Body", VVec3(1, 1, 1), {{"Default", "true"}, {"Response", "REDIRECT"}}), point,
-                               filtered, change, ghost},
+    Actor a = Make(Definition({Box("Body", VVec3(1, 1, 1), {{"Default", "true"}, {"Response", "REDIRECT"}}),
+                               point, filtered, change, ghost},
                               {{"Sweep", "f0"}, {"Blocker", "TRUE"}, {"ShallowLedge", "yes"}}));
     EXPECT_EQ(a.collision->Sweep, 0xF0u);
     EXPECT_TRUE(a.collision->Blocker);
@@ -211,8 +216,8 @@ TEST_F(CollisionComponentTest, KeysOfTheElementAndOfPrimitives)
 
 TEST_F(CollisionComponentTest, ResponseWords)
 {
-    const std::pair<const char*, int32_t> cases[] = {{"stop", 0},     {"Slide", 1},   {"REDIRECT", 2},
-                                                     {"bounce", 3},   {"penetrate", 4}, {"sticky", 1},
+    const std::pair<const char*, int32_t> cases[] = {{"stop", 0},   {"Slide", 1},     {"REDIRECT", 2},
+                                                     {"bounce", 3}, {"penetrate", 4}, {"sticky", 1},
                                                      {"stopx", 1}};
     for (const auto& [word, want] : cases)
     {
@@ -224,7 +229,8 @@ TEST_F(CollisionComponentTest, ResponseWords)
 TEST_F(CollisionComponentTest, ReplacingANamedPrimitiveRemovesTheOldOneFromTheWorld)
 {
     const uint32_t before = world->Interfaces.count;
-    Actor a = Make(Definition({Box("Body", VVec3(1, 1, 1)), Box("Body", VVec3(2, 2, 2)), Box("Body", VVec3(3, 3, 3))}));
+    Actor a = Make(
+        Definition({Box("Body", VVec3(1, 1, 1)), Box("Body", VVec3(2, 2, 2)), Box("Body", VVec3(3, 3, 3))}));
     EXPECT_EQ(world->Interfaces.count, before + 1);
     auto* box = static_cast<VCollisionBox*>(a.collision->FindPrimitive(Id("Body")));
     ASSERT_NE(box, nullptr);
@@ -248,15 +254,16 @@ TEST_F(CollisionComponentTest, OutsideDefinitionsAreRefused)
     Prim wideFilter = Box("Wide", VVec3(1, 1, 1), {{"Filter", "1FFFFFFFF"}});
     Prim paddedFilter = Box("Padded", VVec3(1, 1, 1), {{"Filter", "0x0000000C"}});
     const uint32_t before = world->Interfaces.count;
-    Actor a = Make(Definition({unknown, nanBox, hugeBox, farPoint, wideFilter, paddedFilter},
-                              {{"Sweep", "123456789"}}));
+    Actor a = Make(
+        Definition({unknown, nanBox, hugeBox, farPoint, wideFilter, paddedFilter}, {{"Sweep", "123456789"}}));
     EXPECT_EQ(a.collision->FindPrimitive(Id("Odd")), nullptr);
     EXPECT_EQ(a.collision->FindPrimitive(Id("Nan")), nullptr);
     EXPECT_EQ(a.collision->FindPrimitive(Id("Huge")), nullptr);
     EXPECT_EQ(a.collision->FindPrimitive(Id("Far")), nullptr);
     ASSERT_NE(a.collision->FindPrimitive(Id("Wide")), nullptr);
     EXPECT_EQ(a.collision->FindPrimitive(Id("Wide"))->GetFilter(), 1u) << "an overflowing mask is refused";
-    EXPECT_EQ(a.collision->FindPrimitive(Id("Padded"))->GetFilter(), 0xCu) << "leading zeros and a prefix are fine";
+    EXPECT_EQ(a.collision->FindPrimitive(Id("Padded"))->GetFilter(), 0xCu)
+        << "leading zeros and a prefix are fine";
     EXPECT_EQ(a.collision->Sweep, 0xFFFFFFFFu);
     EXPECT_EQ(world->Interfaces.count, before + 2);
 }
@@ -267,7 +274,8 @@ TEST_F(CollisionComponentTest, SetEnabledKeepsInactiveSwitchablesOffAndTellsBoth
     feet.name = "Feet";
     feet.type = "Point";
     Actor other = Make(Definition({Box("Body", VVec3(1, 1, 1), {{"Default", "true"}})}), VVec3(1, 0, 0));
-    Actor a = Make(Definition({Box("Body", VVec3(1, 1, 1), {{"Default", "true"}}), Box("Crouch", VVec3(1, 1, 1)), feet}));
+    Actor a = Make(Definition(
+        {Box("Body", VVec3(1, 1, 1), {{"Default", "true"}}), Box("Crouch", VVec3(1, 1, 1)), feet}));
     Listen(a.collision);
     Listen(other.collision);
     a.collision->SetEnabled(false);
@@ -281,8 +289,8 @@ TEST_F(CollisionComponentTest, SetEnabledKeepsInactiveSwitchablesOffAndTellsBoth
     EXPECT_EQ(gTouchedOther, 3);
     EXPECT_EQ(gTouchedBy, 3);
     EXPECT_EQ(gTouch, 6);
-    const std::vector<std::string> want = {"other", "touch", "by", "touch", "other", "touch",
-                                           "by",    "touch", "other", "touch", "by", "touch"};
+    const std::vector<std::string> want = {"other", "touch", "by",    "touch", "other", "touch",
+                                           "by",    "touch", "other", "touch", "by",    "touch"};
     EXPECT_EQ(gOrder, want);
 }
 
@@ -292,7 +300,8 @@ TEST_F(CollisionComponentTest, SetActivePrimitiveQueuesSwitchesAndRetries)
     TestOwner tileOwner;
     tiles.SetOwner(&tileOwner);
     tiles.cells[{2, 0}] = 1; // a solid cell beside the entity
-    Actor a = Make(Definition({Box("Body", VVec3(0.5f, 0.5f, 1), {{"Default", "true"}}), Box("Wide", VVec3(2, 0.5f, 1))}),
+    Actor a = Make(Definition({Box("Body", VVec3(0.5f, 0.5f, 1), {{"Default", "true"}}),
+                               Box("Wide", VVec3(2, 0.5f, 1))}),
                    VVec3(0.5f, 0.5f, 0));
     a.collision->SetEnabled(true);
     a.collision->SetActivePrimitive(Id("Wide"));
@@ -328,7 +337,8 @@ TEST_F(CollisionComponentTest, AnAttachedEntityAlwaysSwitchesAndADisabledBodySta
     TestOwner tileOwner;
     tiles.SetOwner(&tileOwner);
     tiles.cells[{2, 0}] = 1;
-    Actor a = Make(Definition({Box("Body", VVec3(0.5f, 0.5f, 1), {{"Default", "true"}}), Box("Wide", VVec3(2, 0.5f, 1))}),
+    Actor a = Make(Definition({Box("Body", VVec3(0.5f, 0.5f, 1), {{"Default", "true"}}),
+                               Box("Wide", VVec3(2, 0.5f, 1))}),
                    VVec3(0.5f, 0.5f, 0));
     a.entity->GetOrAddComponent<StandInAttachment>();
     a.collision->SetEnabled(false);

@@ -89,7 +89,8 @@ protected:
     }
 
     // A trace with flags and an all-bits mask.
-    bool Trace(VVec3 from, VVec3 to, VCollisionInterface* mover, VArray<VCollisionResult>& out, uint32_t flags = 0)
+    bool Trace(VVec3 from, VVec3 to, VCollisionInterface* mover, VArray<VCollisionResult>& out,
+               uint32_t flags = 0)
     {
         const uint32_t mask = 0xFFFFFFFFu;
         return TraceWorld(from, to, mover, world, out, &flags, &mask);

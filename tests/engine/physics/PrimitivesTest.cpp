@@ -37,7 +37,8 @@ TEST_F(PrimitivesTest, FilterTestNeedsSharedBitAndEnabled)
         bool want;
     };
     const Case cases[] = {
-        {1, 1, true, true}, {1, 2, true, false}, {6, 2, true, true}, {6, 2, false, false}, {0, 0xFFFFFFFF, true, false},
+        {1, 1, true, true},   {1, 2, true, false},          {6, 2, true, true},
+        {6, 2, false, false}, {0, 0xFFFFFFFF, true, false},
     };
     for (const Case& c : cases)
     {
@@ -55,8 +56,8 @@ TEST_F(PrimitivesTest, BlocksContactWithEmptyListEqualsBlocks)
     auto soft = MakeBox(nullptr, VVec3(1, 1, 1), false);
     EXPECT_TRUE(solid->BlocksContact(soft.get(), nullptr));
     EXPECT_FALSE(soft->BlocksContact(solid.get(), nullptr));
-    solid->BlocksContactCallbacks.Add(
-        [](VCollisionInterface*, VCollisionInterface*, const VCollisionResult*, void*, void*) { return false; });
+    solid->BlocksContactCallbacks.Add([](VCollisionInterface*, VCollisionInterface*, const VCollisionResult*,
+                                         void*, void*) { return false; });
     EXPECT_FALSE(solid->BlocksContact(soft.get(), nullptr));
 }
 
@@ -69,7 +70,8 @@ TEST_F(PrimitivesTest, BoxEdgesForBoxMoverAreGrownByTheMoverAndWoundOutward)
     VArray<VCollisionShape> shapes;
     ASSERT_TRUE(candidate->GenerateShapes(results, shapes, mover.get(), mover.get(), VBounds()));
     ASSERT_EQ(shapes.count, 4u);
-    const float want[4][6] = {{7, 16, 7, 13, 16, 7}, {13, 16, 7, 13, 24, 7}, {13, 24, 7, 7, 24, 7}, {7, 24, 7, 7, 16, 7}};
+    const float want[4][6] = {
+        {7, 16, 7, 13, 16, 7}, {13, 16, 7, 13, 24, 7}, {13, 24, 7, 7, 24, 7}, {7, 24, 7, 7, 16, 7}};
     for (uint32_t i = 0; i < 4; ++i)
     {
         EXPECT_EQ(shapes[i].Kind, kShapeEdge);
@@ -111,9 +113,9 @@ TEST_F(PrimitivesTest, BoxOverlapIsInclusive)
         bool want;
     };
     const Case cases[] = {
-        {mover.get(), VVec3(2, 0, 50), true},  {mover.get(), VVec3(2.01f, 0, 0), false},
-        {mover.get(), VVec3(-2, 2, 0), true},  {&point, VVec3(1, 1, 0), true},
-        {&point, VVec3(1.01f, 0, 0), false},   {&point, VVec3(0, -1, 9), true},
+        {mover.get(), VVec3(2, 0, 50), true}, {mover.get(), VVec3(2.01f, 0, 0), false},
+        {mover.get(), VVec3(-2, 2, 0), true}, {&point, VVec3(1, 1, 0), true},
+        {&point, VVec3(1.01f, 0, 0), false},  {&point, VVec3(0, -1, 9), true},
     };
     for (const Case& c : cases)
     {

@@ -1,6 +1,6 @@
 // Swept shape tests: times, positions, normals and the skin.
-#include "CollisionTestSupport.h"
 #include "physics/ShapeTests.h"
+#include "CollisionTestSupport.h"
 
 #include <cmath>
 
@@ -32,7 +32,8 @@ TEST_F(ShapeTestsTest, EdgeCases)
     const Case cases[] = {
         {"straight at it stops the skin short", VVec3(4, 5, 0), VVec3(-4, 5, 0), true, (4 - 0.015f) / 8,
          VVec3(0.015f, 5, 0)},
-        {"start inside the skin gives time 0", VVec3(0.01f, 5, 0), VVec3(-1, 5, 0), true, 0, VVec3(0.01f, 5, 0)},
+        {"start inside the skin gives time 0", VVec3(0.01f, 5, 0), VVec3(-1, 5, 0), true, 0,
+         VVec3(0.01f, 5, 0)},
         {"time exactly 1 is a hit", VVec3(1.015f, 5, 0), VVec3(0.015f, 5, 0), true, 1, VVec3(0.015f, 5, 0)},
         {"reaching the line only past B misses", VVec3(2, 5, 0), VVec3(0.5f, 5, 0), false, 0, VVec3()},
         {"stopping inside the skin short of the line still hits", VVec3(2, 5, 0), VVec3(0.01f, 5, 0), true,

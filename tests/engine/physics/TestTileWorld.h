@@ -4,11 +4,11 @@
 // says.
 #pragma once
 
+#include "entities/VEntity.h"
 #include "physics/TileTypes.h"
 #include "physics/VCollisionBox.h"
 #include "physics/VCollisionInstance.h"
 #include "physics/VSurfaceOverrideComponent.h"
-#include "entities/VEntity.h"
 
 #include <map>
 #include <utility>
@@ -54,8 +54,9 @@ public:
                 bool seen = false;
                 for (const VCollisionResult& r : results)
                 {
-                    seen = seen || (r.Hit == GetHandle() && r.Shape.Kind == edge.Kind && r.Shape.Flag == edge.Flag &&
-                                    VCollisionShape::GeometryEquals(r.Shape, edge));
+                    seen =
+                        seen || (r.Hit == GetHandle() && r.Shape.Kind == edge.Kind &&
+                                 r.Shape.Flag == edge.Flag && VCollisionShape::GeometryEquals(r.Shape, edge));
                 }
                 if (!seen)
                 {
@@ -66,7 +67,8 @@ public:
         return true;
     }
 
-    bool Overlap(VCollisionInterface* mover, const VVec3& p, VCollisionInterface*, VArray<VCollisionResult>& out) override
+    bool Overlap(VCollisionInterface* mover, const VVec3& p, VCollisionInterface*,
+                 VArray<VCollisionResult>& out) override
     {
         const VVec3 h = HalfOf(mover);
         bool any = false;
@@ -98,15 +100,18 @@ public:
     }
     bool ReportsContact(VCollisionInterface* other, const VCollisionResult* r) override
     {
-        return r != nullptr && TileTypeAnswer(r->Shape.Surface, TileDecision::ReportsContact, GetCollisionEntity(other));
+        return r != nullptr &&
+               TileTypeAnswer(r->Shape.Surface, TileDecision::ReportsContact, GetCollisionEntity(other));
     }
     bool Blocks(VCollisionInterface* other, const VCollisionResult* r) override
     {
-        return r != nullptr && TileTypeAnswer(r->Shape.Surface, TileDecision::Blocks, GetCollisionEntity(other));
+        return r != nullptr &&
+               TileTypeAnswer(r->Shape.Surface, TileDecision::Blocks, GetCollisionEntity(other));
     }
     bool BlocksContact(VCollisionInterface* other, const VCollisionResult* r) override
     {
-        return r != nullptr && TileTypeAnswer(r->Shape.Surface, TileDecision::BlocksContact, GetCollisionEntity(other));
+        return r != nullptr &&
+               TileTypeAnswer(r->Shape.Surface, TileDecision::BlocksContact, GetCollisionEntity(other));
     }
     bool CanRehit(const VCollisionResult* r) override
     {

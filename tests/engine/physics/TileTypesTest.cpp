@@ -1,7 +1,7 @@
 // Tile types, the tile table and surface overrides.
+#include "physics/TileTypes.h"
 #include "CollisionTestSupport.h"
 #include "TestTileWorld.h"
-#include "physics/TileTypes.h"
 #include "physics/VSurfaceOverrideComponent.h"
 
 using namespace collisiontest;
@@ -36,8 +36,8 @@ TEST_F(TileTypesTest, CodesGiveTheirTypes)
         int32_t code;
         const char* name;
     };
-    const Case cases[] = {{0, "PM_HTT_None"},      {1, "PM_HTT_Solid"},      {5, "PM_HTT_Ice"},
-                          {14, "PM_HTT_Crumbling"}, {128, "PM_HTT_Reserved"}, {129, "PM_HTT_Water_Exit"},
+    const Case cases[] = {{0, "PM_HTT_None"},       {1, "PM_HTT_Solid"},       {5, "PM_HTT_Ice"},
+                          {14, "PM_HTT_Crumbling"}, {128, "PM_HTT_Reserved"},  {129, "PM_HTT_Water_Exit"},
                           {131, "PM_HTT_HintWall"}, {132, "PM_HTT_VoidSolid"}, {255, "PM_HTT_Custom"}};
     for (const Case& c : cases)
     {
@@ -76,7 +76,8 @@ TEST_F(TileTypesTest, TableAnswersPerMover)
         {"ladder likewise", &PM_HTT_Ladder, D::Blocks, true, false, false, false, false},
         {"deadly is solid to others", &PM_HTT_Deadly, D::Blocks, false, false, false, false, true},
         {"deadly is not solid to the player", &PM_HTT_Deadly, D::Blocks, false, true, false, false, false},
-        {"deadly stops the player's contact", &PM_HTT_Deadly, D::BlocksContact, false, true, false, false, true},
+        {"deadly stops the player's contact", &PM_HTT_Deadly, D::BlocksContact, false, true, false, false,
+         true},
         {"hint edge follows its rule", &PM_HTT_HintEdge, D::BlocksContact, false, false, true, false, true},
         {"hint edge off", &PM_HTT_HintEdge, D::BlocksContact, false, false, false, true, false},
         {"hint wall follows its rule", &PM_HTT_HintWall, D::Blocks, false, false, false, true, true},

@@ -252,7 +252,8 @@ TEST_F(TraceTest, AHandedInRecordCountsAsHitAndIsShiftedToo)
 
 TEST_F(TraceTest, OffsetIsAddedOnTheWayInAndTakenOffTheRecords)
 {
-    GetCollisionEntityHooks().GetMirrorScale = [](VEntity*, VVec3& out) {
+    GetCollisionEntityHooks().GetMirrorScale = [](VEntity*, VVec3& out)
+    {
         out = VVec3(-1, 1, 1);
         return true;
     };
