@@ -4,6 +4,7 @@
 #include "entities/ComponentMessages.h"
 #include "entities/ComponentRegistry.h"
 #include "entities/ObjectCast.h"
+#include "entities/VDeleteComponent.h"
 #include "entities/VEntity.h"
 #include "foundation/TextUtils.h"
 #include "foundation/VLog.h"
@@ -150,6 +151,16 @@ void Notify(VCollisionInterface* box, VCollisionInterface* other, const VCollisi
     }
     component = static_cast<VCollisionComponent*>(alive);
     (component->*listeners).Invoke(component->GetOwner(), box, other, record, nullptr);
+}
+
+// A killed entity stops colliding.
+void DisableCollisionOnKill(VEntity* entity)
+{
+    if (VCollisionComponent* collision =
+            entity != nullptr ? entity->GetComponent<VCollisionComponent>() : nullptr)
+    {
+        collision->SetEnabled(false);
+    }
 }
 
 VRTTIBase* ShapeOwner(VRTTIBase* object)
@@ -547,4 +558,9 @@ void RegisterPhysicsComponents()
     RegisterComponentClass<VCollisionComponent>();
     RegisterComponentClass<VSurfaceOverrideComponent>();
     objectcast::SetShapeOwnerResolver(&ShapeOwner);
+    VDeleteComponent::KillHookList& hooks = VDeleteComponent::GetKillHooks();
+    if (!hooks.callbacks.Contains(&DisableCollisionOnKill))
+    {
+        hooks.Add(&DisableCollisionOnKill);
+    }
 }

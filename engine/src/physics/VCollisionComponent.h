@@ -93,6 +93,7 @@ private:
     void StorePrimitive(HashedString name, VCollisionInstance* primitive);
 };
 
-// Registers the collision and surface-override component classes and the
-// shape-owner resolver of the object casts. Called once at start-up.
+// Registers the collision and surface-override component classes, the
+// shape-owner resolver of the object casts and the kill hook that disables a
+// killed entity's collision. Called at start-up; repeating it adds nothing.
 void RegisterPhysicsComponents();

@@ -4,6 +4,7 @@
 #include "TestTileWorld.h"
 #include "entities/ComponentRegistry.h"
 #include "entities/ObjectCast.h"
+#include "entities/VDeleteComponent.h"
 #include "physics/VCollisionComponent.h"
 
 #include <string>
@@ -419,5 +420,24 @@ TEST_F(CollisionComponentTest, RegisteredByNameAndReachedThroughItsShapes)
     collision->Load(Definition({Box("Body", VVec3(1, 1, 1), {{"Default", "true"}})}), strings, false);
     EXPECT_EQ(ObjectCast<VCollisionComponent>(collision->GetActivePrimitive()), collision);
     EXPECT_NE(AddComponentByName(&entity, Id("SurfaceOverride")), nullptr);
+}
+} // namespace
+
+namespace
+{
+TEST_F(CollisionComponentTest, AKilledEntityStopsColliding)
+{
+    RegisterPhysicsComponents();
+    RegisterPhysicsComponents();
+    Actor a = Make(Definition({Box("Body", VVec3(1, 1, 1), {{"Default", "true"}})}));
+    ASSERT_TRUE(a.collision->GetActivePrimitive()->IsEnabled());
+    a.entity->GetOrAddComponent<VDeleteComponent>()->Kill(false);
+    EXPECT_FALSE(a.collision->GetActivePrimitive()->IsEnabled());
+    uint32_t ours = 0;
+    for (auto fn : VDeleteComponent::GetKillHooks().callbacks)
+    {
+        ours += fn != nullptr ? 1 : 0;
+    }
+    EXPECT_GE(ours, 1u);
 }
 } // namespace
