@@ -20,6 +20,7 @@
 #include "foundation/VSaveMgr.h"
 #include "foundation/VStreamMgr.h"
 #include "input/VInputActionMgr.h"
+#include "physics/VCollisionComponent.h"
 #include "input/VInputHandler.h"
 #include "platform/Locations.h"
 #include "platform/Window.h"
@@ -204,6 +205,7 @@ void VBaseGame::preinit()
     // The engine's handlers come first in every list.
     ObjectFactoryList::Register(&CreateObjectByTypeId);
     ComponentFactoryList::Register(&AddComponentByName);
+    RegisterPhysicsComponents();
     VSaveMgr::SetLoadedRecordHook(&HandEntityRecordToGame);
     CommandHandlerList::Register(&EngineCommandHandler);
     ConditionHandlerList::Register(&EngineConditionHandler);
