@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
 
-.PHONY: all deps test bench fuzz run clean tsan-audio
+.PHONY: all deps test bench fuzz run content preview clean tsan-audio
 
 all: test
 
@@ -25,6 +25,20 @@ build/tsan/build.ninja: CMakeLists.txt | deps
 tsan-audio: deps build/tsan/build.ninja
 	cmake --build build/tsan -j $(JOBS) --target test_audio
 	build/tsan/tests/engine/audio/test_audio
+
+# The content of data/ built into build/test/game/ ("make test" and "make run" build it too,
+# as part of every build).
+content: deps build/test/build.ninja
+	cmake --build build/test -j $(JOBS) --target content
+
+# A contact sheet of the engine's pictures, build/preview/engine.png, for looking at them.
+preview: content
+	rm -rf build/preview && mkdir -p build/preview/files
+	build/test/tools/vpk/vpk extract build/test/game/Engine.vpk build/preview/files
+	cp build/test/game/splash.bmp build/preview/files/
+	cd build/preview/files && for f in *.dds *.bmp; do convert "$$f" -sample '64x64<' "$${f%.*}-$${f##*.}.png"; done
+	montage -background '#404040' -geometry '+8+8' build/preview/files/*.png build/preview/engine.png
+	@echo "build/preview/engine.png"
 
 build/release/build.ninja: CMakeLists.txt | deps
 	cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVOST_TESTS=OFF -DVOST_BENCH=ON

@@ -2,6 +2,8 @@
 #include "game/application/HolmakGame.h"
 
 #include "foundation/TempStringPool.h"
+#include "game/application/HolmakRenderTarget.h"
+#include "renderer/RenderPath.h"
 
 #include <cstdlib>
 #include <new>
@@ -106,4 +108,16 @@ HashedString HolmakGame::GetSpriteGroupName() const
 {
     static const HashedString id = HashedString::FromText("World Sprites Group");
     return id;
+}
+
+void HolmakGame::preinit()
+{
+    VBaseGame::preinit();
+    AddRenderPathHook(&HolmakRenderPathHook);
+}
+
+void HolmakGame::CreateRenderPasses()
+{
+    VBaseGame::CreateRenderPasses();
+    LoadRenderPath("RenderPath_Holmak.vdd");
 }

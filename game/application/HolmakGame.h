@@ -39,4 +39,10 @@ public:
     void CreateControls() override;
     // The engine's defaults, then the game's.
     void SetUpDefaultControlBindings() override;
+
+    // --- render pipeline ---
+    // The engine's start-up, then the game's render-path word ("holtarget").
+    void preinit() override;
+    // The engine's render path, then the game's, which extends it by name.
+    void CreateRenderPasses() override;
 };

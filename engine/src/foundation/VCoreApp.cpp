@@ -202,3 +202,5 @@ bool VCoreApp::IsModalUIActive() const
 {
     return false;
 }
+
+void VCoreApp::OnRenderTargetChange() {}

@@ -79,6 +79,10 @@ public:
     // recording pause); never for a bare application.
     virtual bool IsModalUIActive() const;
 
+    // --- render pipeline ---
+    // Called by the frame walk before each render-target change; empty.
+    virtual void OnRenderTargetChange();
+
     // The application object. When none is stored and the exiting flag is
     // clear, a bare VCoreApp is created and stored; when the exiting flag is
     // set, null is returned and nothing is created. Safe from any thread.

@@ -8,8 +8,11 @@
 #include "platform/GraphicsSystem.h"
 #include "platform/System.h"
 #include "platform/Window.h"
+#include "renderer/RenderPath.h"
 #include "renderer/VDynamicResource.h"
 #include "renderer/VIndexBuffer.h"
+#include "renderer/VRenderGroup.h"
+#include "renderer/VRenderPass_Subpasses.h"
 #include "renderer/VRenderTarget.h"
 #include "renderer/VShaderMgr.h"
 #include "renderer/VTextureMgr.h"
@@ -109,6 +112,12 @@ VRenderer::VRenderer()
 // the device before the system that made it.
 VRenderer::~VRenderer()
 {
+    // The hooks were registered for this renderer's start-up.
+    ClearRenderPathHooks();
+    DestroyRenderPasses();
+    DestroyRenderGroups();
+    mRootPass.reset();
+    DestroyRenderTargets();
     VShaderMgr::DestroyInstance();
     VTextureMgr::DestroyInstance();
     Shutdown();
@@ -363,11 +372,79 @@ void VRenderer::Clear(uint32_t argb, float z, uint32_t stencil)
     }
 }
 
-void VRenderer::RenderFrame()
+void VRenderer::initRenderTarget(VRenderTarget* target, bool reinitialising)
 {
-    consumePerFrame = true;
-    // One-frame requests end with the frame they were made for.
-    outputRenderTargets = false;
+    RendererLog("VRenderer::initRenderTarget");
+    target->CreateDeviceObjects(mDevice.get());
+    lastResult = target->GetTexture() != nullptr ? kOk : kInvalidCall;
+    if (!reinitialising)
+    {
+        renderTargets.Add(target);
+    }
+}
+
+void VRenderer::ReleaseRenderTarget(VRenderTarget* target, bool keepInList)
+{
+    if (mCurrentTarget == target)
+    {
+        mCurrentTarget = nullptr;
+    }
+    target->ReleaseDeviceObjects();
+    if (keepInList)
+    {
+        return;
+    }
+    for (uint32_t i = 0; i < renderTargets.count; ++i)
+    {
+        if (renderTargets[i] == target)
+        {
+            renderTargets.RemoveAt(i);
+            break;
+        }
+    }
+}
+
+void VRenderer::DestroyRenderTargets()
+{
+    while (renderTargets.count > 0)
+    {
+        VRenderTarget* first = renderTargets[0];
+        delete first;
+        // A target that failed to leave the list must not stop the teardown.
+        if (renderTargets.count > 0 && renderTargets[0] == first)
+        {
+            renderTargets.RemoveAt(0);
+        }
+    }
+    renderTargets.Clear();
+}
+
+void VRenderer::ClearAll(VPackedColor colour, float depth)
+{
+    if (mDevice != nullptr)
+    {
+        mDevice->Clear(platform::kClearTarget | platform::kClearDepth | platform::kClearStencil,
+                       colour.ToWord(), depth, 0);
+        lastResult = kOk;
+    }
+}
+
+void VRenderer::ClearColor(VPackedColor colour)
+{
+    if (mDevice != nullptr)
+    {
+        mDevice->Clear(platform::kClearTarget, colour.ToWord(), 1.0f, 0);
+        lastResult = kOk;
+    }
+}
+
+void VRenderer::ClearDepthStencil(float depth)
+{
+    if (mDevice != nullptr)
+    {
+        mDevice->Clear(platform::kClearDepth | platform::kClearStencil, 0xFF000000u, depth, 0);
+        lastResult = kOk;
+    }
 }
 
 void VRenderer::RunCallbacks(const VArray<Callback>& callbacks)
@@ -508,7 +585,7 @@ void VRenderer::RecreateTargets()
     for (uint32_t i = 0; i < renderTargets.count; ++i)
     {
         VRenderTarget* target = renderTargets[i];
-        target->CreateDeviceObjects(mDevice.get());
+        initRenderTarget(target, true);
         if (textures != nullptr && !target->GetName().IsNone())
         {
             textures->AddTexture(target->GetTexture(), target->GetName(), target);
@@ -531,6 +608,12 @@ bool VRenderer::reset(platform::Window* window, int32_t& width, int32_t& height,
     if (!wasLost)
     {
         RunCallbacks(preResetCallbacks);
+    }
+    // Screen-relative targets take the new size; the re-creation below gives
+    // it to their device objects.
+    for (uint32_t i = 0; i < renderTargets.count; ++i)
+    {
+        renderTargets[i]->OnResize(width, height);
     }
     deviceLost = false;
     ReleaseDeviceResources();

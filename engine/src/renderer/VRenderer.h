@@ -15,6 +15,7 @@
 #include "foundation/VArray.h"
 #include "foundation/VColor.h"
 #include "foundation/VMap.h"
+#include "renderer/VRenderPassInterface.h"
 
 #include <cstdint>
 #include <memory>
@@ -31,8 +32,19 @@ struct GraphicsCaps;
 } // namespace platform
 
 class VDynamicResource;
+class VEffect;
 class VIndexBuffer;
+class VMaterialInterface;
+class VRenderableInterface;
+class VRenderGroup;
+class VRenderPassInterface;
+class VRenderPass_Clear;
+class VRenderPass_DrawGroups;
+class VRenderPass_SetTarget;
+class VRenderPass_SetViewport;
+class VRenderPass_Subpasses;
 class VRenderTarget;
+struct VEffectTechnique;
 class VVertexBufferSet;
 struct VVertexElement;
 
@@ -87,7 +99,8 @@ public:
     void EndScene();
     // Clears target, depth and stencil of the device (nothing without one).
     void Clear(uint32_t argb, float z, uint32_t stencil);
-    // Draws the frame through the render path's passes into the open scene.
+    // Draws the frame: walks the pass tree from the root pass into the open
+    // scene and ends the begun technique at the end (VRendererFrame.cpp).
     void RenderFrame();
     // Shows the back buffer and waits for the graphics processor; finds a
     // lost device. Nothing while a scene is open.
@@ -155,6 +168,68 @@ public:
     // the chosen set); a name without an entry means its own set.
     VMap<HashedString, HashedString> glyphSetAliases;
 
+    // --- render targets ---
+    // Creates the target's device objects; appends it to the list unless
+    // re-initialising.
+    void initRenderTarget(VRenderTarget* target, bool reinitialising);
+    // Releases its device objects; removes it from the list unless keepInList.
+    void ReleaseRenderTarget(VRenderTarget* target, bool keepInList);
+    // Deletes every target in the list.
+    void DestroyRenderTargets();
+    // Whole-target clears of the bound target; colours as B, G, R, A bytes.
+    void ClearAll(VPackedColor colour, float depth);
+    void ClearColor(VPackedColor colour);
+    void ClearDepthStencil(float depth);
+
+    // --- passes and groups (VRendererPasses.cpp) ---
+    // The named pass of that class, created when the name is free; null when
+    // the name is held by a pass of another class.
+    VRenderPass_Subpasses* GetOrCreatePass(HashedString name);
+    VRenderPass_DrawGroups* GetOrCreateDrawGroupsPass(HashedString name);
+    VRenderPass_SetTarget* GetOrCreateSetTargetPass(HashedString name);
+    VRenderPass_SetViewport* GetOrCreateSetViewportPass(HashedString name);
+    VRenderPass_Clear* GetOrCreateClearPass(HashedString name);
+    VRenderPass_Subpasses* FindPass(HashedString name) const;
+    // The named pass when it is a T, else null.
+    template <typename T>
+    T* FindPass(HashedString name) const;
+    VRenderGroup* GetOrCreateRenderGroup(HashedString name);
+    VRenderGroup* FindRenderGroup(HashedString name) const;
+    void RemoveFromRenderGroup(VRenderableInterface* renderable, HashedString groupName);
+    void RemoveFromAllRenderGroups(VRenderableInterface* renderable);
+    void DestroyRenderPasses();
+    void DestroyRenderGroups();
+    // "__VOST_Root_Pass": made on first use, drawn whatever its visible flag.
+    VRenderPass_Subpasses* GetRootPass();
+
+    // --- the frame walk (VRendererFrame.cpp) ---
+    void DrawPassTree(VRenderPass_Subpasses* pass);
+    void DrawChildren(const VArray<VRenderPass_Subpasses*>& children);
+    void DrawGroup(VRenderGroup* group);
+    void DrawBatch();
+    void DrawBatchPass(uint32_t passIndex);
+    void BindTarget(VRenderTarget* target);
+    void SetViewport(float x, float y, float w, float h, float minZ, float maxZ);
+    void ApplyPendingTargetState();
+    VRenderTarget* GetCurrentTarget() const { return mCurrentTarget; }
+    // Bitmaps written by "outputrendertargets" so far (the next file's number).
+    int32_t GetDumpCounter() const { return mDumpCounter; }
+    // Where the dumps go; empty: the working folder.
+    std::string dumpFolder;
+
+    struct ViewportRecord
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        float width = 1.0f;
+        float height = 1.0f;
+        float minZ = 0.0f;
+        float maxZ = 1.0f;
+    };
+    // The key with which materials are asked for their binding (NULL).
+    HashedString currentPassName;
+    ViewportRecord currentViewport;
+
     VRenderer(const VRenderer&) = delete;
     VRenderer& operator=(const VRenderer&) = delete;
 
@@ -170,6 +245,11 @@ private:
     void TakeSurfaces(int32_t width, int32_t height);
     void RecreateTargets();
     void LoseDevice();
+    template <typename T>
+    T* GetOrCreatePassOf(HashedString name);
+    void ResetFrameWalk();
+    void DumpTarget(VRenderTarget* target);
+    void EndTechnique();
 
     std::unique_ptr<platform::GraphicsSystem> mSystem;
     std::unique_ptr<platform::GraphicsDevice> mDevice;
@@ -178,7 +258,45 @@ private:
     VIndexBuffer* mCurrentIndices = nullptr;
     int32_t mCurrentVertexCount = 0;
     int32_t mCurrentIndexCount = 0;
+
+    VMap<HashedString, VRenderPassInterface*> mPasses; // owned
+    VMap<HashedString, VRenderGroup*> mGroups;         // owned
+    std::unique_ptr<VRenderPass_Subpasses> mRootPass;
+
+    // Frame-walk state.
+    VRenderTarget* mCurrentTarget = nullptr;
+    VArray<VRenderTarget*> mTargetStack;
+    VArray<ViewportRecord> mViewportStack;
+    bool mTargetDirty = false;
+    bool mViewportDirty = false;
+    VEffect* mCurrentEffectOwner = nullptr;
+    VEffectTechnique* mCurrentBinding = nullptr;
+    VMaterialInterface* mLastMaterial = nullptr;
+    VRenderableInterface* mLastRenderable = nullptr;
+    VArray<VRenderableInterface*>* mRunList = nullptr;
+    uint32_t mRunStart = 0;
+    uint32_t mRunEnd = 0;
+    int32_t mDumpCounter = 0;
 };
+
+template <typename T>
+T* VRenderer::FindPass(HashedString name) const
+{
+    VRenderPassInterface* const* found = nullptr;
+    if (auto* node = mPasses.Find(name))
+    {
+        found = &node->value;
+    }
+    if (found == nullptr || *found == nullptr || !(*found)->IsA(T::StaticTypeId()))
+    {
+        return nullptr;
+    }
+    return static_cast<T*>(*found);
+}
+
+// The frame walk's order: by effect, binding, material object, material
+// instance, renderable and renderable instance (as addresses); -1, 0 or 1.
+int CompareRenderables(VRenderableInterface* a, VRenderableInterface* b, HashedString passName);
 
 // Log lines of the renderer's steps go out only when logging is on.
 void RendererLog(const char* text);

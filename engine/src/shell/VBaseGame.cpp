@@ -960,6 +960,18 @@ void VBaseGame::StopAllSounds()
     }
 }
 
+namespace
+{
+// One frame: every render target bound is written as a bitmap.
+void OutputRenderTargetsCommand(const ConsoleArgs&)
+{
+    if (VRenderer* renderer = VRenderer::GetExisting())
+    {
+        renderer->outputRenderTargets = true;
+    }
+}
+} // namespace
+
 void VBaseGame::RegisterConsoleCommands()
 {
     // The joystick wizard's record of the selected device, and its export for authoring.
@@ -979,6 +991,9 @@ void VBaseGame::RegisterConsoleCommands()
             translations->ExportXml();
         }
     }, VString(), false);
+
+    AddConsoleCommand(HashedString::FromText("outputrendertargets"), &OutputRenderTargetsCommand,
+                      VString("outputrendertargets"), false);
 }
 
 void VBaseGame::ExecuteConsoleCommand(ConsoleArgs& args)

@@ -20,9 +20,11 @@
 #include "foundation/VSaveMgr.h"
 #include "foundation/VStreamMgr.h"
 #include "input/VInputActionMgr.h"
+#include "physics/VCollisionComponent.h"
 #include "input/VInputHandler.h"
 #include "platform/Locations.h"
 #include "platform/Window.h"
+#include "renderer/RenderPath.h"
 #include "renderer/VRenderer.h"
 #include "shell/ConfigLookup.h"
 #include "shell/ConsoleLine.h"
@@ -203,9 +205,11 @@ void VBaseGame::preinit()
     // The engine's handlers come first in every list.
     ObjectFactoryList::Register(&CreateObjectByTypeId);
     ComponentFactoryList::Register(&AddComponentByName);
+    RegisterPhysicsComponents();
     VSaveMgr::SetLoadedRecordHook(&HandEntityRecordToGame);
     CommandHandlerList::Register(&EngineCommandHandler);
     ConditionHandlerList::Register(&EngineConditionHandler);
+    AddRenderPathHook(&EngineRenderPathHook);
 
     // The colour-vision matrices come with the final pass. The remaining tables last.
     StepLog("Initializing localization... (NON-CRITICAL)");
@@ -502,6 +506,7 @@ void VBaseGame::ShutdownInput()
 void VBaseGame::CreateRenderPasses()
 {
     StepLog("VBaseGame::CreateRenderPasses");
+    LoadRenderPath("RenderPath_Engine.vdd");
 }
 
 void VBaseGame::CreateSoundGroups()

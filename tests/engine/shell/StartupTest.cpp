@@ -335,7 +335,7 @@ TEST_F(StartupTest, AudioComesUpWithTheSettingsAndBothGroups)
     delete env.game;
     env.game = checking;
     checking->quitAfterFrames = 2;
-    checking->Run(nullptr, nullptr, "", 0);
+    checking->Run("");
     ASSERT_TRUE(checking->seen);
     EXPECT_TRUE(checking->device);
     EXPECT_TRUE(checking->thread);

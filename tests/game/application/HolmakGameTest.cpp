@@ -1,7 +1,11 @@
 // The game object: its one shared accessor and its replaced defaults.
 #include "game/application/HolmakGame.h"
 
+#include "foundation/EZNode.h"
 #include "foundation/TempStringPool.h"
+#include "game/application/HolmakRenderTarget.h"
+#include "renderer/RenderPath.h"
+#include "renderer/VRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -84,3 +88,27 @@ TEST_F(HolmakGameTest, VersionTextComesFromTheVersionStore)
 }
 
 } // namespace
+
+TEST_F(HolmakGameTest, TheGameHookAnswersOnlyHoltargetWithA240LineTarget)
+{
+    ASSERT_NE(HolmakGame::GetInstance(), nullptr);
+    VRenderer* renderer = VRenderer::GetInstance();
+    EZNode element;
+    element.SetName(HashedString::FromText("HolTarget"));
+    element.SetText(HashedString::FromText("Name"), "HolPicture");
+    element.SetText(HashedString::FromText("Format"), "argb8");
+    EXPECT_EQ(HolmakRenderPathHook(HashedString::FromText("rendertarget"), element), nullptr);
+    EXPECT_EQ(HolmakRenderPathHook(HashedString::FromText("pass"), element), nullptr);
+    VRenderPathAsset* made = HolmakRenderPathHook(element.GetName(), element);
+    ASSERT_NE(made, nullptr);
+    ASSERT_TRUE(made->IsA(VRenderTarget::StaticTypeId()));
+    auto* target = static_cast<VRenderTarget*>(made);
+    EXPECT_EQ(target->GetHeight(), HolmakRenderTarget::kLines);
+    EXPECT_EQ(target->GetFormat(), VRenderTarget::kFormatARGB8);
+    EXPECT_EQ(target->GetName(), HashedString::FromText("HolPicture"));
+    EXPECT_EQ(renderer->renderTargets.count, 1u);
+    target->OnResize(427, 720);
+    EXPECT_EQ(target->GetWidth(), 427);
+    EXPECT_EQ(target->GetHeight(), 240);
+    VRenderer::DestroyInstance();
+}

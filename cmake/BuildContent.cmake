@@ -1,0 +1,54 @@
+# Builds the content sources of data/ into a game folder. Run as:
+#   cmake -DSRC=<data> -DGAME=<game folder> -DSTAGE=<scratch folder>
+#         -DPAL=<pal> -DPIX=<pix> -DLOC=<loc> -DVDD=<vdd> -DVPK=<vpk>
+#         -DSFX=<sfx> -DTUNE=<tune> -P BuildContent.cmake
+# A source's last extension names the tool that builds it and is dropped from
+# the output's name: ".palette" (pal), ".pix" (pix), ".loc" (loc),
+# ".xml" (vdd); sound recipes and tunes name their output's kind instead:
+# ".sfx" (sfx, to ".wav") and ".tune" (tune, to ".vm2"). Every other
+# file is taken as it stands. data/engine/ is packed into "Engine.vpk"; the
+# files directly in data/ go loose beside the program.
+foreach(var SRC GAME STAGE PAL PIX LOC VDD VPK SFX TUNE)
+    if(NOT DEFINED ${var})
+        message(FATAL_ERROR "BuildContent: ${var} not set")
+    endif()
+endforeach()
+
+function(build_one source out_dir)
+    get_filename_component(name ${source} NAME)
+    if(name MATCHES "^(.+)\\.palette$")
+        set(cmd ${PAL} ${source} ${out_dir}/${CMAKE_MATCH_1})
+    elseif(name MATCHES "^(.+)\\.pix$")
+        set(cmd ${PIX} ${source} ${out_dir}/${CMAKE_MATCH_1})
+    elseif(name MATCHES "^(.+)\\.loc$")
+        set(cmd ${LOC} ${source} ${out_dir}/${CMAKE_MATCH_1})
+    elseif(name MATCHES "^(.+)\\.xml$")
+        set(cmd ${VDD} to-vdd ${source} ${out_dir}/${CMAKE_MATCH_1})
+    elseif(name MATCHES "^(.+)\\.sfx$")
+        set(cmd ${SFX} ${source} ${out_dir}/${CMAKE_MATCH_1}.wav)
+    elseif(name MATCHES "^(.+)\\.tune$")
+        set(cmd ${TUNE} ${source} ${out_dir}/${CMAKE_MATCH_1}.vm2)
+    else()
+        file(COPY ${source} DESTINATION ${out_dir})
+        return()
+    endif()
+    execute_process(COMMAND ${cmd} RESULT_VARIABLE rc ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "${err}")
+    endif()
+endfunction()
+
+file(REMOVE_RECURSE ${STAGE})
+file(MAKE_DIRECTORY ${STAGE} ${GAME})
+file(GLOB engine_sources LIST_DIRECTORIES false ${SRC}/engine/*)
+foreach(source ${engine_sources})
+    build_one(${source} ${STAGE})
+endforeach()
+file(GLOB loose_sources LIST_DIRECTORIES false ${SRC}/*)
+foreach(source ${loose_sources})
+    build_one(${source} ${GAME})
+endforeach()
+execute_process(COMMAND ${VPK} pack ${STAGE} ${GAME}/Engine.vpk RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${err}")
+endif()

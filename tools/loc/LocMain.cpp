@@ -1,0 +1,15 @@
+// loc: the text-table tool's command line.
+#include "loc/LocTool.h"
+
+#include "platform/Backend.h"
+
+#include <iostream>
+
+int main(int argc, char** argv)
+{
+    platform::SetBackendKind(platform::BackendKind::Null);
+    std::string err;
+    const int code = loctool::RunLoc(std::vector<std::string>(argv + 1, argv + argc), err);
+    std::cerr << err;
+    return code;
+}

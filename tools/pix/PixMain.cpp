@@ -1,0 +1,15 @@
+// pix: the pixel-art tool's command line.
+#include "pix/PixTool.h"
+
+#include "platform/Backend.h"
+
+#include <iostream>
+
+int main(int argc, char** argv)
+{
+    platform::SetBackendKind(platform::BackendKind::Null);
+    std::string err;
+    const int code = pixtool::RunPix(std::vector<std::string>(argv + 1, argv + argc), err);
+    std::cerr << err;
+    return code;
+}
