@@ -4,6 +4,7 @@
 
 #include "foundation/EZNode.h"
 #include "foundation/TempStringPool.h"
+#include "foundation/TextUtils.h"
 #include "foundation/VArray.h"
 #include "foundation/VColor.h"
 #include "foundation/VConfigVar.h"
@@ -432,15 +433,9 @@ bool ParseRenderPathColor(const char* text, VPackedColor& out)
             int value = 0;
             for (size_t i = at + 1; i <= at + 2 && i < length; ++i)
             {
-                const char c = text[i];
-                int digit = 0;
-                if (c >= '0' && c <= '9')
-                    digit = c - '0';
-                else if (c >= 'a' && c <= 'f')
-                    digit = c - 'a' + 10;
-                else if (c >= 'A' && c <= 'F')
-                    digit = c - 'A' + 10;
-                value = value * 16 + digit;
+                // A stray byte counts as 0, as colours typed by hand are forgiven.
+                const int32_t digit = HexDigitValue(text[i]);
+                value = value * 16 + (digit < 0 ? 0 : digit);
             }
             channel = static_cast<uint8_t>(value);
         };
