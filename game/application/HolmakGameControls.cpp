@@ -6,6 +6,8 @@
 
 #include <initializer_list>
 
+using namespace DefaultBinding;
+
 namespace
 {
 HashedString Id(const char* text)
@@ -13,26 +15,6 @@ HashedString Id(const char* text)
     return HashedString::FromText(text);
 }
 
-BindingDesc Key(int32_t code)
-{
-    return BindingDesc::Button(ButtonInput::Keyboard, code);
-}
-BindingDesc Joy(int32_t button)
-{
-    return BindingDesc::Button(ButtonInput::Joystick, button);
-}
-BindingDesc Pad(int32_t mask)
-{
-    return BindingDesc::Button(ButtonInput::Pad, mask);
-}
-BindingDesc Plus(int32_t axis)
-{
-    return MakeAxisBinding(axis, 1.0f);
-}
-BindingDesc Minus(int32_t axis)
-{
-    return MakeAxisBinding(axis, -1.0f);
-}
 
 struct DefaultRow
 {

@@ -77,6 +77,35 @@ struct BindingContext
 // {2, input, sign of value, 0}.
 BindingDesc MakeAxisBinding(int32_t input, float value);
 
+// Short forms for the default-binding tables of the engine and the game.
+namespace DefaultBinding
+{
+inline BindingDesc Key(int32_t code)
+{
+    return BindingDesc::Button(ButtonInput::Keyboard, code);
+}
+inline BindingDesc Mouse(int32_t button)
+{
+    return BindingDesc::Button(ButtonInput::Mouse, button);
+}
+inline BindingDesc Joy(int32_t button)
+{
+    return BindingDesc::Button(ButtonInput::Joystick, button);
+}
+inline BindingDesc Pad(int32_t mask)
+{
+    return BindingDesc::Button(ButtonInput::Pad, mask);
+}
+inline BindingDesc Plus(int32_t axis)
+{
+    return MakeAxisBinding(axis, 1.0f);
+}
+inline BindingDesc Minus(int32_t axis)
+{
+    return MakeAxisBinding(axis, -1.0f);
+}
+} // namespace DefaultBinding
+
 float EvaluateBinding(const BindingDesc& desc, const VInputState& current, const VInputState& rest,
                       const BindingContext& context, bool& active, bool& mouseDriven);
 // Against the handler's current and rest blocks.

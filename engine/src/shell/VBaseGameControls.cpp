@@ -12,6 +12,8 @@
 
 #include <cstring>
 
+using namespace DefaultBinding;
+
 namespace
 {
 HashedString Id(const char* text)
@@ -51,30 +53,6 @@ struct BindRow
     std::initializer_list<BindingDesc> bindings;
 };
 
-BindingDesc Key(int32_t code)
-{
-    return BindingDesc::Button(ButtonInput::Keyboard, code);
-}
-BindingDesc Mouse(int32_t button)
-{
-    return BindingDesc::Button(ButtonInput::Mouse, button);
-}
-BindingDesc Joy(int32_t button)
-{
-    return BindingDesc::Button(ButtonInput::Joystick, button);
-}
-BindingDesc Pad(int32_t mask)
-{
-    return BindingDesc::Button(ButtonInput::Pad, mask);
-}
-BindingDesc Plus(int32_t axis)
-{
-    return MakeAxisBinding(axis, 1.0f);
-}
-BindingDesc Minus(int32_t axis)
-{
-    return MakeAxisBinding(axis, -1.0f);
-}
 } // namespace
 
 void VBaseGame::CreateControls()
