@@ -41,12 +41,13 @@ private:
 
 // Declares a class's type id and its direct base for the type tests, e.g.
 //     class VEntity : public VRTTIBase { VOST_RTTI(VEntity, VRTTIBase) ... };
-// The registry name is the class name as written. Leaves the access at public.
-#define VOST_RTTI(Class, Base)                                                                               \
+// VOST_RTTI_NAMED takes the registry name (a test double standing in for a class
+// declares that class's name). Leaves the access at public.
+#define VOST_RTTI_NAMED(Class, Base, Name)                                                                   \
 public:                                                                                                      \
     static uint32_t StaticTypeId()                                                                           \
     {                                                                                                        \
-        static const uint32_t id = VRTTIBase::TypeIdOfName(#Class);                                          \
+        static const uint32_t id = VRTTIBase::TypeIdOfName(Name);                                            \
         return id;                                                                                           \
     }                                                                                                        \
     static bool StaticIsA(uint32_t typeId)                                                                   \
@@ -61,3 +62,6 @@ public:                                                                         
     {                                                                                                        \
         return StaticIsA(typeId);                                                                            \
     }
+
+// As VOST_RTTI, under the class name as written.
+#define VOST_RTTI(Class, Base) VOST_RTTI_NAMED(Class, Base, #Class)

@@ -26,25 +26,7 @@ inline HashedString Id(const char* text)
 
 // Declares the type id of a double under a registry name of its own choice
 // (the name of the class it stands in for).
-#define ENTITYTEST_RTTI(Class, Name, Base)                                                                   \
-public:                                                                                                      \
-    static uint32_t StaticTypeId()                                                                           \
-    {                                                                                                        \
-        static const uint32_t id = VRTTIBase::TypeIdOfName(Name);                                            \
-        return id;                                                                                           \
-    }                                                                                                        \
-    static bool StaticIsA(uint32_t typeId)                                                                   \
-    {                                                                                                        \
-        return typeId == StaticTypeId() || Base::StaticIsA(typeId);                                          \
-    }                                                                                                        \
-    uint32_t GetTypeId() const override                                                                      \
-    {                                                                                                        \
-        return StaticTypeId();                                                                               \
-    }                                                                                                        \
-    bool IsA(uint32_t typeId) const override                                                                 \
-    {                                                                                                        \
-        return StaticIsA(typeId);                                                                            \
-    }
+#define ENTITYTEST_RTTI(Class, Name, Base) VOST_RTTI_NAMED(Class, Base, Name)
 
 // "Saver": a component that saves one typed int ("Value") and, while `once`
 // is set, a plain value "Once"; a stand-in for the spatial component.
