@@ -121,16 +121,23 @@ void BM_HashedStringGetText(benchmark::State& state)
 void BM_UnorderedMapGetText(benchmark::State& state)
 {
     std::vector<std::string> keys = MakeKeys(state.range(0));
+    // Keyed by the ids the table gives, visited in the same order: a map that
+    // replaced the table would see the same scattered ids, not 0, 1, 2...
+    HashedStringTable::DestroyInstance();
+    std::vector<uint32_t> ids;
     std::unordered_map<uint32_t, const std::string*> byId;
-    for (size_t i = 0; i < keys.size(); ++i)
+    for (const std::string& key : keys)
     {
-        byId.emplace(static_cast<uint32_t>(i), &keys[i]);
+        uint32_t id = HashedString::FromText(key.c_str()).GetId();
+        ids.push_back(id);
+        byId.emplace(id, &key);
     }
+    HashedStringTable::DestroyInstance();
     for (auto _ : state)
     {
-        for (uint32_t i = 0; i < keys.size(); ++i)
+        for (uint32_t id : ids)
         {
-            benchmark::DoNotOptimize(byId.find(i)->second->c_str());
+            benchmark::DoNotOptimize(byId.find(id)->second->c_str());
         }
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
