@@ -15,7 +15,8 @@ VScreenQuad::VScreenQuad()
     Renew();
 }
 
-VScreenQuad::VScreenQuad(float scaleX, float scaleY) : mScaleX(scaleX), mScaleY(scaleY), mFollowBackBuffer(true)
+VScreenQuad::VScreenQuad(float scaleX, float scaleY)
+    : mScaleX(scaleX), mScaleY(scaleY), mFollowBackBuffer(true)
 {
     if (VRenderer* renderer = VRenderer::GetInstance())
     {

@@ -148,7 +148,8 @@ void VSpriteBatch::Draw(VRenderer* renderer, VRenderableInterface*)
     bool all = set != nullptr && set->streamCount >= 4;
     for (int32_t i = 0; all && i < 4; ++i)
     {
-        locked[i] = set->streams[i] != nullptr && set->streams[i]->Lock(0, 0, streams[i], set->hasDynamicStreams);
+        locked[i] =
+            set->streams[i] != nullptr && set->streams[i]->Lock(0, 0, streams[i], set->hasDynamicStreams);
         all = locked[i];
     }
     int32_t written = 0;
@@ -201,7 +202,8 @@ void VSpriteBatch::Draw(VRenderer* renderer, VRenderableInterface*)
         }
         if (renderer->GetCurrentVertexBufferSet() == set && renderer->GetCurrentIndexBuffer() == indexBuffer)
         {
-            device->DrawIndexedPrimitive(platform::PrimitiveType::TriangleList, 0, 0, written, 0, written / 2);
+            device->DrawIndexedPrimitive(platform::PrimitiveType::TriangleList, 0, 0, written, 0,
+                                         written / 2);
         }
     }
     if (renderer != nullptr && renderer->consumePerFrame)

@@ -4,9 +4,8 @@
 namespace
 {
 const char* const kNames[VXboxGlyphAtlas::kCellCount] = {
-    "a",    "b",    "x",    "y",    "dp_up", "dp_down", "dp_left", "dp_right",
-    "lsy-", "lsy+", "lsx-", "lsx+", "rsy-",  "rsy+",    "rsx-",    "rsx+",
-    "lsb",  "rsb",  "back", "start", "lb",   "rb",      "lt",      "rt",
+    "a",    "b",    "x",    "y",    "dp_up", "dp_down", "dp_left", "dp_right", "lsy-", "lsy+", "lsx-", "lsx+",
+    "rsy-", "rsy+", "rsx-", "rsx+", "lsb",   "rsb",     "back",    "start",    "lb",   "rb",   "lt",   "rt",
 };
 } // namespace
 

@@ -72,9 +72,9 @@ TEST_F(SpriteBatchTest, UiSheetCells)
         const char* name;
         VSpriteRect rect;
     } rows[] = {
-        {"s_l", {0, 0, 0.25f, 0.25f, 1, 1, 0, 0}},       {"s_m", {0.25f, 0, 0.25f, 0.25f, 1, 1, 0, 0}},
-        {"s_r", {0.5f, 0, 0.25f, 0.25f, 1, 1, 0, 0}},    {"s_b", {0.8125f, 0, 0.125f, 0.25f, 0.5f, 1, 0, 0}},
-        {"c_0", {0, 0.25f, 0.25f, 0.25f, 1, 1, 0, 0}},   {"c_1", {0.25f, 0.25f, 0.25f, 0.25f, 1, 1, 0, 0}},
+        {"s_l", {0, 0, 0.25f, 0.25f, 1, 1, 0, 0}},     {"s_m", {0.25f, 0, 0.25f, 0.25f, 1, 1, 0, 0}},
+        {"s_r", {0.5f, 0, 0.25f, 0.25f, 1, 1, 0, 0}},  {"s_b", {0.8125f, 0, 0.125f, 0.25f, 0.5f, 1, 0, 0}},
+        {"c_0", {0, 0.25f, 0.25f, 0.25f, 1, 1, 0, 0}}, {"c_1", {0.25f, 0.25f, 0.25f, 0.25f, 1, 1, 0, 0}},
     };
     for (const auto& row : rows)
     {
@@ -167,32 +167,68 @@ TEST_F(SpriteBatchTest, QuadsAreWrittenFromTheirCells)
         float left, right, top, bottom; // positions
         float hx, hy;                   // texture coordinate 1 inset
     } rows[] = {
-        {"plain cell", {0.25f, 0.5f, 0.25f, 0.125f, 1, 1, 0, 0}, 16, 10, -20, 1, 1, 9.5f, 25.5f, -19.5f, -35.5f, 0, 0},
-        {"half-wide knob", {0.8125f, 0, 0.125f, 0.25f, 0.5f, 1, 0, 0}, 16, 0, 0, 1, 1, -0.5f, 7.5f, 0.5f, -15.5f,
-         0.25f, 0},
-        {"offset and scaled", {0, 0, 0.5f, 0.5f, 2, 0.5f, 0.25f, 0.5f}, 8, 4, -4, 2, 3, 7.5f, 39.5f, -15.5f, -27.5f,
-         -0.5f, 0.25f},
+        {"plain cell",
+         {0.25f, 0.5f, 0.25f, 0.125f, 1, 1, 0, 0},
+         16,
+         10,
+         -20,
+         1,
+         1,
+         9.5f,
+         25.5f,
+         -19.5f,
+         -35.5f,
+         0,
+         0},
+        {"half-wide knob",
+         {0.8125f, 0, 0.125f, 0.25f, 0.5f, 1, 0, 0},
+         16,
+         0,
+         0,
+         1,
+         1,
+         -0.5f,
+         7.5f,
+         0.5f,
+         -15.5f,
+         0.25f,
+         0},
+        {"offset and scaled",
+         {0, 0, 0.5f, 0.5f, 2, 0.5f, 0.25f, 0.5f},
+         8,
+         4,
+         -4,
+         2,
+         3,
+         7.5f,
+         39.5f,
+         -15.5f,
+         -27.5f,
+         -0.5f,
+         0.25f},
     };
     for (const auto& row : rows)
     {
         VSpriteBatch batch;
         batch.AddRect(row.rect, Id("cell"));
         float pen = row.penX;
-        batch.QueueRect(Id("cell"), row.size, pen, row.penY, row.scaleX, row.scaleY, 0xFFAA0000u, 0xFF0000BBu, 0,
-                        0, 0, 0);
+        batch.QueueRect(Id("cell"), row.size, pen, row.penY, row.scaleX, row.scaleY, 0xFFAA0000u, 0xFF0000BBu,
+                        0, 0, 0, 0);
         device->ClearCalls();
         batch.Draw(renderer, nullptr);
         EXPECT_EQ(device->CountCalls("DrawIndexedPrimitive triangles 0 0 4 0 2"), 1) << row.what;
         const std::vector<float> p = ReadStream<float>(batch.vertexBufferSet, VSpriteBatch::kPositionStream);
         const std::vector<float> uv = ReadStream<float>(batch.vertexBufferSet, VSpriteBatch::kUvStream);
         const std::vector<float> box = ReadStream<float>(batch.vertexBufferSet, VSpriteBatch::kBoxStream);
-        const std::vector<uint32_t> c = ReadStream<uint32_t>(batch.vertexBufferSet, VSpriteBatch::kColourStream);
+        const std::vector<uint32_t> c =
+            ReadStream<uint32_t>(batch.vertexBufferSet, VSpriteBatch::kColourStream);
         ASSERT_EQ(p.size(), 1024u * 3) << row.what;
         const VSpriteRect& r = row.rect;
-        const float wantP[12] = {row.left, row.top, 0, row.right, row.top, 0, row.left, row.bottom, 0,
-                                 row.right, row.bottom, 0};
+        const float wantP[12] = {row.left, row.top,    0, row.right, row.top,    0,
+                                 row.left, row.bottom, 0, row.right, row.bottom, 0};
         const float wantUv[8] = {r.u, r.v, r.u + r.du, r.v, r.u, r.v + r.dv, r.u + r.du, r.v + r.dv};
-        const float wantBox[8] = {row.hx, row.hy, 1 - row.hx, row.hy, row.hx, 1 - row.hy, 1 - row.hx, 1 - row.hy};
+        const float wantBox[8] = {row.hx, row.hy,     1 - row.hx, row.hy,
+                                  row.hx, 1 - row.hy, 1 - row.hx, 1 - row.hy};
         for (int i = 0; i < 12; ++i)
         {
             EXPECT_FLOAT_EQ(p[i], wantP[i]) << row.what << " position " << i;
