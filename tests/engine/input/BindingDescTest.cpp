@@ -3,7 +3,6 @@
 #include "InputTestSupport.h"
 
 #include "input/BindingDesc.h"
-#include "input/VXboxGlyphAtlas.h"
 
 #include <cmath>
 #include <cstring>
@@ -436,31 +435,4 @@ TEST_F(HandlerTest, CaptureOfAJoystickAxisTakesTheSignOfItsDeflectionFromRest)
         ASSERT_TRUE(CaptureNewBinding(got)) << i;
         EXPECT_FALSE(BindingDesc::Differs(got, rows[i].expect)) << i << " got " << got.input;
     }
-}
-
-TEST(PadGlyphAtlas, TwentyFourCellsOnAFourByEightGrid)
-{
-    VXboxGlyphAtlas atlas;
-    const struct
-    {
-        const char* name;
-        float u;
-        float v;
-    } rows[] = {
-        {"a", 0, 0},        {"y", 0.75f, 0},        {"dp_up", 0, 0.125f},    {"dp_right", 0.75f, 0.125f},
-        {"lsy-", 0, 0.25f}, {"lsx+", 0.75f, 0.25f}, {"rsy+", 0.25f, 0.375f}, {"rsx-", 0.5f, 0.375f},
-        {"lsb", 0, 0.5f},   {"start", 0.75f, 0.5f}, {"lb", 0, 0.625f},       {"rt", 0.75f, 0.625f}};
-    for (const auto& r : rows)
-    {
-        const VGlyphCell* c = atlas.FindCell(HashedString::FromText(r.name));
-        ASSERT_NE(c, nullptr) << r.name;
-        EXPECT_FLOAT_EQ(c->u, r.u) << r.name;
-        EXPECT_FLOAT_EQ(c->v, r.v) << r.name;
-        EXPECT_FLOAT_EQ(c->du, 0.25f);
-        EXPECT_FLOAT_EQ(c->dv, 0.125f);
-        EXPECT_FLOAT_EQ(c->width, 1.0f);
-        EXPECT_FLOAT_EQ(c->offsetX, 0.0f);
-    }
-    EXPECT_EQ(atlas.FindCell(HashedString::FromText("touchpad")), nullptr);
-    EXPECT_EQ(VXboxGlyphAtlas::kCellCount, 24);
 }

@@ -187,6 +187,7 @@ TEST_F(BaseGameTest, SlotDefaults)
     EXPECT_EQ(base.GetFrameTimeCount(), 16);
     EXPECT_EQ(base.GetStepCountCount(), 32);
     EXPECT_EQ(base.GetSfxGroupId(), Id("__VOST_AudioGroup_SFX"));
+    EXPECT_EQ(base.GetBgmGroupId(), Id("__VOST_AudioGroup_BGM"));
     EXPECT_EQ(base.GetSpriteGroupName(), Id("__VOST_Default_Group"));
     EXPECT_FLOAT_EQ(base.GetDefaultFieldOfView(), 75.0f);
     EXPECT_FLOAT_EQ(base.GetDefaultMinGameFPS(), 10.0f);
