@@ -133,6 +133,11 @@ bool ParsePicture(const std::string& text, const std::string& fileName, Picture&
         out.bgra[4 * at + 3] = c.a;
         out.index[at] = c.index;
     };
+    auto areaName = [&]()
+    {
+        return std::string(area.x == 0 && area.y == 0 && area.w == out.width && area.h == out.height ? "picture"
+                                                                                                      : "cell");
+    };
     auto get = [&](int32_t x, int32_t y)
     {
         const size_t at = static_cast<size_t>(y) * static_cast<size_t>(out.width) + static_cast<size_t>(x);
@@ -236,7 +241,7 @@ bool ParsePicture(const std::string& text, const std::string& fileName, Picture&
                 continue;
             }
             if (rowY >= area.h || rowX + static_cast<int32_t>(line.size()) > area.w)
-                return fail(std::string("the row leaves the ") + (area.w == out.width && area.h == out.height && area.x == 0 && area.y == 0 ? "picture" : "cell"));
+                return fail("the row leaves the " + areaName());
             for (size_t k = 0; k < line.size(); ++k)
             {
                 if (legend.count(line[k]) == 0)
@@ -316,7 +321,7 @@ bool ParsePicture(const std::string& text, const std::string& fileName, Picture&
                 !ParseInt(w[3], 1, kMaxSide, rw) || !ParseInt(w[4], 1, kMaxSide, rh) || !charColour(w[5], c))
                 return fail("expected \"rect <x> <y> <w> <h> <legend char>\"");
             if (x + rw > area.w || y + rh > area.h)
-                return fail("the rectangle leaves the area");
+                return fail("the rectangle leaves the " + areaName());
             for (int32_t yy = y; yy < y + rh; ++yy)
                 for (int32_t xx = x; xx < x + rw; ++xx)
                     set(xx, yy, c);
@@ -441,7 +446,7 @@ bool ParsePicture(const std::string& text, const std::string& fileName, Picture&
                 return fail("expected \"from <cell>\" naming a cell given before");
             const Area src = cells[w[1]];
             if (src.w != area.w || src.h != area.h)
-                return fail("the cell \"" + w[1] + "\" is not the size of the area");
+                return fail("the cell \"" + w[1] + "\" is not the size of the " + areaName());
             std::vector<Colour> copy;
             for (int32_t y = 0; y < src.h; ++y)
                 for (int32_t x = 0; x < src.w; ++x)
@@ -498,7 +503,7 @@ bool ParsePicture(const std::string& text, const std::string& fileName, Picture&
                 }
             }
             if (x + static_cast<int32_t>(stamp[0].size()) > area.w || y + static_cast<int32_t>(stamp.size()) > area.h)
-                return fail("\"" + w[1] + "\" placed there leaves the area");
+                return fail("\"" + w[1] + "\" placed there leaves the " + areaName());
             // Clear pixels of the stamp leave what is below.
             for (size_t yy = 0; yy < stamp.size(); ++yy)
                 for (size_t xx = 0; xx < stamp[yy].size(); ++xx)
