@@ -1,5 +1,6 @@
 // The content the build puts into the game folder.
 #include "foundation/VPackage.h"
+#include "pix/PixTool.h"
 #include "platform/Files.h"
 #include "renderer/DdsReader.h"
 #include "renderer/GlyphFile.h"
@@ -16,11 +17,28 @@ TEST(ContentTest, EnginePackageHoldsTheEngineFilesAtItsRoot)
 {
     VPackage package;
     ASSERT_TRUE(package.Open((kGame + "/Engine.vpk").c_str()));
-    for (const char* name :
-         {"nes_palette_w_trans.pal", "mod_white.dds", "uiglyphs.dds", "Startup.txt", "General.txt",
-          "Input.txt", "EngineControls.txt", "Menus.txt", "Language List.ini", "fts3.wav", "testtune.vm2", "Font_Tahoma_8_256.uv",
-          "Font_Tahoma_8_256.dds", "xbox_dxt5.dds", "ps_dxt5.dds", "gen_dxt5.dds", "default_calibration.dds",
-          "default_title.dds", "dialog_backdrop.dds", "fts.dds", "fts_grid.dds", "fts_grid_mask.dds"})
+    for (const char* name : {"nes_palette_w_trans.pal",
+                             "mod_white.dds",
+                             "uiglyphs.dds",
+                             "Startup.txt",
+                             "General.txt",
+                             "Input.txt",
+                             "EngineControls.txt",
+                             "Menus.txt",
+                             "Language List.ini",
+                             "fts3.wav",
+                             "testtune.vm2",
+                             "Font_Tahoma_8_256.uv",
+                             "Font_Tahoma_8_256.dds",
+                             "xbox_dxt5.dds",
+                             "ps_dxt5.dds",
+                             "gen_dxt5.dds",
+                             "default_calibration.dds",
+                             "default_title.dds",
+                             "dialog_backdrop.dds",
+                             "fts.dds",
+                             "fts_grid.dds",
+                             "fts_grid_mask.dds"})
     {
         int64_t size = 0, offset = 0;
         std::string path;
@@ -109,11 +127,11 @@ TEST(ContentTest, EnginePicturesHaveTheirSizes)
     {
         const char* name;
         int32_t width, height;
-    } pictures[] = {{"xbox_dxt5.dds", 128, 256},         {"ps_dxt5.dds", 128, 256},
-                    {"gen_dxt5.dds", 128, 256},          {"uiglyphs.dds", 64, 64},
-                    {"default_title.dds", 256, 64},      {"default_calibration.dds", 256, 128},
-                    {"fts.dds", 256, 128},               {"fts_grid.dds", 64, 64},
-                    {"fts_grid_mask.dds", 64, 64},       {"dialog_backdrop.dds", 64, 64}};
+    } pictures[] = {{"xbox_dxt5.dds", 128, 256},    {"ps_dxt5.dds", 128, 256},
+                    {"gen_dxt5.dds", 128, 256},     {"uiglyphs.dds", 64, 64},
+                    {"default_title.dds", 256, 64}, {"default_calibration.dds", 256, 128},
+                    {"fts.dds", 256, 128},          {"fts_grid.dds", 64, 64},
+                    {"fts_grid_mask.dds", 64, 64},  {"dialog_backdrop.dds", 64, 64}};
     for (const auto& p : pictures)
     {
         const std::vector<uint8_t> bytes = EngineFile(p.name);
@@ -123,6 +141,33 @@ TEST(ContentTest, EnginePicturesHaveTheirSizes)
         EXPECT_EQ(image.width, p.width) << p.name;
         EXPECT_EQ(image.height, p.height) << p.name;
         EXPECT_EQ(image.sourceBytesPerPixel, 4) << p.name;
+    }
+}
+
+TEST(ContentTest, EverySheetCellTheEngineCutsHoldsADrawing)
+{
+    for (const auto& [name, layout] : {std::pair<const char*, const char*>{"xbox_dxt5.dds", "pad"},
+                                       {"gen_dxt5.dds", "pad"},
+                                       {"ps_dxt5.dds", "touchpad"},
+                                       {"uiglyphs.dds", "ui"}})
+    {
+        const std::vector<uint8_t> bytes = EngineFile(name);
+        DdsImage image;
+        std::string error;
+        ASSERT_TRUE(ReadDds(bytes.data(), bytes.size(), image, error)) << name << ": " << error;
+        const std::vector<VGlyphCell>* cells = pixtool::FindLayout(layout);
+        ASSERT_NE(cells, nullptr);
+        for (const VGlyphCell& cell : *cells)
+        {
+            const auto w = static_cast<float>(image.width), h = static_cast<float>(image.height);
+            int ink = 0;
+            for (int32_t y = static_cast<int32_t>(cell.v * h);
+                 y < static_cast<int32_t>((cell.v + cell.dv) * h); ++y)
+                for (int32_t x = static_cast<int32_t>(cell.u * w);
+                     x < static_cast<int32_t>((cell.u + cell.du) * w); ++x)
+                    ink += image.levelData[0][4 * (y * image.width + x) + 3] != 0 ? 1 : 0;
+            EXPECT_GT(ink, 0) << name << " " << cell.name;
+        }
     }
 }
 

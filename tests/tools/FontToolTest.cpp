@@ -118,9 +118,10 @@ TEST(FontToolTest, GlyphsThatDoNotFitTheSheetAreRefused)
 {
     fonttool::FontSource font;
     std::string error;
-    ASSERT_TRUE(fonttool::ParseFont("line 4\nsheet 8 8\nglyph a\n###\n###\n###\n###\nglyph b\n###\n###\n###\n###\n"
-                                    "glyph c\n###\n###\n###\n###\n",
-                                    "t.font", font, error))
+    ASSERT_TRUE(
+        fonttool::ParseFont("line 4\nsheet 8 8\nglyph a\n###\n###\n###\n###\nglyph b\n###\n###\n###\n###\n"
+                            "glyph c\n###\n###\n###\n###\n",
+                            "t.font", font, error))
         << error;
     std::vector<uint8_t> uv, dds;
     EXPECT_FALSE(fonttool::BuildFont(font, uv, dds, error));

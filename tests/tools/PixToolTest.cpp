@@ -168,13 +168,16 @@ const std::string kTwoColours = "legend . #00000000\nlegend r #FF0000\nlegend g 
 TEST(PixToolTest, CellsAreTheAreaTheDrawingWorksIn)
 {
     // A cell shifts coordinates and clips fill; from, flip, shift and place work on it.
-    EXPECT_EQ(Letters("size 4 2\n" + kTwoColours + "cell left 0 0 2 2\nrows 0 0\nr.\ng.\nend\n"
+    EXPECT_EQ(Letters("size 4 2\n" + kTwoColours +
+                      "cell left 0 0 2 2\nrows 0 0\nr.\ng.\nend\n"
                       "cell right 2 0 2 2\nfrom left\nflip h\n"),
               "r..r\ng..g\n");
-    EXPECT_EQ(Letters("size 4 2\n" + kTwoColours + "cell top 0 0 4 1\nrows 0 0\nrg..\nend\nshift 3 0\n"
+    EXPECT_EQ(Letters("size 4 2\n" + kTwoColours +
+                      "cell top 0 0 4 1\nrows 0 0\nrg..\nend\nshift 3 0\n"
                       "whole\nrect 0 1 1 1 r\n"),
               "g..r\nr...\n");
-    EXPECT_EQ(Letters("size 3 3\n" + kTwoColours + "fill g\nshape s\nr.\n.r\nend\ncell c 1 1 2 2\nplace s 0 0\n"
+    EXPECT_EQ(Letters("size 3 3\n" + kTwoColours +
+                      "fill g\nshape s\nr.\n.r\nend\ncell c 1 1 2 2\nplace s 0 0\n"
                       "cell c\nflip v\n"),
               "ggg\nggr\ngrg\n");
 }
@@ -208,8 +211,12 @@ std::string AllCells(const std::vector<std::pair<std::string, std::string>>& pla
 
 TEST(PixToolTest, LayoutsKnowWhereTheEngineCutsTheCells)
 {
-    const std::string ui = AllCells({{"s_l", "0 0 16 16"}, {"s_m", ""}, {"s_r", "32 0 16 16"},
-                                     {"s_b", "52 0 8 16"}, {"c_0", "0 16 16 16"}, {"c_1", ""}});
+    const std::string ui = AllCells({{"s_l", "0 0 16 16"},
+                                     {"s_m", ""},
+                                     {"s_r", "32 0 16 16"},
+                                     {"s_b", "52 0 8 16"},
+                                     {"c_0", "0 16 16 16"},
+                                     {"c_1", ""}});
     pixtool::Picture picture;
     std::string error;
     EXPECT_TRUE(pixtool::ParsePicture("size 64 64\nlayout ui\n" + ui, "art.pix", picture, error)) << error;
@@ -226,10 +233,14 @@ TEST(PixToolTest, LayoutsKnowWhereTheEngineCutsTheCells)
             if (rows[r][c] != nullptr)
                 pad += "cell " + std::string(rows[r][c]) + " " + std::to_string(32 * c) + " " +
                        std::to_string(32 * r) + " 32 32\n";
-    touchpad = pad + "cell touchpad 0 192 64 32\ncell home 64 192 32 32\ncell back 0 224 64 32\ncell start 64 224 64 32\n";
+    touchpad =
+        pad +
+        "cell touchpad 0 192 64 32\ncell home 64 192 32 32\ncell back 0 224 64 32\ncell start 64 224 64 32\n";
     pad += "cell back 64 128 32 32\ncell start 96 128 32 32\n";
-    EXPECT_TRUE(pixtool::ParsePicture("size 128 256\nlayout pad\n" + pad, "art.pix", picture, error)) << error;
-    EXPECT_TRUE(pixtool::ParsePicture("size 128 256\nlayout touchpad\n" + touchpad, "art.pix", picture, error))
+    EXPECT_TRUE(pixtool::ParsePicture("size 128 256\nlayout pad\n" + pad, "art.pix", picture, error))
+        << error;
+    EXPECT_TRUE(
+        pixtool::ParsePicture("size 128 256\nlayout touchpad\n" + touchpad, "art.pix", picture, error))
         << error;
 
     const struct
@@ -241,15 +252,18 @@ TEST(PixToolTest, LayoutsKnowWhereTheEngineCutsTheCells)
         {"size 64 64\nlayout ui\ncell knob\n", ":3: the ui layout has no cell \"knob\""},
         {"size 64 64\nlayout ui\ncell s_l\n", ":3: the ui layout's cell \"s_m\" is not drawn"},
         {"size 128 256\nlayout pad\ncell home\n", ":3: the pad layout has no cell \"home\""},
-        {"size 128 256\nlayout touchpad\ncell back 64 128 32 32\n", ":3: the engine cuts \"back\" at 0 224 64 32"},
-        {"size 60 64\nlayout ui\n", ":2: a picture in the ui layout is a multiple of 16"},
+        {"size 128 256\nlayout touchpad\ncell back 64 128 32 32\n",
+         ":3: the engine cuts \"back\" at 0 224 64 32"},
+        {"size 60 64\nlayout ui\n", ":2: a picture of 60 x 64 does not divide into the ui layout's cells"},
+        {"size 64 68\nlayout pad\n", ":2: a picture of 64 x 68 does not divide into the pad layout's cells"},
         {"size 64 64\nlayout hud\n", ":2: the layouts are"},
         {"size 64 64\ncell a 0 0 8 8\nlayout ui\n", ":3: expected one \"layout"},
         {"size 8 8\ncell a\n", ":2: the cell \"a\" has no place yet"},
         {"size 8 8\ncell a 4 4 8 8\n", ":2: the cell leaves the picture"},
         {"size 8 8\ncell a 0 0 2 2\ncell a 0 0 4 4\n", ":3: the cell \"a\" has another place already"},
         {"size 8 8\nlegend r #FF0000\ncell a 0 0 2 2\nrect 1 1 2 1 r\n", ":4: the rectangle leaves the cell"},
-        {"size 8 8\ncell a 0 0 2 2\ncell b 2 2 3 3\nfrom a\n", ":4: the cell \"a\" is not the size of the cell"},
+        {"size 8 8\ncell a 0 0 2 2\ncell b 2 2 3 3\nfrom a\n",
+         ":4: the cell \"a\" is not the size of the cell"},
         {"size 8 8\nfrom nowhere\n", ":2: expected \"from <cell>\""},
         {"size 8 8\nflip x\n", ":2: expected \"flip h|v\""},
         {"size 8 8\nlegend r #FF0000\nshape s\nrrr\nend\ncell a 0 0 2 2\nplace s 0 0\n",
@@ -270,7 +284,8 @@ TEST(PixToolTest, LayoutsKnowWhereTheEngineCutsTheCells)
 
 TEST(PixToolTest, CellsFollowTheEnlargement)
 {
-    EXPECT_EQ(Letters("size 2 1\n" + kTwoColours + "cell a 1 0 1 1\nscale 2\ncell a\nfill r\n"), "..rr\n..rr\n");
+    EXPECT_EQ(Letters("size 2 1\n" + kTwoColours + "cell a 1 0 1 1\nscale 2\ncell a\nfill r\n"),
+              "..rr\n..rr\n");
 }
 
 } // namespace

@@ -83,7 +83,8 @@ std::vector<uint16_t> Codes(const std::string& text)
         const auto c = static_cast<unsigned char>(text[k]);
         if ((c & 0xE0) == 0xC0 && k + 1 < text.size())
         {
-            codes.push_back(static_cast<uint16_t>(((c & 0x1F) << 6) | (static_cast<unsigned char>(text[k + 1]) & 0x3F)));
+            codes.push_back(
+                static_cast<uint16_t>(((c & 0x1F) << 6) | (static_cast<unsigned char>(text[k + 1]) & 0x3F)));
             ++k;
         }
         else
@@ -175,7 +176,8 @@ bool ParseFont(const std::string& text, const std::string& fileName, FontSource&
         }
     }
     if (rowsWanted > 0)
-        return fail("glyph " + CodeName(out.glyphs.back().code) + " lacks " + std::to_string(rowsWanted) + " rows");
+        return fail("glyph " + CodeName(out.glyphs.back().code) + " lacks " + std::to_string(rowsWanted) +
+                    " rows");
     if (out.lineHeight == 0)
         return fail("no \"line\"");
     if (out.sheetWidth == 0)
@@ -242,8 +244,9 @@ bool BuildFont(const FontSource& font, std::vector<uint8_t>& glyphFile, std::vec
     return pixtool::EncodePicture(picture, "sheet.dds", sheet, error);
 }
 
-bool DrawSample(const GlyphFile& glyphs, const std::vector<uint8_t>& sheet, const std::vector<std::string>& lines,
-                int32_t scale, std::vector<uint8_t>& bmp, std::string& error)
+bool DrawSample(const GlyphFile& glyphs, const std::vector<uint8_t>& sheet,
+                const std::vector<std::string>& lines, int32_t scale, std::vector<uint8_t>& bmp,
+                std::string& error)
 {
     DdsImage dds;
     if (!ReadDds(sheet.data(), sheet.size(), dds, error))
@@ -346,7 +349,8 @@ int RunFont(const std::vector<std::string>& args, std::string& err)
     }
     if (args.size() != 2 || args[1].size() < 4 || args[1].substr(args[1].size() - 3) != ".uv")
     {
-        err = "usage: font <source> <output.uv>\n       font --sample <file.uv> <file.dds> <output.bmp> <line>...\n";
+        err = "usage: font <source> <output.uv>\n       font --sample <file.uv> <file.dds> <output.bmp> "
+              "<line>...\n";
         return 2;
     }
     std::vector<uint8_t> source, glyphFile, sheet;

@@ -49,8 +49,9 @@ bool BuildFont(const FontSource& font, std::vector<uint8_t>& glyphFile, std::vec
 
 // A line of text drawn with a built font (lines one below the other), as a
 // 24-bit BMP on a dark ground, for looking at the glyphs.
-bool DrawSample(const GlyphFile& glyphs, const std::vector<uint8_t>& sheet, const std::vector<std::string>& lines,
-                int32_t scale, std::vector<uint8_t>& bmp, std::string& error);
+bool DrawSample(const GlyphFile& glyphs, const std::vector<uint8_t>& sheet,
+                const std::vector<std::string>& lines, int32_t scale, std::vector<uint8_t>& bmp,
+                std::string& error);
 
 // font <source> <output.uv> (the sheet goes beside it as .dds), or
 // font --sample <file.uv> <file.dds> <output.bmp> <line>... Returns the exit code.

@@ -2,6 +2,7 @@
 #include "pix/PixTool.h"
 
 #include "foundation/VMersenneTwister.h"
+#include "input/VXboxGlyphAtlas.h"
 #include "pal/PalTool.h"
 #include "platform/Files.h"
 #include "renderer/VImage.h"
@@ -60,28 +61,11 @@ void Put32(std::vector<uint8_t>& out, uint32_t v)
     Put16(out, v >> 16);
 }
 
-// A cell of a sheet the engine cuts, in sixteenths of the picture.
-struct LayoutCell
+// A cell of the two tables the engine does not cut yet, in sixteenths of the picture.
+VGlyphCell Sixteenths(const char* name, int u, int v, int du, int dv)
 {
-    const char* name;
-    int u, v, du, dv;
-};
-
-constexpr LayoutCell kUiLayout[] = {{"s_l", 0, 0, 4, 4}, {"s_m", 4, 0, 4, 4}, {"s_r", 8, 0, 4, 4},
-                                    {"s_b", 13, 0, 2, 4}, {"c_0", 0, 4, 4, 4}, {"c_1", 4, 4, 4, 4}};
-
-#define VOST_PAD_ROWS                                                                                   \
-    {"a", 0, 0, 4, 2}, {"b", 4, 0, 4, 2}, {"x", 8, 0, 4, 2}, {"y", 12, 0, 4, 2}, {"dp_up", 0, 2, 4, 2},  \
-        {"dp_down", 4, 2, 4, 2}, {"dp_left", 8, 2, 4, 2}, {"dp_right", 12, 2, 4, 2}, {"lsy-", 0, 4, 4, 2}, \
-        {"lsy+", 4, 4, 4, 2}, {"lsx-", 8, 4, 4, 2}, {"lsx+", 12, 4, 4, 2}, {"rsy-", 0, 6, 4, 2},           \
-        {"rsy+", 4, 6, 4, 2}, {"rsx-", 8, 6, 4, 2}, {"rsx+", 12, 6, 4, 2}, {"lsb", 0, 8, 4, 2},            \
-        {"rsb", 4, 8, 4, 2}, {"lb", 0, 10, 4, 2}, {"rb", 4, 10, 4, 2}, {"lt", 8, 10, 4, 2},              \
-        {"rt", 12, 10, 4, 2}
-
-constexpr LayoutCell kPadLayout[] = {VOST_PAD_ROWS, {"back", 8, 8, 4, 2}, {"start", 12, 8, 4, 2}};
-constexpr LayoutCell kTouchpadLayout[] = {VOST_PAD_ROWS,           {"touchpad", 0, 12, 8, 2}, {"home", 8, 12, 4, 2},
-                                          {"back", 0, 14, 8, 2}, {"start", 8, 14, 8, 2}};
-#undef VOST_PAD_ROWS
+    return {name, u / 16.0f, v / 16.0f, du / 16.0f, dv / 16.0f, du / 4.0f, dv / 4.0f, 0.0f, 0.0f};
+}
 
 struct Area
 {
@@ -105,6 +89,38 @@ bool EndsWith(const std::string& s, const std::string& tail)
 
 } // namespace
 
+const std::vector<VGlyphCell>* FindLayout(const std::string& name)
+{
+    static const std::vector<VGlyphCell> ui = {Sixteenths("s_l", 0, 0, 4, 4), Sixteenths("s_m", 4, 0, 4, 4),
+                                               Sixteenths("s_r", 8, 0, 4, 4), Sixteenths("s_b", 13, 0, 2, 4),
+                                               Sixteenths("c_0", 0, 4, 4, 4), Sixteenths("c_1", 4, 4, 4, 4)};
+    // The pad table is the engine's own; the touch-pad atlas has its face, pad, stick and shoulder
+    // cells in the same places.
+    static const std::vector<VGlyphCell> pad = []
+    {
+        const VXboxGlyphAtlas atlas;
+        return std::vector<VGlyphCell>(atlas.GetCells(), atlas.GetCells() + VXboxGlyphAtlas::kCellCount);
+    }();
+    static const std::vector<VGlyphCell> touchpad = []
+    {
+        std::vector<VGlyphCell> cells;
+        for (const VGlyphCell& c : pad)
+            if (std::string(c.name) != "back" && std::string(c.name) != "start")
+                cells.push_back(c);
+        for (const VGlyphCell& c : {Sixteenths("touchpad", 0, 12, 8, 2), Sixteenths("home", 8, 12, 4, 2),
+                                    Sixteenths("back", 0, 14, 8, 2), Sixteenths("start", 8, 14, 8, 2)})
+            cells.push_back(c);
+        return cells;
+    }();
+    if (name == "ui")
+        return &ui;
+    if (name == "pad")
+        return &pad;
+    if (name == "touchpad")
+        return &touchpad;
+    return nullptr;
+}
+
 bool ParsePicture(const std::string& text, const std::string& fileName, Picture& out, std::string& error)
 {
     out = Picture{};
@@ -121,8 +137,7 @@ bool ParsePicture(const std::string& text, const std::string& fileName, Picture&
     std::map<std::string, Area> cells;
     std::map<std::string, std::vector<std::vector<Colour>>> shapes;
     std::string layoutName;
-    const LayoutCell* layout = nullptr;
-    size_t layoutSize = 0;
+    const std::vector<VGlyphCell>* layout = nullptr;
     auto set = [&](int32_t x, int32_t y, const Colour& c)
     {
         const size_t at = static_cast<size_t>(area.y + y) * static_cast<size_t>(out.width) +
@@ -135,8 +150,8 @@ bool ParsePicture(const std::string& text, const std::string& fileName, Picture&
     };
     auto areaName = [&]()
     {
-        return std::string(area.x == 0 && area.y == 0 && area.w == out.width && area.h == out.height ? "picture"
-                                                                                                      : "cell");
+        return std::string(
+            area.x == 0 && area.y == 0 && area.w == out.width && area.h == out.height ? "picture" : "cell");
     };
     auto get = [&](int32_t x, int32_t y)
     {
@@ -380,16 +395,16 @@ bool ParsePicture(const std::string& text, const std::string& fileName, Picture&
         {
             if (w.size() != 2 || !layoutName.empty() || !cells.empty())
                 return fail("expected one \"layout ui|pad|touchpad\" before any cell");
-            if (w[1] == "ui")
-                layout = kUiLayout, layoutSize = std::size(kUiLayout);
-            else if (w[1] == "pad")
-                layout = kPadLayout, layoutSize = std::size(kPadLayout);
-            else if (w[1] == "touchpad")
-                layout = kTouchpadLayout, layoutSize = std::size(kTouchpadLayout);
-            else
+            layout = FindLayout(w[1]);
+            if (layout == nullptr)
                 return fail("the layouts are \"ui\", \"pad\" and \"touchpad\"");
-            if (out.width % 16 != 0 || out.height % 16 != 0)
-                return fail("a picture in the " + w[1] + " layout is a multiple of 16 a side");
+            for (const VGlyphCell& c : *layout)
+                for (float f : {c.u * static_cast<float>(out.width), c.v * static_cast<float>(out.height),
+                                c.du * static_cast<float>(out.width), c.dv * static_cast<float>(out.height)})
+                    if (f != static_cast<float>(static_cast<int32_t>(f)))
+                        return fail("a picture of " + std::to_string(out.width) + " x " +
+                                    std::to_string(out.height) + " does not divide into the " + w[1] +
+                                    " layout's cells");
             layoutName = w[1];
         }
         else if (op == "cell")
@@ -403,15 +418,18 @@ bool ParsePicture(const std::string& text, const std::string& fileName, Picture&
                 return fail("expected \"cell <name> [<x> <y> <w> <h>]\"");
             if (layout != nullptr)
             {
-                const LayoutCell* found = nullptr;
-                for (size_t k = 0; k < layoutSize; ++k)
-                    if (w[1] == layout[k].name)
-                        found = &layout[k];
+                const VGlyphCell* found = nullptr;
+                for (const VGlyphCell& c : *layout)
+                    if (w[1] == c.name)
+                        found = &c;
                 if (found == nullptr)
                     return fail("the " + layoutName + " layout has no cell \"" + w[1] + "\"");
-                const Area fixed{found->u * out.width / 16, found->v * out.height / 16, found->du * out.width / 16,
-                                 found->dv * out.height / 16};
-                if (given && (cell.x != fixed.x || cell.y != fixed.y || cell.w != fixed.w || cell.h != fixed.h))
+                const Area fixed{static_cast<int32_t>(found->u * static_cast<float>(out.width)),
+                                 static_cast<int32_t>(found->v * static_cast<float>(out.height)),
+                                 static_cast<int32_t>(found->du * static_cast<float>(out.width)),
+                                 static_cast<int32_t>(found->dv * static_cast<float>(out.height))};
+                if (given &&
+                    (cell.x != fixed.x || cell.y != fixed.y || cell.w != fixed.w || cell.h != fixed.h))
                     return fail("the engine cuts \"" + w[1] + "\" at " + std::to_string(fixed.x) + " " +
                                 std::to_string(fixed.y) + " " + std::to_string(fixed.w) + " " +
                                 std::to_string(fixed.h));
@@ -471,8 +489,10 @@ bool ParsePicture(const std::string& text, const std::string& fileName, Picture&
                 for (int32_t x = 0; x < area.w; ++x)
                 {
                     // Shifting wraps around the area, so nothing is lost.
-                    int32_t fx = flip ? (w[1] == "h" ? area.w - 1 - x : x) : ((x - dx) % area.w + area.w) % area.w;
-                    int32_t fy = flip ? (w[1] == "v" ? area.h - 1 - y : y) : ((y - dy) % area.h + area.h) % area.h;
+                    int32_t fx =
+                        flip ? (w[1] == "h" ? area.w - 1 - x : x) : ((x - dx) % area.w + area.w) % area.w;
+                    int32_t fy =
+                        flip ? (w[1] == "v" ? area.h - 1 - y : y) : ((y - dy) % area.h + area.h) % area.h;
                     set(x, y, copy[static_cast<size_t>(fy * area.w + fx)]);
                 }
         }
@@ -502,7 +522,8 @@ bool ParsePicture(const std::string& text, const std::string& fileName, Picture&
                         stamp.back().push_back(get(src.x + xx, src.y + yy));
                 }
             }
-            if (x + static_cast<int32_t>(stamp[0].size()) > area.w || y + static_cast<int32_t>(stamp.size()) > area.h)
+            if (x + static_cast<int32_t>(stamp[0].size()) > area.w ||
+                y + static_cast<int32_t>(stamp.size()) > area.h)
                 return fail("\"" + w[1] + "\" placed there leaves the " + areaName());
             // Clear pixels of the stamp leave what is below.
             for (size_t yy = 0; yy < stamp.size(); ++yy)
@@ -552,9 +573,10 @@ bool ParsePicture(const std::string& text, const std::string& fileName, Picture&
     }
     if (inRows || !shapeName.empty())
         return fail("the rows have no \"end\"");
-    for (size_t k = 0; k < layoutSize; ++k)
-        if (cells.count(layout[k].name) == 0)
-            return fail("the " + layoutName + " layout's cell \"" + layout[k].name + "\" is not drawn");
+    if (layout != nullptr)
+        for (const VGlyphCell& c : *layout)
+            if (cells.count(c.name) == 0)
+                return fail("the " + layoutName + " layout's cell \"" + c.name + "\" is not drawn");
     if (out.width == 0)
         return fail("no \"size\"");
     return true;

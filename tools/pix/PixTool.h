@@ -31,6 +31,8 @@
 // area, with coordinates from its corner.
 #pragma once
 
+#include "input/VXboxGlyphAtlas.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -50,6 +52,10 @@ struct Picture
     // The 256 palette entries as red, green, blue, flags; empty without a palette.
     std::vector<uint8_t> palette;
 };
+
+// The cell table of a layout ("ui", "pad", "touchpad") in fractions of the
+// picture, or null.
+const std::vector<VGlyphCell>* FindLayout(const std::string& name);
 
 // Reads a source; false with "file:line: reason" in error.
 bool ParsePicture(const std::string& text, const std::string& fileName, Picture& out, std::string& error);
