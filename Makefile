@@ -36,7 +36,11 @@ preview: content
 	rm -rf build/preview && mkdir -p build/preview/files
 	build/test/tools/vpk/vpk extract build/test/game/Engine.vpk build/preview/files
 	cp build/test/game/splash.bmp build/preview/files/
-	cd build/preview/files && for f in *.dds *.bmp; do convert "$$f" -sample '64x64<' "$${f%.*}-$${f##*.}.png"; done
+	cd build/preview/files && for f in *.dds *.bmp; do convert "$$f" -sample '64x64<' -sample '256x256<' "$${f%.*}-$${f##*.}.png"; done
+	build/test/tools/font/font --sample build/preview/files/Font_Tahoma_8_256.uv build/preview/files/Font_Tahoma_8_256.dds \
+	    build/preview/files/text-sample.bmp "Lamp 8: The quick brown fox jumps over the lazy dog." \
+	    "THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG? 0123456789" "!\"#$$%&'()*+,-./:;<=>@[\\]^_\`{|}~ » ×"
+	convert build/preview/files/text-sample.bmp build/preview/files/text-sample.png
 	montage -background '#404040' -geometry '+8+8' build/preview/files/*.png build/preview/engine.png
 	@echo "build/preview/engine.png"
 

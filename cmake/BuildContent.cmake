@@ -1,14 +1,15 @@
 # Builds the content sources of data/ into a game folder. Run as:
 #   cmake -DSRC=<data> -DGAME=<game folder> -DSTAGE=<scratch folder>
 #         -DPAL=<pal> -DPIX=<pix> -DLOC=<loc> -DVDD=<vdd> -DVPK=<vpk>
-#         -DSFX=<sfx> -DTUNE=<tune> -P BuildContent.cmake
+#         -DSFX=<sfx> -DTUNE=<tune> -DFONT=<font> -P BuildContent.cmake
 # A source's last extension names the tool that builds it and is dropped from
 # the output's name: ".palette" (pal), ".pix" (pix), ".loc" (loc),
-# ".xml" (vdd); sound recipes and tunes name their output's kind instead:
+# ".xml" (vdd), ".font" (font, which writes the ".dds" sheet beside the
+# ".uv" glyph file); sound recipes and tunes name their output's kind instead:
 # ".sfx" (sfx, to ".wav") and ".tune" (tune, to ".vm2"). Every other
 # file is taken as it stands. data/engine/ is packed into "Engine.vpk"; the
 # files directly in data/ go loose beside the program.
-foreach(var SRC GAME STAGE PAL PIX LOC VDD VPK SFX TUNE)
+foreach(var SRC GAME STAGE PAL PIX LOC VDD VPK SFX TUNE FONT)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "BuildContent: ${var} not set")
     endif()
@@ -22,6 +23,8 @@ function(build_one source out_dir)
         set(cmd ${PIX} ${source} ${out_dir}/${CMAKE_MATCH_1})
     elseif(name MATCHES "^(.+)\\.loc$")
         set(cmd ${LOC} ${source} ${out_dir}/${CMAKE_MATCH_1})
+    elseif(name MATCHES "^(.+)\\.font$")
+        set(cmd ${FONT} ${source} ${out_dir}/${CMAKE_MATCH_1})
     elseif(name MATCHES "^(.+)\\.xml$")
         set(cmd ${VDD} to-vdd ${source} ${out_dir}/${CMAKE_MATCH_1})
     elseif(name MATCHES "^(.+)\\.sfx$")

@@ -1,4 +1,5 @@
 // Each tool's output for a tiny source, byte for byte, so a change of form shows.
+#include "font/FontTool.h"
 #include "loc/LocTool.h"
 #include "pix/PixTool.h"
 
@@ -52,6 +53,16 @@ TEST(GoldenFilesTest, PictureFiles)
         ASSERT_TRUE(pixtool::EncodePicture(picture, output, bytes, error)) << error;
         EXPECT_EQ(Hex(std::string(bytes.begin(), bytes.end())), GoldenHex(golden)) << source;
     }
+}
+
+TEST(GoldenFilesTest, GlyphFile)
+{
+    fonttool::FontSource font;
+    std::string error;
+    std::vector<uint8_t> uv, dds;
+    ASSERT_TRUE(fonttool::ParseFont(Read("tiny.font"), "tiny.font", font, error)) << error;
+    ASSERT_TRUE(fonttool::BuildFont(font, uv, dds, error)) << error;
+    EXPECT_EQ(Hex(std::string(uv.begin(), uv.end())), GoldenHex("tiny.uv.hex"));
 }
 
 TEST(GoldenFilesTest, TextTable)

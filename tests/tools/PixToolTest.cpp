@@ -144,4 +144,148 @@ TEST(PixToolTest, BadSourcesAreRefusedWithFileAndLine)
     EXPECT_FALSE(pixtool::EncodePicture(picture, "a.png", bytes, error));
 }
 
+// The picture's pixels as legend letters, top row first, for comparing drawings.
+std::string Letters(const std::string& text)
+{
+    pixtool::Picture picture;
+    std::string error;
+    EXPECT_TRUE(pixtool::ParsePicture(text, "art.pix", picture, error)) << error;
+    std::string out;
+    for (int32_t y = 0; y < picture.height; ++y)
+    {
+        for (int32_t x = 0; x < picture.width; ++x)
+        {
+            const uint8_t* p = &picture.bgra[4 * static_cast<size_t>(y * picture.width + x)];
+            out += p[3] == 0 ? '.' : p[2] == 255 && p[1] == 0 ? 'r' : p[1] == 255 && p[2] == 0 ? 'g' : '?';
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+const std::string kTwoColours = "legend . #00000000\nlegend r #FF0000\nlegend g #00FF00\n";
+
+TEST(PixToolTest, CellsAreTheAreaTheDrawingWorksIn)
+{
+    // A cell shifts coordinates and clips fill; from, flip, shift and place work on it.
+    EXPECT_EQ(Letters("size 4 2\n" + kTwoColours +
+                      "cell left 0 0 2 2\nrows 0 0\nr.\ng.\nend\n"
+                      "cell right 2 0 2 2\nfrom left\nflip h\n"),
+              "r..r\ng..g\n");
+    EXPECT_EQ(Letters("size 4 2\n" + kTwoColours +
+                      "cell top 0 0 4 1\nrows 0 0\nrg..\nend\nshift 3 0\n"
+                      "whole\nrect 0 1 1 1 r\n"),
+              "g..r\nr...\n");
+    EXPECT_EQ(Letters("size 3 3\n" + kTwoColours +
+                      "fill g\nshape s\nr.\n.r\nend\ncell c 1 1 2 2\nplace s 0 0\n"
+                      "cell c\nflip v\n"),
+              "ggg\nggr\ngrg\n");
+}
+
+TEST(PixToolTest, GridAndGradientFillTheArea)
+{
+    EXPECT_EQ(Letters("size 5 3\n" + kTwoColours + "fill .\ngrid 2 r\n"), "rrrrr\nr.r.r\nrrrrr\n");
+    pixtool::Picture picture;
+    std::string error;
+    ASSERT_TRUE(pixtool::ParsePicture("size 3 1\nlegend a #000000FF\nlegend b #FF804000\ngradient h a b\n",
+                                      "art.pix", picture, error))
+        << error;
+    // Blue, green, red, alpha: the ends exact, the middle rounded half way.
+    EXPECT_EQ(picture.bgra, (std::vector<uint8_t>{0, 0, 0, 255, 32, 64, 128, 128, 64, 128, 255, 0}));
+    ASSERT_TRUE(pixtool::ParsePicture("size 2 2\nlegend a #000000\nlegend b #FFFFFF\ngradient d a b\n",
+                                      "art.pix", picture, error))
+        << error;
+    EXPECT_EQ(picture.bgra[4 * 1], 128);
+    EXPECT_EQ(picture.bgra[4 * 2], 128);
+    EXPECT_EQ(picture.bgra[4 * 3], 255);
+}
+
+// Every cell of a layout, placed where the engine cuts it.
+std::string AllCells(const std::vector<std::pair<std::string, std::string>>& places)
+{
+    std::string text;
+    for (const auto& [name, where] : places)
+        text += "cell " + name + (where.empty() ? "" : " " + where) + "\n";
+    return text;
+}
+
+TEST(PixToolTest, LayoutsKnowWhereTheEngineCutsTheCells)
+{
+    const std::string ui = AllCells({{"s_l", "0 0 16 16"},
+                                     {"s_m", ""},
+                                     {"s_r", "32 0 16 16"},
+                                     {"s_b", "52 0 8 16"},
+                                     {"c_0", "0 16 16 16"},
+                                     {"c_1", ""}});
+    pixtool::Picture picture;
+    std::string error;
+    EXPECT_TRUE(pixtool::ParsePicture("size 64 64\nlayout ui\n" + ui, "art.pix", picture, error)) << error;
+
+    std::string pad, touchpad;
+    const char* rows[][4] = {{"a", "b", "x", "y"},
+                             {"dp_up", "dp_down", "dp_left", "dp_right"},
+                             {"lsy-", "lsy+", "lsx-", "lsx+"},
+                             {"rsy-", "rsy+", "rsx-", "rsx+"},
+                             {"lsb", "rsb", nullptr, nullptr},
+                             {"lb", "rb", "lt", "rt"}};
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 4; ++c)
+            if (rows[r][c] != nullptr)
+                pad += "cell " + std::string(rows[r][c]) + " " + std::to_string(32 * c) + " " +
+                       std::to_string(32 * r) + " 32 32\n";
+    touchpad =
+        pad +
+        "cell touchpad 0 192 64 32\ncell home 64 192 32 32\ncell back 0 224 64 32\ncell start 64 224 64 32\n";
+    pad += "cell back 64 128 32 32\ncell start 96 128 32 32\n";
+    EXPECT_TRUE(pixtool::ParsePicture("size 128 256\nlayout pad\n" + pad, "art.pix", picture, error))
+        << error;
+    EXPECT_TRUE(
+        pixtool::ParsePicture("size 128 256\nlayout touchpad\n" + touchpad, "art.pix", picture, error))
+        << error;
+
+    const struct
+    {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"size 64 64\nlayout ui\ncell s_b 48 0 8 16\n", ":3: the engine cuts \"s_b\" at 52 0 8 16"},
+        {"size 64 64\nlayout ui\ncell knob\n", ":3: the ui layout has no cell \"knob\""},
+        {"size 64 64\nlayout ui\ncell s_l\n", ":3: the ui layout's cell \"s_m\" is not drawn"},
+        {"size 128 256\nlayout pad\ncell home\n", ":3: the pad layout has no cell \"home\""},
+        {"size 128 256\nlayout touchpad\ncell back 64 128 32 32\n",
+         ":3: the engine cuts \"back\" at 0 224 64 32"},
+        {"size 60 64\nlayout ui\n", ":2: a picture of 60 x 64 does not divide into the ui layout's cells"},
+        {"size 64 68\nlayout pad\n", ":2: a picture of 64 x 68 does not divide into the pad layout's cells"},
+        {"size 64 64\nlayout hud\n", ":2: the layouts are"},
+        {"size 64 64\ncell a 0 0 8 8\nlayout ui\n", ":3: expected one \"layout"},
+        {"size 8 8\ncell a\n", ":2: the cell \"a\" has no place yet"},
+        {"size 8 8\ncell a 4 4 8 8\n", ":2: the cell leaves the picture"},
+        {"size 8 8\ncell a 0 0 2 2\ncell a 0 0 4 4\n", ":3: the cell \"a\" has another place already"},
+        {"size 8 8\nlegend r #FF0000\ncell a 0 0 2 2\nrect 1 1 2 1 r\n", ":4: the rectangle leaves the cell"},
+        {"size 8 8\ncell a 0 0 2 2\ncell b 2 2 3 3\nfrom a\n",
+         ":4: the cell \"a\" is not the size of the cell"},
+        {"size 8 8\nfrom nowhere\n", ":2: expected \"from <cell>\""},
+        {"size 8 8\nflip x\n", ":2: expected \"flip h|v\""},
+        {"size 8 8\nlegend r #FF0000\nshape s\nrrr\nend\ncell a 0 0 2 2\nplace s 0 0\n",
+         ":7: \"s\" placed there leaves the cell"},
+        {"size 8 8\nlegend r #FF0000\nshape s\nrr\nr\nend\n", ":5: the shape's rows differ in width"},
+        {"size 8 8\nshape s\nend\n", ":3: the shape \"s\" has no rows"},
+        {"size 8 8\nlegend r #FF0000\nshape s\nr\n", ":4: the rows have no \"end\""},
+        {"size 8 8\ngradient z a b\n", ":2: expected \"gradient"},
+        {"size 8 8\ngrid 0 a\n", ":2: expected \"grid"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_FALSE(pixtool::ParsePicture(c.text, "art.pix", picture, error)) << c.text;
+        EXPECT_EQ(error.rfind("art.pix:", 0), 0u) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+TEST(PixToolTest, CellsFollowTheEnlargement)
+{
+    EXPECT_EQ(Letters("size 2 1\n" + kTwoColours + "cell a 1 0 1 1\nscale 2\ncell a\nfill r\n"),
+              "..rr\n..rr\n");
+}
+
 } // namespace

@@ -2,11 +2,13 @@
 #include "pix/PixTool.h"
 
 #include "foundation/VMersenneTwister.h"
+#include "input/VXboxGlyphAtlas.h"
 #include "pal/PalTool.h"
 #include "platform/Files.h"
 #include "renderer/VImage.h"
 
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -59,6 +61,17 @@ void Put32(std::vector<uint8_t>& out, uint32_t v)
     Put16(out, v >> 16);
 }
 
+// A cell of the two tables the engine does not cut yet, in sixteenths of the picture.
+VGlyphCell Sixteenths(const char* name, int u, int v, int du, int dv)
+{
+    return {name, u / 16.0f, v / 16.0f, du / 16.0f, dv / 16.0f, du / 4.0f, dv / 4.0f, 0.0f, 0.0f};
+}
+
+struct Area
+{
+    int32_t x = 0, y = 0, w = 0, h = 0;
+};
+
 bool EndsWith(const std::string& s, const std::string& tail)
 {
     if (s.size() < tail.size())
@@ -76,6 +89,38 @@ bool EndsWith(const std::string& s, const std::string& tail)
 
 } // namespace
 
+const std::vector<VGlyphCell>* FindLayout(const std::string& name)
+{
+    static const std::vector<VGlyphCell> ui = {Sixteenths("s_l", 0, 0, 4, 4), Sixteenths("s_m", 4, 0, 4, 4),
+                                               Sixteenths("s_r", 8, 0, 4, 4), Sixteenths("s_b", 13, 0, 2, 4),
+                                               Sixteenths("c_0", 0, 4, 4, 4), Sixteenths("c_1", 4, 4, 4, 4)};
+    // The pad table is the engine's own; the touch-pad atlas has its face, pad, stick and shoulder
+    // cells in the same places.
+    static const std::vector<VGlyphCell> pad = []
+    {
+        const VXboxGlyphAtlas atlas;
+        return std::vector<VGlyphCell>(atlas.GetCells(), atlas.GetCells() + VXboxGlyphAtlas::kCellCount);
+    }();
+    static const std::vector<VGlyphCell> touchpad = []
+    {
+        std::vector<VGlyphCell> cells;
+        for (const VGlyphCell& c : pad)
+            if (std::string(c.name) != "back" && std::string(c.name) != "start")
+                cells.push_back(c);
+        for (const VGlyphCell& c : {Sixteenths("touchpad", 0, 12, 8, 2), Sixteenths("home", 8, 12, 4, 2),
+                                    Sixteenths("back", 0, 14, 8, 2), Sixteenths("start", 8, 14, 8, 2)})
+            cells.push_back(c);
+        return cells;
+    }();
+    if (name == "ui")
+        return &ui;
+    if (name == "pad")
+        return &pad;
+    if (name == "touchpad")
+        return &touchpad;
+    return nullptr;
+}
+
 bool ParsePicture(const std::string& text, const std::string& fileName, Picture& out, std::string& error)
 {
     out = Picture{};
@@ -87,14 +132,37 @@ bool ParsePicture(const std::string& text, const std::string& fileName, Picture&
         error = fileName + ":" + std::to_string(number) + ": " + reason;
         return false;
     };
+    // Drawing statements work inside the current area: the whole picture or a named cell.
+    Area area;
+    std::map<std::string, Area> cells;
+    std::map<std::string, std::vector<std::vector<Colour>>> shapes;
+    std::string layoutName;
+    const std::vector<VGlyphCell>* layout = nullptr;
     auto set = [&](int32_t x, int32_t y, const Colour& c)
     {
-        const size_t at = static_cast<size_t>(y) * static_cast<size_t>(out.width) + static_cast<size_t>(x);
+        const size_t at = static_cast<size_t>(area.y + y) * static_cast<size_t>(out.width) +
+                          static_cast<size_t>(area.x + x);
         out.bgra[4 * at + 0] = c.b;
         out.bgra[4 * at + 1] = c.g;
         out.bgra[4 * at + 2] = c.r;
         out.bgra[4 * at + 3] = c.a;
         out.index[at] = c.index;
+    };
+    auto areaName = [&]()
+    {
+        return std::string(
+            area.x == 0 && area.y == 0 && area.w == out.width && area.h == out.height ? "picture" : "cell");
+    };
+    auto get = [&](int32_t x, int32_t y)
+    {
+        const size_t at = static_cast<size_t>(y) * static_cast<size_t>(out.width) + static_cast<size_t>(x);
+        Colour c;
+        c.b = out.bgra[4 * at + 0];
+        c.g = out.bgra[4 * at + 1];
+        c.r = out.bgra[4 * at + 2];
+        c.a = out.bgra[4 * at + 3];
+        c.index = out.index[at];
+        return c;
     };
     auto colourOf = [&](const std::string& word, Colour& c)
     {
@@ -149,12 +217,37 @@ bool ParsePicture(const std::string& text, const std::string& fileName, Picture&
     std::istringstream lines(text);
     std::string line;
     bool inRows = false;
+    std::string shapeName;
     int32_t rowX = 0, rowY = 0;
     while (std::getline(lines, line))
     {
         ++number;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
+        if (!shapeName.empty())
+        {
+            if (line == "end")
+            {
+                if (shapes[shapeName].empty())
+                    return fail("the shape \"" + shapeName + "\" has no rows");
+                shapeName.clear();
+                continue;
+            }
+            auto& rows = shapes[shapeName];
+            if (!rows.empty() && rows[0].size() != line.size())
+                return fail("the shape's rows differ in width");
+            std::vector<Colour> row;
+            for (char ch : line)
+            {
+                if (legend.count(ch) == 0)
+                    return fail(std::string("character '") + ch + "' is not in the legend");
+                row.push_back(legend[ch]);
+            }
+            if (row.empty())
+                return fail("a shape row is empty");
+            rows.push_back(row);
+            continue;
+        }
         if (inRows)
         {
             if (line == "end")
@@ -162,8 +255,8 @@ bool ParsePicture(const std::string& text, const std::string& fileName, Picture&
                 inRows = false;
                 continue;
             }
-            if (rowY >= out.height || rowX + static_cast<int32_t>(line.size()) > out.width)
-                return fail("the row leaves the picture");
+            if (rowY >= area.h || rowX + static_cast<int32_t>(line.size()) > area.w)
+                return fail("the row leaves the " + areaName());
             for (size_t k = 0; k < line.size(); ++k)
             {
                 if (legend.count(line[k]) == 0)
@@ -191,6 +284,7 @@ bool ParsePicture(const std::string& text, const std::string& fileName, Picture&
                 return fail("expected \"size <width> <height>\", each 1 to 4096");
             out.bgra.assign(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 4, 0);
             out.index.assign(static_cast<size_t>(out.width) * static_cast<size_t>(out.height), -1);
+            area = {0, 0, out.width, out.height};
         }
         else if (op == "palette")
         {
@@ -230,8 +324,8 @@ bool ParsePicture(const std::string& text, const std::string& fileName, Picture&
             Colour c;
             if (w.size() != 2 || !charColour(w[1], c))
                 return fail("expected \"fill <legend char>\"");
-            for (int32_t y = 0; y < out.height; ++y)
-                for (int32_t x = 0; x < out.width; ++x)
+            for (int32_t y = 0; y < area.h; ++y)
+                for (int32_t x = 0; x < area.w; ++x)
                     set(x, y, c);
         }
         else if (op == "rect")
@@ -241,8 +335,8 @@ bool ParsePicture(const std::string& text, const std::string& fileName, Picture&
             if (w.size() != 6 || !ParseInt(w[1], 0, kMaxSide, x) || !ParseInt(w[2], 0, kMaxSide, y) ||
                 !ParseInt(w[3], 1, kMaxSide, rw) || !ParseInt(w[4], 1, kMaxSide, rh) || !charColour(w[5], c))
                 return fail("expected \"rect <x> <y> <w> <h> <legend char>\"");
-            if (x + rw > out.width || y + rh > out.height)
-                return fail("the rectangle leaves the picture");
+            if (x + rw > area.w || y + rh > area.h)
+                return fail("the rectangle leaves the " + areaName());
             for (int32_t yy = y; yy < y + rh; ++yy)
                 for (int32_t xx = x; xx < x + rw; ++xx)
                     set(xx, yy, c);
@@ -260,8 +354,8 @@ bool ParsePicture(const std::string& text, const std::string& fileName, Picture&
                 choices.push_back(legend[ch]);
             }
             VMersenneTwister random(static_cast<uint32_t>(seed));
-            for (int32_t y = 0; y < out.height; ++y)
-                for (int32_t x = 0; x < out.width; ++x)
+            for (int32_t y = 0; y < area.h; ++y)
+                for (int32_t x = 0; x < area.w; ++x)
                     set(x, y, choices[random.Next() % choices.size()]);
         }
         else if (op == "rows")
@@ -293,14 +387,196 @@ bool ParsePicture(const std::string& text, const std::string& fileName, Picture&
                     big.index[to] = out.index[from];
                 }
             out = std::move(big);
+            for (auto& [name, cell] : cells)
+                cell = {cell.x * n, cell.y * n, cell.w * n, cell.h * n};
+            area = {area.x * n, area.y * n, area.w * n, area.h * n};
+        }
+        else if (op == "layout")
+        {
+            if (w.size() != 2 || !layoutName.empty() || !cells.empty())
+                return fail("expected one \"layout ui|pad|touchpad\" before any cell");
+            layout = FindLayout(w[1]);
+            if (layout == nullptr)
+                return fail("the layouts are \"ui\", \"pad\" and \"touchpad\"");
+            for (const VGlyphCell& c : *layout)
+                for (float f : {c.u * static_cast<float>(out.width), c.v * static_cast<float>(out.height),
+                                c.du * static_cast<float>(out.width), c.dv * static_cast<float>(out.height)})
+                    if (f != static_cast<float>(static_cast<int32_t>(f)))
+                        return fail("a picture of " + std::to_string(out.width) + " x " +
+                                    std::to_string(out.height) + " does not divide into the " + w[1] +
+                                    " layout's cells");
+            layoutName = w[1];
+        }
+        else if (op == "cell")
+        {
+            Area cell;
+            if (w.size() != 2 && w.size() != 6)
+                return fail("expected \"cell <name> [<x> <y> <w> <h>]\"");
+            const bool given = w.size() == 6;
+            if (given && (!ParseInt(w[2], 0, kMaxSide, cell.x) || !ParseInt(w[3], 0, kMaxSide, cell.y) ||
+                          !ParseInt(w[4], 1, kMaxSide, cell.w) || !ParseInt(w[5], 1, kMaxSide, cell.h)))
+                return fail("expected \"cell <name> [<x> <y> <w> <h>]\"");
+            if (layout != nullptr)
+            {
+                const VGlyphCell* found = nullptr;
+                for (const VGlyphCell& c : *layout)
+                    if (w[1] == c.name)
+                        found = &c;
+                if (found == nullptr)
+                    return fail("the " + layoutName + " layout has no cell \"" + w[1] + "\"");
+                const Area fixed{static_cast<int32_t>(found->u * static_cast<float>(out.width)),
+                                 static_cast<int32_t>(found->v * static_cast<float>(out.height)),
+                                 static_cast<int32_t>(found->du * static_cast<float>(out.width)),
+                                 static_cast<int32_t>(found->dv * static_cast<float>(out.height))};
+                if (given &&
+                    (cell.x != fixed.x || cell.y != fixed.y || cell.w != fixed.w || cell.h != fixed.h))
+                    return fail("the engine cuts \"" + w[1] + "\" at " + std::to_string(fixed.x) + " " +
+                                std::to_string(fixed.y) + " " + std::to_string(fixed.w) + " " +
+                                std::to_string(fixed.h));
+                cell = fixed;
+            }
+            else if (!given)
+            {
+                if (cells.count(w[1]) == 0)
+                    return fail("the cell \"" + w[1] + "\" has no place yet");
+                cell = cells[w[1]];
+            }
+            if (cells.count(w[1]) != 0 && given)
+            {
+                const Area& old = cells[w[1]];
+                if (old.x != cell.x || old.y != cell.y || old.w != cell.w || old.h != cell.h)
+                    return fail("the cell \"" + w[1] + "\" has another place already");
+            }
+            if (cell.x + cell.w > out.width || cell.y + cell.h > out.height)
+                return fail("the cell leaves the picture");
+            cells[w[1]] = cell;
+            area = cell;
+        }
+        else if (op == "whole")
+        {
+            if (w.size() != 1)
+                return fail("expected \"whole\"");
+            area = {0, 0, out.width, out.height};
+        }
+        else if (op == "from")
+        {
+            if (w.size() != 2 || cells.count(w[1]) == 0)
+                return fail("expected \"from <cell>\" naming a cell given before");
+            const Area src = cells[w[1]];
+            if (src.w != area.w || src.h != area.h)
+                return fail("the cell \"" + w[1] + "\" is not the size of the " + areaName());
+            std::vector<Colour> copy;
+            for (int32_t y = 0; y < src.h; ++y)
+                for (int32_t x = 0; x < src.w; ++x)
+                    copy.push_back(get(src.x + x, src.y + y));
+            for (int32_t y = 0; y < area.h; ++y)
+                for (int32_t x = 0; x < area.w; ++x)
+                    set(x, y, copy[static_cast<size_t>(y * area.w + x)]);
+        }
+        else if (op == "flip" || op == "shift")
+        {
+            int32_t dx = 0, dy = 0;
+            const bool flip = op == "flip";
+            if (flip ? (w.size() != 2 || (w[1] != "h" && w[1] != "v"))
+                     : (w.size() != 3 || !ParseInt(w[1], -kMaxSide, kMaxSide, dx) ||
+                        !ParseInt(w[2], -kMaxSide, kMaxSide, dy)))
+                return fail(flip ? "expected \"flip h|v\"" : "expected \"shift <dx> <dy>\"");
+            std::vector<Colour> copy;
+            for (int32_t y = 0; y < area.h; ++y)
+                for (int32_t x = 0; x < area.w; ++x)
+                    copy.push_back(get(area.x + x, area.y + y));
+            for (int32_t y = 0; y < area.h; ++y)
+                for (int32_t x = 0; x < area.w; ++x)
+                {
+                    // Shifting wraps around the area, so nothing is lost.
+                    int32_t fx =
+                        flip ? (w[1] == "h" ? area.w - 1 - x : x) : ((x - dx) % area.w + area.w) % area.w;
+                    int32_t fy =
+                        flip ? (w[1] == "v" ? area.h - 1 - y : y) : ((y - dy) % area.h + area.h) % area.h;
+                    set(x, y, copy[static_cast<size_t>(fy * area.w + fx)]);
+                }
+        }
+        else if (op == "shape")
+        {
+            if (w.size() != 2 || shapes.count(w[1]) != 0)
+                return fail("expected \"shape <new name>\" with its rows up to \"end\"");
+            shapeName = w[1];
+            shapes[shapeName];
+        }
+        else if (op == "place")
+        {
+            int32_t x = 0, y = 0;
+            if (w.size() != 4 || !ParseInt(w[2], 0, kMaxSide, x) || !ParseInt(w[3], 0, kMaxSide, y) ||
+                (shapes.count(w[1]) == 0 && cells.count(w[1]) == 0))
+                return fail("expected \"place <shape or cell> <x> <y>\"");
+            std::vector<std::vector<Colour>> stamp;
+            if (shapes.count(w[1]) != 0)
+                stamp = shapes[w[1]];
+            else
+            {
+                const Area src = cells[w[1]];
+                for (int32_t yy = 0; yy < src.h; ++yy)
+                {
+                    stamp.emplace_back();
+                    for (int32_t xx = 0; xx < src.w; ++xx)
+                        stamp.back().push_back(get(src.x + xx, src.y + yy));
+                }
+            }
+            if (x + static_cast<int32_t>(stamp[0].size()) > area.w ||
+                y + static_cast<int32_t>(stamp.size()) > area.h)
+                return fail("\"" + w[1] + "\" placed there leaves the " + areaName());
+            // Clear pixels of the stamp leave what is below.
+            for (size_t yy = 0; yy < stamp.size(); ++yy)
+                for (size_t xx = 0; xx < stamp[yy].size(); ++xx)
+                    if (stamp[yy][xx].a != 0)
+                        set(x + static_cast<int32_t>(xx), y + static_cast<int32_t>(yy), stamp[yy][xx]);
+        }
+        else if (op == "grid")
+        {
+            int32_t step = 0;
+            Colour c;
+            if (w.size() != 3 || !ParseInt(w[1], 1, kMaxSide, step) || !charColour(w[2], c))
+                return fail("expected \"grid <step> <legend char>\"");
+            for (int32_t y = 0; y < area.h; ++y)
+                for (int32_t x = 0; x < area.w; ++x)
+                    if (x % step == 0 || y % step == 0)
+                        set(x, y, c);
+        }
+        else if (op == "gradient")
+        {
+            Colour c0, c1;
+            if (w.size() != 4 || (w[1] != "h" && w[1] != "v" && w[1] != "d") || !charColour(w[2], c0) ||
+                !charColour(w[3], c1))
+                return fail("expected \"gradient h|v|d <legend char> <legend char>\"");
+            const int32_t span = w[1] == "h" ? area.w - 1 : w[1] == "v" ? area.h - 1 : area.w + area.h - 2;
+            for (int32_t y = 0; y < area.h; ++y)
+                for (int32_t x = 0; x < area.w; ++x)
+                {
+                    const int32_t at = w[1] == "h" ? x : w[1] == "v" ? y : x + y;
+                    // Whole-number steps, rounded, so every build gives the same bytes.
+                    auto mix = [&](uint8_t a, uint8_t b)
+                    {
+                        if (span == 0)
+                            return a;
+                        return static_cast<uint8_t>((a * (span - at) + b * at + span / 2) / span);
+                    };
+                    Colour c{mix(c0.b, c1.b), mix(c0.g, c1.g), mix(c0.r, c1.r), mix(c0.a, c1.a), -1};
+                    if (c0.index == c1.index)
+                        c.index = c0.index;
+                    set(x, y, c);
+                }
         }
         else
         {
             return fail("unknown statement \"" + op + "\"");
         }
     }
-    if (inRows)
+    if (inRows || !shapeName.empty())
         return fail("the rows have no \"end\"");
+    if (layout != nullptr)
+        for (const VGlyphCell& c : *layout)
+            if (cells.count(c.name) == 0)
+                return fail("the " + layoutName + " layout's cell \"" + c.name + "\" is not drawn");
     if (out.width == 0)
         return fail("no \"size\"");
     return true;

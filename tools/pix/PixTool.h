@@ -12,8 +12,26 @@
 //   noise <seed> <chars>           each pixel one of chars, MT19937 seeded
 //   rows <x> <y>                   picture rows follow, up to "end"
 //   scale <n>                      whole-number enlargement of the result
+//   grid <step> <char>             lines every step pixels from the area's corner
+//   gradient h|v|d <c0> <c1>       from c0 to c1 across, down or diagonally
+//   layout ui|pad|touchpad         the engine's cell table of a sheet: every
+//                                  cell of it must be drawn, at its place
+//   cell <name> [<x> <y> <w> <h>]  makes the named cell the area that the
+//                                  drawing statements work in (under a
+//                                  layout its place is known)
+//   whole                          the whole picture is the area again
+//   from <cell>                    copies a cell of the same size here
+//   flip h|v                       mirrors the area
+//   shift <dx> <dy>                moves the area's pixels, wrapping round
+//   shape <name>                   rows up to "end", kept for "place"
+//   place <shape|cell> <x> <y>     stamps it (its clear pixels leave what is
+//                                  below)
 // Pixels start transparent black. An 8-bit picture may use palette colours only.
+// "fill", "rect", "rows", "noise", "grid" and "gradient" work in the current
+// area, with coordinates from its corner.
 #pragma once
+
+#include "input/VXboxGlyphAtlas.h"
 
 #include <cstdint>
 #include <string>
@@ -34,6 +52,10 @@ struct Picture
     // The 256 palette entries as red, green, blue, flags; empty without a palette.
     std::vector<uint8_t> palette;
 };
+
+// The cell table of a layout ("ui", "pad", "touchpad") in fractions of the
+// picture, or null.
+const std::vector<VGlyphCell>* FindLayout(const std::string& name);
 
 // Reads a source; false with "file:line: reason" in error.
 bool ParsePicture(const std::string& text, const std::string& fileName, Picture& out, std::string& error);

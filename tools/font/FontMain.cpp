@@ -1,0 +1,15 @@
+// font: the glyph tool's command line.
+#include "font/FontTool.h"
+
+#include "platform/Backend.h"
+
+#include <iostream>
+
+int main(int argc, char** argv)
+{
+    platform::SetBackendKind(platform::BackendKind::Null);
+    std::string err;
+    const int code = fonttool::RunFont(std::vector<std::string>(argv + 1, argv + argc), err);
+    std::cerr << err;
+    return code;
+}
