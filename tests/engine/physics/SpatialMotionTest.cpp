@@ -324,6 +324,34 @@ TEST_F(SpatialMotionTest, APusherPushesWhatItRunsIntoRightAfterItsMove)
     EXPECT_NEAR(b.Position().x, 15.0f, 1e-4f);
 }
 
+TEST_F(SpatialMotionTest, TwoPushersRunningIntoEachOtherEachPushAfterTheirOwnMove)
+{
+    UseGame();
+    Actor a = Mover(VVec3(0, 0, 0));
+    Actor b = Mover(VVec3(5, 0, 0));
+    for (Actor* x : {&a, &b})
+    {
+        VPusherComponent* p = x->entity->GetOrAddComponent<VPusherComponent>();
+        p->CanPush = true;
+        p->CanBePushed = true;
+    }
+    a.Velocity() = VVec3(600, 0, 0);
+    b.Velocity() = VVec3(-600, 0, 0);
+    IntegrateSpatial(a.spatial, 1.0f / 60.0f);
+    EXPECT_GT(b.Position().x, 5.0f) << "a's push, applied right after a's move";
+    EXPECT_EQ(b.spatial->CarryOffsets.count, 1u);
+    EXPECT_EQ(b.entity->GetComponent<VPusherComponent>()->PendingPushes.count, 1u)
+        << "pushed through a, b queued a push of its own for its next move";
+    EXPECT_EQ(a.entity->GetComponent<VPusherComponent>()->PendingPushes.count, 0u);
+    const float aAfterItsMove = a.Position().x;
+    IntegrateSpatial(b.spatial, 1.0f / 60.0f);
+    EXPECT_LT(a.Position().x, aAfterItsMove) << "b's pushes on a, applied after b's move";
+    EXPECT_EQ(a.spatial->CarryOffsets.count, 2u) << "the queued one and the one of b's own move";
+    EXPECT_EQ(a.entity->GetComponent<VPusherComponent>()->PendingPushes.count, 0u);
+    EXPECT_EQ(b.entity->GetComponent<VPusherComponent>()->PendingPushes.count, 0u);
+    EXPECT_EQ(b.spatial->CarryOffsets.count, 0u) << "consumed by b's own step";
+}
+
 TEST_F(SpatialMotionTest, APushOfAPushedEntityWaitsForItsOwnNextMove)
 {
     UseGame();
