@@ -2,6 +2,7 @@
 #include "physics/CollisionEntityHooks.h"
 
 #include "entities/VEntity.h"
+#include "physics/VSpatialComponent.h"
 
 CollisionEntityHooks& GetCollisionEntityHooks()
 {
@@ -13,6 +14,10 @@ namespace collisionentity
 {
 VCollisionOwner* CollisionOwner(VEntity* entity)
 {
+    if (VSpatialComponent* spatial = entity != nullptr ? entity->GetComponent<VSpatialComponent>() : nullptr)
+    {
+        return spatial;
+    }
     const CollisionEntityHooks& hooks = GetCollisionEntityHooks();
     return entity != nullptr && hooks.GetCollisionOwner != nullptr ? hooks.GetCollisionOwner(entity)
                                                                    : nullptr;

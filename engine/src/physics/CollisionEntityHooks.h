@@ -11,7 +11,7 @@ class VEntity;
 
 struct CollisionEntityHooks
 {
-    // The collision-owner interface of the entity's spatial component; null
+    // Asked for an entity without a VSpatialComponent (test owners); null
     // when it has none.
     VCollisionOwner* (*GetCollisionOwner)(VEntity* entity) = nullptr;
     // The facing component's mirror vector, (-1, 1, 1) or (1, 1, 1); false

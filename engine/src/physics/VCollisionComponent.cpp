@@ -16,6 +16,8 @@
 #include "physics/VCollisionOwner.h"
 #include "physics/VCollisionPoint.h"
 #include "physics/VCollisionWorld.h"
+#include "physics/VPusherComponent.h"
+#include "physics/VSpatialComponent.h"
 #include "physics/VSurfaceOverrideComponent.h"
 
 #include <cmath>
@@ -557,6 +559,8 @@ void RegisterPhysicsComponents()
     InitTileTypes();
     RegisterComponentClass<VCollisionComponent>();
     RegisterComponentClass<VSurfaceOverrideComponent>();
+    RegisterComponentClass<VSpatialComponent>();
+    RegisterComponentClass<VPusherComponent>();
     objectcast::SetShapeOwnerResolver(&ShapeOwner);
     VDeleteComponent::KillHookList& hooks = VDeleteComponent::GetKillHooks();
     if (!hooks.callbacks.Contains(&DisableCollisionOnKill))

@@ -280,8 +280,10 @@ void VCollisionWorld::CollectCandidates(const VBounds& bounds, VArray<VCollision
         }
         stamp = 1;
     }
-    out.Append(dynamicObjects);
-    const uint32_t unsortedFrom = out.count;
+    // The grid's few candidates are sorted on their own and merged with the
+    // dynamic objects, which are kept in registration order already.
+    VArray<VCollisionInterface*>& near = gridCandidates;
+    near.count = 0;
     for (int32_t x = x0; x <= x1; ++x)
     {
         for (int32_t y = y0; y <= y1; ++y)
@@ -296,14 +298,25 @@ void VCollisionWorld::CollectCandidates(const VBounds& bounds, VArray<VCollision
                 if (object->queryStamp != stamp)
                 {
                     object->queryStamp = stamp;
-                    out.Add(object);
+                    near.Add(object);
                 }
             }
         }
     }
-    out.Append(largeObjects);
-    if (out.count > unsortedFrom)
+    near.Append(largeObjects);
+    std::sort(near.begin(), near.end(), EarlierRegistered);
+    uint32_t a = 0;
+    uint32_t b = 0;
+    while (a < dynamicObjects.count || b < near.count)
     {
-        std::sort(out.begin(), out.end(), EarlierRegistered);
+        if (b == near.count || (a < dynamicObjects.count && EarlierRegistered(dynamicObjects[a], near[b])))
+        {
+            out.Add(dynamicObjects[a++]);
+        }
+        else
+        {
+            out.Add(near[b++]);
+        }
     }
+    near.count = 0;
 }

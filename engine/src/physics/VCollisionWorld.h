@@ -84,5 +84,7 @@ private:
     // large (or unbounded) for the grid, each in registration order.
     VArray<VCollisionInterface*> dynamicObjects;
     VArray<VCollisionInterface*> largeObjects;
+    // One query's grid and large candidates, kept between queries.
+    VArray<VCollisionInterface*> gridCandidates;
     std::unordered_map<uint64_t, std::vector<VCollisionInterface*>> cells;
 };
