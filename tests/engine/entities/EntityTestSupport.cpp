@@ -154,16 +154,13 @@ VComponent* TestComponentFactory(VEntity* entity, HashedString name)
     return nullptr;
 }
 
-// The rest of the line after the word.
+// The tokens after the word, joined: the lexer cuts "died-one" into
+// died, -, one, and the notes hold no blanks.
 std::string Rest(const VArray<VString>& tokens)
 {
     std::string rest;
     for (uint32_t i = 1; i < tokens.count; ++i)
     {
-        if (i > 1)
-        {
-            rest += ' ';
-        }
         rest += tokens[i].GetText();
     }
     return rest;
