@@ -154,7 +154,7 @@ void WordCheckAch(const VArray<VString>&, Handle, Handle)
 
 void WordUnlockAch(const VArray<VString>& t, Handle, Handle)
 {
-    if (VBaseGame* game = VBaseGame::GetInstance())
+    if (VBaseGame* game = StoredGame())
     {
         game->UnlockAchievement(t.count >= 2 ? IdOf(t[1]) : HashedString::None());
     }

@@ -35,7 +35,7 @@ bool CurrentPosition(Handle, VVec3&)
 
 Handle PlayerHandle()
 {
-    VBaseGame* game = VBaseGame::GetInstance();
+    VBaseGame* game = StoredGame();
     return game != nullptr ? game->GetPlayerHandle() : Handle();
 }
 

@@ -4,6 +4,7 @@
 #include "entities/ObjectCast.h"
 #include "entities/VDataComponent.h"
 #include "entities/VTagComponent.h"
+#include "foundation/VCoreApp.h"
 #include "shell/VBaseGame.h"
 
 namespace
@@ -48,6 +49,11 @@ int FromDatum(Handle holder, HashedString id, VEntity*& out)
 }
 } // namespace
 
+VBaseGame* StoredGame()
+{
+    return dynamic_cast<VBaseGame*>(VCoreApp::GetStored());
+}
+
 VEntity* EntityOf(Handle handle)
 {
     return ObjectCast<VEntity>(handle);
@@ -71,7 +77,7 @@ VEntity* ResolveTarget(HashedString id, Handle context, Handle other)
     }
     if (id == w.player || id == w.world)
     {
-        VBaseGame* game = VBaseGame::GetInstance();
+        VBaseGame* game = StoredGame();
         if (game == nullptr)
         {
             return nullptr;

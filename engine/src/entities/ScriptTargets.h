@@ -12,9 +12,13 @@
 #include "foundation/Handle.h"
 #include "foundation/HashedString.h"
 
+class VBaseGame;
 class VEntity;
 
 VEntity* ResolveTarget(HashedString id, Handle context, Handle other);
+
+// The running game when there is one; a script never creates it.
+VBaseGame* StoredGame();
 
 // The entity of the object the handle resolves to (an entity, a component's
 // owner, a shape's owner's entity); null when it resolves to nothing.

@@ -7,7 +7,9 @@
 #include "entities/EntitySpawning.h"
 #include "entities/LiveEntityMap.h"
 #include "entities/ObjectCast.h"
+#include "entities/ScriptCommandWords.h"
 #include "entities/ScriptCommands.h"
+#include "entities/ScriptConditions.h"
 #include "entities/VRespawnComponent.h"
 #include "foundation/VCoreApp.h"
 #include "foundation/VDataTreeCache.h"
@@ -233,6 +235,9 @@ void RegisterOnce()
     ComponentFactoryList::Register(&TestComponentFactory);
     CommandHandlerList::Register(&TestCommands);
     ConditionHandlerList::Register(&TestConditions);
+    // The engine's words after the tests' own, so the tests' "respawn" stays theirs.
+    CommandHandlerList::Register(&DispatchEngineCommand);
+    ConditionHandlerList::Register(&DispatchEngineCondition);
     RegisterComponentClass<PhysicsDouble>();
     objectcast::SetShapeOwnerResolver(&ShapeOwner);
 }
