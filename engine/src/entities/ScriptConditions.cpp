@@ -250,7 +250,8 @@ void EvaluateCondition(Handle context, Handle other, const VString& token, VDatu
         return;
     }
     static const HashedString player = Id("Player");
-    if (VEntity* p = ResolveTarget(player, context, other); p != nullptr && GetDatumOf(p->GetHandle(), id, out))
+    if (VEntity* p = ResolveTarget(player, context, other);
+        p != nullptr && GetDatumOf(p->GetHandle(), id, out))
     {
         return;
     }
@@ -278,7 +279,8 @@ bool ParseConditionExpression(const EZNode& condition, Handle context, Handle ot
     const EZNode& expression = condition.FindChild(0, expressionId);
     if (!expression.IsNull())
     {
-        return expression.HasValue(textKey) && EvaluateScriptCondition(expression.GetValue(textKey), context, other);
+        return expression.HasValue(textKey) &&
+               EvaluateScriptCondition(expression.GetValue(textKey), context, other);
     }
     const EZNode& combination = condition.FindChild(0, combinationId);
     if (combination.IsNull() || !combination.HasValue(logicKey))

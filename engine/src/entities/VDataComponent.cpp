@@ -249,56 +249,59 @@ void VDataComponent::Save(EZNode& node, VArray<VString>&)
         std::string text;
         switch (d.type)
         {
-        case VDatum::kInt:
-            type = "int";
-            text = std::to_string(d.value.Int);
-            break;
-        case VDatum::kFloat:
-            type = "float";
-            text = FloatText(d.value.Float);
-            break;
-        case VDatum::kBool:
-            type = "bool";
-            text = d.value.Bool ? "true" : "false";
-            break;
-        case VDatum::kVec2:
-            type = "vec2";
-            text = FloatsText(&d.value.Vec2.x, 1) + " " + FloatsText(&d.value.Vec2.y, 1);
-            break;
-        case VDatum::kVec3:
-        {
-            const float v[3] = {d.value.Vec3.x, d.value.Vec3.y, d.value.Vec3.z};
-            type = "vec3";
-            text = FloatsText(v, 3);
-            break;
-        }
-        case VDatum::kVec4:
-        {
-            const float v[4] = {d.value.Vec4.x, d.value.Vec4.y, d.value.Vec4.z, d.value.Vec4.w};
-            type = "vec4";
-            text = FloatsText(v, 4);
-            break;
-        }
-        case VDatum::kQuat:
-            type = "quat";
-            break;
-        case VDatum::kString:
-            type = "string";
-            break;
-        case VDatum::kHashedString:
-            type = "hashedstring";
-            break;
-        case VDatum::kHandle:
-            type = "handle";
-            break;
-        case VDatum::kVoidPtr:
-            type = "voidptr";
-            break;
-        case VDatum::kCallback:
-            type = "callback";
-            break;
-        default:
-            break;
+            case VDatum::kInt:
+                type = "int";
+                text = std::to_string(d.value.Int);
+                break;
+            case VDatum::kFloat:
+                type = "float";
+                text = FloatText(d.value.Float);
+                break;
+            case VDatum::kBool:
+                type = "bool";
+                text = d.value.Bool ? "true" : "false";
+                break;
+            case VDatum::kVec2:
+                type = "vec2";
+                {
+                    const float v[2] = {d.value.Vec2.x, d.value.Vec2.y};
+                    text = FloatsText(v, 2);
+                }
+                break;
+            case VDatum::kVec3:
+            {
+                const float v[3] = {d.value.Vec3.x, d.value.Vec3.y, d.value.Vec3.z};
+                type = "vec3";
+                text = FloatsText(v, 3);
+                break;
+            }
+            case VDatum::kVec4:
+            {
+                const float v[4] = {d.value.Vec4.x, d.value.Vec4.y, d.value.Vec4.z, d.value.Vec4.w};
+                type = "vec4";
+                text = FloatsText(v, 4);
+                break;
+            }
+            case VDatum::kQuat:
+                type = "quat";
+                break;
+            case VDatum::kString:
+                type = "string";
+                break;
+            case VDatum::kHashedString:
+                type = "hashedstring";
+                break;
+            case VDatum::kHandle:
+                type = "handle";
+                break;
+            case VDatum::kVoidPtr:
+                type = "voidptr";
+                break;
+            case VDatum::kCallback:
+                type = "callback";
+                break;
+            default:
+                break;
         }
         if (type != nullptr)
         {

@@ -91,29 +91,29 @@ int32_t VDatum::AsInt() const
 {
     switch (type)
     {
-    case kInt:
-        return value.Int;
-    case kFloat:
-    {
-        const double rounded = std::floor(static_cast<double>(value.Float) + 0.5);
-        if (std::isnan(rounded))
+        case kInt:
+            return value.Int;
+        case kFloat:
         {
+            const double rounded = std::floor(static_cast<double>(value.Float) + 0.5);
+            if (std::isnan(rounded))
+            {
+                return 0;
+            }
+            if (rounded <= static_cast<double>(std::numeric_limits<int32_t>::min()))
+            {
+                return std::numeric_limits<int32_t>::min();
+            }
+            if (rounded >= static_cast<double>(std::numeric_limits<int32_t>::max()))
+            {
+                return std::numeric_limits<int32_t>::max();
+            }
+            return static_cast<int32_t>(rounded);
+        }
+        case kBool:
+            return value.Bool ? 1 : 0;
+        default:
             return 0;
-        }
-        if (rounded <= static_cast<double>(std::numeric_limits<int32_t>::min()))
-        {
-            return std::numeric_limits<int32_t>::min();
-        }
-        if (rounded >= static_cast<double>(std::numeric_limits<int32_t>::max()))
-        {
-            return std::numeric_limits<int32_t>::max();
-        }
-        return static_cast<int32_t>(rounded);
-    }
-    case kBool:
-        return value.Bool ? 1 : 0;
-    default:
-        return 0;
     }
 }
 
@@ -121,14 +121,14 @@ float VDatum::AsFloat() const
 {
     switch (type)
     {
-    case kInt:
-        return static_cast<float>(value.Int);
-    case kFloat:
-        return value.Float;
-    case kBool:
-        return value.Bool ? 1.0f : 0.0f;
-    default:
-        return 0.0f;
+        case kInt:
+            return static_cast<float>(value.Int);
+        case kFloat:
+            return value.Float;
+        case kBool:
+            return value.Bool ? 1.0f : 0.0f;
+        default:
+            return 0.0f;
     }
 }
 
@@ -136,14 +136,14 @@ bool VDatum::AsBool() const
 {
     switch (type)
     {
-    case kInt:
-        return value.Int != 0;
-    case kFloat:
-        return value.Float != 0.0f;
-    case kBool:
-        return value.Bool;
-    default:
-        return false;
+        case kInt:
+            return value.Int != 0;
+        case kFloat:
+            return value.Float != 0.0f;
+        case kBool:
+            return value.Bool;
+        default:
+            return false;
     }
 }
 
@@ -177,50 +177,50 @@ VDatum VDatum::ConvertTo(int32_t targetType) const
     VDatum out;
     switch (targetType)
     {
-    case kInt:
-        return VDatum(AsInt());
-    case kFloat:
-        return VDatum(AsFloat());
-    case kBool:
-        return VDatum(AsBool());
-    case kVec2:
-        out.type = kVec2;
-        if (type == kVec2)
-        {
-            out.value.Vec2 = value.Vec2;
-        }
-        return out;
-    case kVec3:
-        out.type = kVec3;
-        if (type == kVec3)
-        {
-            out.value.Vec3 = value.Vec3;
-        }
-        return out;
-    case kVec4:
-        out.type = kVec4;
-        if (type == kVec4)
-        {
-            out.value.Vec4 = value.Vec4;
-        }
-        return out;
-    case kMatrix:
-        return FromMatrix(AsMatrix());
-    case kQuat:
-        return type == kQuat ? FromQuat(value.Quat.w, value.Quat.x, value.Quat.y, value.Quat.z)
-                             : FromQuat(1.0f, 0.0f, 0.0f, 0.0f);
-    case kString:
-        return VDatum(AsString());
-    case kHashedString:
-        return VDatum(AsHashedString());
-    case kHandle:
-        return VDatum(AsHandle());
-    case kVoidPtr:
-        return FromVoidPtr(type == kVoidPtr ? value.VoidPtr : nullptr);
-    case kCallback:
-        return FromCallback(type == kCallback ? value.Callback : nullptr);
-    default:
-        return out;
+        case kInt:
+            return VDatum(AsInt());
+        case kFloat:
+            return VDatum(AsFloat());
+        case kBool:
+            return VDatum(AsBool());
+        case kVec2:
+            out.type = kVec2;
+            if (type == kVec2)
+            {
+                out.value.Vec2 = value.Vec2;
+            }
+            return out;
+        case kVec3:
+            out.type = kVec3;
+            if (type == kVec3)
+            {
+                out.value.Vec3 = value.Vec3;
+            }
+            return out;
+        case kVec4:
+            out.type = kVec4;
+            if (type == kVec4)
+            {
+                out.value.Vec4 = value.Vec4;
+            }
+            return out;
+        case kMatrix:
+            return FromMatrix(AsMatrix());
+        case kQuat:
+            return type == kQuat ? FromQuat(value.Quat.w, value.Quat.x, value.Quat.y, value.Quat.z)
+                                 : FromQuat(1.0f, 0.0f, 0.0f, 0.0f);
+        case kString:
+            return VDatum(AsString());
+        case kHashedString:
+            return VDatum(AsHashedString());
+        case kHandle:
+            return VDatum(AsHandle());
+        case kVoidPtr:
+            return FromVoidPtr(type == kVoidPtr ? value.VoidPtr : nullptr);
+        case kCallback:
+            return FromCallback(type == kCallback ? value.Callback : nullptr);
+        default:
+            return out;
     }
 }
 
@@ -274,51 +274,53 @@ int VDatum::Order(const VDatum& o) const
     const VDatumValue& b = o.value;
     switch (type)
     {
-    case kInt:
-        return Compare(a.Int, b.Int);
-    case kFloat:
-        if (std::isnan(a.Float) || std::isnan(b.Float))
+        case kInt:
+            return Compare(a.Int, b.Int);
+        case kFloat:
+            if (std::isnan(a.Float) || std::isnan(b.Float))
+            {
+                return kUnequal;
+            }
+            return Compare(a.Float, b.Float);
+        case kBool:
+            return Compare(a.Bool ? 1 : 0, b.Bool ? 1 : 0);
+        case kHashedString:
+            return Compare(static_cast<int32_t>(a.Name.GetId()), static_cast<int32_t>(b.Name.GetId()));
+        case kHandle:
         {
-            return kUnequal;
+            const void* pa = a.Ref.Resolve();
+            const void* pb = b.Ref.Resolve();
+            if (pa == pb)
+            {
+                return 0;
+            }
+            return std::less<const void*>()(pa, pb) ? -1 : 1;
         }
-        return Compare(a.Float, b.Float);
-    case kBool:
-        return Compare(a.Bool ? 1 : 0, b.Bool ? 1 : 0);
-    case kHashedString:
-        return Compare(static_cast<int32_t>(a.Name.GetId()), static_cast<int32_t>(b.Name.GetId()));
-    case kHandle:
-    {
-        const void* pa = a.Ref.Resolve();
-        const void* pb = b.Ref.Resolve();
-        if (pa == pb)
-        {
-            return 0;
-        }
-        return std::less<const void*>()(pa, pb) ? -1 : 1;
-    }
-    case kString:
-        return CompareNoCase(a.String, b.String);
-    case kVec2:
-        return SameFloats(&a.Vec2.x, &b.Vec2.x, 1) && SameFloats(&a.Vec2.y, &b.Vec2.y, 1) ? kUnordered
-                                                                                          : kUnequal;
-    case kVec3:
-        return a.Vec3.x == b.Vec3.x && a.Vec3.y == b.Vec3.y && a.Vec3.z == b.Vec3.z ? kUnordered : kUnequal;
-    case kVec4:
-        return a.Vec4.x == b.Vec4.x && a.Vec4.y == b.Vec4.y && a.Vec4.z == b.Vec4.z && a.Vec4.w == b.Vec4.w
-                   ? kUnordered
-                   : kUnequal;
-    case kQuat:
-        return a.Quat.w == b.Quat.w && a.Quat.x == b.Quat.x && a.Quat.y == b.Quat.y && a.Quat.z == b.Quat.z
-                   ? kUnordered
-                   : kUnequal;
-    case kMatrix:
-        return SameFloats(&a.Matrix.m[0][0], &b.Matrix.m[0][0], 16) ? kUnordered : kUnequal;
-    case kVoidPtr:
-        return a.VoidPtr == b.VoidPtr ? kUnordered : kUnequal;
-    case kCallback:
-        return a.Callback == b.Callback ? kUnordered : kUnequal;
-    default:
-        return -100; // an empty datum: no test holds
+        case kString:
+            return CompareNoCase(a.String, b.String);
+        case kVec2:
+            return a.Vec2.x == b.Vec2.x && a.Vec2.y == b.Vec2.y ? kUnordered : kUnequal;
+        case kVec3:
+            return a.Vec3.x == b.Vec3.x && a.Vec3.y == b.Vec3.y && a.Vec3.z == b.Vec3.z ? kUnordered
+                                                                                        : kUnequal;
+        case kVec4:
+            return a.Vec4.x == b.Vec4.x && a.Vec4.y == b.Vec4.y && a.Vec4.z == b.Vec4.z &&
+                           a.Vec4.w == b.Vec4.w
+                       ? kUnordered
+                       : kUnequal;
+        case kQuat:
+            return a.Quat.w == b.Quat.w && a.Quat.x == b.Quat.x && a.Quat.y == b.Quat.y &&
+                           a.Quat.z == b.Quat.z
+                       ? kUnordered
+                       : kUnequal;
+        case kMatrix:
+            return SameFloats(&a.Matrix.m[0][0], &b.Matrix.m[0][0], 16) ? kUnordered : kUnequal;
+        case kVoidPtr:
+            return a.VoidPtr == b.VoidPtr ? kUnordered : kUnequal;
+        case kCallback:
+            return a.Callback == b.Callback ? kUnordered : kUnequal;
+        default:
+            return -100; // an empty datum: no test holds
     }
 }
 
@@ -381,18 +383,18 @@ VDatum Apply(const VDatum& stored, const VDatum& operand, Op op)
         const int64_t b = operand.value.Int;
         switch (op)
         {
-        case Op::Add:
-            return VDatum(Wrap(a + b));
-        case Op::Subtract:
-            return VDatum(Wrap(a - b));
-        case Op::Multiply:
-            return VDatum(Wrap(a * b));
-        case Op::Divide:
-            return VDatum(Wrap(a / b)); // callers check CanDivide first
-        case Op::Min:
-            return VDatum(static_cast<int32_t>(a < b ? a : b));
-        case Op::Max:
-            return VDatum(static_cast<int32_t>(a > b ? a : b));
+            case Op::Add:
+                return VDatum(Wrap(a + b));
+            case Op::Subtract:
+                return VDatum(Wrap(a - b));
+            case Op::Multiply:
+                return VDatum(Wrap(a * b));
+            case Op::Divide:
+                return VDatum(Wrap(a / b)); // callers check CanDivide first
+            case Op::Min:
+                return VDatum(static_cast<int32_t>(a < b ? a : b));
+            case Op::Max:
+                return VDatum(static_cast<int32_t>(a > b ? a : b));
         }
     }
     if (stored.type == VDatum::kFloat)
@@ -401,18 +403,18 @@ VDatum Apply(const VDatum& stored, const VDatum& operand, Op op)
         const float b = operand.value.Float;
         switch (op)
         {
-        case Op::Add:
-            return VDatum(a + b);
-        case Op::Subtract:
-            return VDatum(a - b);
-        case Op::Multiply:
-            return VDatum(a * b);
-        case Op::Divide:
-            return VDatum(a / b);
-        case Op::Min:
-            return VDatum(b < a ? b : a);
-        case Op::Max:
-            return VDatum(b > a ? b : a);
+            case Op::Add:
+                return VDatum(a + b);
+            case Op::Subtract:
+                return VDatum(a - b);
+            case Op::Multiply:
+                return VDatum(a * b);
+            case Op::Divide:
+                return VDatum(a / b);
+            case Op::Min:
+                return VDatum(b < a ? b : a);
+            case Op::Max:
+                return VDatum(b > a ? b : a);
         }
     }
     return VDatum();

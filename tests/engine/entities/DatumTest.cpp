@@ -137,7 +137,7 @@ TEST_F(DataComponentTest, TheDefinitionDeclaresTheDatums)
     EXPECT_EQ(d.type, VDatum::kVec3);
     EXPECT_FLOAT_EQ(d.value.Vec3.x, 1.0f);
     EXPECT_FLOAT_EQ(d.value.Vec3.z, 0.0f);
-    EXPECT_FALSE(data->HasDatum(Id("Unnamed"))); // no Type: skipped
+    EXPECT_FALSE(data->HasDatum(Id("Unnamed")));   // no Type: skipped
     ASSERT_TRUE(data->GetDatum(Id("Untyped"), d)); // no Value: the text is empty
     EXPECT_EQ(d.value.Int, 0);
 }
@@ -216,7 +216,8 @@ TEST_F(DataComponentTest, SaveWritesEachTypeAndLoadReadsItBack)
     VArray<VString> strings;
     data->Save(node, strings);
     ASSERT_EQ(node.GetChildCount(), 8u);
-    const auto find = [&](const char* name) -> const EZNode& {
+    const auto find = [&](const char* name) -> const EZNode&
+    {
         for (const EZNode& child : node.GetChildren())
         {
             if (child.GetValue(Id("Name")).EqualsNoCase(name))
@@ -244,7 +245,7 @@ TEST_F(DataComponentTest, SaveWritesEachTypeAndLoadReadsItBack)
     ASSERT_TRUE(loaded->GetDatum(Id("Tenth"), d));
     EXPECT_FLOAT_EQ(d.value.Float, 0.1f);
     ASSERT_TRUE(loaded->GetDatum(Id("Turn"), d));
-    EXPECT_EQ(d.type, VDatum::kNone); // a quaternion comes back empty
+    EXPECT_EQ(d.type, VDatum::kNone);           // a quaternion comes back empty
     EXPECT_FALSE(loaded->HasDatum(Id("Grid"))); // a matrix not at all
     ASSERT_TRUE(loaded->GetDatum(Id("Word"), d));
     EXPECT_EQ(d.value.String, "Hello There");

@@ -205,15 +205,42 @@ TEST_F(ScriptWordsTest, RunCallsTheTargetsFunctionAsItsOwnContext)
 
 TEST_F(ScriptWordsTest, WordsOfComponentsStillToComeDoNothing)
 {
-    const char* lines[] = {"damage Self 3", "damage Self", "heal Self full", "heal Self", "healcap Self 1 full",
-                           "setmaxhealth Self 5", "pickup", "initdialog", "spawn Self", "spawner Self enable",
-                           "rest", "timer Self start Blink", "anim Self play Walk", "render Self disable",
-                           "collision Self disable", "frob Self enable", "initphysics Self", "zeromovement",
-                           "checkpoint Self", "rejump", "setpal Red override", "setsubpal Red",
-                           "ai Self walk forward 2 10", "trycollect", "suppressphysics true",
-                           "setphysconsts Self Fast", "setidleanim Self Idle", "sethurtanim Self Ouch",
-                           "setallegiance Self Enemy", "face LEFT", "face Player", "runfunctiononattachments Open",
-                           "kill Self", "checkach Anything", "unlockach Medal", "unlockach"};
+    const char* lines[] = {"damage Self 3",
+                           "damage Self",
+                           "heal Self full",
+                           "heal Self",
+                           "healcap Self 1 full",
+                           "setmaxhealth Self 5",
+                           "pickup",
+                           "initdialog",
+                           "spawn Self",
+                           "spawner Self enable",
+                           "rest",
+                           "timer Self start Blink",
+                           "anim Self play Walk",
+                           "render Self disable",
+                           "collision Self disable",
+                           "frob Self enable",
+                           "initphysics Self",
+                           "zeromovement",
+                           "checkpoint Self",
+                           "rejump",
+                           "setpal Red override",
+                           "setsubpal Red",
+                           "ai Self walk forward 2 10",
+                           "trycollect",
+                           "suppressphysics true",
+                           "setphysconsts Self Fast",
+                           "setidleanim Self Idle",
+                           "sethurtanim Self Ouch",
+                           "setallegiance Self Enemy",
+                           "face LEFT",
+                           "face Player",
+                           "runfunctiononattachments Open",
+                           "kill Self",
+                           "checkach Anything",
+                           "unlockach Medal",
+                           "unlockach"};
     for (const char* line : lines)
     {
         Run(line);
@@ -253,11 +280,11 @@ TEST_F(ScriptWordsTest, ValuesFollowTheirRulesInOrder)
         int32_t type;
     };
     const Case cases[] = {
-        {"12", VDatum::kInt},      {"-3", VDatum::kInt},       {"-", VDatum::kInt},
-        {"4.5", VDatum::kFloat},   {"0x1f", VDatum::kInt},     {".5", VDatum::kString},
-        {"'quoted'", VDatum::kString}, {"TRUE", VDatum::kBool}, {"false", VDatum::kBool},
-        {"Self", VDatum::kHandle}, {"goblin", VDatum::kHandle}, {"Coins", VDatum::kInt},
-        {"Loot", VDatum::kFloat},  {"Misspelt", VDatum::kString}, {"playerxprox", VDatum::kNone},
+        {"12", VDatum::kInt},          {"-3", VDatum::kInt},          {"-", VDatum::kInt},
+        {"4.5", VDatum::kFloat},       {"0x1f", VDatum::kInt},        {".5", VDatum::kString},
+        {"'quoted'", VDatum::kString}, {"TRUE", VDatum::kBool},       {"false", VDatum::kBool},
+        {"Self", VDatum::kHandle},     {"goblin", VDatum::kHandle},   {"Coins", VDatum::kInt},
+        {"Loot", VDatum::kFloat},      {"Misspelt", VDatum::kString}, {"playerxprox", VDatum::kNone},
         {"disttowall", VDatum::kNone},
     };
     for (const Case& c : cases)
@@ -304,7 +331,7 @@ TEST_F(ScriptWordsTest, TheEnginesConditionWords)
     EXPECT_TRUE(Holds("hastag goblin GOBLIN"));
     EXPECT_FALSE(Holds("hastag Self goblin"));
     EXPECT_FALSE(Holds("hastag Self"));
-    EXPECT_FALSE(Holds("roll Self Loot")); // three tokens
+    EXPECT_FALSE(Holds("roll Self Loot"));     // three tokens
     EXPECT_FALSE(Holds("roll Self Loot 1.0")); // no random stream yet
     for (const char* word : {"canspawn", "canmove", "facingplayer", "grounded"})
     {
@@ -357,12 +384,12 @@ EZNode Combination(const char* logic, std::initializer_list<EZNode> children)
 
 TEST_F(ScriptWordsTest, ConditionNodesCombine)
 {
-    EXPECT_TRUE(EvaluateConditionNode(Combination("and", {Expression("truth"), Expression("Coins eq 4")}), self,
-                                      other));
-    EXPECT_FALSE(EvaluateConditionNode(Combination("AND", {Expression("truth"), Expression("falsity")}), self,
-                                       other));
-    EXPECT_TRUE(EvaluateConditionNode(Combination("Or", {Expression("falsity"), Expression("truth")}), self,
-                                      other));
+    EXPECT_TRUE(EvaluateConditionNode(Combination("and", {Expression("truth"), Expression("Coins eq 4")}),
+                                      self, other));
+    EXPECT_FALSE(
+        EvaluateConditionNode(Combination("AND", {Expression("truth"), Expression("falsity")}), self, other));
+    EXPECT_TRUE(
+        EvaluateConditionNode(Combination("Or", {Expression("falsity"), Expression("truth")}), self, other));
     EXPECT_TRUE(EvaluateConditionNode(Combination("AND", {}), self, other));
     EXPECT_FALSE(EvaluateConditionNode(Combination("OR", {}), self, other));
     EXPECT_FALSE(EvaluateConditionNode(Combination("XOR", {Expression("truth")}), self, other));
