@@ -1,6 +1,7 @@
 // The component name table and the registered classes.
 #include "entities/ComponentRegistry.h"
 
+#include "entities/VDataComponent.h"
 #include "entities/VDeleteComponent.h"
 #include "entities/VGUIDComponent.h"
 #include "entities/VRespawnComponent.h"
@@ -100,6 +101,7 @@ void InitComponentNameTable()
             }
         }
     }
+    RegisterComponentClass<VDataComponent>();
     RegisterComponentClass<VDeleteComponent>();
     RegisterComponentClass<VGUIDComponent>();
     RegisterComponentClass<VRespawnComponent>();

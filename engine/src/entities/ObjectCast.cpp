@@ -1,22 +1,16 @@
 // ObjectCast: the walk from an object to the T of its entity.
 #include "entities/ObjectCast.h"
 
+#include "entities/ScriptTargets.h"
+
 namespace
 {
 objectcast::ShapeOwnerFn gShapeOwner = nullptr;
 objectcast::TargetResolverFn gTargetResolver = nullptr;
 
-VRTTIBase* LeastTarget(const VString& word, Handle context, Handle other)
+VRTTIBase* ScriptTarget(const VString& word, Handle context, Handle other)
 {
-    if (word.EqualsNoCase("Self"))
-    {
-        return context.Resolve();
-    }
-    if (word.EqualsNoCase("Other"))
-    {
-        return other.Resolve();
-    }
-    return nullptr;
+    return ::ResolveTarget(word.ToHashedId(), context, other);
 }
 } // namespace
 
@@ -35,7 +29,7 @@ void SetTargetResolver(TargetResolverFn fn)
 VRTTIBase* ResolveTarget(const VString& word, Handle context, Handle other)
 {
     return gTargetResolver != nullptr ? gTargetResolver(word, context, other)
-                                      : LeastTarget(word, context, other);
+                                      : ScriptTarget(word, context, other);
 }
 
 VRTTIBase* CastById(VRTTIBase* object, uint32_t typeId, bool toEntity, bool toComponent)

@@ -22,8 +22,8 @@ using ShapeOwnerFn = VRTTIBase* (*)(VRTTIBase* object);
 void SetShapeOwnerResolver(ShapeOwnerFn fn);
 
 // The object a script target word names for the context and other handles.
-// The script subsystem installs its resolver; until then "Self" gives the
-// context's object and "Other" the other's.
+// Without an installed resolver the script target words answer (an entity,
+// see ScriptTargets.h).
 using TargetResolverFn = VRTTIBase* (*)(const VString& word, Handle context, Handle other);
 void SetTargetResolver(TargetResolverFn fn);
 VRTTIBase* ResolveTarget(const VString& word, Handle context, Handle other);

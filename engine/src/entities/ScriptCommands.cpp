@@ -2,48 +2,30 @@
 #include "entities/ScriptCommands.h"
 
 #include "entities/EntityHookLists.h"
+#include "entities/ExpressionLexer.h"
+#include "entities/ScriptConditions.h"
 #include "entities/VRespawnComponent.h"
 
 namespace
 {
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
 bool SameCommand(const DeferredCommand& a, const DeferredCommand& b)
 {
     return a.context == b.context && a.other == b.other && a.text.GetLength() == b.text.GetLength() &&
            a.text == b.text;
 }
-} // namespace
 
-void TokenizeScriptText(const VString& text, VArray<VString>& out)
+// The reusable token arrays of commands and conditions: a line run while
+// its buffer is in use (a function called from a command) lexes into a
+// local array instead.
+VArray<VString>& Buffer(bool condition)
 {
-    const char* p = text.GetText();
-    if (p == nullptr)
-    {
-        return;
-    }
-    const int32_t n = text.GetLength();
-    int32_t i = 0;
-    while (i < n)
-    {
-        while (i < n && IsBlank(p[i]))
-        {
-            ++i;
-        }
-        const int32_t start = i;
-        while (i < n && !IsBlank(p[i]))
-        {
-            ++i;
-        }
-        if (i > start)
-        {
-            out.Add(text.Mid(start, i - start));
-        }
-    }
+    static VArray<VString> commands;
+    static VArray<VString> conditions;
+    VArray<VString>& buffer = condition ? conditions : commands;
+    buffer.fixed = true;
+    return buffer;
 }
+} // namespace
 
 void ExecuteScriptCommand(const VString& text, Handle context, Handle other)
 {
@@ -51,29 +33,34 @@ void ExecuteScriptCommand(const VString& text, Handle context, Handle other)
     {
         return;
     }
-    VArray<VString> tokens;
-    TokenizeScriptText(text, tokens);
-    if (tokens.count == 0)
+    VArray<VString>& shared = Buffer(false);
+    VArray<VString> local;
+    VArray<VString>& tokens = shared.count == 0 ? shared : local;
+    ExpressionLexer::Tokenize(text, tokens);
+    if (tokens.count != 0)
     {
-        return;
+        const HashedString word = tokens[0].ToHashedId();
+        CommandHandlerList::Invoke(&word, tokens, context, other);
     }
-    const HashedString word = tokens[0].ToHashedId();
-    CommandHandlerList::Invoke(&word, tokens, context, other);
+    tokens.count = 0;
 }
 
 bool EvaluateScriptCondition(const VString& text, Handle context, Handle other)
 {
-    VArray<VString> tokens;
-    TokenizeScriptText(text, tokens);
+    VArray<VString>& shared = Buffer(true);
+    VArray<VString> local;
+    VArray<VString>& tokens = shared.count == 0 ? shared : local;
+    ExpressionLexer::Tokenize(text, tokens);
     bool result = false;
-    if (tokens.count > 0)
+    if (tokens.count != 0)
     {
         const HashedString word = tokens[0].ToHashedId();
         if (!ConditionHandlerList::Invoke(&result, &word, tokens, context, other))
         {
-            result = false;
+            result = EvaluateComparison(tokens, context, other);
         }
     }
+    tokens.count = 0;
     return result;
 }
 
@@ -85,12 +72,7 @@ bool EvaluateConditionNode(const EZNode& node, Handle context, Handle other)
         return EvaluateScriptCondition(node.GetValue(text), context, other);
     }
     const EZNode& condition = node.FindChild(0, HashedString::FromText("Condition"));
-    const EZNode& expression = condition.FindChild(0, HashedString::FromText("Expression"));
-    if (expression.HasValue(text))
-    {
-        return EvaluateScriptCondition(expression.GetValue(text), context, other);
-    }
-    return false;
+    return !condition.IsNull() && ParseConditionExpression(condition, context, other);
 }
 
 VArray<DeferredCommand>& GetDeferredCommandQueue()

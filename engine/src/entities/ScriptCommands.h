@@ -1,10 +1,10 @@
 // Running script text: command lines, condition texts and the deferred
 // command queue.
 //
-// A command line's first word is offered to CommandHandlerList (the engine's
-// hook first), a condition's to ConditionHandlerList. Until the expression
-// lexer and the engine's word tables exist, a line is split at blanks and a
-// condition no hook answers is false.
+// A line is split by ExpressionLexer. A command line's first word is offered
+// to CommandHandlerList (the engine's hook first), a condition's to
+// ConditionHandlerList; a condition no hook answers is a comparison of
+// tokens 0 to 2 (ScriptConditions.h).
 //
 // Deferred commands ("Action" with "Defer") run once per fixed step, after the
 // engine's part of the step, when no entity is inside its own update.
@@ -28,11 +28,9 @@ struct DeferredCommand
 
 // Runs one command line; nothing for an empty one or a word no hook knows.
 void ExecuteScriptCommand(const VString& text, Handle context, Handle other);
-// Splits a line into its words (blanks separate them).
-void TokenizeScriptText(const VString& text, VArray<VString>& out);
 
-// A condition node: its "Text", else the "Text" of the "Expression" of its
-// first "Condition" child; false without either.
+// A condition node: its "Text", else its first "Condition" child
+// (ParseConditionExpression); false without either.
 bool EvaluateConditionNode(const EZNode& node, Handle context, Handle other);
 bool EvaluateScriptCondition(const VString& text, Handle context, Handle other);
 

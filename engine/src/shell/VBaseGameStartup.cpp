@@ -10,6 +10,9 @@
 #include "entities/EntityHookLists.h"
 #include "entities/EntitySpawning.h"
 #include "entities/EntityState.h"
+#include "entities/ExpressionLexer.h"
+#include "entities/ScriptCommandWords.h"
+#include "entities/ScriptConditions.h"
 #include "foundation/PathUtils.h"
 #include "foundation/TempStringPool.h"
 #include "foundation/TextUtils.h"
@@ -80,17 +83,6 @@ VString ReadConfigString(HashedString section, HashedString key)
     return VString::FromOutside(var->GetString().GetText());
 }
 
-// Engine hooks of the word lists; the engine's own handlers answer nothing
-// until the script words exist.
-bool EngineCommandHandler(const HashedString*, const VArray<VString>&, Handle, Handle)
-{
-    return false;
-}
-
-bool EngineConditionHandler(bool*, const HashedString*, const VArray<VString>&, Handle, Handle)
-{
-    return false;
-}
 } // namespace
 
 // --- paths of the user's configuration folder ---
@@ -201,14 +193,15 @@ void VBaseGame::preinit()
     // The sizes the video options offer.
     StepLog("Get and parse screen modes...");
     EnumerateDisplayModes(GetDisplayModeList());
+    ExpressionLexer::InitOperatorTable();
 
     // The engine's handlers come first in every list.
     ObjectFactoryList::Register(&CreateObjectByTypeId);
     ComponentFactoryList::Register(&AddComponentByName);
     RegisterPhysicsComponents();
     VSaveMgr::SetLoadedRecordHook(&HandEntityRecordToGame);
-    CommandHandlerList::Register(&EngineCommandHandler);
-    ConditionHandlerList::Register(&EngineConditionHandler);
+    CommandHandlerList::Register(&DispatchEngineCommand);
+    ConditionHandlerList::Register(&DispatchEngineCondition);
     AddRenderPathHook(&EngineRenderPathHook);
 
     // The colour-vision matrices come with the final pass. The remaining tables last.

@@ -7,7 +7,9 @@
 #include "entities/EntitySpawning.h"
 #include "entities/LiveEntityMap.h"
 #include "entities/ObjectCast.h"
+#include "entities/ScriptCommandWords.h"
 #include "entities/ScriptCommands.h"
+#include "entities/ScriptConditions.h"
 #include "entities/VRespawnComponent.h"
 #include "foundation/VCoreApp.h"
 #include "foundation/VDataTreeCache.h"
@@ -154,16 +156,13 @@ VComponent* TestComponentFactory(VEntity* entity, HashedString name)
     return nullptr;
 }
 
-// The rest of the line after the word.
+// The tokens after the word, joined: the lexer cuts "died-one" into
+// died, -, one, and the notes hold no blanks.
 std::string Rest(const VArray<VString>& tokens)
 {
     std::string rest;
     for (uint32_t i = 1; i < tokens.count; ++i)
     {
-        if (i > 1)
-        {
-            rest += ' ';
-        }
         rest += tokens[i].GetText();
     }
     return rest;
@@ -236,6 +235,9 @@ void RegisterOnce()
     ComponentFactoryList::Register(&TestComponentFactory);
     CommandHandlerList::Register(&TestCommands);
     ConditionHandlerList::Register(&TestConditions);
+    // The engine's words after the tests' own, so the tests' "respawn" stays theirs.
+    CommandHandlerList::Register(&DispatchEngineCommand);
+    ConditionHandlerList::Register(&DispatchEngineCondition);
     RegisterComponentClass<PhysicsDouble>();
     objectcast::SetShapeOwnerResolver(&ShapeOwner);
 }

@@ -150,6 +150,9 @@ public:
     void OnEntityStateSaving(VEntity* entity, bool staysAlive) override;
     int32_t CompareEntities(Handle a, Handle b) const override;
     void OnEntityEvent(VEntity* entity, const EZNode& record) override;
+    Handle GetPlayerHandle() const override { return player; }
+
+    Handle player;
 
     std::vector<std::string> calls;
 };

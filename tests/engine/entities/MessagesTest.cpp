@@ -121,7 +121,7 @@ TEST(HookListTest, TheFirstHookThatKnowsAWordRunsIt)
         }
         static bool Second(const HashedString* word, const VArray<VString>&, Handle, Handle)
         {
-            if (*word == Id("both") || *word == Id("second-only"))
+            if (*word == Id("both") || *word == Id("secondonly"))
             {
                 calls.push_back("second");
                 return true;
@@ -133,7 +133,7 @@ TEST(HookListTest, TheFirstHookThatKnowsAWordRunsIt)
     CommandHandlerList::Register(&Hooks::First);
     CommandHandlerList::Register(&Hooks::Second);
     ExecuteScriptCommand("BOTH x", Handle(), Handle());
-    ExecuteScriptCommand("second-only", Handle(), Handle());
+    ExecuteScriptCommand("secondonly", Handle(), Handle());
     ExecuteScriptCommand("  ", Handle(), Handle());
     ExecuteScriptCommand("", Handle(), Handle());
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
