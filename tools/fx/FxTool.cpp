@@ -7,6 +7,7 @@
 #include "platform/Files.h"
 #include "platform/GraphicsSystem.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <memory>
@@ -240,9 +241,10 @@ std::string MapError(const std::string& error, const std::vector<const FxLine*>&
     {
         const size_t colon = error.find(':');
         const int line = colon != std::string::npos ? std::atoi(error.substr(5, colon - 5).c_str()) : 0;
-        if (line >= 1 && static_cast<size_t>(line) <= origins.size())
+        if (line >= 1 && !origins.empty())
         {
-            const FxLine* origin = origins[static_cast<size_t>(line) - 1];
+            // A fault at the end of the text belongs to its last line.
+            const FxLine* origin = origins[std::min(static_cast<size_t>(line), origins.size()) - 1];
             return Where(origin->file, origin->line) + Trim(error.substr(colon + 1));
         }
     }
