@@ -297,4 +297,79 @@ TEST_F(EngineEffectsGlTest, FinalPassTurnsAndFiltersTheFrame)
     EXPECT_EQ(At(bright, 2, 2), 0xffff0000u);
 }
 
+TEST_F(EngineEffectsGlTest, InterfaceQuadsLandOnThePixelsTheyName)
+{
+    // A white picture, a white modulation texture: the vertex colour shows.
+    Source([](int, int) { return 0xffffffffu; });
+    LoadEffect("__VOST_Default_HUD.fxo");
+    effect->SetTexture(effect->GetParameterByName("elemTex"), source.get());
+    effect->SetTexture(effect->GetParameterByName("modTex"), source.get());
+    effect->SetFloat(effect->GetParameterByName("invHalfScreenWidth"), 2.0f / kSize);
+    effect->SetFloat(effect->GetParameterByName("invHalfScreenHeight"), 2.0f / kSize);
+    effect->SetVector(effect->GetParameterByName("modColor"), {1, 1, 1, 1});
+    const VertexElement elements[] = {{0, VertexType::Float3, VertexUsage::Position, 0},
+                                      {1, VertexType::Float2, VertexUsage::TexCoord, 0},
+                                      {2, VertexType::Float2, VertexUsage::TexCoord, 1},
+                                      {3, VertexType::Color, VertexUsage::Color, 0}};
+    auto gui = device->CreateVertexDeclaration(elements, 4);
+    // Pixels 4-11 across and 8-11 down, as a sprite sheet writes them: y
+    // negated, corners top-left, top-right, bottom-left, bottom-right.
+    const float pos[12] = {4, -8, 0, 12, -8, 0, 4, -12, 0, 12, -12, 0};
+    const float uv[8] = {0, 0, 1, 0, 0, 1, 1, 1};
+    const uint32_t colour[4] = {0xff3060c0u, 0xff3060c0u, 0xff3060c0u, 0xff3060c0u};
+    auto p = device->CreateVertexBuffer(sizeof(pos), false);
+    auto t = device->CreateVertexBuffer(sizeof(uv), false);
+    auto c = device->CreateVertexBuffer(sizeof(colour), false);
+    uint8_t* bytes = nullptr;
+    ASSERT_TRUE(p->Lock(0, 0, bytes, false));
+    std::memcpy(bytes, pos, sizeof(pos));
+    p->Unlock();
+    ASSERT_TRUE(t->Lock(0, 0, bytes, false));
+    std::memcpy(bytes, uv, sizeof(uv));
+    t->Unlock();
+    ASSERT_TRUE(c->Lock(0, 0, bytes, false));
+    std::memcpy(bytes, colour, sizeof(colour));
+    c->Unlock();
+    auto quad = device->CreateIndexBuffer(6);
+    uint16_t* idx = nullptr;
+    ASSERT_TRUE(quad->Lock(0, 6, idx));
+    const uint16_t order[6] = {0, 2, 1, 1, 2, 3};
+    std::memcpy(idx, order, sizeof(order));
+    quad->Unlock();
+    for (float xOffset : {0.0f, 0.5f})
+    {
+        effect->SetFloat(effect->GetParameterByName("xOffset"), xOffset);
+        device->SetRenderTarget(0, target->GetSurface(0));
+        device->Clear(kClearTarget, 0xff000000, 1.0f, 0);
+        device->SetVertexDeclaration(gui.get());
+        device->SetStreamSource(0, p.get(), 0, 12);
+        device->SetStreamSource(1, t.get(), 0, 8);
+        device->SetStreamSource(2, t.get(), 0, 8);
+        device->SetStreamSource(3, c.get(), 0, 4);
+        device->SetIndices(quad.get());
+        ASSERT_TRUE(effect->SetTechnique(effect->GetTechniqueByName("HUD")));
+        int passes = 0;
+        ASSERT_TRUE(effect->Begin(passes));
+        for (int i = 0; i < passes; ++i)
+        {
+            effect->BeginPass(i);
+            device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, 4, 0, 2);
+            effect->EndPass();
+        }
+        effect->End();
+        std::vector<uint8_t> pixels;
+        ASSERT_TRUE(device->ReadPixels(target->GetSurface(0), pixels));
+        // The offset is in clip units: half of them move a quarter of the width.
+        const int shift = xOffset > 0.0f ? kSize / 4 : 0;
+        for (int y = 0; y < kSize; ++y)
+        {
+            for (int x = 0; x < kSize; ++x)
+            {
+                const bool inside = x >= 4 + shift && x < 12 + shift && y >= 8 && y < 12;
+                ASSERT_EQ(At(pixels, x, y), inside ? 0xff3060c0u : 0xff000000u) << xOffset << ": " << x << "," << y;
+            }
+        }
+    }
+}
+
 } // namespace
