@@ -1,15 +1,18 @@
 # Builds the content sources of data/ into a game folder. Run as:
 #   cmake -DSRC=<data> -DGAME=<game folder> -DSTAGE=<scratch folder>
 #         -DPAL=<pal> -DPIX=<pix> -DLOC=<loc> -DVDD=<vdd> -DVPK=<vpk>
-#         -DSFX=<sfx> -DTUNE=<tune> -DFONT=<font> -P BuildContent.cmake
+#         -DSFX=<sfx> -DTUNE=<tune> -DFONT=<font> -DFX=<fx> -DMESH=<mesh> -P BuildContent.cmake
 # A source's last extension names the tool that builds it and is dropped from
 # the output's name: ".palette" (pal), ".pix" (pix), ".loc" (loc),
 # ".xml" (vdd), ".font" (font, which writes the ".dds" sheet beside the
 # ".uv" glyph file); sound recipes and tunes name their output's kind instead:
-# ".sfx" (sfx, to ".wav") and ".tune" (tune, to ".vm2"). Every other
+# ".sfx" (sfx, to ".wav") and ".tune" (tune, to ".vm2"); an effect source
+# ".fx" (fx) names its ".fxo" outputs itself and ".mesh" (mesh) gives ".m3d";
+# the include/ folder holds the effects' shared code. Every other
 # file is taken as it stands. data/engine/ is packed into "Engine.vpk"; the
 # files directly in data/ go loose beside the program.
-foreach(var SRC GAME STAGE PAL PIX LOC VDD VPK SFX TUNE FONT)
+foreach(var SRC GAME STAGE PAL PIX LOC VDD VPK SFX TUNE FONT
+        FX MESH)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "BuildContent: ${var} not set")
     endif()
@@ -31,6 +34,10 @@ function(build_one source out_dir)
         set(cmd ${SFX} ${source} ${out_dir}/${CMAKE_MATCH_1}.wav)
     elseif(name MATCHES "^(.+)\\.tune$")
         set(cmd ${TUNE} ${source} ${out_dir}/${CMAKE_MATCH_1}.vm2)
+    elseif(name MATCHES "^(.+)\\.fx$")
+        set(cmd ${FX} ${source} ${out_dir})
+    elseif(name MATCHES "^(.+)\\.mesh$")
+        set(cmd ${MESH} ${source} ${out_dir}/${CMAKE_MATCH_1}.m3d)
     else()
         file(COPY ${source} DESTINATION ${out_dir})
         return()

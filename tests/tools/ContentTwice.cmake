@@ -3,6 +3,7 @@ file(REMOVE_RECURSE ${OUT})
 foreach(run a b)
     execute_process(COMMAND ${CMAKE_COMMAND} -DSRC=${SRC} -DPAL=${PAL} -DPIX=${PIX} -DLOC=${LOC} -DVDD=${VDD} -DVPK=${VPK}
                             -DSFX=${SFX} -DTUNE=${TUNE} -DFONT=${FONT}
+                            -DFX=${FX} -DMESH=${MESH}
                             -DGAME=${OUT}/${run}/game -DSTAGE=${OUT}/${run}/stage -P ${BUILD}
                     RESULT_VARIABLE rc)
     if(NOT rc EQUAL 0)

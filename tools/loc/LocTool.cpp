@@ -1,6 +1,8 @@
 // The text-table tool's operations.
 #include "loc/LocTool.h"
 
+#include "foundation/HashedString.h"
+#include "foundation/IniFile.h"
 #include "platform/Files.h"
 
 #include <map>
@@ -97,6 +99,138 @@ std::string BadPlaceholder(const std::string& value)
 
 } // namespace
 
+namespace
+{
+
+// Every word a "{a..b}" or "{x,y}" group stands for, all groups combined.
+bool ExpandWord(const std::string& word, std::vector<std::string>& out, std::string& reason)
+{
+    const size_t open = word.find('{');
+    if (open == std::string::npos)
+    {
+        if (word.find('}') != std::string::npos)
+        {
+            reason = "a '}' without its '{'";
+            return false;
+        }
+        out.push_back(word);
+        return true;
+    }
+    const size_t close = word.find('}', open);
+    if (close == std::string::npos)
+    {
+        reason = "a '{' without its '}'";
+        return false;
+    }
+    const std::string inside = word.substr(open + 1, close - open - 1);
+    std::vector<std::string> choices;
+    const size_t dots = inside.find("..");
+    if (dots != std::string::npos)
+    {
+        const std::string a = inside.substr(0, dots);
+        const std::string b = inside.substr(dots + 2);
+        const auto digits = [](const std::string& t)
+        { return !t.empty() && t.size() <= 6 && t.find_first_not_of("0123456789") == std::string::npos; };
+        if (!digits(a) || !digits(b) || std::stoi(a) > std::stoi(b))
+        {
+            reason = "a count is {a..b} with whole numbers a <= b";
+            return false;
+        }
+        for (int i = std::stoi(a); i <= std::stoi(b); ++i)
+        {
+            choices.push_back(std::to_string(i));
+        }
+    }
+    else
+    {
+        size_t at = 0;
+        while (true)
+        {
+            const size_t comma = inside.find(',', at);
+            choices.push_back(inside.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+            if (comma == std::string::npos)
+            {
+                break;
+            }
+            at = comma + 1;
+        }
+    }
+    if (out.size() + choices.size() > 100000)
+    {
+        reason = "too many keys from one line";
+        return false;
+    }
+    for (const std::string& choice : choices)
+    {
+        if (!ExpandWord(word.substr(0, open) + choice + word.substr(close + 1), out, reason))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool FindMissingKeys(const std::string& keyList, const std::string& listName,
+                     const std::vector<std::pair<std::string, std::string>>& tables, std::vector<std::string>& missing,
+                     std::string& error)
+{
+    std::map<std::string, IniFile> read;
+    for (const auto& [name, text] : tables)
+    {
+        read[name].ReadText(text.data(), static_cast<int32_t>(text.size()));
+    }
+    std::istringstream in(keyList);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line))
+    {
+        ++number;
+        if (!line.empty() && line.back() == '\r')
+        {
+            line.pop_back();
+        }
+        std::istringstream words(line);
+        std::vector<std::string> parts;
+        std::string word;
+        while (words >> word)
+        {
+            parts.push_back(word);
+        }
+        if (parts.empty() || parts[0][0] == ';')
+        {
+            continue;
+        }
+        const std::string where = listName + ":" + std::to_string(number) + ": ";
+        if (parts.size() != 3)
+        {
+            error = where + "a key line is <file> <section or -> <key>";
+            return false;
+        }
+        std::vector<std::string> sections, keys;
+        std::string reason;
+        if (!ExpandWord(parts[1], sections, reason) || !ExpandWord(parts[2], keys, reason))
+        {
+            error = where + reason;
+            return false;
+        }
+        const auto table = read.find(parts[0]);
+        for (const std::string& section : sections)
+        {
+            const HashedString sectionId = section == "-" ? HashedString::None() : HashedString::FromText(section.c_str());
+            for (const std::string& key : keys)
+            {
+                if (table == read.end() || !table->second.HasValue(sectionId, HashedString::FromText(key.c_str())))
+                {
+                    missing.push_back(where + "no table has " + parts[0] + " [" + section + "] " + key);
+                }
+            }
+        }
+    }
+    return true;
+}
+
 bool NormaliseTable(const std::string& text, const std::string& fileName, std::string& out,
                     std::string& error)
 {
@@ -169,9 +303,42 @@ bool NormaliseTable(const std::string& text, const std::string& fileName, std::s
 
 int RunLoc(const std::vector<std::string>& args, std::string& err)
 {
+    if (!args.empty() && args[0] == "--missing")
+    {
+        if (args.size() < 3)
+        {
+            err = "usage: loc --missing <key list> <table>...\n";
+            return 2;
+        }
+        std::vector<uint8_t> bytes;
+        std::vector<std::pair<std::string, std::string>> tables;
+        for (size_t i = 1; i < args.size(); ++i)
+        {
+            if (!platform::ReadWholeFile(args[i], bytes))
+            {
+                err = "loc: cannot read " + args[i] + "\n";
+                return 1;
+            }
+            const size_t slash = args[i].rfind('/');
+            tables.emplace_back(slash == std::string::npos ? args[i] : args[i].substr(slash + 1),
+                                std::string(bytes.begin(), bytes.end()));
+        }
+        std::vector<std::string> missing;
+        std::string error;
+        if (!FindMissingKeys(tables[0].second, args[1], {tables.begin() + 1, tables.end()}, missing, error))
+        {
+            err = error + "\n";
+            return 1;
+        }
+        for (const std::string& line : missing)
+        {
+            err += line + "\n";
+        }
+        return missing.empty() ? 0 : 1;
+    }
     if (args.size() != 2)
     {
-        err = "usage: loc <source> <output>\n";
+        err = "usage: loc <source> <output>\n       loc --missing <key list> <table>...\n";
         return 2;
     }
     std::vector<uint8_t> bytes;

@@ -19,7 +19,19 @@ namespace loctool
 bool NormaliseTable(const std::string& text, const std::string& fileName, std::string& out,
                     std::string& error);
 
-// loc <source> <output>. Returns the exit code.
+// The keys of a key list that no table holds, one "list:line: no table has
+// File [Section] Key" line each ("-" for keys before any section line).
+// A key list line is "<file> <section or -> <key>"; a word may hold
+// "{a..b}" (the whole numbers a to b) and "{x,y}" (each of the texts), every
+// combination counting. tables maps a table's file name to its text; the
+// tables are read with the engine's INI reader. False with "list:line:
+// reason" in error for a bad list.
+bool FindMissingKeys(const std::string& keyList, const std::string& listName,
+                     const std::vector<std::pair<std::string, std::string>>& tables, std::vector<std::string>& missing,
+                     std::string& error);
+
+// loc <source> <output>, or loc --missing <key list> <table>... (prints
+// the keys no table has; exit code 1 when there are any). Returns the exit code.
 int RunLoc(const std::vector<std::string>& args, std::string& err);
 
 } // namespace loctool
