@@ -1,5 +1,5 @@
-// Fuzz target: an entity definition document, spawned, fired at, saved,
-// respawned from its own record and destroyed.
+// Fuzz target: an entity definition document, spawned, fired at, stepped,
+// saved, respawned from its own record and destroyed.
 #include "entities/ComponentMessages.h"
 #include "entities/ComponentRegistry.h"
 #include "entities/EntityHookLists.h"
@@ -8,7 +8,9 @@
 #include "entities/LiveEntityMap.h"
 #include "entities/ObjectCast.h"
 #include "entities/ScriptCommands.h"
+#include "entities/VControllerComponent.h"
 #include "entities/VDeleteComponent.h"
+#include "entities/VRNGComponent.h"
 #include "entities/VRespawnComponent.h"
 #include "entities/VScriptComponent.h"
 #include "foundation/VCoreApp.h"
@@ -106,6 +108,35 @@ void Poke(VEntity* entity)
     {
         VScriptComponent::CallFunction(script, "Fuzz", entity->GetHandle(), Handle());
     }
+    if (VRNGComponent* rng = entity->GetComponent<VRNGComponent>())
+    {
+        for (auto it = rng->GetStreams().Begin(); it.IsValid(); it.Next())
+        {
+            rng->RandomInt(it.node->key, 7);
+            rng->RandomFloat(it.node->key);
+            rng->RandomFloatOpenZero(it.node->key);
+        }
+    }
+    if (VControllerComponent* controller = entity->GetComponent<VControllerComponent>())
+    {
+        controller->IsActionPressed(HashedString::FromText("Player"), HashedString::FromText("Jump"));
+    }
+}
+
+// Fixed steps and frames of the tick manager, as the run loop drives them
+// (timers and lifetimes count, kill and deliver their messages).
+void Step(float dt)
+{
+    VTickMgr* ticks = VTickMgr::GetInstance();
+    for (uint8_t mask : {uint8_t{2}, uint8_t{4}})
+    {
+        ticks->SetInPass(true);
+        ticks->SortGroups(mask);
+        ticks->Tick(dt, mask);
+        ticks->PostTick(dt, mask);
+        ticks->ApplyPending(mask);
+        ticks->SetInPass(false);
+    }
 }
 } // namespace
 
@@ -134,6 +165,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     RunDeferredScriptCommands();
+    for (float dt : {0.25f, 1.0f, 100.0f})
+    {
+        Step(dt);
+        RunDeferredScriptCommands();
+    }
     SaveAllEntityStates();
     if (first != nullptr && LiveEntityMap::Contains(first))
     {

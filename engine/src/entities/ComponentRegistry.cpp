@@ -1,12 +1,25 @@
 // The component name table and the registered classes.
 #include "entities/ComponentRegistry.h"
 
+#include "entities/VAIControllerComponent.h"
+#include "entities/VAchievementsComponent.h"
+#include "entities/VAllegianceComponent.h"
 #include "entities/VDataComponent.h"
 #include "entities/VDeleteComponent.h"
 #include "entities/VGUIDComponent.h"
+#include "entities/VGodModeComponent.h"
+#include "entities/VLifetimeComponent.h"
+#include "entities/VLocProxyComponent.h"
+#include "entities/VManaComponent.h"
+#include "entities/VNameComponent.h"
+#include "entities/VPlayerControllerComponent.h"
+#include "entities/VRNGComponent.h"
 #include "entities/VRespawnComponent.h"
 #include "entities/VScriptComponent.h"
+#include "entities/VShieldComponent.h"
 #include "entities/VTagComponent.h"
+#include "entities/VTimerComponent.h"
+#include "entities/VWalkComponent.h"
 #include "foundation/VMap.h"
 
 namespace
@@ -107,6 +120,19 @@ void InitComponentNameTable()
     RegisterComponentClass<VRespawnComponent>();
     RegisterComponentClass<VScriptComponent>();
     RegisterComponentClass<VTagComponent>();
+    RegisterComponentClass<VAchievementsComponent>();
+    RegisterComponentClass<VAIControllerComponent>();
+    RegisterComponentClass<VAllegianceComponent>();
+    RegisterComponentClass<VGodModeComponent>();
+    RegisterComponentClass<VLifetimeComponent>();
+    RegisterComponentClass<VLocProxyComponent>();
+    RegisterComponentClass<VManaComponent>();
+    RegisterComponentClass<VNameComponent>();
+    RegisterComponentClass<VPlayerControllerComponent>();
+    RegisterComponentClass<VRNGComponent>();
+    RegisterComponentClass<VShieldComponent>();
+    RegisterComponentClass<VTimerComponent>();
+    RegisterComponentClass<VWalkComponent>();
 }
 
 void RegisterComponentClass(uint32_t classTypeId, ComponentGetOrAddFn fn)

@@ -3,6 +3,8 @@
 #include "shell/VBaseGame.h"
 
 #include "audio/VAudioMgr.h"
+#include "entities/ObjectCast.h"
+#include "entities/VAchievementsComponent.h"
 #include "foundation/PathUtils.h"
 #include "foundation/TempStringPool.h"
 #include "foundation/Timer.h"
@@ -1092,13 +1094,18 @@ void VBaseGame::HandleScriptText(const VString&)
 
 void VBaseGame::ResetAchievements()
 {
-    // Only an achievements component answers; none resolves yet.
-    GetAchievementsHandle().Resolve();
+    if (VAchievementsComponent* achievements = ObjectCast<VAchievementsComponent>(GetAchievementsHandle()))
+    {
+        achievements->Reset();
+    }
 }
 
-void VBaseGame::UnlockAchievement(HashedString)
+void VBaseGame::UnlockAchievement(HashedString id)
 {
-    GetAchievementsHandle().Resolve();
+    if (VAchievementsComponent* achievements = ObjectCast<VAchievementsComponent>(GetAchievementsHandle()))
+    {
+        achievements->Unlock(id);
+    }
 }
 
 HashedString VBaseGame::GetPreHudTargetSetterName() const

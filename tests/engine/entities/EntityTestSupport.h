@@ -66,10 +66,11 @@ class DerivedPhysicsDouble : public PhysicsDouble
     ENTITYTEST_RTTI(DerivedPhysicsDouble, "TestDerivedPhysicsComponent", PhysicsDouble)
 };
 
-// The controller base class and the player controller derived from it.
+// A base class and a class derived from it, as the controllers are (under
+// names of their own: the real controllers share the test program).
 class ControllerDouble : public VSerialComponent
 {
-    ENTITYTEST_RTTI(ControllerDouble, "VControllerComponent", VSerialComponent)
+    ENTITYTEST_RTTI(ControllerDouble, "TestControllerComponent", VSerialComponent)
 
 public:
     ~ControllerDouble() override { ++destroyed; }
@@ -83,16 +84,16 @@ public:
 
 class PlayerControllerDouble : public ControllerDouble
 {
-    ENTITYTEST_RTTI(PlayerControllerDouble, "VPlayerControllerComponent", ControllerDouble)
+    ENTITYTEST_RTTI(PlayerControllerDouble, "TestPlayerControllerComponent", ControllerDouble)
 
 public:
     HashedString GetDataName() const override { return Id("PlayerController"); }
 };
 
-// The random-number component sorts first (order key -100).
+// Sorts first, as the random-number component does (order key -100).
 class RngDouble : public VSerialComponent
 {
-    ENTITYTEST_RTTI(RngDouble, "VRNGComponent", VSerialComponent)
+    ENTITYTEST_RTTI(RngDouble, "TestRNGComponent", VSerialComponent)
 
 public:
     RngDouble() { orderKey = -100; }

@@ -1,0 +1,14 @@
+// VShieldComponent ("Shield"): named by definitions; it carries no behaviour
+// and no data that anything reads, and saves nothing.
+#pragma once
+
+#include "entities/VSerialComponent.h"
+
+class VShieldComponent : public VSerialComponent
+{
+    VOST_RTTI(VShieldComponent, VSerialComponent)
+
+public:
+    HashedString GetDataName() const override;
+    void Save(EZNode&, VArray<VString>&) override {}
+};
