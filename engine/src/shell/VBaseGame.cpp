@@ -21,6 +21,8 @@
 #include "platform/Clock.h"
 #include "platform/Thread.h"
 #include "platform/Window.h"
+#include "renderer/VFinalPass.h"
+#include "renderer/VPreHudPassMaterial.h"
 #include "renderer/VRenderer.h"
 #include "shell/ConfigLookup.h"
 #include "shell/LocalisedFormat.h"
@@ -1664,12 +1666,15 @@ bool VBaseGame::AllowConsoleInDemoMode() const
 
 VMaterialInterface* VBaseGame::CreatePreHudMaterial()
 {
-    return nullptr;
+    static const HashedString video = Id("Video");
+    static const HashedString fxaa = Id("FXAA");
+    const VConfigVar* var = FindConfigVar(video, fxaa);
+    return new VPreHudPassMaterial(var != nullptr && var->type == VConfigVarType::Int ? var->value.i : 0);
 }
 
 VMaterialInterface* VBaseGame::CreateFinalPassMaterial()
 {
-    return nullptr;
+    return new VFinalPass();
 }
 
 VMaterialInterface* VBaseGame::CreateMenuUnderlayMaterial()
