@@ -4,6 +4,7 @@
 #include "foundation/VCoreApp.h"
 #include "foundation/VMatrix.h"
 #include "renderer/VEffect.h"
+#include "renderer/VEffectParam.h"
 #include "renderer/VRenderer.h"
 #include "renderer/VShaderMgr.h"
 #include "renderer/VTexture.h"
@@ -100,9 +101,9 @@ float VBuiltInMaterial::TextureAspect(const VTexture* texture)
     return static_cast<float>(texture->width) / static_cast<float>(texture->height);
 }
 
-platform::Matrix4 VBuiltInMaterial::ToDevice(const VMatrix& m)
+void VBuiltInMaterial::SetMatrix(VEffectParam* binding, const VMatrix& m)
 {
     platform::Matrix4 out;
     std::memcpy(out.m, m.m, sizeof(out.m));
-    return out;
+    binding->SetMatrix(out);
 }

@@ -6,7 +6,6 @@
 #pragma once
 
 #include "foundation/HashedString.h"
-#include "platform/GraphicsTypes.h"
 #include "renderer/VMaterialInterface.h"
 
 #include <cstdint>
@@ -44,7 +43,8 @@ protected:
     static float ScreenAspect();
     // Width / height of a loaded texture, 0 without one.
     static float TextureAspect(const VTexture* texture);
-    static platform::Matrix4 ToDevice(const VMatrix& m);
+    // Sets a matrix parameter from the renderer's row-major matrix.
+    static void SetMatrix(VEffectParam* binding, const VMatrix& m);
 
 private:
     HashedString mEffectName;

@@ -77,7 +77,7 @@ bool VCalibrationMaterial::Provide(VEffectParam* binding, HashedString passName,
     if (id == n.wvpMat)
     {
         VMatrix m;
-        binding->SetMatrix(ToDevice(GetWorldMatrix(m)));
+        SetMatrix(binding, GetWorldMatrix(m));
     }
     else if (id == n.opacity)
     {

@@ -55,7 +55,7 @@ bool VFinalPass::Provide(VEffectParam* binding, HashedString passName, VParamPro
     }
     else if (id == n.tateMat)
     {
-        binding->SetMatrix(ToDevice(tateMatrices[ReadTateIndex()]));
+        SetMatrix(binding, tateMatrices[ReadTateIndex()]);
     }
     else if (id == n.brightness)
     {
@@ -64,7 +64,7 @@ bool VFinalPass::Provide(VEffectParam* binding, HashedString passName, VParamPro
     }
     else if (id == n.correction)
     {
-        binding->SetMatrix(ToDevice(GetCorrectionMatrix(ReadColorBlindTypeIndex())));
+        SetMatrix(binding, GetCorrectionMatrix(ReadColorBlindTypeIndex()));
     }
     else if (id == n.correctionIntensity)
     {
@@ -72,7 +72,7 @@ bool VFinalPass::Provide(VEffectParam* binding, HashedString passName, VParamPro
     }
     else if (id == n.simulation)
     {
-        binding->SetMatrix(ToDevice(GetSimulationMatrix(ReadColorBlindTypeIndex())));
+        SetMatrix(binding, GetSimulationMatrix(ReadColorBlindTypeIndex()));
     }
     else if (id == n.simulationIntensity)
     {

@@ -58,7 +58,7 @@ bool VLogoMaterial::Provide(VEffectParam* binding, HashedString passName, VParam
     if (binding->name == n.wvpMat)
     {
         VMatrix m;
-        binding->SetMatrix(ToDevice(GetWorldMatrix(m)));
+        SetMatrix(binding, GetWorldMatrix(m));
         return true;
     }
     if (binding->name == n.texture)

@@ -36,7 +36,7 @@ bool VPopupBackdropMaterial::Provide(VEffectParam* binding, HashedString passNam
         VMatrix m;
         VMatrix::Scaling(scaling, VVec3(width, height, 1.0f));
         VMatrix::Translation(translation, VVec3(0.0f, height - 1.0f, 0.0f));
-        binding->SetMatrix(ToDevice(VMatrix::Multiply(m, scaling, translation)));
+        SetMatrix(binding, VMatrix::Multiply(m, scaling, translation));
         return true;
     }
     if (binding->name == n.texture)

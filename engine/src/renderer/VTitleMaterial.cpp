@@ -70,11 +70,11 @@ VMatrix& VTitleMaterial::GetWorldMatrix(VMatrix& out) const
     return VMatrix::Multiply(out, scaling, translation);
 }
 
-platform::Vector4 VTitleMaterial::OpacityForAlpha(uint32_t alpha)
+VVec4 VTitleMaterial::OpacityForAlpha(uint32_t alpha)
 {
     const float a = static_cast<float>(alpha & 0xFF) / 255.0f;
     const float e = std::clamp((a - 0.38196602f) * kGolden, 0.0f, 1.0f);
-    return {e, e, e, std::clamp(a * kGolden, 0.0f, 1.0f)};
+    return VVec4(e, e, e, std::clamp(a * kGolden, 0.0f, 1.0f));
 }
 
 bool VTitleMaterial::Provide(VEffectParam* binding, HashedString passName, VParamProvider* origin)
@@ -84,12 +84,13 @@ bool VTitleMaterial::Provide(VEffectParam* binding, HashedString passName, VPara
     if (id == n.wvpMat)
     {
         VMatrix m;
-        binding->SetMatrix(ToDevice(GetWorldMatrix(m)));
+        SetMatrix(binding, GetWorldMatrix(m));
     }
     else if (id == n.opacity)
     {
         const VCoreApp* app = VCoreApp::GetStored();
-        binding->SetVector(OpacityForAlpha((app != nullptr ? app->GetMenuTintColor() : 0xFFFFFFFFu) >> 24));
+        const VVec4 v = OpacityForAlpha((app != nullptr ? app->GetMenuTintColor() : 0xFFFFFFFFu) >> 24);
+        binding->SetVector({v.x, v.y, v.z, v.w});
     }
     else if (id == n.texture)
     {

@@ -3,7 +3,10 @@
 // faded in by the menus' tint alpha (nothing below 0.382, full at 0.618).
 #pragma once
 
+#include "foundation/VVec4.h"
 #include "renderer/VBuiltInMaterial.h"
+
+#include <cstdint>
 
 class VTitleMaterial : public VBuiltInMaterial
 {
@@ -14,7 +17,7 @@ public:
 
     VMatrix& GetWorldMatrix(VMatrix& out) const;
     // The "OpacityColor" of a tint alpha (0 to 255).
-    static platform::Vector4 OpacityForAlpha(uint32_t alpha);
+    static VVec4 OpacityForAlpha(uint32_t alpha);
 
     VTexture* texture = nullptr;
 };

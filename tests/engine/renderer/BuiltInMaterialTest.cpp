@@ -205,7 +205,7 @@ TEST(TitleOpacity, FollowsTheTintAlpha)
     };
     for (const Case& c : cases)
     {
-        const platform::Vector4 v = VTitleMaterial::OpacityForAlpha(c.alpha);
+        const VVec4 v = VTitleMaterial::OpacityForAlpha(c.alpha);
         EXPECT_NEAR(v.x, c.e, 1e-6f) << c.alpha;
         EXPECT_EQ(v.x, v.y);
         EXPECT_EQ(v.x, v.z);
@@ -219,7 +219,7 @@ TEST_F(BuiltInMaterialTest, TheTitleOpacityComesFromTheMenuTint)
     WriteTexture("default_title.dds", 4, 4);
     wapp.tint = 0x80FFFFFFu;
     VTitleMaterial material;
-    const platform::Vector4 expected = VTitleMaterial::OpacityForAlpha(0x80);
+    const VVec4 expected = VTitleMaterial::OpacityForAlpha(0x80);
     EXPECT_EQ(Read(Apply(material), "OpacityColor", 4),
               (std::vector<float>{expected.x, expected.y, expected.z, expected.w}));
 }
