@@ -204,3 +204,60 @@ bool VCoreApp::IsModalUIActive() const
 }
 
 void VCoreApp::OnRenderTargetChange() {}
+
+float VCoreApp::GetFadeOutAmount() const
+{
+    return 1.0f;
+}
+
+float VCoreApp::GetScreenBrightness() const
+{
+    return 1.0f;
+}
+
+float VCoreApp::GetMenuPauseOpacity() const
+{
+    return 0.0f;
+}
+
+uint32_t VCoreApp::GetMenuTintColor() const
+{
+    return 0xFFFFFFFFu;
+}
+
+float VCoreApp::GetTopMenuTitleYOffset() const
+{
+    return 0.0f;
+}
+
+const char* VCoreApp::GetTitleTextureName() const
+{
+    return "default_title.dds";
+}
+
+float VCoreApp::GetTitleScreenScale() const
+{
+    return 0.5f;
+}
+
+float VCoreApp::GetTitleScreenYOffset() const
+{
+    return 0.35f;
+}
+
+const char* VCoreApp::GetCalibrationTextureName() const
+{
+    return "default_calibration.dds";
+}
+
+float VCoreApp::GetCalibrationScreenScale() const
+{
+    return 0.4f;
+}
+
+float VCoreApp::GetCalibrationScreenYOffset() const
+{
+    return 0.35f;
+}
+
+void VCoreApp::OnLogoMaterialCreated() {}

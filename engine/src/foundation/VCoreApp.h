@@ -83,6 +83,27 @@ public:
     // Called by the frame walk before each render-target change; empty.
     virtual void OnRenderTargetChange();
 
+    // --- what the built-in effect wrappers read ---
+    // The screen fade level the pre-HUD pass passes as "FadeOut" (1.0 for a
+    // bare application) and the brightness factor of the final pass (1.0).
+    virtual float GetFadeOutAmount() const;
+    virtual float GetScreenBrightness() const;
+    // The menu manager's pause opacity (0 without menus), its tint colour
+    // (ARGB; opaque white without menus) and the title offset its top menu
+    // reports (0 without a menu).
+    virtual float GetMenuPauseOpacity() const;
+    virtual uint32_t GetMenuTintColor() const;
+    virtual float GetTopMenuTitleYOffset() const;
+    // The title and calibration images and their placement.
+    virtual const char* GetTitleTextureName() const;
+    virtual float GetTitleScreenScale() const;
+    virtual float GetTitleScreenYOffset() const;
+    virtual const char* GetCalibrationTextureName() const;
+    virtual float GetCalibrationScreenScale() const;
+    virtual float GetCalibrationScreenYOffset() const;
+    // Called by the maker-logo material when it is made; empty.
+    virtual void OnLogoMaterialCreated();
+
     // The application object. When none is stored and the exiting flag is
     // clear, a bare VCoreApp is created and stored; when the exiting flag is
     // set, null is returned and nothing is created. Safe from any thread.

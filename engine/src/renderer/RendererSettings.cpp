@@ -7,13 +7,13 @@
 
 namespace
 {
-// The int variable's value, without creating it; def when absent.
-int32_t ReadInt(const char* section, const char* key, int32_t def)
+// The variable of that type, without creating it; null when absent.
+const VConfigVar* FindVar(const char* section, const char* key, VConfigVarType type)
 {
     VConfigVarMgr* mgr = VConfigVarMgr::GetInstance();
     if (mgr == nullptr)
     {
-        return def;
+        return nullptr;
     }
     const HashedString sectionId = HashedString::FromText(section);
     const HashedString keyId = HashedString::FromText(key);
@@ -25,15 +25,27 @@ int32_t ReadInt(const char* section, const char* key, int32_t def)
         }
         for (const VConfigVar& var : s.vars)
         {
-            if (var.key == keyId && var.type == VConfigVarType::Int)
+            if (var.key == keyId && var.type == type)
             {
-                return var.value.i;
+                return &var;
             }
         }
     }
-    return def;
+    return nullptr;
+}
+
+int32_t ReadInt(const char* section, const char* key, int32_t def)
+{
+    const VConfigVar* var = FindVar(section, key, VConfigVarType::Int);
+    return var != nullptr ? var->value.i : def;
 }
 } // namespace
+
+float ReadRendererFloat(const char* section, const char* key, float def)
+{
+    const VConfigVar* var = FindVar(section, key, VConfigVarType::Float);
+    return var != nullptr ? var->value.f : def;
+}
 
 int32_t BoundedIndex(int32_t value, int32_t count)
 {

@@ -15,3 +15,5 @@ int32_t ReadTateIndex();
 int32_t ReadColorBlindTypeIndex();
 // The value when it is a valid index of a table of count entries, else 0.
 int32_t BoundedIndex(int32_t value, int32_t count);
+// A float variable's value, without creating it; def when absent.
+float ReadRendererFloat(const char* section, const char* key, float def);

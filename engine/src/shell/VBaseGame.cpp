@@ -23,7 +23,14 @@
 #include "platform/Clock.h"
 #include "platform/Thread.h"
 #include "platform/Window.h"
+#include "renderer/VFinalPass.h"
+#include "renderer/VPreHudPassMaterial.h"
+#include "renderer/VRenderGroup.h"
+#include "renderer/VRenderPass_SetTarget.h"
+#include "renderer/VRenderableInterface.h"
 #include "renderer/VRenderer.h"
+#include "renderer/VTexture.h"
+#include "renderer/VTextureMgr.h"
 #include "shell/ConfigLookup.h"
 #include "shell/LocalisedFormat.h"
 #include "shell/SplashWindow.h"
@@ -1446,6 +1453,41 @@ VCamera* VBaseGame::GetCameraFor(int32_t) const
 
 void VBaseGame::ApplyHighPerfMode()
 {
+    static const HashedString highPerf = Id("HighPerfMode");
+    static const HashedString finalTexture = Id("__VOST_Final_Pass_Texture");
+    static const HashedString preHudTexture = Id("__VOST_PreHUD_Pass_Texture");
+    VRenderer* renderer = VRenderer::GetExisting();
+    if (renderer == nullptr)
+    {
+        return;
+    }
+    // In high-performance mode the scene goes straight into the final pass's
+    // texture and the pre-HUD pass is skipped.
+    const bool fast = ReadConfigBool(HashedString::None(), highPerf, false);
+    if (VRenderPass_Subpasses* preHud = renderer->FindPass(GetPreHudPassName()))
+    {
+        preHud->visible = !fast;
+    }
+    if (auto* setter = renderer->FindPass<VRenderPass_SetTarget>(GetPreHudTargetSetterName()))
+    {
+        const VTextureMgr* textures = VTextureMgr::GetExisting();
+        const VTexture* texture = textures != nullptr ? textures->FindTexture(fast ? finalTexture : preHudTexture)
+                                                      : nullptr;
+        setter->target = texture != nullptr ? texture->GetOwnerRenderTarget() : nullptr;
+    }
+    if (auto* actual = renderer->FindPass<VRenderPass_SetTarget>(GetActualTargetSetterName()))
+    {
+        actual->target = nullptr;
+    }
+    const VRenderGroup* group = renderer->FindRenderGroup(GetFinalGroupName());
+    if (group != nullptr && group->renderables.count == 1 && group->renderables[0] != nullptr)
+    {
+        VMaterialInterface* material = group->renderables[0]->GetMaterial();
+        if (material != nullptr && material->IsA(VFinalPass::StaticTypeId()))
+        {
+            static_cast<VFinalPass*>(material)->SetFastTechnique(fast);
+        }
+    }
 }
 
 bool VBaseGame::WantsDepthBackdrop() const
@@ -1671,12 +1713,15 @@ bool VBaseGame::AllowConsoleInDemoMode() const
 
 VMaterialInterface* VBaseGame::CreatePreHudMaterial()
 {
-    return nullptr;
+    static const HashedString video = Id("Video");
+    static const HashedString fxaa = Id("FXAA");
+    const VConfigVar* var = FindConfigVar(video, fxaa);
+    return new VPreHudPassMaterial(var != nullptr && var->type == VConfigVarType::Int ? var->value.i : 0);
 }
 
 VMaterialInterface* VBaseGame::CreateFinalPassMaterial()
 {
-    return nullptr;
+    return new VFinalPass();
 }
 
 VMaterialInterface* VBaseGame::CreateMenuUnderlayMaterial()

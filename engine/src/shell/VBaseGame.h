@@ -305,12 +305,12 @@ public:
     virtual bool ShowsTitleText() const;
     virtual bool ShowsTitleImage() const;
     virtual HashedString GetTitleScreenGroupName() const;
-    virtual const char* GetTitleTextureName() const;
-    virtual float GetTitleScreenScale() const;
-    virtual float GetTitleScreenYOffset() const;
-    virtual const char* GetCalibrationTextureName() const;
-    virtual float GetCalibrationScreenScale() const;
-    virtual float GetCalibrationScreenYOffset() const;
+    const char* GetTitleTextureName() const override;
+    float GetTitleScreenScale() const override;
+    float GetTitleScreenYOffset() const override;
+    const char* GetCalibrationTextureName() const override;
+    float GetCalibrationScreenScale() const override;
+    float GetCalibrationScreenYOffset() const override;
     virtual const char* GetLibraryConfigText() const;
     virtual void OnPreResetRenderer();
     virtual void OnPostResetRenderer();
@@ -628,6 +628,11 @@ public:
     bool IsMenuOpen() const override;
     float AdjustTopMenuXOffset(float offset) const override;
     float GetTopMenuYOffset() const override;
+    float GetFadeOutAmount() const override { return mScreenFade; }
+    float GetScreenBrightness() const override { return mBrightness; }
+    float GetMenuPauseOpacity() const override;
+    uint32_t GetMenuTintColor() const override;
+    float GetTopMenuTitleYOffset() const override;
 
     // ---- Entities (VBaseGameEntities.cpp) ----
     // The entities spawned for the game's world (the spawn component appends

@@ -37,3 +37,21 @@ float VBaseGame::GetTopMenuYOffset() const
     const VMenu* top = menus != nullptr ? menus->GetTopMenu() : nullptr;
     return top != nullptr ? top->GetYOffset() : 0.0f;
 }
+
+float VBaseGame::GetMenuPauseOpacity() const
+{
+    const VMenuMgr* menus = VMenuMgr::GetExisting();
+    return menus != nullptr ? menus->GetPauseOpacity() : 0.0f;
+}
+
+uint32_t VBaseGame::GetMenuTintColor() const
+{
+    const VMenuMgr* menus = VMenuMgr::GetExisting();
+    return menus != nullptr ? menus->tintColor : 0xFFFFFFFFu;
+}
+
+float VBaseGame::GetTopMenuTitleYOffset() const
+{
+    const VMenuMgr* menus = VMenuMgr::GetExisting();
+    return menus != nullptr ? menus->GetTitleYOffset() : 0.0f;
+}

@@ -27,6 +27,7 @@
 #include "input/VInputHandler.h"
 #include "platform/Locations.h"
 #include "platform/Window.h"
+#include "renderer/ColorMatrices.h"
 #include "renderer/RenderPath.h"
 #include "renderer/VRenderer.h"
 #include "shell/ConfigLookup.h"
@@ -204,7 +205,7 @@ void VBaseGame::preinit()
     ConditionHandlerList::Register(&DispatchEngineCondition);
     AddRenderPathHook(&EngineRenderPathHook);
 
-    // The colour-vision matrices come with the final pass. The remaining tables last.
+    InitColorMatrices();
     StepLog("Initializing localization... (NON-CRITICAL)");
     StepLog("Set default path...");
     ApplyLanguage(false);
