@@ -479,7 +479,9 @@ void OpenFolderCommand(const ConsoleArgs& args)
     VString root;
     if (plain && GetUserDataPath("", root, game->GetGameFolderName(), false))
     {
-        const VString path = root + sub;
+        const char* rootText = root.GetText();
+        const bool separated = root.IsEmpty() || rootText[root.GetLength() - 1] == '\\';
+        const VString path = sub.IsEmpty() || separated ? root + sub : root + "\\" + sub;
         if (platform::FolderExists(platform::MapPath(path.GetText())) && game->OpenUrl(path))
         {
             return;

@@ -382,6 +382,10 @@ public:
     const VConsoleCommandRegistry& GetConsoleCommands() const { return mConsoleCommands; }
     VConsole& GetConsole() { return *mConsole; }
     bool IsConsoleOpen() const;
+    // Toggles the console (its key, the pause key while it is open, start-up's
+    // StartInConsole). In demo mode it opens only when the game allows it and
+    // DevMode is on as well.
+    void ToggleConsole();
 
     // The debug PC name of the event service ("debugname"); empty: the
     // computer's name is used.
@@ -666,9 +670,6 @@ private:
     void RunTickGroup(uint8_t mask, float dt);
     void UpdateHotKeys();
     void UpdateStopwatch();
-    // Toggles the console; in demo mode only when the game allows it and
-    // DevMode is on.
-    void ToggleConsole();
 
     VConsoleCommandRegistry mConsoleCommands;
     std::unique_ptr<VConsole> mConsole;
