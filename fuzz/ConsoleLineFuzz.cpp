@@ -1,5 +1,6 @@
 // Fuzz target: the console line tokeniser and completion over any bytes.
 #include "shell/ConsoleLine.h"
+#include "shell/VConsole.h"
 #include "shell/VConsoleCommandRegistry.h"
 
 #include <cstddef>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -49,5 +51,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     registry.MatchConsoleCommands(line.get(), matches);
     registry.RunConsoleLine(line.get());
     TokenizeConsoleLine(args, nullptr);
+
+    // The same bytes as a typed line and as printed output: both stay in
+    // their bounds, and the picture's texts are built from them.
+    static VConsole console;
+    console.SetInput(std::string(reinterpret_cast<const char*>(data), size));
+    if (console.GetInput().size() > static_cast<size_t>(VConsole::kInputChars))
+    {
+        std::abort();
+    }
+    console.InsertHistory(line.get());
+    console.Print(line.get());
+    for (int32_t i = 0; i < VConsole::kOutputLines; ++i)
+    {
+        if (console.GetOutputLine(i).GetLength() > VConsole::kLineBytes)
+        {
+            std::abort();
+        }
+    }
+    console.BuildDrawRuns(10.0f, [](const std::string& text, float& width, float& height) {
+        width = static_cast<float>(text.size());
+        height = 10.0f;
+    });
     return 0;
 }

@@ -14,6 +14,11 @@ namespace platform
 // did not take all of it.
 bool DebugOutput(std::string_view text);
 
+// While on, every text also goes to standard output (the terminal the
+// program was started from, when it has one). Off at start.
+void SetDebugOutputMirror(bool toStandardOutput);
+bool IsDebugOutputMirrored();
+
 // From now on, also keeps a copy of everything written.
 void StartDebugCapture();
 

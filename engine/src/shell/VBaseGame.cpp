@@ -34,7 +34,9 @@
 #include "shell/ConfigLookup.h"
 #include "shell/LocalisedFormat.h"
 #include "shell/SplashWindow.h"
+#include "shell/EngineConsoleCommands.h"
 #include "shell/VConsole.h"
+#include "shell/VMartenClient.h"
 #include "shell/VSequence.h"
 #include "shell/VSequenceMgr.h"
 
@@ -73,6 +75,7 @@ constexpr float kActionThreshold = 0.5f;
 
 VBaseGame::VBaseGame() : mConsoleCommands(this), mConsole(std::make_unique<VConsole>())
 {
+    mConsole->SetGame(this);
     VCoreApp::SetExiting(false);
     VSkipPromptHost::Set(this);
 }
@@ -494,6 +497,10 @@ void VBaseGame::Update()
         UpdateHotKeys();
     }
     UpdateStopwatch();
+    if (IsConsoleOpen())
+    {
+        mConsole->UpdateAndDraw();
+    }
 }
 
 void VBaseGame::UpdateHotKeys()
@@ -502,7 +509,6 @@ void VBaseGame::UpdateHotKeys()
     static const HashedString openConsole = Id("OpenConsole");
     static const HashedString general = Id("General");
     static const HashedString pause = Id("Pause");
-    static const HashedString demoMode = Id("DemoMode");
     static const HashedString devMode = Id("DevMode");
     static const HashedString audio = Id("Audio");
     static const HashedString mute = Id("Mute");
@@ -515,10 +521,7 @@ void VBaseGame::UpdateHotKeys()
     const bool pausePressed = actions != nullptr && actions->IsPressed(general, pause, kActionThreshold);
     if (consolePressed || (pausePressed && IsConsoleOpen()))
     {
-        if (!ReadConfigBool(HashedString::None(), demoMode, false) || AllowConsoleInDemoMode())
-        {
-            ToggleConsole();
-        }
+        ToggleConsole();
     }
     else if (!IsModalUIActive())
     {
@@ -924,12 +927,21 @@ void VBaseGame::SetWindow(std::unique_ptr<platform::Window> window)
 
 bool VBaseGame::IsConsoleOpen() const
 {
-    // The developer console joins the frame here once it exists.
-    return false;
+    return mConsole->IsOpen();
 }
 
 void VBaseGame::ToggleConsole()
 {
+    static const HashedString demoMode = Id("DemoMode");
+    static const HashedString devMode = Id("DevMode");
+    // A demo build's console is a developer's tool too: the game's permission
+    // alone does not open it for players.
+    if (!mConsole->IsOpen() && ReadConfigBool(HashedString::None(), demoMode, false) &&
+        !(AllowConsoleInDemoMode() && ReadConfigBool(HashedString::None(), devMode, false)))
+    {
+        return;
+    }
+    mConsole->Toggle();
 }
 
 bool VBaseGame::SaveConfig()
@@ -969,40 +981,9 @@ void VBaseGame::StopAllSounds()
     }
 }
 
-namespace
-{
-// One frame: every render target bound is written as a bitmap.
-void OutputRenderTargetsCommand(const ConsoleArgs&)
-{
-    if (VRenderer* renderer = VRenderer::GetExisting())
-    {
-        renderer->outputRenderTargets = true;
-    }
-}
-} // namespace
-
 void VBaseGame::RegisterConsoleCommands()
 {
-    // The joystick wizard's record of the selected device, and its export for authoring.
-    AddConsoleCommand(Id("cleardevicetranslations"), [](const ConsoleArgs&) {
-        if (VDeviceTranslations* translations = VDeviceTranslations::GetInstance())
-        {
-            translations->ClearCurrent();
-        }
-        if (VInputActionMgr* actions = VInputActionMgr::GetExisting())
-        {
-            actions->RefreshBindings();
-        }
-    }, VString(), false);
-    AddConsoleCommand(Id("exportdevicetranslations"), [](const ConsoleArgs&) {
-        if (VDeviceTranslations* translations = VDeviceTranslations::GetInstance())
-        {
-            translations->ExportXml();
-        }
-    }, VString(), false);
-
-    AddConsoleCommand(HashedString::FromText("outputrendertargets"), &OutputRenderTargetsCommand,
-                      VString("outputrendertargets"), false);
+    RegisterEngineConsoleCommands(*this);
 }
 
 void VBaseGame::ExecuteConsoleCommand(ConsoleArgs& args)
@@ -1797,11 +1778,11 @@ float VBaseGame::GetCalibrationScreenYOffset() const
 
 const char* VBaseGame::GetLibraryConfigText() const
 {
-#if defined(NDEBUG)
-    return "VOST engine libraries: release build";
-#else
-    return "VOST engine libraries: debug build";
-#endif
+    return "VOST Math:  _FINALRELEASE _PLAT_WIN\r\n"
+           "VOST Util:  _FINALRELEASE _PLAT_WIN\r\n"
+           "VOST Renderer:  _FINALRELEASE _PLAT_WIN\r\n"
+           "VOST Audio:  _FINALRELEASE _PLAT_WIN\r\n"
+           "VOST Game:  _FINALRELEASE _PLAT_WIN\r\n";
 }
 
 void VBaseGame::OnPreResetRenderer()
@@ -1948,4 +1929,33 @@ bool VBaseGame::AllowsEffects() const
 {
     static const HashedString key = Id("HighPerfMode");
     return !ReadConfigBool(HashedString::None(), key, false);
+}
+
+uint32_t VBaseGame::GetFixedTimeSeed() const
+{
+    return 0;
+}
+
+void VBaseGame::SetDebugName(const VString& name)
+{
+    mDebugName = name;
+    if (mMartenClient != nullptr)
+    {
+        mMartenClient->SetDebugName(name);
+    }
+}
+
+VString VBaseGame::GetClientId() const
+{
+    return VMartenClient::MakeClientId(mDebugName, mComputerName);
+}
+
+VMartenClient& VBaseGame::GetMartenClient()
+{
+    if (mMartenClient == nullptr)
+    {
+        mMartenClient = std::make_unique<VMartenClient>(*mConsole, VString());
+        mMartenClient->SetDebugName(mDebugName);
+    }
+    return *mMartenClient;
 }

@@ -50,6 +50,7 @@ class VConsole;
 class VEntity;
 class VFont;
 class VListener;
+class VMartenClient;
 class VMaterialInterface;
 class VMenu;
 class VParamProvider;
@@ -343,11 +344,13 @@ public:
     virtual VString CopyText(const VString& text) const;
     // True unless the variable HighPerfMode is set.
     virtual bool AllowsEffects() const;
+    // The seed of the game's fixed-time randomness; the engine has none (0).
+    virtual uint32_t GetFixedTimeSeed() const;
 
     // --- console host: the registry's print and history save ---
     // Prints to the developer console.
     void PrintToConsole(const char* text) override;
-    // The console keeps no typed history yet, so nothing is written.
+    // Writes the console's history; a failure is logged.
     void SaveConsoleHistory(const char* path) override;
 
     // --- skip-prompt host of the timed sequences ---
@@ -378,6 +381,21 @@ public:
     VConsoleCommandRegistry& GetConsoleCommands() { return mConsoleCommands; }
     const VConsoleCommandRegistry& GetConsoleCommands() const { return mConsoleCommands; }
     VConsole& GetConsole() { return *mConsole; }
+    bool IsConsoleOpen() const;
+    // Toggles the console (its key, the pause key while it is open, start-up's
+    // StartInConsole). In demo mode it opens only when the game allows it and
+    // DevMode is on as well.
+    void ToggleConsole();
+
+    // The debug PC name of the event service ("debugname"); empty: the
+    // computer's name is used.
+    const VString& GetDebugName() const { return mDebugName; }
+    void SetDebugName(const VString& name);
+    // The event service's client id, from the debug name or the computer's name.
+    VString GetClientId() const;
+    // The event service's client, made on first use without a host; the game
+    // gives it its host.
+    VMartenClient& GetMartenClient();
 
     // The application object: creates a plain VBaseGame when none is stored
     // and the exiting flag is clear; null when exiting and none is stored, or
@@ -657,8 +675,6 @@ private:
     void RunTickGroup(uint8_t mask, float dt);
     void UpdateHotKeys();
     void UpdateStopwatch();
-    bool IsConsoleOpen() const;
-    void ToggleConsole();
 
     VConsoleCommandRegistry mConsoleCommands;
     std::unique_ptr<VConsole> mConsole;
@@ -736,4 +752,8 @@ private:
 
     // entities
     VArray<VEntity*> mEntities;
+
+    // console commands
+    VString mDebugName;
+    std::unique_ptr<VMartenClient> mMartenClient;
 };

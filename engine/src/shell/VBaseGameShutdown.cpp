@@ -7,6 +7,7 @@
 // threads gave up they are not destroyed at all, since a thread that still
 // runs would use them after they were freed.
 #include "shell/VBaseGame.h"
+#include "shell/VConsoleWindow.h"
 
 #include "audio/VAudioMgr.h"
 #include "foundation/HashedStringTable.h"
@@ -197,6 +198,8 @@ void VBaseGame::Shutdown()
     {
         audio->StopMusicThread();
     }
+    // The terminal binding's thread counts among the threads waited for.
+    VConsoleWindow::Close();
 
     // Other threads may still use the services the teardown destroys.
     const bool threadsFinished = WaitForThreads();

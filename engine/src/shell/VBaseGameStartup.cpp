@@ -330,6 +330,7 @@ void VBaseGame::init()
 
     // The console's history of earlier runs.
     StepLog("Initialize console...");
+    mConsole->WriteBanner();
     StepLog("Load console memory...");
     VString historyPath;
     if (GetConfigFilePath(GetConsoleMemoryFileName(), historyPath))
@@ -560,9 +561,7 @@ void VBaseGame::postinit()
     }
 
     static const HashedString startInConsole = Id("StartInConsole");
-    static const HashedString demoMode = Id("DemoMode");
-    if (ReadConfigBool(HashedString::None(), startInConsole, false) &&
-        (!ReadConfigBool(HashedString::None(), demoMode, false) || AllowConsoleInDemoMode()))
+    if (ReadConfigBool(HashedString::None(), startInConsole, false) && !IsConsoleOpen())
     {
         ToggleConsole();
     }

@@ -1,9 +1,14 @@
-// Console output lines, shared by the main thread and request threads.
+// Console output lines, banner, history and opening; the key handling is in
+// VConsoleInput.cpp, the drawing in VConsoleDraw.cpp.
 #include "shell/VConsole.h"
 
 #include "foundation/IniFile.h"
+#include "foundation/Timer.h"
 #include "foundation/VLog.h"
 #include "platform/Mutex.h"
+#include "renderer/VRenderableInterface.h"
+#include "shell/Clipboard.h"
+#include "shell/VBaseGame.h"
 
 #include <cstdio>
 #include <cstring>
@@ -11,6 +16,9 @@
 
 VConsole::VConsole() : mMutex(std::make_unique<platform::Mutex>(platform::Mutex::Kind::Recursive))
 {
+    // Completion refills the list every edit; it never gives its room back.
+    mMatches.SetMinCapacity(8);
+    mMatches.SetFixed(true);
 }
 
 VConsole::~VConsole() = default;
@@ -146,4 +154,153 @@ void VConsole::SetHistoryLine(int32_t index, const VString& text)
     }
     std::lock_guard<platform::Mutex> guard(*mMutex);
     mHistory[index] = CutToSlot(text);
+}
+
+void VConsole::ClearOutput()
+{
+    std::lock_guard<platform::Mutex> guard(*mMutex);
+    for (VString& line : mOutput)
+    {
+        line = VString();
+    }
+}
+
+namespace
+{
+VString JoinTwo(const char* a, const char* b)
+{
+    return VString(a != nullptr ? a : "") + " " + VString(b != nullptr ? b : "");
+}
+} // namespace
+
+void VConsole::WriteBanner()
+{
+    VString lines[3];
+    if (mGame != nullptr)
+    {
+        lines[0] = JoinTwo(mGame->GetWindowTitle(), mGame->GetVersionText());
+        lines[1] = JoinTwo(mGame->GetEngineName(), mGame->GetEngineVersionText());
+        lines[2] = JoinTwo(mGame->GetCompanyLegalNotice(), mGame->GetCompanyCredit());
+    }
+    else
+    {
+        lines[0] = lines[1] = lines[2] = VString(" ");
+    }
+    std::lock_guard<platform::Mutex> guard(*mMutex);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        VString& slot = mOutput[kOutputLines - 4 + i];
+        slot = lines[i].GetLength() > kLineBytes ? lines[i].Left(kLineBytes) : lines[i];
+    }
+    // The banner ends with a blank line that still counts as a line.
+    mOutput[kOutputLines - 1] = VString(" ");
+}
+
+void VConsole::InsertHistory(const char* line)
+{
+    const VString text = CutToSlot(VString::FromOutside(line != nullptr ? line : ""));
+    std::lock_guard<platform::Mutex> guard(*mMutex);
+    int32_t slot = -1;
+    for (int32_t i = 0; i < kHistoryLines && slot < 0; ++i)
+    {
+        if (mHistory[i].EqualsNoCase(text))
+        {
+            slot = i;
+        }
+    }
+    for (int32_t i = 0; i < kHistoryLines && slot < 0; ++i)
+    {
+        if (mHistory[i].IsEmpty())
+        {
+            slot = i;
+        }
+    }
+    if (slot < 0)
+    {
+        slot = 0;
+    }
+    for (int32_t i = slot; i + 1 < kHistoryLines; ++i)
+    {
+        mHistory[i] = std::move(mHistory[i + 1]);
+    }
+    mHistory[kHistoryLines - 1] = text;
+}
+
+void VConsole::Touch()
+{
+    mEditTime = gTimer.GetTime();
+}
+
+void VConsole::Toggle()
+{
+    std::lock_guard<platform::Mutex> guard(*mMutex);
+    if (!mIsOpen)
+    {
+        mIsOpen = true;
+        if (mInput.empty())
+        {
+            mHistoryIndex = -1;
+        }
+        Touch();
+    }
+    else
+    {
+        mIsOpen = false;
+    }
+    if (mBackdrop != nullptr)
+    {
+        mBackdrop->visible = mIsOpen;
+    }
+    if (mGame != nullptr)
+    {
+        mGame->SetPaused(mIsOpen);
+    }
+}
+
+void VConsole::UpdateAndDraw()
+{
+    std::lock_guard<platform::Mutex> guard(*mMutex);
+    HandleInput();
+    Draw();
+}
+
+void VConsole::CopyOutputToClipboard()
+{
+    std::string text;
+    {
+        std::lock_guard<platform::Mutex> guard(*mMutex);
+        for (const VString& line : mOutput)
+        {
+            if (line.IsEmpty())
+            {
+                continue;
+            }
+            const VString trimmed = line.Trim();
+            text.append(trimmed.GetText(), static_cast<size_t>(trimmed.GetLength()));
+            text += "\r\n";
+        }
+    }
+    SetClipboardText(VString(text.c_str(), static_cast<int32_t>(text.size())));
+}
+
+void VConsole::PasteClipboard()
+{
+    const VString clip = GetClipboardText();
+    VArray<VString> pieces;
+    clip.Split(VString("\n"), pieces);
+    std::lock_guard<platform::Mutex> guard(*mMutex);
+    for (const VString& piece : pieces)
+    {
+        if (piece.Trim().IsEmpty())
+        {
+            continue;
+        }
+        const char* bytes = piece.GetText();
+        for (int32_t i = 0; i < piece.GetLength(); ++i)
+        {
+            InsertChar(bytes[i]);
+        }
+        break;
+    }
+    Touch();
 }

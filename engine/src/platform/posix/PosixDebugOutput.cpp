@@ -13,21 +13,14 @@ namespace
 {
 std::mutex gMutex;
 bool gCapturing = false;
+bool gMirror = false;
 std::string gCaptured;
-} // namespace
 
-bool DebugOutput(std::string_view text)
+bool WriteAll(int fd, const char* bytes, std::size_t left)
 {
-    std::lock_guard<std::mutex> lock(gMutex);
-    if (gCapturing)
-    {
-        gCaptured.append(text);
-    }
-    const char* bytes = text.data();
-    std::size_t left = text.size();
     while (left > 0)
     {
-        ssize_t written = write(STDERR_FILENO, bytes, left);
+        ssize_t written = write(fd, bytes, left);
         if (written < 0)
         {
             if (errno == EINTR)
@@ -40,6 +33,34 @@ bool DebugOutput(std::string_view text)
         left -= static_cast<std::size_t>(written);
     }
     return true;
+}
+} // namespace
+
+bool DebugOutput(std::string_view text)
+{
+    std::lock_guard<std::mutex> lock(gMutex);
+    if (gCapturing)
+    {
+        gCaptured.append(text);
+    }
+    const bool done = WriteAll(STDERR_FILENO, text.data(), text.size());
+    if (gMirror)
+    {
+        WriteAll(STDOUT_FILENO, text.data(), text.size());
+    }
+    return done;
+}
+
+void SetDebugOutputMirror(bool toStandardOutput)
+{
+    std::lock_guard<std::mutex> lock(gMutex);
+    gMirror = toStandardOutput;
+}
+
+bool IsDebugOutputMirrored()
+{
+    std::lock_guard<std::mutex> lock(gMutex);
+    return gMirror;
 }
 
 void StartDebugCapture()
