@@ -4,10 +4,13 @@
 #include "entities/ObjectCast.h"
 #include "entities/ScriptConditions.h"
 #include "entities/ScriptTargets.h"
+#include "entities/ScriptWorldHooks.h"
+#include "entities/VAllegianceComponent.h"
 #include "entities/VDataComponent.h"
 #include "entities/VDeleteComponent.h"
 #include "entities/VRespawnComponent.h"
 #include "entities/VScriptComponent.h"
+#include "entities/VTimerComponent.h"
 #include "foundation/VLog.h"
 #include "foundation/VMap.h"
 #include "shell/VBaseGame.h"
@@ -147,9 +150,12 @@ void WordRun(const VArray<VString>& t, Handle c, Handle o)
     }
 }
 
-void WordCheckAch(const VArray<VString>&, Handle, Handle)
+void WordCheckAch(const VArray<VString>& t, Handle, Handle)
 {
-    // The base game's achievement check does nothing.
+    if (VBaseGame* game = StoredGame())
+    {
+        game->CheckAchievement(t.count >= 2 ? t[1] : VString());
+    }
 }
 
 void WordUnlockAch(const VArray<VString>& t, Handle, Handle)
@@ -236,13 +242,36 @@ void WordRest(const VArray<VString>&, Handle, Handle)
     NoteWaitingScriptWord("rest", "VPhysicsComponent bPhysicsDisabled, VShadowComponent::SetLocked");
 }
 
-void WordTimer(const VArray<VString>& t, Handle, Handle)
+void WordTimer(const VArray<VString>& t, Handle c, Handle o)
 {
     if (t.count < 4)
     {
         return;
     }
-    NoteWaitingScriptWord("timer", "VTimerComponent::GetTimer");
+    using Operation = void (VTimerComponent::TimerEntry::*)();
+    static const struct
+    {
+        const char* verb;
+        Operation operation;
+    } verbs[] = {{"start", &VTimerComponent::TimerEntry::Start},
+                 {"restart", &VTimerComponent::TimerEntry::Restart},
+                 {"stop", &VTimerComponent::TimerEntry::Stop},
+                 {"reset", &VTimerComponent::TimerEntry::Reset},
+                 {"pause", &VTimerComponent::TimerEntry::Pause}};
+    VTimerComponent* timers = GetTargetComponent<VTimerComponent>(t[1], c, o);
+    if (timers == nullptr)
+    {
+        return;
+    }
+    // An unknown verb must not create the timer it names.
+    for (const auto& v : verbs)
+    {
+        if (t[2].EqualsNoCase(v.verb))
+        {
+            (timers->GetTimer(IdOf(t[3])).*v.operation)();
+            return;
+        }
+    }
 }
 
 void WordAnim(const VArray<VString>& t, Handle, Handle)
@@ -263,13 +292,23 @@ void WordRender(const VArray<VString>& t, Handle, Handle)
     NoteWaitingScriptWord("render", "VRenderableComponent::SetVisible");
 }
 
-void WordCollision(const VArray<VString>& t, Handle, Handle)
+void WordCollision(const VArray<VString>& t, Handle c, Handle o)
 {
     if (t.count < 3)
     {
         return;
     }
-    NoteWaitingScriptWord("collision", "VCollisionComponent::SetEnabled");
+    const bool enable = t[2].EqualsNoCase("enable");
+    if (!enable && !t[2].EqualsNoCase("disable"))
+    {
+        return;
+    }
+    const ScriptWorldHooks& hooks = GetScriptWorldHooks();
+    VRTTIBase* target = objectcast::ResolveTarget(t[1], c, o);
+    if (target != nullptr && hooks.SetCollisionEnabled != nullptr)
+    {
+        hooks.SetCollisionEnabled(target, enable);
+    }
 }
 
 void WordFrob(const VArray<VString>& t, Handle, Handle)
@@ -290,9 +329,12 @@ void WordInitPhysics(const VArray<VString>& t, Handle, Handle)
     NoteWaitingScriptWord("initphysics", "VPhysicsComponent::SetConstants");
 }
 
-void WordZeroMovement(const VArray<VString>&, Handle, Handle)
+void WordZeroMovement(const VArray<VString>&, Handle c, Handle)
 {
-    NoteWaitingScriptWord("zeromovement", "VSpatialComponent velocity, acceleration, ResetHistory");
+    if (GetScriptWorldHooks().ZeroMovement != nullptr)
+    {
+        GetScriptWorldHooks().ZeroMovement(c);
+    }
 }
 
 void WordCheckpoint(const VArray<VString>& t, Handle, Handle)
@@ -368,13 +410,16 @@ void WordSetHurtAnim(const VArray<VString>& t, Handle, Handle)
     NoteWaitingScriptWord("sethurtanim", "VHealthComponent hurt animation");
 }
 
-void WordSetAllegiance(const VArray<VString>& t, Handle, Handle)
+void WordSetAllegiance(const VArray<VString>& t, Handle c, Handle o)
 {
     if (t.count < 3)
     {
         return;
     }
-    NoteWaitingScriptWord("setallegiance", "VAllegianceComponent::SetAllegianceByName");
+    if (VAllegianceComponent* allegiance = GetTargetComponent<VAllegianceComponent>(t[1], c, o))
+    {
+        allegiance->SetAllegianceByName(IdOf(t[2]));
+    }
 }
 
 void WordFace(const VArray<VString>& t, Handle, Handle)

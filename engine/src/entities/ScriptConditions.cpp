@@ -5,7 +5,9 @@
 #include "entities/ScriptCommandWords.h"
 #include "entities/ScriptCommands.h"
 #include "entities/ScriptTargets.h"
+#include "entities/ScriptWorldHooks.h"
 #include "entities/VDataComponent.h"
+#include "entities/VRNGComponent.h"
 #include "entities/VTagComponent.h"
 #include "foundation/VMap.h"
 #include "foundation/VVec3.h"
@@ -26,11 +28,11 @@ VMap<HashedString, ScriptConditionFn>& WordTable()
     return table;
 }
 
-// The Current position of the object's spatial component; false until the
-// spatial component is part of the engine.
-bool CurrentPosition(Handle, VVec3&)
+// The Current position of the object's spatial component.
+bool CurrentPosition(Handle object, VVec3& out)
 {
-    return false;
+    const ScriptWorldHooks& hooks = GetScriptWorldHooks();
+    return hooks.CurrentPosition != nullptr && hooks.CurrentPosition(object, out);
 }
 
 Handle PlayerHandle()
@@ -40,7 +42,37 @@ Handle PlayerHandle()
 }
 
 // True when the token is a built-in variable (answered or not).
-bool EvaluateBuiltIn(Handle context, HashedString id, VDatum& out)
+// Sweeps the context's primitive forward along its facing; false, with out
+// untouched, when a component or the primitive is missing.
+bool SweepAlongFacing(Handle context, Handle other, float length, uint32_t flags, uint32_t mask,
+                      ScriptSweepResult& out)
+{
+    const ScriptWorldHooks& hooks = GetScriptWorldHooks();
+    VVec3 facing;
+    if (hooks.SweepPrimitive == nullptr || hooks.FacingVector == nullptr ||
+        !hooks.FacingVector(context, facing))
+    {
+        return false;
+    }
+    static const VString tracePrimitive("TracePrimitive");
+    VDatum chosen;
+    EvaluateCondition(context, other, tracePrimitive, chosen);
+    HashedString name;
+    const HashedString* named = nullptr;
+    if (chosen.type == VDatum::kString)
+    {
+        name = chosen.value.String.ToHashedId();
+        named = &name;
+    }
+    else if (chosen.type == VDatum::kHashedString)
+    {
+        name = chosen.value.Name;
+        named = &name;
+    }
+    return hooks.SweepPrimitive(context, named, facing, length, flags, mask, out);
+}
+
+bool EvaluateBuiltIn(Handle context, Handle other, HashedString id, VDatum& out)
 {
     static const HashedString xprox = Id("playerxprox");
     static const HashedString yprox = Id("playeryprox");
@@ -62,10 +94,24 @@ bool EvaluateBuiltIn(Handle context, HashedString id, VDatum& out)
         }
         return true;
     }
-    if (id == disttowall || id == playeraware)
+    if (id == disttowall)
     {
-        NoteWaitingScriptWord(id == disttowall ? "disttowall" : "playeraware",
-                              "VSpatialComponent, VFacingComponent, VCollisionComponent and TraceWorld");
+        constexpr float kReach = 256.0f;
+        ScriptSweepResult sweep;
+        if (SweepAlongFacing(context, other, kReach, 4, 2, sweep))
+        {
+            out = VDatum(sweep.blocked ? sweep.time * kReach : kReach);
+        }
+        return true;
+    }
+    if (id == playeraware)
+    {
+        ScriptSweepResult sweep;
+        if (SweepAlongFacing(context, other, 128.0f, 1, 0x102, sweep))
+        {
+            VEntity* player = EntityOf(PlayerHandle());
+            out = VDatum(sweep.blocked && player != nullptr && sweep.hitEntity == player);
+        }
         return true;
     }
     if (id == footspeed)
@@ -162,12 +208,17 @@ bool CondGrounded(const VArray<VString>&, Handle, Handle)
 
 bool CondRoll(const VArray<VString>& t, Handle c, Handle o)
 {
-    if (t.count != 4 || ResolveTarget(t[1].ToHashedId(), c, o) == nullptr)
+    if (t.count != 4)
     {
         return false;
     }
-    NoteWaitingScriptWord("roll", "VRNGComponent::GetOrCreateStream");
-    return false;
+    VRNGComponent* rng = GetTargetComponent<VRNGComponent>(t[1], c, o);
+    if (rng == nullptr)
+    {
+        return false;
+    }
+    const uint32_t draw = rng->GetOrCreateStream(t[2].ToHashedId()).generator.Next();
+    return RollChance(draw, t[3].ToFloat());
 }
 
 bool CondFoundTarget(const VArray<VString>& t, Handle c, Handle o)
@@ -236,7 +287,7 @@ void EvaluateCondition(Handle context, Handle other, const VString& token, VDatu
         return;
     }
     const HashedString id = token.ToHashedId();
-    if (EvaluateBuiltIn(context, id, out))
+    if (EvaluateBuiltIn(context, other, id, out))
     {
         return;
     }

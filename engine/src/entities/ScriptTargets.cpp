@@ -2,6 +2,7 @@
 #include "entities/ScriptTargets.h"
 
 #include "entities/ObjectCast.h"
+#include "entities/VAllegianceComponent.h"
 #include "entities/VDataComponent.h"
 #include "entities/VTagComponent.h"
 #include "foundation/VCoreApp.h"
@@ -59,9 +60,15 @@ VEntity* EntityOf(Handle handle)
     return ObjectCast<VEntity>(handle);
 }
 
-bool AllegianceAllows(Handle, Handle, bool)
+bool AllegianceAllows(Handle context, Handle other, bool hostile)
 {
-    return true;
+    const VAllegianceComponent* a = ObjectCast<VAllegianceComponent>(context);
+    const VAllegianceComponent* b = ObjectCast<VAllegianceComponent>(other);
+    if (a == nullptr || b == nullptr)
+    {
+        return true;
+    }
+    return hostile ? VAllegianceComponent::AreHostile(a, b) : VAllegianceComponent::AreFriendly(a, b);
 }
 
 VEntity* ResolveTarget(HashedString id, Handle context, Handle other)

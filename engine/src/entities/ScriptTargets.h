@@ -24,7 +24,7 @@ VBaseGame* StoredGame();
 // owner, a shape's owner's entity); null when it resolves to nothing.
 VEntity* EntityOf(Handle handle);
 
-// Whether "Enemy" (hostile) or "Friend" (friendly) lets the other through.
-// Without an allegiance on either side both hold; until the allegiance
-// component exists that is every case.
+// Whether "Enemy" (hostile) or "Friend" (friendly) lets the other through,
+// the context's side asked about first. A missing allegiance on either side
+// counts as both.
 bool AllegianceAllows(Handle context, Handle other, bool hostile);

@@ -11,6 +11,7 @@
 #include "foundation/VTickMgr.h"
 #include "physics/CollisionEntityHooks.h"
 #include "physics/CollisionQueries.h"
+#include "physics/ScriptSpatialHooks.h"
 #include "physics/TileTypes.h"
 #include "physics/VCollisionBox.h"
 #include "physics/VCollisionOwner.h"
@@ -562,6 +563,7 @@ void RegisterPhysicsComponents()
     RegisterComponentClass<VSpatialComponent>();
     RegisterComponentClass<VPusherComponent>();
     objectcast::SetShapeOwnerResolver(&ShapeOwner);
+    InstallScriptSpatialHooks();
     VDeleteComponent::KillHookList& hooks = VDeleteComponent::GetKillHooks();
     if (!hooks.callbacks.Contains(&DisableCollisionOnKill))
     {

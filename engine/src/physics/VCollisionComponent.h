@@ -94,6 +94,6 @@ private:
 };
 
 // Registers the collision, surface-override, spatial and pusher component
-// classes, the shape-owner resolver of the object casts and the kill hook
-// that disables a killed entity's collision. Called at start-up; repeating it adds nothing.
+// classes, the shape-owner resolver of the object casts, the script words'
+// spatial hooks and the kill hook that disables a killed entity's collision. Called at start-up; repeating it adds nothing.
 void RegisterPhysicsComponents();

@@ -1096,6 +1096,10 @@ void VBaseGame::UnlockAchievement(HashedString id)
     }
 }
 
+void VBaseGame::CheckAchievement(const VString&)
+{
+}
+
 HashedString VBaseGame::GetPreHudTargetSetterName() const
 {
     static const HashedString id = Id("__VOST_PreHUD_RT_Setter");

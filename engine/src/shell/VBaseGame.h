@@ -171,6 +171,8 @@ public:
     virtual void HandleScriptText(const VString& text);
     virtual void ResetAchievements();
     virtual void UnlockAchievement(HashedString id);
+    // Asked by the script word "checkach"; the engine's does nothing.
+    virtual void CheckAchievement(const VString& name);
 
     // Names of the engine's render passes, render groups and sound groups.
     virtual HashedString GetPreHudTargetSetterName() const;

@@ -332,7 +332,7 @@ TEST_F(ScriptWordsTest, TheEnginesConditionWords)
     EXPECT_FALSE(Holds("hastag Self goblin"));
     EXPECT_FALSE(Holds("hastag Self"));
     EXPECT_FALSE(Holds("roll Self Loot"));     // three tokens
-    EXPECT_FALSE(Holds("roll Self Loot 1.0")); // no random stream yet
+    EXPECT_FALSE(Holds("roll Self Loot 1.0")); // no random-number component
     for (const char* word : {"canspawn", "canmove", "facingplayer", "grounded"})
     {
         EXPECT_FALSE(Holds(word)) << word;
