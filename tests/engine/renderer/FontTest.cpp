@@ -352,9 +352,9 @@ TEST_F(FontTest, AWordWiderThanItsBoxEndsTheLayoutInsteadOfLoopingOn)
 TEST_F(FontTest, InlineImagesThroughTheRegistry)
 {
     VSpriteBatch gen, xbox, menuXbox;
-    gen.AddRect({0, 0, 0.5f, 0.5f, 1, 1, 0, 0}, Id("a"));
-    xbox.AddRect({0.5f, 0, 0.5f, 0.5f, 2, 1, 0, 0}, Id("a"));
-    menuXbox.AddRect({0, 0.5f, 0.5f, 0.5f, 1.5f, 1, 0, 0}, Id("a"));
+    gen.AddRect({0, 0, 0.5f, 0.5f, 1, 1, 0, 0}, Id("fontcell"));
+    xbox.AddRect({0.5f, 0, 0.5f, 0.5f, 2, 1, 0, 0}, Id("fontcell"));
+    menuXbox.AddRect({0, 0.5f, 0.5f, 0.5f, 1.5f, 1, 0, 0}, Id("fontcell"));
     VGlyphSetMgr* sets = VGlyphSetMgr::GetInstance();
     sets->SetGlyphSet(Id("Gen"), HashedString(), &gen);
     sets->SetGlyphSet(Id("xbox"), HashedString(), &xbox);
@@ -383,7 +383,7 @@ TEST_F(FontTest, InlineImagesThroughTheRegistry)
         font->glyphSetVariants.Clear();
         if (row.variantOfXbox != nullptr)
             font->glyphSetVariants.Set(Id("xbox"), Id(row.variantOfXbox));
-        const std::string text = "a" + ImageCode("Gen", "a", row.raw) + "a";
+        const std::string text = "a" + ImageCode("Gen", "fontcell", row.raw) + "a";
         float w = 0, h = 0;
         EXPECT_EQ(font->MeasureText(text.data(), static_cast<int32_t>(text.size()), 100, w, h), 15);
         EXPECT_FLOAT_EQ(w, 12 + row.advance) << row.raw;
@@ -407,7 +407,7 @@ TEST_F(FontTest, InlineImagesThroughTheRegistry)
     // and advances nothing.
     font->glyphSetVariants.Clear();
     sets->SetAlias(Id("Other"), Id("Gen"));
-    std::string text = ImageCode("Other", "a", true) + ImageCode("Other", "a", false) + ImageCode("Gen", "zz", true);
+    std::string text = ImageCode("Other", "fontcell", true) + ImageCode("Other", "fontcell", false) + ImageCode("Gen", "zz", true);
     float w = 0, h = 0;
     font->MeasureText(text.data(), static_cast<int32_t>(text.size()), 100, w, h);
     EXPECT_FLOAT_EQ(w, 8);
@@ -420,7 +420,7 @@ TEST_F(FontTest, InlineImagesThroughTheRegistry)
 
     // keepImageColours: images go white, except in the opaque black of a shadow.
     font->keepImageColours = true;
-    const std::string image = ImageCode("Gen", "a", true);
+    const std::string image = ImageCode("Gen", "fontcell", true);
     font->QueueTextShadowed(image.data(), 13, 0, 0, 1, 1, 0xFFFF0000u, 0xFFFF0000u, false, 0, 0, 0, 1, 1, 1);
     font->Draw(renderer, nullptr);
     ASSERT_EQ(gen.GetQueuedQuads().count, 2u);
