@@ -16,7 +16,7 @@
 #include "renderer/RenderPath.h"
 #include "renderer/VEffect.h"
 #include "renderer/VEffectParam.h"
-#include "renderer/VFont.h"
+#include "renderer/VEngineFont.h"
 #include "renderer/VImage.h"
 #include "renderer/VMaterialInterface.h"
 #include "renderer/VRenderGroup.h"
@@ -145,7 +145,7 @@ protected:
         ASSERT_NE(effect->GetEffectObject(), nullptr);
         ClearRenderPathHooks();
         AddRenderPathHook(&EngineRenderPathHook);
-        ASSERT_NE(VTextureMgr::GetInstance()->GetTextureFromFile("Font_Tahoma_8_256.dds", Id("FontGlTestSheet")),
+        ASSERT_NE(VTextureMgr::GetInstance()->GetTextureFromFile(VEngineFont::kSheetFile, Id("FontGlTestSheet")),
                   nullptr);
     }
 
@@ -170,7 +170,7 @@ protected:
     std::unique_ptr<platform::Window> window;
     VRenderer* renderer = nullptr;
     std::unique_ptr<VEffect> effect;
-    std::unique_ptr<VFont> font;
+    std::unique_ptr<VEngineFont> font;
 };
 } // namespace
 
@@ -183,9 +183,9 @@ TEST_F(FontGlTest, TheEngineFontDrawsItsGlyphsWhereTheGlyphFilePutsThem)
     Add(draw, "group", {{"Name", "FontGroup"}});
     LoadRenderPathFromNode(root);
 
-    font = std::make_unique<VFont>();
-    ASSERT_TRUE(font->Load("Font_Tahoma_8_256.uv"));
+    font = std::make_unique<VEngineFont>();
     ASSERT_EQ(font->GetLineHeight(), 8);
+    ASSERT_GT(font->GetGlyphCount(), 90);
     SheetMaterial material(effect->FindTechnique(Id("Text")));
     font->material = &material;
     renderer->FindRenderGroup(Id("FontGroup"))->Add(font.get());
