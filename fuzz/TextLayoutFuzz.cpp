@@ -97,8 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         at += bytes;
     }
     float width = 0, height = 0;
-    const int32_t stop = font->MeasureText(text.get(), count, 1 << 20, width, height, 1, 1, boxWidth, boxHeight,
-                                           0.25f, lineSpacing, true);
+    const int32_t stop = font->MeasureText(text.get(), count, 1 << 20, width, height, 1, 1, boxWidth,
+                                           boxHeight, 0.25f, lineSpacing, true);
     if (stop < 0 || stop > count)
         __builtin_trap();
     VTextQueueParams params;
@@ -106,8 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     params.boxHeight = boxHeight;
     params.lineSpacing = lineSpacing;
     font->QueueText(params, (mode & 4) != 0, text.get(), count);
-    font->QueueTextShadowed(text.get(), count, 1, 1, 1, 1, 0xFFFFFFFFu, 0xFF000000u, false, boxWidth, boxHeight, 0,
-                            lineSpacing, 1, 1);
+    font->QueueTextShadowed(text.get(), count, 1, 1, 1, 1, 0xFFFFFFFFu, 0xFF000000u, false, boxWidth,
+                            boxHeight, 0, lineSpacing, 1, 1);
     font->Draw(VRenderer::GetInstance(), nullptr);
     gSheet->Draw(VRenderer::GetInstance(), nullptr);
     font->ResetFrame();

@@ -380,9 +380,9 @@ bool ParsePicture(const std::string& text, const std::string& fileName, Picture&
             if (layout == nullptr)
                 return fail("the layouts are \"ui\", \"pad\" and \"touchpad\"");
             for (const VNamedSpriteRect& c : *layout)
-                for (float f : {c.rect.u * static_cast<float>(out.width), c.rect.v * static_cast<float>(out.height),
-                                c.rect.du * static_cast<float>(out.width),
-                                c.rect.dv * static_cast<float>(out.height)})
+                for (float f :
+                     {c.rect.u * static_cast<float>(out.width), c.rect.v * static_cast<float>(out.height),
+                      c.rect.du * static_cast<float>(out.width), c.rect.dv * static_cast<float>(out.height)})
                     if (f != static_cast<float>(static_cast<int32_t>(f)))
                         return fail("a picture of " + std::to_string(out.width) + " x " +
                                     std::to_string(out.height) + " does not divide into the " + w[1] +

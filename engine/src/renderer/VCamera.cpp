@@ -27,7 +27,8 @@ VVec3 Rotated(const VVec3& v, const VVec3& axis, float angle)
 {
     VMatrix r;
     VMatrix::RotationAxis(r, axis, angle);
-    return {r.m[0][0] * v.x + r.m[0][1] * v.y + r.m[0][2] * v.z, r.m[1][0] * v.x + r.m[1][1] * v.y + r.m[1][2] * v.z,
+    return {r.m[0][0] * v.x + r.m[0][1] * v.y + r.m[0][2] * v.z,
+            r.m[1][0] * v.x + r.m[1][1] * v.y + r.m[1][2] * v.z,
             r.m[2][0] * v.x + r.m[2][1] * v.y + r.m[2][2] * v.z};
 }
 
@@ -234,5 +235,6 @@ VVec4 VCamera::GetViewRect() const
         return {0.0f, 0.0f, 0.0f, 0.0f};
     }
     const float size = fovOrSize;
-    return {eye.y - size * 0.5f, eye.y + size * 0.5f, eye.x - size * aspect * 0.5f, eye.x + size * aspect * 0.5f};
+    return {eye.y - size * 0.5f, eye.y + size * 0.5f, eye.x - size * aspect * 0.5f,
+            eye.x + size * aspect * 0.5f};
 }

@@ -213,7 +213,9 @@ void VFont::Renew()
     CreateBuffers();
 }
 
-void VFont::Tick(float, uint8_t) {}
+void VFont::Tick(float, uint8_t)
+{
+}
 
 void VFont::PostTick(float, uint8_t)
 {
@@ -279,10 +281,10 @@ void VFont::QueueText(const VTextQueueParams& params, bool gradient, const char*
     entries.Add(entry);
 }
 
-void VFont::QueueTextShadowed(const char* text, int32_t byteCount, float x, float y, float scaleX, float scaleY,
-                              uint32_t colour, uint32_t bottomColour, bool gradient, float boxWidth,
-                              float boxHeight, float letterSpacing, float lineSpacing, float shadowX,
-                              float shadowY)
+void VFont::QueueTextShadowed(const char* text, int32_t byteCount, float x, float y, float scaleX,
+                              float scaleY, uint32_t colour, uint32_t bottomColour, bool gradient,
+                              float boxWidth, float boxHeight, float letterSpacing, float lineSpacing,
+                              float shadowX, float shadowY)
 {
     VTextQueueParams params;
     params.x = x + shadowX;
@@ -401,8 +403,8 @@ int32_t VFont::MeasureText(const char* text, int32_t byteCount, int32_t maxChara
                            float letterSpacing, float lineSpacing)
 {
     // Without insertBreaks nothing is written.
-    return MeasureText(const_cast<char*>(text), byteCount, maxCharacters, width, height, scaleX, scaleY, boxWidth,
-                       boxHeight, letterSpacing, lineSpacing, false);
+    return MeasureText(const_cast<char*>(text), byteCount, maxCharacters, width, height, scaleX, scaleY,
+                       boxWidth, boxHeight, letterSpacing, lineSpacing, false);
 }
 
 int32_t VFont::MeasureText(char* text, int32_t byteCount, int32_t maxCharacters, float& width, float& height,
@@ -459,22 +461,22 @@ int32_t VFont::MeasureText(char* text, int32_t byteCount, int32_t maxCharacters,
         }
         switch (step.kind)
         {
-        case StepKind::Glyph:
-            if (const VGlyph* glyph = FindGlyph(step.code))
-            {
-                lineWidth += GlyphAdvance(*glyph, scaleX, letterSpacing);
-            }
-            break;
-        case StepKind::Image:
-            lineWidth += ImageAdvance(FindImage(text + pos), scaleX, letterSpacing);
-            break;
-        case StepKind::LineBreak:
-            width = std::max(width, lineWidth);
-            height += advanceLine;
-            lineWidth = 0.0f;
-            break;
-        default:
-            break;
+            case StepKind::Glyph:
+                if (const VGlyph* glyph = FindGlyph(step.code))
+                {
+                    lineWidth += GlyphAdvance(*glyph, scaleX, letterSpacing);
+                }
+                break;
+            case StepKind::Image:
+                lineWidth += ImageAdvance(FindImage(text + pos), scaleX, letterSpacing);
+                break;
+            case StepKind::LineBreak:
+                width = std::max(width, lineWidth);
+                height += advanceLine;
+                lineWidth = 0.0f;
+                break;
+            default:
+                break;
         }
         pos += step.bytes;
         ++characters;
@@ -483,8 +485,8 @@ int32_t VFont::MeasureText(char* text, int32_t byteCount, int32_t maxCharacters,
     return pos;
 }
 
-int32_t VFont::LayOutEntry(const VTextEntry& entry, int32_t pos, float& penX, float& penY, uint8_t* streams[4],
-                           int32_t& written, bool utf8)
+int32_t VFont::LayOutEntry(const VTextEntry& entry, int32_t pos, float& penX, float& penY,
+                           uint8_t* streams[4], int32_t& written, bool utf8)
 {
     const auto line = static_cast<float>(lineHeight);
     const float lineStep = line * entry.scaleY;
@@ -499,7 +501,8 @@ int32_t VFont::LayOutEntry(const VTextEntry& entry, int32_t pos, float& penX, fl
         }
         if (wrapping)
         {
-            const float word = MeasureWord(entry.text, pos, entry.length, entry.scaleX, entry.letterSpacing, utf8);
+            const float word =
+                MeasureWord(entry.text, pos, entry.length, entry.scaleX, entry.letterSpacing, utf8);
             if (-(entry.boxHeight + entry.y) > penY - lineStep)
             {
                 return -1;
@@ -571,7 +574,8 @@ int32_t VFont::LayOutEntry(const VTextEntry& entry, int32_t pos, float& penX, fl
                 }
                 float at = penX;
                 image.sheet->QueueRect(image.cell, line, at, penY, entry.scaleX, entry.scaleY, top, bottom,
-                                       entry.boxWidth, entry.boxHeight, entry.letterSpacing, entry.lineSpacing);
+                                       entry.boxWidth, entry.boxHeight, entry.letterSpacing,
+                                       entry.lineSpacing);
                 penX += ImageAdvance(image, entry.scaleX, entry.letterSpacing);
             }
         }
@@ -603,8 +607,8 @@ void VFont::BuildGlyphQuads(VRenderer* renderer, VRenderableInterface*)
         bool all = set != nullptr && set->streamCount >= 4;
         for (int32_t i = 0; all && i < 4; ++i)
         {
-            locked[i] = set->streams[i] != nullptr &&
-                        set->streams[i]->Lock(0, 0, streams[i], set->hasDynamicStreams);
+            locked[i] =
+                set->streams[i] != nullptr && set->streams[i]->Lock(0, 0, streams[i], set->hasDynamicStreams);
             all = locked[i];
         }
         int32_t written = 0;
@@ -643,7 +647,8 @@ void VFont::BuildGlyphQuads(VRenderer* renderer, VRenderableInterface*)
             {
                 renderer->SetIndexBuffer(indexBuffer);
             }
-            if (renderer->GetCurrentVertexBufferSet() == set && renderer->GetCurrentIndexBuffer() == indexBuffer)
+            if (renderer->GetCurrentVertexBufferSet() == set &&
+                renderer->GetCurrentIndexBuffer() == indexBuffer)
             {
                 device->DrawIndexedPrimitive(platform::PrimitiveType::TriangleList, 0, 0, written, 0,
                                              written / 2);

@@ -80,9 +80,9 @@ public:
     int32_t MeasureText(char* text, int32_t byteCount, int32_t maxCharacters, float& width, float& height,
                         float scaleX, float scaleY, float boxWidth, float boxHeight, float letterSpacing,
                         float lineSpacing, bool insertBreaks);
-    int32_t MeasureText(const char* text, int32_t byteCount, int32_t maxCharacters, float& width, float& height,
-                        float scaleX = 1.0f, float scaleY = 1.0f, float boxWidth = 0.0f, float boxHeight = 0.0f,
-                        float letterSpacing = 0.0f, float lineSpacing = 1.0f);
+    int32_t MeasureText(const char* text, int32_t byteCount, int32_t maxCharacters, float& width,
+                        float& height, float scaleX = 1.0f, float scaleY = 1.0f, float boxWidth = 0.0f,
+                        float boxHeight = 0.0f, float letterSpacing = 0.0f, float lineSpacing = 1.0f);
 
     // The draw slot: every queued string into quads, drawn in batches.
     void Draw(VRenderer* renderer, VRenderableInterface* instance) override;

@@ -50,8 +50,8 @@ int32_t VTextDrawArgs::Measure(VFont* font, float& width, float& height)
     const int32_t bytes = ByteCount();
     if (!insertBreaks)
     {
-        return font->MeasureText(text.GetText(), bytes, bytes, width, height, scaleX, scaleY, boxWidth, boxHeight,
-                                 letterSpacing, lineSpacing);
+        return font->MeasureText(text.GetText(), bytes, bytes, width, height, scaleX, scaleY, boxWidth,
+                                 boxHeight, letterSpacing, lineSpacing);
     }
     // Breaks replace single bytes, so the text keeps its length.
     std::vector<char> copy(text.GetText(), text.GetText() + text.GetLength() + 1);

@@ -78,9 +78,9 @@ TEST(CameraTest, PitchStopsOneDegreeShortOfThePole)
         float pitch;
         float elevation;
     } rows[] = {
-        {20, 89},  // would carry the view over the pole
+        {20, 89},   // would carry the view over the pole
         {9.5f, 89}, // would end within a degree of it
-        {5, 85},   // applied as it is
+        {5, 85},    // applied as it is
         {-30, 50},
     };
     for (const auto& row : rows)

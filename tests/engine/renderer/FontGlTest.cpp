@@ -145,8 +145,9 @@ protected:
         ASSERT_NE(effect->GetEffectObject(), nullptr);
         ClearRenderPathHooks();
         AddRenderPathHook(&EngineRenderPathHook);
-        ASSERT_NE(VTextureMgr::GetInstance()->GetTextureFromFile(VEngineFont::kSheetFile, Id("FontGlTestSheet")),
-                  nullptr);
+        ASSERT_NE(
+            VTextureMgr::GetInstance()->GetTextureFromFile(VEngineFont::kSheetFile, Id("FontGlTestSheet")),
+            nullptr);
     }
 
     void TearDown() override

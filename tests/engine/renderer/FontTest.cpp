@@ -138,7 +138,10 @@ protected:
         font->QueueText(params, false, text.data(), static_cast<int32_t>(text.size()));
     }
 
-    std::vector<float> Positions() { return ReadStream<float>(font->vertexBufferSet, VFont::kPositionStream); }
+    std::vector<float> Positions()
+    {
+        return ReadStream<float>(font->vertexBufferSet, VFont::kPositionStream);
+    }
 
     std::unique_ptr<VFont> font;
 };
@@ -250,11 +253,13 @@ TEST_F(FontTest, KnownStringGivesItsExactGlyphQuads)
     for (int k = 0; k < 24; ++k)
         EXPECT_FLOAT_EQ(p[k], wantP[k]) << k;
     const float a0 = 'A' / 256.0f, a1 = ('A' + 1) / 256.0f, b0 = 'b' / 256.0f, b1 = ('b' + 1) / 256.0f;
-    const float wantUv[16] = {a0, 0.25f, a1, 0.25f, a0, 0.5f, a1, 0.5f, b0, 0.25f, b1, 0.25f, b0, 0.5f, b1, 0.5f};
+    const float wantUv[16] = {a0, 0.25f, a1, 0.25f, a0, 0.5f, a1, 0.5f,
+                              b0, 0.25f, b1, 0.25f, b0, 0.5f, b1, 0.5f};
     for (int k = 0; k < 16; ++k)
         EXPECT_FLOAT_EQ(uv[k], wantUv[k]) << k;
     // (line - width) / (2 line): 3/16 for A, 4/16 for b.
-    const float wantBox[16] = {0.1875f, 0, 0.8125f, 0, 0.1875f, 1, 0.8125f, 1, 0.25f, 0, 0.75f, 0, 0.25f, 1, 0.75f, 1};
+    const float wantBox[16] = {0.1875f, 0, 0.8125f, 0, 0.1875f, 1, 0.8125f, 1,
+                               0.25f,   0, 0.75f,   0, 0.25f,   1, 0.75f,   1};
     for (int k = 0; k < 16; ++k)
         EXPECT_FLOAT_EQ(box[k], wantBox[k]) << k;
     const uint32_t wantC[8] = {0xFF112233u, 0xFF112233u, 0xFF445566u, 0xFF445566u,
@@ -407,7 +412,8 @@ TEST_F(FontTest, InlineImagesThroughTheRegistry)
     // and advances nothing.
     font->glyphSetVariants.Clear();
     sets->SetAlias(Id("Other"), Id("Gen"));
-    std::string text = ImageCode("Other", "fontcell", true) + ImageCode("Other", "fontcell", false) + ImageCode("Gen", "zz", true);
+    std::string text = ImageCode("Other", "fontcell", true) + ImageCode("Other", "fontcell", false) +
+                       ImageCode("Gen", "zz", true);
     float w = 0, h = 0;
     font->MeasureText(text.data(), static_cast<int32_t>(text.size()), 100, w, h);
     EXPECT_FLOAT_EQ(w, 8);
@@ -444,11 +450,13 @@ TEST(Utf8CharTest, DecodingNeverStepsPastTheTextOrItsCount)
         {"\xF0\x9F\x98\x80", -1, 0xF600, 4}, // U+1F600 modulo 65536
         {"\x80", -1, 0x80, 1},               // a stray continuation is a character of its own
         {"\xFF", -1, 0xFF, 1},
-        {"\xC3", -1, kReplacementChar, 1},             // the terminator follows the lead
-        {"\xE2\x82", -1, kReplacementChar, 2},         // cut after one continuation
+        {"\xC3", -1, kReplacementChar, 1},     // the terminator follows the lead
+        {"\xE2\x82", -1, kReplacementChar, 2}, // cut after one continuation
         {"\xF0\x9F\x98", -1, kReplacementChar, 3},
-        {"\xE2" "A", -1, kReplacementChar, 1},         // not a continuation: left for the next character
-        {"\xE2\x82\xAC", 2, kReplacementChar, 2},      // the count ends the sequence
+        {"\xE2"
+         "A",
+         -1, kReplacementChar, 1},                // not a continuation: left for the next character
+        {"\xE2\x82\xAC", 2, kReplacementChar, 2}, // the count ends the sequence
         {"\xC3\xA9", 1, kReplacementChar, 1},
         {"A", 0, 0, 0},
     };
@@ -472,17 +480,23 @@ TEST_F(FontTest, BrokenSequencesAndCutOffImageCodesStayWithinTheirBytes)
     const struct
     {
         std::string bytes;
-        int32_t stop;  // where layout ends
-        float width;   // advances: letters 6, e-acute 6, the face 8, a replacement '?' 6
+        int32_t stop; // where layout ends
+        float width;  // advances: letters 6, e-acute 6, the face 8, a replacement '?' 6
     } rows[] = {
-        {"a\xC3\xA9" "a", 4, 18},
+        {"a\xC3\xA9"
+         "a",
+         4, 18},
         {"\xF0\x9F\x98\x80", 4, 8},
-        {"a\xC3", 2, 12},                // the lead is the last byte: one replacement
+        {"a\xC3", 2, 12}, // the lead is the last byte: one replacement
         {"a\xE2\x82", 3, 12},
-        {"\xE2\x82" "a", 3, 12},         // a replacement, then the letter
+        {"\xE2\x82"
+         "a",
+         3, 12},                               // a replacement, then the letter
         {std::string("\xE2\x82\0b", 4), 2, 6}, // the terminator is never stepped over
         // A 0x7F without its 12 bytes is skipped alone; the bytes after it are text.
-        {"a\x7F" "cde", 5, 24},
+        {"a\x7F"
+         "cde",
+         5, 24},
         {"\x7F", 1, 0},
         {"\x7F\x01\x01\x01\x01\x02\x02\x02\x02\x01\x03\x03", 12, 0},
         {"\x7F\x01\x01\x01\x01\x02\x02\x02\x02\x01\x03\x03\x03", 13, 0}, // whole: an image (none here)
