@@ -155,10 +155,11 @@ TEST(ContentTest, EverySheetCellTheEngineCutsHoldsADrawing)
         DdsImage image;
         std::string error;
         ASSERT_TRUE(ReadDds(bytes.data(), bytes.size(), image, error)) << name << ": " << error;
-        const std::vector<VGlyphCell>* cells = pixtool::FindLayout(layout);
+        const std::vector<VNamedSpriteRect>* cells = pixtool::FindLayout(layout);
         ASSERT_NE(cells, nullptr);
-        for (const VGlyphCell& cell : *cells)
+        for (const VNamedSpriteRect& named : *cells)
         {
+            const VSpriteRect& cell = named.rect;
             const auto w = static_cast<float>(image.width), h = static_cast<float>(image.height);
             int ink = 0;
             for (int32_t y = static_cast<int32_t>(cell.v * h);
@@ -166,7 +167,7 @@ TEST(ContentTest, EverySheetCellTheEngineCutsHoldsADrawing)
                 for (int32_t x = static_cast<int32_t>(cell.u * w);
                      x < static_cast<int32_t>((cell.u + cell.du) * w); ++x)
                     ink += image.levelData[0][4 * (y * image.width + x) + 3] != 0 ? 1 : 0;
-            EXPECT_GT(ink, 0) << name << " " << cell.name;
+            EXPECT_GT(ink, 0) << name << " " << named.name;
         }
     }
 }

@@ -2,10 +2,12 @@
 #include "pix/PixTool.h"
 
 #include "foundation/VMersenneTwister.h"
-#include "input/VXboxGlyphAtlas.h"
 #include "pal/PalTool.h"
 #include "platform/Files.h"
+#include "renderer/VGlyphAtlas.h"
 #include "renderer/VImage.h"
+#include "renderer/VUiGlyphSheet.h"
+#include "renderer/VXboxGlyphAtlas.h"
 
 #include <filesystem>
 #include <iterator>
@@ -61,12 +63,6 @@ void Put32(std::vector<uint8_t>& out, uint32_t v)
     Put16(out, v >> 16);
 }
 
-// A cell of the two tables the engine does not cut yet, in sixteenths of the picture.
-VGlyphCell Sixteenths(const char* name, int u, int v, int du, int dv)
-{
-    return {name, u / 16.0f, v / 16.0f, du / 16.0f, dv / 16.0f, du / 4.0f, dv / 4.0f, 0.0f, 0.0f};
-}
-
 struct Area
 {
     int32_t x = 0, y = 0, w = 0, h = 0;
@@ -89,29 +85,14 @@ bool EndsWith(const std::string& s, const std::string& tail)
 
 } // namespace
 
-const std::vector<VGlyphCell>* FindLayout(const std::string& name)
+const std::vector<VNamedSpriteRect>* FindLayout(const std::string& name)
 {
-    static const std::vector<VGlyphCell> ui = {Sixteenths("s_l", 0, 0, 4, 4), Sixteenths("s_m", 4, 0, 4, 4),
-                                               Sixteenths("s_r", 8, 0, 4, 4), Sixteenths("s_b", 13, 0, 2, 4),
-                                               Sixteenths("c_0", 0, 4, 4, 4), Sixteenths("c_1", 4, 4, 4, 4)};
-    // The pad table is the engine's own; the touch-pad atlas has its face, pad, stick and shoulder
-    // cells in the same places.
-    static const std::vector<VGlyphCell> pad = []
-    {
-        const VXboxGlyphAtlas atlas;
-        return std::vector<VGlyphCell>(atlas.GetCells(), atlas.GetCells() + VXboxGlyphAtlas::kCellCount);
-    }();
-    static const std::vector<VGlyphCell> touchpad = []
-    {
-        std::vector<VGlyphCell> cells;
-        for (const VGlyphCell& c : pad)
-            if (std::string(c.name) != "back" && std::string(c.name) != "start")
-                cells.push_back(c);
-        for (const VGlyphCell& c : {Sixteenths("touchpad", 0, 12, 8, 2), Sixteenths("home", 8, 12, 4, 2),
-                                    Sixteenths("back", 0, 14, 8, 2), Sixteenths("start", 8, 14, 8, 2)})
-            cells.push_back(c);
-        return cells;
-    }();
+    static const std::vector<VNamedSpriteRect> ui(VUiGlyphSheet::GetCells(),
+                                                  VUiGlyphSheet::GetCells() + VUiGlyphSheet::kCellCount);
+    static const std::vector<VNamedSpriteRect> pad(VXboxGlyphAtlas::GetCells(),
+                                                   VXboxGlyphAtlas::GetCells() + VXboxGlyphAtlas::kCellCount);
+    static const std::vector<VNamedSpriteRect> touchpad(VGlyphAtlas::GetCells(),
+                                                        VGlyphAtlas::GetCells() + VGlyphAtlas::kCellCount);
     if (name == "ui")
         return &ui;
     if (name == "pad")
@@ -137,7 +118,7 @@ bool ParsePicture(const std::string& text, const std::string& fileName, Picture&
     std::map<std::string, Area> cells;
     std::map<std::string, std::vector<std::vector<Colour>>> shapes;
     std::string layoutName;
-    const std::vector<VGlyphCell>* layout = nullptr;
+    const std::vector<VNamedSpriteRect>* layout = nullptr;
     auto set = [&](int32_t x, int32_t y, const Colour& c)
     {
         const size_t at = static_cast<size_t>(area.y + y) * static_cast<size_t>(out.width) +
@@ -398,9 +379,10 @@ bool ParsePicture(const std::string& text, const std::string& fileName, Picture&
             layout = FindLayout(w[1]);
             if (layout == nullptr)
                 return fail("the layouts are \"ui\", \"pad\" and \"touchpad\"");
-            for (const VGlyphCell& c : *layout)
-                for (float f : {c.u * static_cast<float>(out.width), c.v * static_cast<float>(out.height),
-                                c.du * static_cast<float>(out.width), c.dv * static_cast<float>(out.height)})
+            for (const VNamedSpriteRect& c : *layout)
+                for (float f :
+                     {c.rect.u * static_cast<float>(out.width), c.rect.v * static_cast<float>(out.height),
+                      c.rect.du * static_cast<float>(out.width), c.rect.dv * static_cast<float>(out.height)})
                     if (f != static_cast<float>(static_cast<int32_t>(f)))
                         return fail("a picture of " + std::to_string(out.width) + " x " +
                                     std::to_string(out.height) + " does not divide into the " + w[1] +
@@ -418,16 +400,16 @@ bool ParsePicture(const std::string& text, const std::string& fileName, Picture&
                 return fail("expected \"cell <name> [<x> <y> <w> <h>]\"");
             if (layout != nullptr)
             {
-                const VGlyphCell* found = nullptr;
-                for (const VGlyphCell& c : *layout)
+                const VNamedSpriteRect* found = nullptr;
+                for (const VNamedSpriteRect& c : *layout)
                     if (w[1] == c.name)
                         found = &c;
                 if (found == nullptr)
                     return fail("the " + layoutName + " layout has no cell \"" + w[1] + "\"");
-                const Area fixed{static_cast<int32_t>(found->u * static_cast<float>(out.width)),
-                                 static_cast<int32_t>(found->v * static_cast<float>(out.height)),
-                                 static_cast<int32_t>(found->du * static_cast<float>(out.width)),
-                                 static_cast<int32_t>(found->dv * static_cast<float>(out.height))};
+                const Area fixed{static_cast<int32_t>(found->rect.u * static_cast<float>(out.width)),
+                                 static_cast<int32_t>(found->rect.v * static_cast<float>(out.height)),
+                                 static_cast<int32_t>(found->rect.du * static_cast<float>(out.width)),
+                                 static_cast<int32_t>(found->rect.dv * static_cast<float>(out.height))};
                 if (given &&
                     (cell.x != fixed.x || cell.y != fixed.y || cell.w != fixed.w || cell.h != fixed.h))
                     return fail("the engine cuts \"" + w[1] + "\" at " + std::to_string(fixed.x) + " " +
@@ -574,7 +556,7 @@ bool ParsePicture(const std::string& text, const std::string& fileName, Picture&
     if (inRows || !shapeName.empty())
         return fail("the rows have no \"end\"");
     if (layout != nullptr)
-        for (const VGlyphCell& c : *layout)
+        for (const VNamedSpriteRect& c : *layout)
             if (cells.count(c.name) == 0)
                 return fail("the " + layoutName + " layout's cell \"" + c.name + "\" is not drawn");
     if (out.width == 0)

@@ -31,7 +31,7 @@
 // area, with coordinates from its corner.
 #pragma once
 
-#include "input/VXboxGlyphAtlas.h"
+#include "renderer/VSpriteRect.h"
 
 #include <cstdint>
 #include <string>
@@ -54,8 +54,8 @@ struct Picture
 };
 
 // The cell table of a layout ("ui", "pad", "touchpad") in fractions of the
-// picture, or null.
-const std::vector<VGlyphCell>* FindLayout(const std::string& name);
+// picture, or null: the engine's own sheet tables, so art and engine cut alike.
+const std::vector<VNamedSpriteRect>* FindLayout(const std::string& name);
 
 // Reads a source; false with "file:line: reason" in error.
 bool ParsePicture(const std::string& text, const std::string& fileName, Picture& out, std::string& error);

@@ -14,7 +14,6 @@
 
 using namespace collisionmath;
 
-VVec3 gWorldUp(0.0f, 0.0f, 1.0f);
 float gRedirectPlaneWeight = 0.0f;
 float gRedirectUpWeight = 0.0f;
 

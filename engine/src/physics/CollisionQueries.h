@@ -10,6 +10,7 @@
 
 #include "foundation/VArray.h"
 #include "foundation/VVec3.h"
+#include "foundation/WorldUp.h"
 #include "physics/VCollisionShape.h"
 
 #include <cstdint>
@@ -21,9 +22,7 @@ class VCollisionWorld;
 constexpr uint32_t TraceStopAtContact = 1; // drop the rest of the move at the first blocking contact
 constexpr uint32_t TraceSolidOnly = 4;     // component primitives count only when they block
 
-// The world's up direction: (0, 0, 1) until the side-view player makes it
-// (0, -1, 0). Slides split motion along and across it.
-extern VVec3 gWorldUp;
+// Slides split motion along and across the world's up direction (gWorldUp).
 // The starting weights of the slide blend; 0 and never changed by the engine.
 extern float gRedirectPlaneWeight;
 extern float gRedirectUpWeight;

@@ -1,6 +1,8 @@
 // The touchpad pad sheet's cells.
 #include "renderer/VGlyphAtlas.h"
 
+#include <array>
+
 namespace
 {
 struct Cell
@@ -21,18 +23,34 @@ const Cell kCells[VGlyphAtlas::kCellCount] = {
 };
 } // namespace
 
+const VNamedSpriteRect* VGlyphAtlas::GetCells()
+{
+    static const std::array<VNamedSpriteRect, kCellCount> cells = []
+    {
+        std::array<VNamedSpriteRect, kCellCount> out{};
+        for (int32_t i = 0; i < kCellCount; ++i)
+        {
+            const Cell& cell = kCells[i];
+            VSpriteRect& rect = out[static_cast<size_t>(i)].rect;
+            out[static_cast<size_t>(i)].name = cell.name;
+            rect.u = 0.25f * static_cast<float>(cell.column);
+            rect.v = 0.125f * static_cast<float>(cell.row);
+            rect.du = 0.25f * static_cast<float>(cell.columns);
+            rect.dv = 0.125f;
+            rect.width = static_cast<float>(cell.columns);
+            rect.height = 1.0f;
+        }
+        return out;
+    }();
+    return cells.data();
+}
+
 VGlyphAtlas::VGlyphAtlas()
 {
-    for (const Cell& cell : kCells)
+    const VNamedSpriteRect* cells = GetCells();
+    for (int32_t i = 0; i < kCellCount; ++i)
     {
-        VSpriteRect rect;
-        rect.u = 0.25f * static_cast<float>(cell.column);
-        rect.v = 0.125f * static_cast<float>(cell.row);
-        rect.du = 0.25f * static_cast<float>(cell.columns);
-        rect.dv = 0.125f;
-        rect.width = static_cast<float>(cell.columns);
-        rect.height = 1.0f;
-        AddRect(rect, HashedString::FromText(cell.name));
+        AddRect(cells[i].rect, HashedString::FromText(cells[i].name));
     }
 }
 

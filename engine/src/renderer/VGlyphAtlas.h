@@ -14,4 +14,7 @@ public:
 
     VGlyphAtlas();
     ~VGlyphAtlas() override;
+
+    // The sheet's table in order (the art tools cut the picture by it too).
+    static const VNamedSpriteRect* GetCells();
 };

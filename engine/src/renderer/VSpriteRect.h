@@ -17,3 +17,10 @@ struct VSpriteRect
 };
 
 static_assert(sizeof(VSpriteRect) == 32, "a cell is eight floats");
+
+// A cell with its name, as the glyph sheets' fixed tables hold them.
+struct VNamedSpriteRect
+{
+    const char* name = nullptr;
+    VSpriteRect rect;
+};

@@ -3,13 +3,7 @@
 
 namespace
 {
-struct Cell
-{
-    const char* name;
-    VSpriteRect rect;
-};
-
-const Cell kCells[] = {
+const VNamedSpriteRect kCells[VUiGlyphSheet::kCellCount] = {
     {"s_l", {0.0f, 0.0f, 0.25f, 0.25f, 1.0f, 1.0f, 0.0f, 0.0f}},
     {"s_m", {0.25f, 0.0f, 0.25f, 0.25f, 1.0f, 1.0f, 0.0f, 0.0f}},
     {"s_r", {0.5f, 0.0f, 0.25f, 0.25f, 1.0f, 1.0f, 0.0f, 0.0f}},
@@ -20,9 +14,14 @@ const Cell kCells[] = {
 };
 } // namespace
 
+const VNamedSpriteRect* VUiGlyphSheet::GetCells()
+{
+    return kCells;
+}
+
 VUiGlyphSheet::VUiGlyphSheet()
 {
-    for (const Cell& cell : kCells)
+    for (const VNamedSpriteRect& cell : kCells)
     {
         AddRect(cell.rect, HashedString::FromText(cell.name));
     }

@@ -9,6 +9,11 @@ class VUiGlyphSheet : public VSpriteBatch
 {
     VOST_RTTI(VUiGlyphSheet, VSpriteBatch)
 public:
+    static constexpr int32_t kCellCount = 6;
+
     VUiGlyphSheet();
     ~VUiGlyphSheet() override;
+
+    // The sheet's table in order (the art tools cut the picture by it too).
+    static const VNamedSpriteRect* GetCells();
 };

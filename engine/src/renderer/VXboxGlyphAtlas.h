@@ -13,4 +13,7 @@ public:
 
     VXboxGlyphAtlas();
     ~VXboxGlyphAtlas() override;
+
+    // The sheet's table in order (the art tools cut the picture by it too).
+    static const VNamedSpriteRect* GetCells();
 };

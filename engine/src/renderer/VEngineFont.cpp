@@ -1,0 +1,9 @@
+// The engine's font.
+#include "renderer/VEngineFont.h"
+
+VEngineFont::VEngineFont()
+{
+    Load(kGlyphFile);
+}
+
+VEngineFont::~VEngineFont() = default;

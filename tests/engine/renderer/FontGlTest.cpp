@@ -1,0 +1,280 @@
+// Text drawn on the OpenGL device (Mesa's software renderer on SDL's
+// offscreen driver) through the frame walk, in the engine font as the build
+// packs it into Engine.vpk: the picture is compared with the glyphs cut
+// straight from the font's sheet at the places the glyph file gives.
+// VOST_RENDER_DUMP=<folder> writes the read-back picture as text.bmp.
+#include "foundation/EZNode.h"
+#include "foundation/VCoreApp.h"
+#include "foundation/VLog.h"
+#include "foundation/VStreamMgr.h"
+#include "foundation/VTickMgr.h"
+#include "platform/Backend.h"
+#include "platform/GraphicsDevice.h"
+#include "platform/Window.h"
+#include "renderer/DdsReader.h"
+#include "renderer/GlyphFile.h"
+#include "renderer/RenderPath.h"
+#include "renderer/VEffect.h"
+#include "renderer/VEffectParam.h"
+#include "renderer/VEngineFont.h"
+#include "renderer/VImage.h"
+#include "renderer/VMaterialInterface.h"
+#include "renderer/VRenderGroup.h"
+#include "renderer/VRenderer.h"
+#include "renderer/VTextureMgr.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#if defined(VOST_TEST_HAVE_SDL)
+
+namespace
+{
+constexpr int32_t kWidth = 128;
+constexpr int32_t kHeight = 32;
+
+// Pixel positions as the font writes them (y up, half a pixel off) back to
+// clip space of a 128 x 32 target; the sheet's coverage times the colour.
+const char* const kEffect = R"(
+texture Sheet;
+technique Text
+{
+    pass P
+    {
+        CullMode = None;
+        ZEnable = false;
+        sampler S(Sheet) { MinFilter = Point; MagFilter = Point; }
+        vertex """
+in vec4 inPosition;
+in vec2 inTexCoord0;
+in vec4 inColor;
+out vec2 uv;
+out vec4 tint;
+void main()
+{
+    gl_Position = vec4((inPosition.x + 0.5) * (2.0 / 128.0) - 1.0, 1.0 + (inPosition.y - 0.5) * (2.0 / 32.0), 0.0, 1.0);
+    uv = inTexCoord0;
+    tint = inColor;
+}
+"""
+        fragment """
+in vec2 uv;
+in vec4 tint;
+out vec4 outColor;
+void main() { outColor = vec4(tint.rgb * texture(S, uv).a, 1.0); }
+"""
+    }
+}
+)";
+
+HashedString Id(const char* text)
+{
+    return HashedString::FromText(text);
+}
+
+class SheetMaterial : public VMaterialInterface
+{
+public:
+    explicit SheetMaterial(VEffectTechnique* binding) { defaultBinding = binding; }
+    bool Provide(VEffectParam* param, HashedString, VParamProvider*) override
+    {
+        if (param->name == Id("Sheet"))
+        {
+            param->SetTexture(Id("FontGlTestSheet"));
+            return true;
+        }
+        return false;
+    }
+};
+
+EZNode& Add(EZNode& parent, const char* word, std::initializer_list<std::pair<const char*, const char*>> keys)
+{
+    EZNode node;
+    node.SetName(Id(word));
+    for (const auto& [key, value] : keys)
+    {
+        node.SetText(Id(key), value);
+    }
+    return parent.AddChild(node);
+}
+
+std::vector<uint8_t> PackageFile(const char* name)
+{
+    char* bytes = nullptr;
+    int64_t size = -1;
+    std::vector<uint8_t> out;
+    if (VStreamMgr::GetInstance()->ReadFile(name, &bytes, &size, false))
+    {
+        out.assign(bytes, bytes + size);
+    }
+    delete[] bytes;
+    return out;
+}
+
+class FontGlTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        platform::SetBackendKind(platform::BackendKind::Real);
+        platform::WindowDesc desc;
+        desc.width = kWidth;
+        desc.height = kHeight;
+        window = platform::CreateWindow(desc);
+        if (window == nullptr)
+        {
+            GTEST_SKIP() << "no SDL window on this machine";
+        }
+        renderer = VRenderer::GetInstance();
+        int32_t w = kWidth, h = kHeight;
+        bool vsync = false;
+        VArray<HashedString> warnings;
+        if (!renderer->init(window.get(), w, h, vsync, warnings))
+        {
+            GTEST_SKIP() << "no OpenGL 3.3 core context";
+        }
+        VStreamMgr::GetInstance()->AddPackageSource((std::string(VOST_GAME_DIR) + "/Engine.vpk").c_str());
+        effect = std::make_unique<VEffect>(Id("FontGlTestEffect"), kEffect, std::strlen(kEffect), "t");
+        ASSERT_NE(effect->GetEffectObject(), nullptr);
+        ClearRenderPathHooks();
+        AddRenderPathHook(&EngineRenderPathHook);
+        ASSERT_NE(
+            VTextureMgr::GetInstance()->GetTextureFromFile(VEngineFont::kSheetFile, Id("FontGlTestSheet")),
+            nullptr);
+    }
+
+    void TearDown() override
+    {
+        font.reset();
+        if (VTextureMgr* textures = VTextureMgr::GetExisting())
+        {
+            textures->ReleaseTexture(Id("FontGlTestSheet"));
+        }
+        effect.reset();
+        VRenderer::DestroyInstance();
+        VStreamMgr::DestroyInstance();
+        VTickMgr::DestroyInstance();
+        // The renderer's log lines made a bare application object.
+        VCoreApp::DestroyInstance();
+        VLog::DestroyInstance();
+        window.reset();
+        platform::SetBackendKind(platform::BackendKind::Null);
+    }
+
+    std::unique_ptr<platform::Window> window;
+    VRenderer* renderer = nullptr;
+    std::unique_ptr<VEffect> effect;
+    std::unique_ptr<VEngineFont> font;
+};
+} // namespace
+
+TEST_F(FontGlTest, TheEngineFontDrawsItsGlyphsWhereTheGlyphFilePutsThem)
+{
+    EZNode root;
+    EZNode& back = Add(root, "settarget", {{"Name", "FontToBack"}});
+    Add(back, "clear", {{"Name", "FontClear"}, {"Color", "#000000"}});
+    EZNode& draw = Add(back, "draw", {{"Name", "FontDraw"}});
+    Add(draw, "group", {{"Name", "FontGroup"}});
+    LoadRenderPathFromNode(root);
+
+    font = std::make_unique<VEngineFont>();
+    ASSERT_EQ(font->GetLineHeight(), 8);
+    ASSERT_GT(font->GetGlyphCount(), 90);
+    SheetMaterial material(effect->FindTechnique(Id("Text")));
+    font->material = &material;
+    renderer->FindRenderGroup(Id("FontGroup"))->Add(font.get());
+
+    // Two lines: white at (3, 4), and yellow one line and a half lower.
+    const char* lines[2] = {"Lamp 8: Hello?", "a+b=c {x}"};
+    const float places[2][2] = {{3, 4}, {5, 16}};
+    const uint32_t colours[2] = {0xFFFFFFFFu, 0xFFFFFF00u};
+    for (int k = 0; k < 2; ++k)
+    {
+        VTextQueueParams params;
+        params.x = places[k][0];
+        params.y = places[k][1];
+        params.colour = colours[k];
+        font->QueueText(params, false, lines[k], static_cast<int32_t>(std::strlen(lines[k])));
+    }
+
+    ASSERT_TRUE(renderer->BeginScene());
+    renderer->RenderFrame();
+    renderer->EndScene();
+    std::vector<uint8_t> pixels;
+    platform::GraphicsDevice* device = renderer->GetDevice();
+    device->ReadPixels(device->GetBackBuffer(), pixels);
+    renderer->present();
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(kWidth * kHeight * 4));
+    if (const char* dump = std::getenv("VOST_RENDER_DUMP"); dump != nullptr)
+    {
+        VImage image;
+        image.Create(kWidth, kHeight, 3, 24);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+            {
+                const uint8_t* p = &pixels[(static_cast<size_t>(y) * kWidth + x) * 4];
+                image.SetPixel(x, y, 0xFF000000u | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0]);
+            }
+        image.SaveBMP((std::string(dump) + "/text.bmp").c_str());
+    }
+
+    // The picture expected: each glyph's cell of the sheet (coverage in
+    // alpha) copied to its pen place, in the line's colour.
+    const std::vector<uint8_t> uv = PackageFile("Font_Tahoma_8_256.uv");
+    const std::vector<uint8_t> dds = PackageFile("Font_Tahoma_8_256.dds");
+    GlyphFile file;
+    DdsImage sheet;
+    std::string error;
+    ASSERT_TRUE(ReadGlyphFile(uv.data(), uv.size(), file, error)) << error;
+    ASSERT_TRUE(ReadDds(dds.data(), dds.size(), sheet, error)) << error;
+    std::vector<uint32_t> want(static_cast<size_t>(kWidth * kHeight), 0xFF000000u);
+    for (int k = 0; k < 2; ++k)
+    {
+        float pen = places[k][0];
+        const auto top = static_cast<int32_t>(places[k][1]);
+        for (const char* c = lines[k]; *c != 0; ++c)
+        {
+            const auto* node = file.glyphs.Find(static_cast<uint16_t>(static_cast<uint8_t>(*c)));
+            ASSERT_NE(node, nullptr) << *c;
+            const VGlyph& g = node->value;
+            const auto left = static_cast<int32_t>(pen + g.leftBearing);
+            const auto u0 = static_cast<int32_t>(std::lround(g.uLeft * static_cast<float>(sheet.width)));
+            const auto v0 = static_cast<int32_t>(std::lround(g.vTop * static_cast<float>(sheet.height)));
+            for (int32_t y = 0; y < 8; ++y)
+                for (int32_t x = 0; x < static_cast<int32_t>(g.width); ++x)
+                {
+                    const uint8_t a = sheet.levelData[0][4 * ((v0 + y) * sheet.width + u0 + x) + 3];
+                    if (a != 0)
+                        want[static_cast<size_t>((top + y) * kWidth + left + x)] = colours[k];
+                }
+            pen = static_cast<float>(left) + g.width + g.rightBearing;
+        }
+    }
+    int ink = 0, wrong = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+        {
+            const uint8_t* p = &pixels[(static_cast<size_t>(y) * kWidth + x) * 4];
+            const uint32_t w = want[static_cast<size_t>(y * kWidth + x)];
+            const int dr = std::abs(int(p[2]) - int((w >> 16) & 0xFF));
+            const int dg = std::abs(int(p[1]) - int((w >> 8) & 0xFF));
+            const int db = std::abs(int(p[0]) - int(w & 0xFF));
+            ink += w != 0xFF000000u ? 1 : 0;
+            wrong += std::max(dr, std::max(dg, db)) > 24 ? 1 : 0;
+        }
+    EXPECT_GT(ink, 100);
+    // Within a small tolerance: a pixel or two of rasterisation at most.
+    EXPECT_LE(wrong, 2) << "of " << ink << " ink pixels";
+    // The frame consumed the queue.
+    EXPECT_EQ(font->GetEntries().count, 0u);
+    renderer->RemoveFromAllRenderGroups(font.get());
+}
+
+#endif
