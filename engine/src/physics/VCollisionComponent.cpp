@@ -16,6 +16,7 @@
 #include "physics/VCollisionOwner.h"
 #include "physics/VCollisionPoint.h"
 #include "physics/VCollisionWorld.h"
+#include "physics/VPhysicsComponent.h"
 #include "physics/VPusherComponent.h"
 #include "physics/VSpatialComponent.h"
 #include "physics/VSurfaceOverrideComponent.h"
@@ -561,6 +562,8 @@ void RegisterPhysicsComponents()
     RegisterComponentClass<VSurfaceOverrideComponent>();
     RegisterComponentClass<VSpatialComponent>();
     RegisterComponentClass<VPusherComponent>();
+    RegisterComponentClass<VPhysicsComponent>();
+    InstallPhysicsHooks();
     objectcast::SetShapeOwnerResolver(&ShapeOwner);
     VDeleteComponent::KillHookList& hooks = VDeleteComponent::GetKillHooks();
     if (!hooks.callbacks.Contains(&DisableCollisionOnKill))
