@@ -5,6 +5,7 @@
 #pragma once
 
 #include "SpatialTestSupport.h"
+#include "entities/EntityHookLists.h"
 #include "physics/PhysicsEntityHooks.h"
 #include "physics/VCollisionInstance.h"
 #include "physics/VPhysicsComponent.h"
@@ -121,6 +122,37 @@ inline EZNode RunnerPhysics()
                                                              {"FootSpeed", "60"}})});
 }
 
+// What the scripts of the tests ran: "physnote X" records X with its handles.
+struct Note
+{
+    std::string text;
+    Handle context;
+    Handle other;
+};
+inline std::vector<Note>& Notes()
+{
+    static std::vector<Note> notes;
+    return notes;
+}
+inline bool NoteCommand(const HashedString* word, const VArray<VString>& tokens, Handle context, Handle other)
+{
+    if (word == nullptr || *word != Id("physnote"))
+    {
+        return false;
+    }
+    Notes().push_back({tokens.count > 1 ? tokens[1].GetText() : "", context, other});
+    return true;
+}
+inline void RegisterNoteCommand()
+{
+    static bool done = false;
+    if (!done)
+    {
+        CommandHandlerList::Register(&NoteCommand);
+        done = true;
+    }
+}
+
 class PhysicsFixture : public spatialtest::SpatialFixture
 {
 protected:
@@ -130,6 +162,8 @@ protected:
         GetSpatialEntityHooks() = SpatialEntityHooks();
         GetPhysicsEntityHooks() = PhysicsEntityHooks();
         InstallPhysicsHooks();
+        RegisterNoteCommand();
+        Notes().clear();
         clock = new ClockGame();
         VCoreApp::SetStored(clock);
         clock->ApplyFrameRates(0.0f, 60.0f, 0.0f, 0.0f);
