@@ -164,6 +164,8 @@ protected:
         InstallPhysicsHooks();
         RegisterNoteCommand();
         Notes().clear();
+        // An application a log line of an earlier test may have made.
+        VCoreApp::DestroyInstance();
         clock = new ClockGame();
         VCoreApp::SetStored(clock);
         clock->ApplyFrameRates(0.0f, 60.0f, 0.0f, 0.0f);
