@@ -101,7 +101,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         runner.GetOrAddComponent<VSpatialComponent>();
         runner.GetOrAddComponent<VCollisionComponent>()->Load(Box(1, 1, false), strings, false);
         VPhysicsComponent* physics = runner.GetOrAddComponent<VPhysicsComponent>();
-        physics->OnAttached();
         physics->Load(RunnerDefinition(), strings, false);
         physics->Load(root, strings, true);
         if (physics->MyConstants.JumpHeights.count > kMaxJumpHeights ||

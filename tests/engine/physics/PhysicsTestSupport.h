@@ -184,7 +184,6 @@ protected:
         const EZNode box = spatialtest::BoxDefinition(VVec3(1, 1, 1), false, response);
         Body b{spatialtest::MakeActor(at, &box)};
         b.physics = b.actor.entity->GetOrAddComponent<VPhysicsComponent>();
-        b.physics->OnAttached();
         if (physics != nullptr)
         {
             VArray<VString> strings;
