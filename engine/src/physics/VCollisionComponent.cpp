@@ -17,6 +17,7 @@
 #include "physics/VCollisionOwner.h"
 #include "physics/VCollisionPoint.h"
 #include "physics/VCollisionWorld.h"
+#include "physics/VPhysicsComponent.h"
 #include "physics/VPusherComponent.h"
 #include "physics/VSpatialComponent.h"
 #include "physics/VSurfaceOverrideComponent.h"
@@ -562,6 +563,8 @@ void RegisterPhysicsComponents()
     RegisterComponentClass<VSurfaceOverrideComponent>();
     RegisterComponentClass<VSpatialComponent>();
     RegisterComponentClass<VPusherComponent>();
+    RegisterComponentClass<VPhysicsComponent>();
+    InstallPhysicsHooks();
     objectcast::SetShapeOwnerResolver(&ShapeOwner);
     InstallScriptSpatialHooks();
     VDeleteComponent::KillHookList& hooks = VDeleteComponent::GetKillHooks();

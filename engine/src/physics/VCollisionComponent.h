@@ -93,7 +93,9 @@ private:
     void StorePrimitive(HashedString name, VCollisionInstance* primitive);
 };
 
-// Registers the collision, surface-override, spatial and pusher component
-// classes, the shape-owner resolver of the object casts, the script words'
-// spatial hooks and the kill hook that disables a killed entity's collision. Called at start-up; repeating it adds nothing.
+// Registers the collision, surface-override, spatial, pusher and physics
+// component classes, the physics component's hooks, the shape-owner resolver
+// of the object casts, the script words' spatial hooks and the kill hook that
+// disables a killed entity's collision. Called at start-up; repeating it adds
+// nothing.
 void RegisterPhysicsComponents();
