@@ -1,9 +1,13 @@
 // The component name table and the registered classes.
 #include "entities/ComponentRegistry.h"
 
+#include "entities/VCameraComponent.h"
 #include "entities/VDeleteComponent.h"
 #include "entities/VGUIDComponent.h"
+#include "entities/VLightComponent.h"
+#include "entities/VRenderableComponent.h"
 #include "entities/VRespawnComponent.h"
+#include "entities/VSPIComponent.h"
 #include "entities/VScriptComponent.h"
 #include "entities/VTagComponent.h"
 #include "foundation/VMap.h"
@@ -105,6 +109,11 @@ void InitComponentNameTable()
     RegisterComponentClass<VRespawnComponent>();
     RegisterComponentClass<VScriptComponent>();
     RegisterComponentClass<VTagComponent>();
+    RegisterComponentClass<VRenderableComponent>();
+    RegisterComponentClass<VCameraComponent>();
+    RegisterComponentClass<VLightComponent>();
+    RegisterComponentClass<VSPIComponent>();
+    VDeleteComponent::GetKillHooks().Add(&VRenderableComponent::HideOnKill);
 }
 
 void RegisterComponentClass(uint32_t classTypeId, ComponentGetOrAddFn fn)

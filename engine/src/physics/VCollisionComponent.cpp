@@ -19,6 +19,7 @@
 #include "physics/VPusherComponent.h"
 #include "physics/VSpatialComponent.h"
 #include "physics/VSurfaceOverrideComponent.h"
+#include "physics/WorldComponents.h"
 
 #include <cmath>
 #include <string>
@@ -561,6 +562,7 @@ void RegisterPhysicsComponents()
     RegisterComponentClass<VSurfaceOverrideComponent>();
     RegisterComponentClass<VSpatialComponent>();
     RegisterComponentClass<VPusherComponent>();
+    RegisterWorldComponents();
     objectcast::SetShapeOwnerResolver(&ShapeOwner);
     VDeleteComponent::KillHookList& hooks = VDeleteComponent::GetKillHooks();
     if (!hooks.callbacks.Contains(&DisableCollisionOnKill))
