@@ -5,11 +5,14 @@
 #include "entities/VEntity.h"
 #include "entities/VRenderableComponent.h"
 #include "foundation/TextUtils.h"
+#include "foundation/VLog.h"
 #include "foundation/VTickMgr.h"
 #include "physics/CollisionMath.h"
 #include "physics/VBasingComponent.h"
 #include "physics/VFacingComponent.h"
 #include "physics/VSpatialComponent.h"
+
+#include <cmath>
 
 namespace
 {
@@ -125,8 +128,16 @@ void VAttachmentComponent::Load(const EZNode& node, VArray<VString>& strings, bo
     }
     if (node.HasValue(relZ))
     {
-        HasRelZ = true;
-        RelZ = node.GetValue(relZ).ToFloat();
+        const float value = node.GetValue(relZ).ToFloat();
+        if (std::isfinite(value))
+        {
+            HasRelZ = true;
+            RelZ = value;
+        }
+        else
+        {
+            VLog::Log("Attachment: refused a RelZ that is not finite");
+        }
     }
 }
 

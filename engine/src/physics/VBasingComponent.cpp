@@ -6,11 +6,14 @@
 #include "entities/VDeleteComponent.h"
 #include "entities/VEntity.h"
 #include "foundation/TextUtils.h"
+#include "foundation/VLog.h"
 #include "physics/CollisionMath.h"
 #include "physics/CollisionQueries.h"
 #include "physics/VCollisionShape.h"
 #include "physics/VFacingComponent.h"
 #include "physics/VSpatialComponent.h"
+
+#include <cmath>
 
 namespace
 {
@@ -276,7 +279,15 @@ void VBasingComponent::Load(const EZNode& node, VArray<VString>& strings, bool f
     }
     if (node.HasValue(impart))
     {
-        Impart = node.GetValue(impart).ToFloat();
+        const float value = node.GetValue(impart).ToFloat();
+        if (std::isfinite(value))
+        {
+            Impart = value;
+        }
+        else
+        {
+            VLog::Log("Basing: refused an Impart that is not finite");
+        }
     }
 }
 
