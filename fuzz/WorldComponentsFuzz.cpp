@@ -3,9 +3,9 @@
 // definition and as saved state; then the entities base on each other,
 // attach, draw, save, die and go. Whatever the text, the attached entity's
 // place stays finite and its facing one of the five values.
+#include "entities/ObjectCast.h"
 #include "entities/VCameraComponent.h"
 #include "entities/VDeleteComponent.h"
-#include "entities/ObjectCast.h"
 #include "entities/VEntity.h"
 #include "entities/VRenderableComponent.h"
 #include "foundation/EZNode.h"
@@ -38,13 +38,11 @@ void LoadAll(VEntity& entity, const EZNode& root, VArray<VString>& strings)
 {
     entity.GetOrAddComponent<VSpatialComponent>();
     entity.GetOrAddComponent<VDeleteComponent>();
-    VSerialComponent* parts[] = {entity.GetOrAddComponent<VFacingComponent>(),
-                                 entity.GetOrAddComponent<VBasingComponent>(),
-                                 entity.GetOrAddComponent<VAttachmentComponent>(),
-                                 entity.GetOrAddComponent<VRenderableComponent>(),
-                                 entity.GetOrAddComponent<VCameraComponent>(),
-                                 entity.GetOrAddComponent<VShadowComponent>(),
-                                 entity.GetOrAddComponent<VMeleeComponent>()};
+    VSerialComponent* parts[] = {
+        entity.GetOrAddComponent<VFacingComponent>(),     entity.GetOrAddComponent<VBasingComponent>(),
+        entity.GetOrAddComponent<VAttachmentComponent>(), entity.GetOrAddComponent<VRenderableComponent>(),
+        entity.GetOrAddComponent<VCameraComponent>(),     entity.GetOrAddComponent<VShadowComponent>(),
+        entity.GetOrAddComponent<VMeleeComponent>()};
     for (VSerialComponent* part : parts)
     {
         part->Load(root, strings, false);

@@ -178,7 +178,8 @@ VMatrix VCameraComponent::BuildViewProjection() const
     {
         const float s = ReadShakeScale();
         VMatrix t;
-        VMatrix::Translation(t, VVec3(-shake.amplitude * shake.offset.x * s, shake.amplitude * shake.offset.y * s,
+        VMatrix::Translation(t, VVec3(-shake.amplitude * shake.offset.x * s,
+                                      shake.amplitude * shake.offset.y * s,
                                       -shake.amplitude * shake.offset.z * s));
         VMatrix::Multiply(result, camera.view, t);
         VMatrix::Multiply(result, result, camera.projection);

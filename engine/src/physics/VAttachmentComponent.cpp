@@ -24,7 +24,8 @@ HashedString Id(const char* text)
     return HashedString::FromText(text);
 }
 
-void Place(SpatialTransform& mine, const SpatialTransform& theirs, const VVec3& offset, bool hasRelZ, float relZ)
+void Place(SpatialTransform& mine, const SpatialTransform& theirs, const VVec3& offset, bool hasRelZ,
+           float relZ)
 {
     mine.position = collisionmath::Add(theirs.position, offset);
     if (hasRelZ)

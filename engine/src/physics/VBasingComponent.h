@@ -67,7 +67,8 @@ public:
     static VEntity* GetBase(VRTTIBase* object);
     // A contact between two basing entities: this one on the other, else the
     // other on this one with the normal turned round.
-    static void BaseOnContact(VBasingComponent* self, const VCollisionResult& contact, VBasingComponent* other);
+    static void BaseOnContact(VBasingComponent* self, const VCollisionResult& contact,
+                              VBasingComponent* other);
     // The child bases on the base when the roles allow it and the normal is
     // within about 37 degrees of up (dot > 0.8).
     static bool TryBase(VBasingComponent* child, VBasingComponent* base, const VVec3& normal);

@@ -84,7 +84,8 @@ VMatrix VShadowComponent::ComputeWorldMatrix()
     const uint32_t mask = 0xFFFFFFFFu;
     VCollisionWorld* world = VCollisionWorld::GetInstance();
     VVec3 position = from;
-    if (world != nullptr && !TraceWorld(from, to, Probe, world, contacts, &flags, &mask) && contacts.count > 0)
+    if (world != nullptr && !TraceWorld(from, to, Probe, world, contacts, &flags, &mask) &&
+        contacts.count > 0)
     {
         position = contacts[0].Position;
         rotation = GroundBasis(contacts[0].Normal);

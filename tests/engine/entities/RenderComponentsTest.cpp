@@ -223,7 +223,8 @@ TEST_F(RenderComponentsTest, LightsJoinTheManagerOnceAndLeaveIt)
 class NamedParam : public VEffectParam
 {
 public:
-    explicit NamedParam(const char* name) : VEffectParam(platform::kNoEffectHandle, Id(name), kMatrix, 1, nullptr)
+    explicit NamedParam(const char* name)
+        : VEffectParam(platform::kNoEffectHandle, Id(name), kMatrix, 1, nullptr)
     {
     }
 };

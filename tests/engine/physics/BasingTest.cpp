@@ -77,7 +77,8 @@ TEST_F(BasingTest, RoleTextsSetFlagsAndNeverClearThem)
     VEntity entity;
     VBasingComponent* b = AddLoaded<VBasingComponent>(&entity, Element("Basing", {{"Role", "parent"}}));
     VArray<VString> strings;
-    b->Load(Element("Basing", {{"Role", "child"}, {"HardAttach", "true"}, {"Impart", "0.5"}}), strings, false);
+    b->Load(Element("Basing", {{"Role", "child"}, {"HardAttach", "true"}, {"Impart", "0.5"}}), strings,
+            false);
     EXPECT_TRUE(b->CanBeParent);
     EXPECT_TRUE(b->CanBeChild);
     EXPECT_TRUE(b->HardAttach);
@@ -199,7 +200,8 @@ TEST_F(BasingTest, APlayerMayRideAPassiveEntityButNotTheOtherWayRound)
         int32_t base;
         bool based;
     };
-    const Case cases[] = {{1, 4, true}, {4, 1, false}, {2, 2, true}, {1, 2, false}, {0, 2, true}, {3, 0, true}};
+    const Case cases[] = {{1, 4, true},  {4, 1, false}, {2, 2, true},
+                          {1, 2, false}, {0, 2, true},  {3, 0, true}};
     for (const Case& c : cases)
     {
         Actor child = BasingActor(VVec3(), "child");
@@ -339,10 +341,12 @@ TEST_F(BasingTest, CarryingMovesTheCarriedAndCallsItsCallbacks)
     const EZNode soft = BoxDefinition(VVec3(1, 1, 1), false);
     Actor platform = BasingActor(VVec3(0, 0, 0), "parent", &soft);
     Actor rider = BasingActor(VVec3(0, -5, 0), "child", &soft);
-    Basing(rider)->CarryCallbacks.Add([](VEntity*, VEntity*, bool, bool, bool) {
-        ++calls;
-        return false;
-    });
+    Basing(rider)->CarryCallbacks.Add(
+        [](VEntity*, VEntity*, bool, bool, bool)
+        {
+            ++calls;
+            return false;
+        });
     Basing(rider)->BaseOn(platform.entity->GetHandle());
     platform.Velocity() = VVec3(60, 0, 0);
     IntegrateSpatial(platform.spatial, 1.0f / 60.0f);

@@ -54,8 +54,8 @@ TEST_F(FacingTest, MirrorRulesAndVectors)
 TEST_F(FacingTest, DefinitionKeysAndTheSavedFacing)
 {
     VEntity entity;
-    VFacingComponent* f =
-        AddLoaded<VFacingComponent>(&entity, Element("Facing", {{"Facing", "LEFT"}, {"SourceFacesLeft", "true"}}));
+    VFacingComponent* f = AddLoaded<VFacingComponent>(
+        &entity, Element("Facing", {{"Facing", "LEFT"}, {"SourceFacesLeft", "true"}}));
     EXPECT_EQ(f->Facing, VFacingComponent::kLeft);
     EXPECT_TRUE(f->SourceFacesLeft);
     VArray<VString> strings;
@@ -90,7 +90,8 @@ TEST_F(FacingTest, FaceTowardLooksAtTheTargetsSide)
         float targetX;
         int32_t facing;
     };
-    const Case cases[] = {{9, VFacingComponent::kRight}, {1, VFacingComponent::kLeft}, {5, VFacingComponent::kLeft}};
+    const Case cases[] = {
+        {9, VFacingComponent::kRight}, {1, VFacingComponent::kLeft}, {5, VFacingComponent::kLeft}};
     for (const Case& c : cases)
     {
         Actor target = spatialtest::MakeActor(VVec3(c.targetX, 3, 0));
@@ -161,7 +162,8 @@ TEST_F(AttachmentTest, TheItemTakesTheHoldersFacingAndSwitchesSidesWithIt)
 
 TEST_F(AttachmentTest, RelZKeepsTheDepthRelativeToTheBase)
 {
-    Build(Element("Attachment", {{"RelZ", "-2"}, {"Transmit", "true"}, {"OverrideOnly", "true"}}), VVec3(3, 0, 40));
+    Build(Element("Attachment", {{"RelZ", "-2"}, {"Transmit", "true"}, {"OverrideOnly", "true"}}),
+          VVec3(3, 0, 40));
     EXPECT_TRUE(attach->HasRelZ);
     EXPECT_TRUE(attach->Transmit);
     EXPECT_TRUE(attach->OverrideOnly);
@@ -200,7 +202,8 @@ TEST_F(AttachmentTest, TheSubpaletteStepIsHandedBothEntities)
 {
     static VEntity* seenSelf = nullptr;
     static VEntity* seenBase = nullptr;
-    VAttachmentComponent::GetSubpaletteHook() = [](VEntity* self, VEntity* base, const VAttachmentComponent&) {
+    VAttachmentComponent::GetSubpaletteHook() = [](VEntity* self, VEntity* base, const VAttachmentComponent&)
+    {
         seenSelf = self;
         seenBase = base;
     };

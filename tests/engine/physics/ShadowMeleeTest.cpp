@@ -68,8 +68,8 @@ public:
         BlocksCallbacks.Add(&collisiontest::AlwaysTrue);
         ReportsContactCallbacks.Add(&collisiontest::AlwaysTrue);
     }
-    bool GenerateShapes(const VArray<VCollisionResult>&, VArray<VCollisionShape>& shapes, VCollisionInterface*,
-                        VCollisionInterface*, const VBounds&) override
+    bool GenerateShapes(const VArray<VCollisionResult>&, VArray<VCollisionShape>& shapes,
+                        VCollisionInterface*, VCollisionInterface*, const VBounds&) override
     {
         const VVec3 w = WorldPosition();
         const VVec3 corners[3] = {VVec3(w.x - 100, w.y - 100, w.z), VVec3(w.x + 100, w.y - 100, w.z),
@@ -161,8 +161,8 @@ TEST_F(ShadowTest, OverASlopeTheShadowTurnsWithTheGround)
 
 TEST_F(ShadowTest, TheGroundBasisIsARotationWhoseZFollowsTheNormal)
 {
-    const VVec3 normals[] = {VVec3(0, 0, 1),       VVec3(0, -0.6f, 0.8f), VVec3(0.6f, 0, 0.8f),
-                             VVec3(1, 0, 0),       VVec3(-1, 0, 0),       VVec3(0, 1, 0)};
+    const VVec3 normals[] = {VVec3(0, 0, 1), VVec3(0, -0.6f, 0.8f), VVec3(0.6f, 0, 0.8f),
+                             VVec3(1, 0, 0), VVec3(-1, 0, 0),       VVec3(0, 1, 0)};
     for (const VVec3& n : normals)
     {
         SCOPED_TRACE(testing::Message() << n.x << " " << n.y << " " << n.z);
@@ -265,8 +265,8 @@ TEST_F(MeleeTest, TheSwingRunsFromMinusOneToOne)
         float duration;
         float phase;
     };
-    const Case cases[] = {{0, 0, -1},   {1, 0, 1},       {-1, 2, -1},
-                          {2, 1, 1},    {0.5f, 1, 2.0f * std::pow(0.5f, 0.75f) - 1.0f}};
+    const Case cases[] = {
+        {0, 0, -1}, {1, 0, 1}, {-1, 2, -1}, {2, 1, 1}, {0.5f, 1, 2.0f * std::pow(0.5f, 0.75f) - 1.0f}};
     for (const Case& c : cases)
     {
         VMeleeComponent melee;

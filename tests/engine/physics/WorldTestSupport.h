@@ -88,7 +88,8 @@ T* AddLoaded(VEntity* entity, const EZNode& node)
 inline spatialtest::Actor BasingActor(VVec3 at, const char* role, const EZNode* collision = nullptr)
 {
     spatialtest::Actor a = spatialtest::MakeActor(at, collision);
-    AddLoaded<VBasingComponent>(a.entity.get(), Element("Basing", {{"Role", role}}, {"OnBased", "OnUnbased"}));
+    AddLoaded<VBasingComponent>(a.entity.get(),
+                                Element("Basing", {{"Role", role}}, {"OnBased", "OnUnbased"}));
     return a;
 }
 
