@@ -315,6 +315,31 @@ TEST_F(BasingTest, EveryNewBaseTakesTheEntityOutOfItsOldBasesList)
     EXPECT_EQ(Basing(picker)->Carried.count, 1u);
 }
 
+TEST_F(BasingTest, AnEntityBasedAgainByAnUnbasedHandlerKeepsItsNewBase)
+{
+    Actor old = spatialtest::MakeActor(VVec3());
+    EZNode element = Element("Basing", {{"Role", "parent"}});
+    EZNode binding;
+    binding.SetName(Id("Event"));
+    binding.SetText(Id("Name"), "OnUnbased");
+    EZNode action;
+    action.SetName(Id("Action"));
+    action.SetText(Id("Text"), "worldrebase");
+    binding.AddChild(action);
+    element.AddChild(binding);
+    AddLoaded<VBasingComponent>(old.entity.get(), element);
+    Actor next = BasingActor(VVec3(), "parent");
+    Actor item = BasingActor(VVec3(), "child");
+    RebaseTarget() = next.entity->GetHandle();
+
+    Basing(item)->BaseOn(old.entity->GetHandle());
+    Basing(item)->UnbaseSelf(false);
+    RebaseTarget() = Handle();
+    EXPECT_EQ(Basing(item)->Base, next.entity.get());
+    ASSERT_EQ(Basing(next)->Carried.count, 1u);
+    EXPECT_EQ(Basing(old)->Carried.count, 0u);
+}
+
 TEST_F(BasingTest, TheHooksAnswerForTheRealComponent)
 {
     Actor base = BasingActor(VVec3(), "parent");

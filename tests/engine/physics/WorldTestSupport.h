@@ -5,6 +5,7 @@
 
 #include "SpatialTestSupport.h"
 #include "entities/EntityHookLists.h"
+#include "entities/ObjectCast.h"
 #include "entities/ScriptCommands.h"
 #include "physics/VBasingComponent.h"
 #include "physics/WorldComponents.h"
@@ -29,8 +30,23 @@ inline std::vector<EventNote>& EventNotes()
     return notes;
 }
 
+// Where "worldrebase" bases the event's other entity.
+inline Handle& RebaseTarget()
+{
+    static Handle target;
+    return target;
+}
+
 inline bool NoteCommand(const HashedString* word, const VArray<VString>& tokens, Handle, Handle other)
 {
+    if (word != nullptr && *word == Id("worldrebase"))
+    {
+        if (VBasingComponent* basing = ObjectCast<VBasingComponent>(other))
+        {
+            basing->BaseOn(RebaseTarget());
+        }
+        return true;
+    }
     if (word == nullptr || *word != Id("worldnote"))
     {
         return false;
