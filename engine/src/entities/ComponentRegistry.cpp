@@ -4,17 +4,21 @@
 #include "entities/VAIControllerComponent.h"
 #include "entities/VAchievementsComponent.h"
 #include "entities/VAllegianceComponent.h"
+#include "entities/VCameraComponent.h"
 #include "entities/VDataComponent.h"
 #include "entities/VDeleteComponent.h"
 #include "entities/VGUIDComponent.h"
 #include "entities/VGodModeComponent.h"
 #include "entities/VLifetimeComponent.h"
+#include "entities/VLightComponent.h"
 #include "entities/VLocProxyComponent.h"
 #include "entities/VManaComponent.h"
 #include "entities/VNameComponent.h"
 #include "entities/VPlayerControllerComponent.h"
 #include "entities/VRNGComponent.h"
+#include "entities/VRenderableComponent.h"
 #include "entities/VRespawnComponent.h"
+#include "entities/VSPIComponent.h"
 #include "entities/VScriptComponent.h"
 #include "entities/VShieldComponent.h"
 #include "entities/VTagComponent.h"
@@ -133,6 +137,15 @@ void InitComponentNameTable()
     RegisterComponentClass<VShieldComponent>();
     RegisterComponentClass<VTimerComponent>();
     RegisterComponentClass<VWalkComponent>();
+    RegisterComponentClass<VRenderableComponent>();
+    RegisterComponentClass<VCameraComponent>();
+    RegisterComponentClass<VLightComponent>();
+    RegisterComponentClass<VSPIComponent>();
+    VDeleteComponent::KillHookList& killHooks = VDeleteComponent::GetKillHooks();
+    if (!killHooks.callbacks.Contains(&VRenderableComponent::HideOnKill))
+    {
+        killHooks.Add(&VRenderableComponent::HideOnKill);
+    }
 }
 
 void RegisterComponentClass(uint32_t classTypeId, ComponentGetOrAddFn fn)

@@ -21,6 +21,7 @@
 #include "physics/VPusherComponent.h"
 #include "physics/VSpatialComponent.h"
 #include "physics/VSurfaceOverrideComponent.h"
+#include "physics/WorldComponents.h"
 
 #include <cmath>
 #include <string>
@@ -565,6 +566,7 @@ void RegisterPhysicsComponents()
     RegisterComponentClass<VPusherComponent>();
     RegisterComponentClass<VPhysicsComponent>();
     InstallPhysicsHooks();
+    RegisterWorldComponents();
     objectcast::SetShapeOwnerResolver(&ShapeOwner);
     InstallScriptSpatialHooks();
     VDeleteComponent::KillHookList& hooks = VDeleteComponent::GetKillHooks();

@@ -55,6 +55,7 @@ class VMaterialInterface;
 class VMenu;
 class VParamProvider;
 class VRenderableInterface;
+class VRTTIBase;
 class VSequence;
 class VWindow;
 struct VColor;
@@ -514,6 +515,14 @@ public:
     bool OpenUrl(const VString& url);
 
     const VFrameTiming& GetTiming() const { return mTiming; }
+    // Objects the game registers by name ("Light Manager" and the like), not
+    // owned; a miss gives null.
+    VMap<HashedString, VRTTIBase*>& GetNamedObjects() { return mNamedObjects; }
+    VRTTIBase* FindNamedObject(HashedString name) const
+    {
+        const auto* found = mNamedObjects.Find(name);
+        return found != nullptr ? found->value : nullptr;
+    }
     int32_t GetPauseCount() const { return mPauseCount; }
     bool IsStartupThrottleReached() const { return mStartupThrottleReached; }
     void SetForceLogging(bool force) { mForceLogging = force; }
@@ -682,6 +691,7 @@ private:
     std::unique_ptr<VConsole> mConsole;
 
     VCamera* mCamera = nullptr;
+    VMap<HashedString, VRTTIBase*> mNamedObjects;
     int32_t mPauseCount = 0;
     bool mStartupThrottleReached = false;
     bool mPauseKeySuppressed = false;

@@ -61,12 +61,14 @@ TEST_F(DeleteRespawnTest, KillsFollowDeletableAndPermanent)
 TEST_F(DeleteRespawnTest, KillHooksSeeTheKilledEntity)
 {
     static VEntity* seen = nullptr;
+    const VDeleteComponent::KillHookList before = VDeleteComponent::GetKillHooks();
     VDeleteComponent::GetKillHooks().Add([](VEntity* entity) { seen = entity; });
     VEntity* spawned = SpawnEntity<VEntity>(Id("spawner.vdd"));
     ASSERT_NE(spawned, nullptr);
     spawned->GetComponent<VDeleteComponent>()->Kill(false);
     EXPECT_EQ(seen, spawned);
-    VDeleteComponent::GetKillHooks().callbacks.RemoveAll();
+    // The hooks the engine installed stay for the other tests.
+    VDeleteComponent::GetKillHooks() = before;
 }
 
 TEST_F(DeleteRespawnTest, TheFixedStepRemovesTheDeadAfterTellingTheFollowers)

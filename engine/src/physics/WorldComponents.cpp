@@ -1,0 +1,115 @@
+// The world components' registration and their hook entries.
+#include "physics/WorldComponents.h"
+
+#include "entities/ComponentRegistry.h"
+#include "entities/VDeleteComponent.h"
+#include "entities/VEntity.h"
+#include "physics/CollisionEntityHooks.h"
+#include "physics/SpatialEntityHooks.h"
+#include "physics/VAttachmentComponent.h"
+#include "physics/VBasingComponent.h"
+#include "physics/VFacingComponent.h"
+#include "physics/VMeleeComponent.h"
+#include "physics/VShadowComponent.h"
+
+namespace
+{
+VBasingComponent* BasingOf(VEntity* entity)
+{
+    return entity != nullptr ? entity->GetComponent<VBasingComponent>() : nullptr;
+}
+
+uint32_t BasingRoles(VEntity* entity)
+{
+    const VBasingComponent* basing = BasingOf(entity);
+    if (basing == nullptr)
+    {
+        return 0;
+    }
+    return (basing->CanBeChild ? kBasingRoleChild : 0u) | (basing->CanBeParent ? kBasingRoleParent : 0u);
+}
+
+void BaseOn(VEntity* child, VEntity* base)
+{
+    if (VBasingComponent* basing = BasingOf(child))
+    {
+        basing->BaseOn(base->GetHandle());
+    }
+}
+
+bool IsHardAttached(VEntity* entity)
+{
+    const VBasingComponent* basing = BasingOf(entity);
+    return basing != nullptr && basing->HardAttach;
+}
+
+void CollectCarried(VEntity* entity, VArray<Handle>& out)
+{
+    if (const VBasingComponent* basing = BasingOf(entity))
+    {
+        for (VEntity* carried : basing->Carried)
+        {
+            out.Add(carried->GetHandle());
+        }
+    }
+}
+
+void InvokeCarryCallbacks(VEntity* entity)
+{
+    if (VBasingComponent* basing = BasingOf(entity))
+    {
+        basing->InvokeCarryCallbacks();
+    }
+}
+
+bool IsBasedOn(VEntity* entity, VEntity* base)
+{
+    const VBasingComponent* basing = BasingOf(entity);
+    return basing != nullptr && BasingOf(base) != nullptr && basing->Base == base;
+}
+
+bool GetMirrorScale(VEntity* entity, VVec3& out)
+{
+    const VFacingComponent* facing = entity != nullptr ? entity->GetComponent<VFacingComponent>() : nullptr;
+    if (facing == nullptr)
+    {
+        return false;
+    }
+    out = facing->GetMirrorScale();
+    return true;
+}
+
+void ReleaseBasingOnKill(VEntity* entity)
+{
+    if (VBasingComponent* basing = BasingOf(entity))
+    {
+        basing->OnKilled();
+    }
+}
+} // namespace
+
+void RegisterWorldComponents()
+{
+    RegisterComponentClass<VFacingComponent>();
+    RegisterComponentClass<VBasingComponent>();
+    RegisterComponentClass<VAttachmentComponent>();
+    RegisterComponentClass<VShadowComponent>();
+    RegisterComponentClass<VMeleeComponent>();
+
+    SpatialEntityHooks& spatial = GetSpatialEntityHooks();
+    spatial.BasingRoles = &BasingRoles;
+    spatial.BaseOn = &BaseOn;
+    spatial.IsHardAttached = &IsHardAttached;
+    spatial.CollectCarried = &CollectCarried;
+    spatial.InvokeCarryCallbacks = &InvokeCarryCallbacks;
+
+    CollisionEntityHooks& collision = GetCollisionEntityHooks();
+    collision.IsBasedOn = &IsBasedOn;
+    collision.GetMirrorScale = &GetMirrorScale;
+
+    VDeleteComponent::KillHookList& kills = VDeleteComponent::GetKillHooks();
+    if (!kills.callbacks.Contains(&ReleaseBasingOnKill))
+    {
+        kills.Add(&ReleaseBasingOnKill);
+    }
+}
