@@ -4,10 +4,15 @@
 #include "entities/VAIControllerComponent.h"
 #include "entities/VAchievementsComponent.h"
 #include "entities/VAllegianceComponent.h"
+#include "entities/VAudioComponent.h"
+#include "entities/VCheckpointComponent.h"
+#include "entities/VCollectComponent.h"
 #include "entities/VDataComponent.h"
 #include "entities/VDeleteComponent.h"
 #include "entities/VGUIDComponent.h"
 #include "entities/VGodModeComponent.h"
+#include "entities/VHandlerComponent.h"
+#include "entities/VInventoryComponent.h"
 #include "entities/VLifetimeComponent.h"
 #include "entities/VLocProxyComponent.h"
 #include "entities/VManaComponent.h"
@@ -133,6 +138,11 @@ void InitComponentNameTable()
     RegisterComponentClass<VShieldComponent>();
     RegisterComponentClass<VTimerComponent>();
     RegisterComponentClass<VWalkComponent>();
+    RegisterComponentClass<VAudioComponent>();
+    RegisterComponentClass<VCheckpointComponent>();
+    RegisterComponentClass<VCollectComponent>();
+    RegisterComponentClass<VHandlerComponent>();
+    RegisterComponentClass<VInventoryComponent>();
 }
 
 void RegisterComponentClass(uint32_t classTypeId, ComponentGetOrAddFn fn)
