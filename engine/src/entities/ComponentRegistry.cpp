@@ -174,3 +174,13 @@ VComponent* AddComponentByName(VEntity* entity, HashedString name)
     const auto* cls = Classes().Find(entry->value);
     return cls != nullptr && cls->value != nullptr ? cls->value(entity) : nullptr;
 }
+
+void GetComponentNames(VArray<HashedString>& out)
+{
+    InitComponentNameTable();
+    out.RemoveAll();
+    for (auto it = Names().Begin(); it.IsValid(); it.Next())
+    {
+        out.Add(it.node->key);
+    }
+}
