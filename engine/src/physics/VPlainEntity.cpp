@@ -72,7 +72,12 @@ HashedString VPlainEntity::AddRenderable(VRenderableInterface* renderable, VMate
     {
         // Only after the counter wrapped: the older one goes.
         VRenderableInterface* previous = old->value;
-        if (previous != renderable)
+        bool elsewhere = false;
+        for (auto it = mRenderables.Begin(); it.IsValid(); it.Next())
+        {
+            elsewhere = elsewhere || (it.node != old && it.node->value == previous);
+        }
+        if (previous != renderable && !elsewhere)
         {
             if (VRenderer* renderer = VRenderer::GetExisting())
             {
@@ -88,9 +93,10 @@ HashedString VPlainEntity::AddRenderable(VRenderableInterface* renderable, VMate
 void VPlainEntity::ClearRenderables()
 {
     VArray<VRenderableInterface*> owned;
+    // One renderable may stand under several names; it is deleted once.
     for (auto it = mRenderables.Begin(); it.IsValid(); it.Next())
     {
-        owned.Add(it.node->value);
+        owned.AddUnique(it.node->value);
     }
     mRenderables.Clear();
     VRenderer* renderer = VRenderer::GetExisting();
