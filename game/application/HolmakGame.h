@@ -54,7 +54,7 @@ public:
     void SaveCheckpoint(Handle checkpoint, Handle context, const VString& hint) override;
     // The save name a hint gives; empty for a hint that is no plain name.
     static VString CheckpointSaveName(const VString& hint);
-    // The checkpoint component being saved, none outside SaveCheckpoint.
+    // The entity of the checkpoint being saved, none outside SaveCheckpoint.
     Handle GetRecordedCheckpoint() const { return mRecordedCheckpoint; }
 
 private:

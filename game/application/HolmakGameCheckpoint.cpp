@@ -48,7 +48,8 @@ void HolmakGame::SaveCheckpoint(Handle checkpoint, Handle, const VString& hint)
     {
         return;
     }
-    mRecordedCheckpoint = checkpoint;
+    VEntity* checkpointEntity = ObjectCast<VEntity>(checkpoint);
+    mRecordedCheckpoint = checkpointEntity != nullptr ? checkpointEntity->GetHandle() : Handle();
     SaveAllEntityStates();
     static const HashedString slot = HashedString::FromText("defaultsave");
     VSaveMgr::GetInstance()->Save(slot, name.ToHashedId());

@@ -297,6 +297,23 @@ TEST_F(SpawnComponentTest, TheSavedListsCountAndActiveComeBack)
     }
 }
 
+TEST_F(SpawnComponentTest, AnAnimationSpawnUnderATrapNameBecomesTheSpawnersOwn)
+{
+    VSpawnComponent* s = Spawner("spawn_timed");
+    ASSERT_NE(s, nullptr);
+    s->TrapNames.Add(Id("Shell"));
+    VEntity* made = SpawnDef("spawn_child");
+    ASSERT_NE(made, nullptr);
+    s->AutoSpawn(Id("Other"), made);
+    EXPECT_EQ(s->NumEver, 0);
+    s->AutoSpawn(Id("shell"), made);
+    EXPECT_EQ(s->NumEver, 1);
+    EXPECT_FLOAT_EQ(s->SpawnTimer, 5.0f) << "NextSpawn";
+    ASSERT_EQ(s->Spawned.count, 1u);
+    EXPECT_EQ(s->Spawned[0], made->GetHandle());
+    EXPECT_EQ(CountNotes("spawned"), 1);
+}
+
 TEST_F(SpawnComponentTest, TheSpawnerWordSwitchesActiveOnlyForItsTwoKeywords)
 {
     VSpawnComponent* s = Spawner("spawn_nomax");
