@@ -45,4 +45,18 @@ public:
     void preinit() override;
     // The engine's render path, then the game's, which extends it by name.
     void CreateRenderPasses() override;
+
+    // --- checkpoints (HolmakGameCheckpoint.cpp) ---
+    // While the player lives: every entity's state, then the working set as
+    // "checkpoint_" + hint ("death" for an empty hint) in "defaultsave". A
+    // hint that is no plain name (VCheckpointComponent::IsPlainHint) saves
+    // nothing.
+    void SaveCheckpoint(Handle checkpoint, Handle context, const VString& hint) override;
+    // The save name a hint gives; empty for a hint that is no plain name.
+    static VString CheckpointSaveName(const VString& hint);
+    // The entity of the checkpoint being saved, none outside SaveCheckpoint.
+    Handle GetRecordedCheckpoint() const { return mRecordedCheckpoint; }
+
+private:
+    Handle mRecordedCheckpoint;
 };

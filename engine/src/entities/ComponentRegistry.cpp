@@ -4,11 +4,16 @@
 #include "entities/VAIControllerComponent.h"
 #include "entities/VAchievementsComponent.h"
 #include "entities/VAllegianceComponent.h"
+#include "entities/VAudioComponent.h"
 #include "entities/VCameraComponent.h"
+#include "entities/VCheckpointComponent.h"
+#include "entities/VCollectComponent.h"
 #include "entities/VDataComponent.h"
 #include "entities/VDeleteComponent.h"
 #include "entities/VGUIDComponent.h"
 #include "entities/VGodModeComponent.h"
+#include "entities/VHandlerComponent.h"
+#include "entities/VInventoryComponent.h"
 #include "entities/VLifetimeComponent.h"
 #include "entities/VLightComponent.h"
 #include "entities/VLocProxyComponent.h"
@@ -146,6 +151,11 @@ void InitComponentNameTable()
     {
         killHooks.Add(&VRenderableComponent::HideOnKill);
     }
+    RegisterComponentClass<VAudioComponent>();
+    RegisterComponentClass<VCheckpointComponent>();
+    RegisterComponentClass<VCollectComponent>();
+    RegisterComponentClass<VHandlerComponent>();
+    RegisterComponentClass<VInventoryComponent>();
 }
 
 void RegisterComponentClass(uint32_t classTypeId, ComponentGetOrAddFn fn)
@@ -176,4 +186,14 @@ VComponent* AddComponentByName(VEntity* entity, HashedString name)
     }
     const auto* cls = Classes().Find(entry->value);
     return cls != nullptr && cls->value != nullptr ? cls->value(entity) : nullptr;
+}
+
+void GetComponentNames(VArray<HashedString>& out)
+{
+    InitComponentNameTable();
+    out.RemoveAll();
+    for (auto it = Names().Begin(); it.IsValid(); it.Next())
+    {
+        out.Add(it.node->key);
+    }
 }

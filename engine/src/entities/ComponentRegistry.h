@@ -11,6 +11,7 @@
 
 #include "entities/VEntity.h"
 #include "foundation/HashedString.h"
+#include "foundation/VArray.h"
 
 #include <cstdint>
 
@@ -27,6 +28,8 @@ void InitComponentNameTable();
 // the table does not hold the name.
 HashedString GetComponentClassName(HashedString name);
 int32_t GetComponentNameCount();
+// Every short name of the table, in id order.
+void GetComponentNames(VArray<HashedString>& out);
 
 // Makes the class's names give its get-or-add; the engine's classes of this
 // folder are registered by InitComponentNameTable.

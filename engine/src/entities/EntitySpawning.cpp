@@ -1,6 +1,8 @@
 // Spawning, finishing and destroying entities.
 #include "entities/EntitySpawning.h"
 
+#include "entities/VDepthBackdrop.h"
+
 #include "entities/EntityHookLists.h"
 #include "entities/EntityState.h"
 #include "entities/LiveEntityMap.h"
@@ -36,6 +38,14 @@ VRTTIBase* CreateObjectByTypeId(uint32_t classTypeId)
     if (classTypeId == VEntity::StaticTypeId())
     {
         return new (std::nothrow) VEntity();
+    }
+    if (classTypeId == VDepthBackdrop::StaticTypeId())
+    {
+        return new (std::nothrow) VDepthBackdrop();
+    }
+    if (classTypeId == VPopupBackdrop::StaticTypeId())
+    {
+        return new (std::nothrow) VPopupBackdrop();
     }
     return nullptr;
 }

@@ -1,7 +1,11 @@
 // The engine's command words.
 #include "entities/ScriptCommandWords.h"
 
+#include "entities/ComponentMessages.h"
 #include "entities/ObjectCast.h"
+#include "entities/ScriptComponentHooks.h"
+#include "entities/VCheckpointComponent.h"
+#include "entities/VCollectComponent.h"
 #include "entities/ScriptConditions.h"
 #include "entities/ScriptTargets.h"
 #include "entities/ScriptWorldHooks.h"
@@ -209,9 +213,16 @@ void WordSetMaxHealth(const VArray<VString>& t, Handle, Handle)
     NoteWaitingScriptWord("setmaxhealth", "VHealthComponent::SetMaxHealth");
 }
 
-void WordPickup(const VArray<VString>&, Handle, Handle)
+void WordPickup(const VArray<VString>&, Handle c, Handle o)
 {
-    NoteWaitingScriptWord("pickup", "VPickupComponent::PickUp");
+    const ScriptComponentHooks& hooks = GetScriptComponentHooks();
+    VRTTIBase* context = c.Resolve();
+    if (hooks.PickUp == nullptr || context == nullptr)
+    {
+        return;
+    }
+    VRTTIBase* picker = o.Resolve();
+    hooks.PickUp(context, picker != nullptr && picker->IsA(VEntity::StaticTypeId()) ? picker : nullptr);
 }
 
 void WordInitDialog(const VArray<VString>&, Handle, Handle)
@@ -219,22 +230,35 @@ void WordInitDialog(const VArray<VString>&, Handle, Handle)
     NoteWaitingScriptWord("initdialog", "VDialogConsumerComponent::AttachProvider");
 }
 
-void WordSpawn(const VArray<VString>& t, Handle, Handle)
+void WordSpawn(const VArray<VString>& t, Handle c, Handle o)
 {
     if (t.count < 2)
     {
         return;
     }
-    NoteWaitingScriptWord("spawn", "VSpawnComponent::Spawn");
+    const ScriptComponentHooks& hooks = GetScriptComponentHooks();
+    if (VRTTIBase* target = hooks.Spawn != nullptr ? objectcast::ResolveTarget(t[1], c, o) : nullptr)
+    {
+        hooks.Spawn(target);
+    }
 }
 
-void WordSpawner(const VArray<VString>& t, Handle, Handle)
+void WordSpawner(const VArray<VString>& t, Handle c, Handle o)
 {
     if (t.count < 3)
     {
         return;
     }
-    NoteWaitingScriptWord("spawner", "VSpawnComponent Active");
+    const bool enable = t[2].EqualsNoCase("enable");
+    if (!enable && !t[2].EqualsNoCase("disable"))
+    {
+        return;
+    }
+    const ScriptComponentHooks& hooks = GetScriptComponentHooks();
+    if (VRTTIBase* target = hooks.SetSpawnerActive != nullptr ? objectcast::ResolveTarget(t[1], c, o) : nullptr)
+    {
+        hooks.SetSpawnerActive(target, enable);
+    }
 }
 
 void WordRest(const VArray<VString>&, Handle, Handle)
@@ -311,13 +335,22 @@ void WordCollision(const VArray<VString>& t, Handle c, Handle o)
     }
 }
 
-void WordFrob(const VArray<VString>& t, Handle, Handle)
+void WordFrob(const VArray<VString>& t, Handle c, Handle o)
 {
     if (t.count < 3)
     {
         return;
     }
-    NoteWaitingScriptWord("frob", "VFrobComponent bFrobbable");
+    const bool enable = t[2].EqualsNoCase("enable");
+    if (!enable && !t[2].EqualsNoCase("disable"))
+    {
+        return;
+    }
+    const ScriptComponentHooks& hooks = GetScriptComponentHooks();
+    if (VRTTIBase* target = hooks.SetFrobbable != nullptr ? objectcast::ResolveTarget(t[1], c, o) : nullptr)
+    {
+        hooks.SetFrobbable(target, enable);
+    }
 }
 
 void WordInitPhysics(const VArray<VString>& t, Handle, Handle)
@@ -337,13 +370,16 @@ void WordZeroMovement(const VArray<VString>&, Handle c, Handle)
     }
 }
 
-void WordCheckpoint(const VArray<VString>& t, Handle, Handle)
+void WordCheckpoint(const VArray<VString>& t, Handle c, Handle o)
 {
     if (t.count < 2)
     {
         return;
     }
-    NoteWaitingScriptWord("checkpoint", "VCheckpointComponent::SaveCheckpoints");
+    if (VCheckpointComponent* checkpoint = GetTargetComponent<VCheckpointComponent>(t[1], c, o))
+    {
+        checkpoint->SaveCheckpoints(c);
+    }
 }
 
 void WordRejump(const VArray<VString>&, Handle, Handle)
@@ -369,9 +405,15 @@ void WordAI(const VArray<VString>& t, Handle, Handle)
     NoteWaitingScriptWord("ai", "VAIComponent");
 }
 
-void WordTryCollect(const VArray<VString>&, Handle, Handle)
+void WordTryCollect(const VArray<VString>&, Handle c, Handle o)
 {
-    NoteWaitingScriptWord("trycollect", "VCollectComponent bCollectable / bCollector, OnCollected");
+    VCollectComponent* collected = ObjectCast<VCollectComponent>(c);
+    VCollectComponent* collector = ObjectCast<VCollectComponent>(o);
+    if (collected != nullptr && collector != nullptr && collected->bCollectable && collector->bCollector)
+    {
+        static const HashedString onCollected = HashedString::FromText("OnCollected");
+        FireComponentEvent(collected, onCollected, c, o);
+    }
 }
 
 void WordSuppressPhysics(const VArray<VString>& t, Handle, Handle)

@@ -2,6 +2,7 @@
 #include "entities/ScriptConditions.h"
 
 #include "entities/ObjectCast.h"
+#include "entities/ScriptComponentHooks.h"
 #include "entities/ScriptCommandWords.h"
 #include "entities/ScriptCommands.h"
 #include "entities/ScriptTargets.h"
@@ -182,10 +183,15 @@ bool CondData(const VArray<VString>& t, Handle c, Handle o)
     return CompareFrom(t, 1, c, o);
 }
 
-bool CondCanSpawn(const VArray<VString>&, Handle, Handle)
+bool CondCanSpawn(const VArray<VString>& t, Handle c, Handle)
 {
-    NoteWaitingScriptWord("canspawn", "VSpawnComponent SpawnTimer, MaxSpawn, MaxEver");
-    return false;
+    const ScriptComponentHooks& hooks = GetScriptComponentHooks();
+    VRTTIBase* context = c.Resolve();
+    if (hooks.CanSpawn == nullptr || context == nullptr)
+    {
+        return false;
+    }
+    return hooks.CanSpawn(context, t.count >= 2 ? t[1].ToInt() : 1);
 }
 
 bool CondCanMove(const VArray<VString>&, Handle, Handle)

@@ -1,5 +1,9 @@
 // VCollisionComponent: definition, body switching, enabling and touches.
 #include "physics/VCollisionComponent.h"
+#include "physics/ComponentHooks.h"
+#include "physics/VFrobComponent.h"
+#include "physics/VPickupComponent.h"
+#include "physics/VSpawnComponent.h"
 
 #include "entities/ComponentMessages.h"
 #include "entities/ComponentRegistry.h"
@@ -567,6 +571,10 @@ void RegisterPhysicsComponents()
     RegisterComponentClass<VPhysicsComponent>();
     InstallPhysicsHooks();
     RegisterWorldComponents();
+    RegisterComponentClass<VSpawnComponent>();
+    RegisterComponentClass<VFrobComponent>();
+    RegisterComponentClass<VPickupComponent>();
+    InstallScriptComponentHooks();
     objectcast::SetShapeOwnerResolver(&ShapeOwner);
     InstallScriptSpatialHooks();
     VDeleteComponent::KillHookList& hooks = VDeleteComponent::GetKillHooks();

@@ -2,6 +2,8 @@
 // per-frame timing and passes of the run loop.
 #include "shell/VBaseGame.h"
 
+#include "renderer/VDepthBackdropQuad.h"
+
 #include "audio/VAudioMgr.h"
 #include "entities/ObjectCast.h"
 #include "entities/VAchievementsComponent.h"
@@ -1491,7 +1493,7 @@ VMaterialInterface* VBaseGame::CreateDepthBackdropMaterial()
 
 VRenderableInterface* VBaseGame::CreateDepthBackdropQuad()
 {
-    return nullptr;
+    return new VDepthBackdropQuad(CreateDepthBackdropMaterial());
 }
 
 int32_t VBaseGame::GetFrameTimeCount() const
@@ -1883,6 +1885,15 @@ void VBaseGame::SaveCheckpoint()
     {
         VHandleRegistry::GetInstance();
     }
+}
+
+void VBaseGame::SaveCheckpoint(Handle, Handle, const VString&)
+{
+}
+
+VString VBaseGame::ResolveTemplatePath(const VString& path) const
+{
+    return path;
 }
 
 Handle VBaseGame::GetPlayerHandle() const

@@ -336,6 +336,12 @@ public:
     virtual void OnEntityEvent(VEntity* entity, const EZNode& record);
     virtual int32_t CompareEntities(Handle a, Handle b) const;
     virtual void SaveCheckpoint();
+    // A checkpoint component asks for the save "checkpoint_" + hint; nothing
+    // in the engine.
+    virtual void SaveCheckpoint(Handle checkpoint, Handle context, const VString& hint);
+    // The definition path a spawner's template names; the path unchanged in
+    // the engine.
+    virtual VString ResolveTemplatePath(const VString& path) const;
     virtual Handle GetPlayerHandle() const;
     virtual Handle GetWorldHandle() const;
     virtual Handle GetAchievementsHandle() const;

@@ -24,6 +24,7 @@
 #include "foundation/VStreamMgr.h"
 #include "input/VInputActionMgr.h"
 #include "physics/VCollisionComponent.h"
+#include "physics/VPlainEntity.h"
 #include "input/VInputHandler.h"
 #include "platform/Locations.h"
 #include "platform/Window.h"
@@ -198,6 +199,7 @@ void VBaseGame::preinit()
 
     // The engine's handlers come first in every list.
     ObjectFactoryList::Register(&CreateObjectByTypeId);
+    ObjectFactoryList::Register(&CreatePhysicsObjectByTypeId);
     ComponentFactoryList::Register(&AddComponentByName);
     RegisterPhysicsComponents();
     VSaveMgr::SetLoadedRecordHook(&HandEntityRecordToGame);

@@ -1,0 +1,189 @@
+// Frobbing: finding the target by sweep and overlap, the frobbable rules,
+// frobbing and its event, the prompt's place and the "frob" word.
+#include "ComponentsTestSupport.h"
+
+#include "entities/EZNodeAccessors.h"
+#include "entities/EntitySpawning.h"
+#include "entities/ObjectCast.h"
+#include "entities/ScriptCommands.h"
+#include "physics/VFrobComponent.h"
+#include "physics/VSpatialComponent.h"
+
+using namespace componenttest;
+
+namespace
+{
+std::vector<std::string>* gCalls = nullptr;
+
+class FrobComponentTest : public ComponentFixture
+{
+protected:
+    void SetUp() override
+    {
+        ComponentFixture::SetUp();
+        gWorldUp = VVec3(0, -1, 0);
+        actor = SpawnDef("frob_actor");
+        thing = SpawnDef("frob_thing");
+        ASSERT_NE(actor, nullptr);
+        ASSERT_NE(thing, nullptr);
+        frob = actor->GetComponent<VFrobComponent>();
+        frob->ProbeDistance = 20.0f;
+        frob->PrimitiveName = Id("FrobSweep");
+        frob->FilterMask = 0xFFFFFFFFu;
+        Place(actor, 0, 0);
+        Place(thing, 16, 0);
+        gCalls = &calls;
+    }
+    void TearDown() override
+    {
+        gCalls = nullptr;
+        VFrobComponent::GetPromptHooks() = VFrobComponent::PromptHooks();
+        ComponentFixture::TearDown();
+    }
+
+    static void Place(VEntity* e, float x, float y)
+    {
+        VSpatialComponent* s = e->GetComponent<VSpatialComponent>();
+        s->Current.position = VVec3(x, y, 0);
+        s->ResetHistory();
+    }
+
+    VEntity* actor = nullptr;
+    VEntity* thing = nullptr;
+    VFrobComponent* frob = nullptr;
+    std::vector<std::string> calls;
+};
+
+TEST_F(FrobComponentTest, TheSweepFindsWhatIsAheadOnly)
+{
+    SetFacing(actor, 2);
+    EXPECT_EQ(frob->FindTarget(), thing->GetHandle());
+    SetFacing(actor, 1);
+    EXPECT_TRUE(frob->FindTarget().IsNull());
+    // Beyond the probe.
+    SetFacing(actor, 2);
+    Place(thing, 40, 0);
+    EXPECT_TRUE(frob->FindTarget().IsNull());
+    // Without a facing component, or with the default primitive name, nothing.
+    Place(thing, 16, 0);
+    Stand().facing.erase(actor);
+    EXPECT_TRUE(frob->FindTarget().IsNull());
+    SetFacing(actor, 2);
+    frob->PrimitiveName = HashedString();
+    EXPECT_TRUE(frob->FindTarget().IsNull());
+}
+
+TEST_F(FrobComponentTest, FacingUpOrDownFindsOnlyWhatItOverlaps)
+{
+    for (int32_t facing : {3, 4, 0})
+    {
+        SetFacing(actor, facing);
+        Place(thing, 16, 0);
+        EXPECT_TRUE(frob->FindTarget().IsNull()) << facing;
+        Place(thing, 5, 0);
+        EXPECT_EQ(frob->FindTarget(), thing->GetHandle()) << facing;
+    }
+}
+
+TEST_F(FrobComponentTest, AnUnfrobbableThingIsNeverFoundAndSavesItsFlag)
+{
+    VEntity* locked = SpawnDef("frob_locked");
+    ASSERT_NE(locked, nullptr);
+    VFrobComponent* lockedFrob = locked->GetComponent<VFrobComponent>();
+    EXPECT_FALSE(lockedFrob->bFrobbable);
+    EXPECT_FLOAT_EQ(lockedFrob->Offset, -6.0f);
+    Place(thing, 200, 0);
+    Place(locked, 16, 0);
+    SetFacing(actor, 2);
+    EXPECT_TRUE(frob->FindTarget().IsNull());
+
+    EZNode saved;
+    VArray<VString> strings;
+    lockedFrob->Save(saved, strings);
+    bool value = true;
+    EXPECT_TRUE(EZNodeReadBool(saved, Id("bFrobbable"), value));
+    EXPECT_FALSE(value);
+    EZNode none;
+    thing->GetComponent<VFrobComponent>()->Save(none, strings);
+    EXPECT_TRUE(none.FindChild(0, Id("EZNode")).IsNull());
+
+    // Callbacks, once set, answer instead of the flag.
+    lockedFrob->FrobbableCallbacks.Add([](VEntity*, Handle, int32_t, int32_t, int32_t) { return true; });
+    EXPECT_EQ(frob->FindTarget(), locked->GetHandle());
+    // The actor's own rule.
+    frob->CanFrobCallbacks.Add([](VEntity*, Handle, int32_t, int32_t, int32_t) { return false; });
+    EXPECT_TRUE(frob->FindTarget().IsNull());
+}
+
+TEST_F(FrobComponentTest, FrobRunsTheCallbacksBeforeTheEventAndAnswersWhetherTheTargetLives)
+{
+    VFrobComponent* thingFrob = thing->GetComponent<VFrobComponent>();
+    thingFrob->FrobbedCallbacks.Add(
+        [](VEntity*, Handle, int32_t, int32_t, int32_t)
+        {
+            gCalls->push_back(std::to_string(CountNotes("frobbed")));
+            return true;
+        });
+    frob->Target = thing->GetHandle();
+    EXPECT_TRUE(frob->Frob());
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0], "0") << "the callback ran before the event's messages";
+    ASSERT_EQ(CountNotes("frobbed"), 1);
+    EXPECT_EQ(Notes()[0].context, thingFrob->GetHandle());
+    EXPECT_EQ(Notes()[0].other, actor->GetHandle());
+
+    DestroyEntity(thing);
+    EXPECT_FALSE(frob->Frob());
+    EXPECT_EQ(CountNotes("frobbed"), 1);
+    EXPECT_EQ(calls.size(), 1u);
+}
+
+TEST_F(FrobComponentTest, ThePromptSitsAboveTheThingAt118By116)
+{
+    static std::vector<std::string> queued;
+    queued.clear();
+    VFrobComponent::GetPromptHooks().Measure = [](const VString&, float& w, float& h)
+    {
+        w = 20.0f;
+        h = 8.0f;
+        return true;
+    };
+    VFrobComponent::GetPromptHooks().QueueShadowed = [](const VString&, float x, float y)
+    { queued.push_back(std::to_string(static_cast<int>(x)) + "," + std::to_string(static_cast<int>(y))); };
+    Stand().eye[actor] = VVec3(16, 0, 0);
+    frob->Target = thing->GetHandle();
+    VFrobComponent::PromptLayout layout;
+    ASSERT_TRUE(frob->LayOutPrompt(layout));
+    EXPECT_FLOAT_EQ(layout.x, 118.0f);
+    EXPECT_FLOAT_EQ(layout.y, 116.0f);
+    EXPECT_EQ(frob->PromptText.actionSet, Id("Gameplay"));
+    EXPECT_EQ(frob->PromptText.action, Id("Interact"));
+    frob->UpdatePrompt();
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0], "118,116");
+
+    // The thing's offset moves it; no camera, no font or no target: nothing.
+    thing->GetComponent<VFrobComponent>()->Offset = 10.0f;
+    ASSERT_TRUE(frob->LayOutPrompt(layout));
+    EXPECT_FLOAT_EQ(layout.y, 126.0f);
+    Stand().eye.clear();
+    EXPECT_FALSE(frob->LayOutPrompt(layout));
+    Stand().eye[actor] = VVec3(16, 0, 0);
+    VFrobComponent::GetPromptHooks().Measure = nullptr;
+    EXPECT_FALSE(frob->LayOutPrompt(layout));
+    frob->UpdatePrompt();
+    EXPECT_EQ(queued.size(), 1u);
+}
+
+TEST_F(FrobComponentTest, TheFrobWordSetsTheFlagForItsTwoKeywords)
+{
+    VFrobComponent* thingFrob = thing->GetComponent<VFrobComponent>();
+    const Handle h = thing->GetHandle();
+    ExecuteScriptCommand("frob Self disable", h, Handle());
+    EXPECT_FALSE(thingFrob->bFrobbable);
+    ExecuteScriptCommand("frob Self maybe", h, Handle());
+    EXPECT_FALSE(thingFrob->bFrobbable);
+    ExecuteScriptCommand("frob Self enable", h, Handle());
+    EXPECT_TRUE(thingFrob->bFrobbable);
+}
+} // namespace
