@@ -1,5 +1,7 @@
 // Draw calls per second for small batches, and a full-screen pass at
 // 1280x960, through the device and through plain OpenGL in the same run.
+#include "engine/platform/GlDeviceRig.h"
+
 #include "platform/Backend.h"
 #include "platform/GraphicsBaseline.h"
 #include "platform/GraphicsSystem.h"
@@ -40,9 +42,8 @@ void main() { outColor = texture(S, uv) * Tint; }
 
 struct Rig
 {
-    std::unique_ptr<Window> window;
-    std::unique_ptr<GraphicsSystem> system;
-    std::unique_ptr<GraphicsDevice> device;
+    gltest::GlDeviceRig gl;
+    GraphicsDevice* device = nullptr;
     std::unique_ptr<Effect> effect;
     std::unique_ptr<VertexDeclaration> declaration;
     std::unique_ptr<VertexBuffer> positions;
@@ -54,48 +55,21 @@ struct Rig
 
     bool Open(int width, int height)
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        SetBackendKind(BackendKind::Real);
-        WindowDesc d;
-        d.width = width;
-        d.height = height;
-        window = CreateWindow(d);
-        if (window == nullptr)
+        if (!gl.Open(width, height))
         {
-            error = "no window";
+            error = gl.error;
             return false;
         }
-        system = CreateGraphicsSystem();
-        PresentParams p;
-        p.backBufferWidth = width;
-        p.backBufferHeight = height;
-        p.vsync = false;
-        device = system->CreateDevice(*window, VertexProcessing::Hardware, p, error);
-        if (device == nullptr)
-        {
-            return false;
-        }
+        device = gl.device.get();
         effect = device->CreateEffect(kEffect, std::strlen(kEffect), error);
         const VertexElement elements[] = {{0, VertexType::Float3, VertexUsage::Position, 0},
                                           {1, VertexType::Float2, VertexUsage::TexCoord, 0}};
         declaration = device->CreateVertexDeclaration(elements, 2);
         const float p3[12] = {-1, 1, 0, 1, 1, 0, 1, -1, 0, -1, -1, 0};
         const float t2[8] = {0, 0, 1, 0, 1, 1, 0, 1};
-        const uint16_t q[6] = {0, 1, 2, 0, 2, 3};
-        positions = device->CreateVertexBuffer(sizeof(p3), false);
-        uvs = device->CreateVertexBuffer(sizeof(t2), false);
-        indices = device->CreateIndexBuffer(6);
-        uint8_t* b = nullptr;
-        positions->Lock(0, 0, b, false);
-        std::memcpy(b, p3, sizeof(p3));
-        positions->Unlock();
-        uvs->Lock(0, 0, b, false);
-        std::memcpy(b, t2, sizeof(t2));
-        uvs->Unlock();
-        uint16_t* i = nullptr;
-        indices->Lock(0, 6, i);
-        std::memcpy(i, q, sizeof(q));
-        indices->Unlock();
+        positions = gltest::StaticVertices(*device, p3, sizeof(p3));
+        uvs = gltest::StaticVertices(*device, t2, sizeof(t2));
+        indices = gltest::QuadIndices(*device);
         texture = device->CreateTexture(64, 64, 1, 0, PixelFormat::A8R8G8B8, Pool::Managed);
         LockedRect r;
         texture->Lock(0, r);
@@ -114,10 +88,7 @@ struct Rig
         positions.reset();
         uvs.reset();
         indices.reset();
-        device.reset();
-        system.reset();
-        window.reset();
-        SetBackendKind(BackendKind::Null);
+        gl.Close();
     }
 
     void Bind()

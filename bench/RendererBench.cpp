@@ -2,10 +2,11 @@
 // vertex-buffer sets through the cache, refilling a dynamic buffer per
 // quad, uploading a texture (MB/s, beside plain OpenGL), and reading a
 // 100k-triangle M3D mesh with its tangent pass.
+#include "engine/renderer/GlRendererRig.h"
+
 #include "platform/Backend.h"
 #include "platform/GraphicsBaseline.h"
 #include "platform/GraphicsDevice.h"
-#include "platform/Window.h"
 #include "renderer/MeshBuilders.h"
 #include "renderer/VRenderer.h"
 #include "renderer/VTexture.h"
@@ -26,25 +27,11 @@ struct Rig
 {
     explicit Rig(bool real, int size = 64)
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        platform::SetBackendKind(real ? platform::BackendKind::Real : platform::BackendKind::Null);
-        platform::WindowDesc desc;
-        desc.width = size;
-        desc.height = size;
-        window = platform::CreateWindow(desc);
-        renderer = VRenderer::GetInstance();
-        int32_t w = size, h = size;
-        bool vsync = false;
-        VArray<HashedString> warnings;
-        ok = window != nullptr && renderer->init(window.get(), w, h, vsync, warnings);
+        ok = gl.Open(size, size, real ? platform::BackendKind::Real : platform::BackendKind::Null);
+        renderer = gl.renderer;
     }
-    ~Rig()
-    {
-        VRenderer::DestroyInstance();
-        window.reset();
-        platform::SetBackendKind(platform::BackendKind::Null);
-    }
-    std::unique_ptr<platform::Window> window;
+    ~Rig() { gl.Close(); }
+    gltest::GlRendererRig gl;
     VRenderer* renderer = nullptr;
     bool ok = false;
 };

@@ -6,11 +6,12 @@
 // Every item is one full-target quad of a 64 x 64 target sampling a 64 x 64
 // texture with its own tint (the instance scope), as the plain loop draws
 // them: one uniform change and one draw per quad, then a wait for the GPU.
+#include "engine/renderer/GlRendererRig.h"
+#include "engine/renderer/RenderPathTree.h"
+
 #include "foundation/EZNode.h"
-#include "platform/Backend.h"
 #include "platform/GraphicsBaseline.h"
 #include "platform/GraphicsDevice.h"
-#include "platform/Window.h"
 #include "platform/null/NullGraphicsDevice.h"
 #include "renderer/MeshBuilders.h"
 #include "renderer/RenderPath.h"
@@ -25,7 +26,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -59,10 +59,8 @@ void main() { outColor = texture(S, uv) * Tint; }
 }
 )";
 
-HashedString Id(const char* text)
-{
-    return HashedString::FromText(text);
-}
+using pathtree::Add;
+using pathtree::Id;
 
 class SheetMaterial : public VMaterialInterface
 {
@@ -91,34 +89,14 @@ public:
     platform::Vector4 tint;
 };
 
-EZNode& Add(EZNode& parent, const char* word, std::initializer_list<std::pair<const char*, const char*>> keys)
-{
-    EZNode node;
-    node.SetName(Id(word));
-    for (const auto& [key, value] : keys)
-    {
-        node.SetText(Id(key), value);
-    }
-    return parent.AddChild(node);
-}
-
 // A renderer with a render path of one target, one draw pass and one group
 // holding `count` sprites of one material.
 struct Scene
 {
     Scene(bool real, int count)
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        platform::SetBackendKind(real ? platform::BackendKind::Real : platform::BackendKind::Null);
-        platform::WindowDesc desc;
-        desc.width = kSide;
-        desc.height = kSide;
-        window = platform::CreateWindow(desc);
-        renderer = VRenderer::GetInstance();
-        int32_t w = kSide, h = kSide;
-        bool vsync = false;
-        VArray<HashedString> warnings;
-        ok = window != nullptr && renderer->init(window.get(), w, h, vsync, warnings);
+        ok = rig.Open(kSide, kSide, real ? platform::BackendKind::Real : platform::BackendKind::Null);
+        renderer = rig.renderer;
         if (!ok)
         {
             return;
@@ -177,9 +155,7 @@ struct Scene
             textures->ReleaseTexture(Id("BenchSpriteSheet"));
         }
         effect.reset();
-        VRenderer::DestroyInstance();
-        window.reset();
-        platform::SetBackendKind(platform::BackendKind::Null);
+        rig.Close();
     }
 
     void Frame()
@@ -191,7 +167,7 @@ struct Scene
         renderer->GetDevice()->WaitForGpu();
     }
 
-    std::unique_ptr<platform::Window> window;
+    gltest::GlRendererRig rig;
     VRenderer* renderer = nullptr;
     std::unique_ptr<VEffect> effect;
     SheetMaterial material;

@@ -130,12 +130,7 @@ void Step(float dt)
     VTickMgr* ticks = VTickMgr::GetInstance();
     for (uint8_t mask : {uint8_t{2}, uint8_t{4}})
     {
-        ticks->SetInPass(true);
-        ticks->SortGroups(mask);
-        ticks->Tick(dt, mask);
-        ticks->PostTick(dt, mask);
-        ticks->ApplyPending(mask);
-        ticks->SetInPass(false);
+        ticks->RunPass(dt, mask);
     }
 }
 } // namespace

@@ -1,6 +1,9 @@
 // The engine's screen passes drawn on Mesa's GL: the anti-aliasing levels on
 // a stair-stepped edge and the final pass's turn and colour filters.
 // VOST_RENDER_DUMP=<folder> writes what was read back as BMP files.
+#include "engine/platform/GlDeviceRig.h"
+#include "engine/renderer/ReadBack.h"
+
 #include "foundation/VPackage.h"
 #include "platform/Backend.h"
 #include "platform/GraphicsSystem.h"
@@ -26,27 +29,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(package.Open((std::string(VOST_GAME_DIR) + "/Engine.vpk").c_str()));
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        SetBackendKind(BackendKind::Real);
-        WindowDesc d;
-        d.width = kSize;
-        d.height = kSize;
-        window = CreateWindow(d);
-        if (window == nullptr)
+        if (!rig.Open(kSize, kSize))
         {
-            GTEST_SKIP() << "no SDL window on this machine";
+            GTEST_SKIP() << rig.error;
         }
-        system = CreateGraphicsSystem();
-        PresentParams p;
-        p.backBufferWidth = kSize;
-        p.backBufferHeight = kSize;
-        p.vsync = false;
-        std::string error;
-        device = system->CreateDevice(*window, VertexProcessing::Hardware, p, error);
-        if (device == nullptr)
-        {
-            GTEST_SKIP() << "no OpenGL 3.3 core context: " << error;
-        }
+        device = rig.device.get();
         const VertexElement elements[] = {{0, VertexType::Float3, VertexUsage::Position, 0},
                                           {1, VertexType::Float2, VertexUsage::TexCoord, 0}};
         declaration = device->CreateVertexDeclaration(elements, 2);
@@ -54,21 +41,10 @@ protected:
         const float h = 0.5f / kSize;
         const float pos[12] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
         const float uv[8] = {h, 1 + h, 1 + h, 1 + h, 1 + h, h, h, h};
-        positions = device->CreateVertexBuffer(sizeof(pos), false);
-        uvs = device->CreateVertexBuffer(sizeof(uv), false);
-        uint8_t* bytes = nullptr;
-        ASSERT_TRUE(positions->Lock(0, 0, bytes, false));
-        std::memcpy(bytes, pos, sizeof(pos));
-        positions->Unlock();
-        ASSERT_TRUE(uvs->Lock(0, 0, bytes, false));
-        std::memcpy(bytes, uv, sizeof(uv));
-        uvs->Unlock();
-        indices = device->CreateIndexBuffer(6);
-        uint16_t* idx = nullptr;
-        ASSERT_TRUE(indices->Lock(0, 6, idx));
-        const uint16_t quad[6] = {0, 1, 2, 0, 2, 3};
-        std::memcpy(idx, quad, sizeof(quad));
-        indices->Unlock();
+        positions = gltest::StaticVertices(*device, pos, sizeof(pos));
+        uvs = gltest::StaticVertices(*device, uv, sizeof(uv));
+        indices = gltest::QuadIndices(*device);
+        ASSERT_TRUE(positions != nullptr && uvs != nullptr && indices != nullptr);
         target = device->CreateTexture(kSize, kSize, 1, kUsageRenderTarget, PixelFormat::A8R8G8B8, Pool::Default);
         ASSERT_NE(target, nullptr);
     }
@@ -82,10 +58,7 @@ protected:
         positions.reset();
         uvs.reset();
         indices.reset();
-        device.reset();
-        system.reset();
-        window.reset();
-        SetBackendKind(BackendKind::Null);
+        rig.Close();
     }
 
     void LoadEffect(const char* file)
@@ -126,29 +99,10 @@ protected:
         device->SetStreamSource(1, uvs.get(), 0, 8);
         device->SetIndices(indices.get());
         EXPECT_TRUE(effect->SetTechnique(effect->GetTechniqueByName(technique))) << technique;
-        int passes = 0;
-        EXPECT_TRUE(effect->Begin(passes));
-        for (int i = 0; i < passes; ++i)
-        {
-            effect->BeginPass(i);
-            device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, 4, 0, 2);
-            effect->EndPass();
-        }
-        effect->End();
+        EXPECT_TRUE(gltest::DrawQuadPasses(*effect, *device));
         std::vector<uint8_t> pixels;
         EXPECT_TRUE(device->ReadPixels(target->GetSurface(0), pixels));
-        if (const char* dump = std::getenv("VOST_RENDER_DUMP"))
-        {
-            VImage image;
-            image.Create(kSize, kSize, 4, 0);
-            for (int i = 0; i < kSize * kSize; ++i)
-            {
-                uint32_t v;
-                std::memcpy(&v, pixels.data() + i * 4, 4);
-                image.SetPixel(i % kSize, i / kSize, v);
-            }
-            image.SaveBMP((std::string(dump) + "/" + dumpName + ".bmp").c_str());
-        }
+        gltest::DumpBmp(pixels, kSize, kSize, std::string(dumpName) + ".bmp", true);
         return pixels;
     }
 
@@ -162,9 +116,8 @@ protected:
     static int Green(uint32_t argb) { return static_cast<int>((argb >> 8) & 0xFF); }
 
     VPackage package;
-    std::unique_ptr<Window> window;
-    std::unique_ptr<GraphicsSystem> system;
-    std::unique_ptr<GraphicsDevice> device;
+    gltest::GlDeviceRig rig;
+    GraphicsDevice* device = nullptr;
     std::unique_ptr<Effect> effect;
     std::unique_ptr<GraphicsTexture> source;
     std::unique_ptr<GraphicsTexture> target;
@@ -317,19 +270,10 @@ TEST_F(EngineEffectsGlTest, InterfaceQuadsLandOnThePixelsTheyName)
     const float pos[12] = {4, -8, 0, 12, -8, 0, 4, -12, 0, 12, -12, 0};
     const float uv[8] = {0, 0, 1, 0, 0, 1, 1, 1};
     const uint32_t colour[4] = {0xff3060c0u, 0xff3060c0u, 0xff3060c0u, 0xff3060c0u};
-    auto p = device->CreateVertexBuffer(sizeof(pos), false);
-    auto t = device->CreateVertexBuffer(sizeof(uv), false);
-    auto c = device->CreateVertexBuffer(sizeof(colour), false);
-    uint8_t* bytes = nullptr;
-    ASSERT_TRUE(p->Lock(0, 0, bytes, false));
-    std::memcpy(bytes, pos, sizeof(pos));
-    p->Unlock();
-    ASSERT_TRUE(t->Lock(0, 0, bytes, false));
-    std::memcpy(bytes, uv, sizeof(uv));
-    t->Unlock();
-    ASSERT_TRUE(c->Lock(0, 0, bytes, false));
-    std::memcpy(bytes, colour, sizeof(colour));
-    c->Unlock();
+    auto p = gltest::StaticVertices(*device, pos, sizeof(pos));
+    auto t = gltest::StaticVertices(*device, uv, sizeof(uv));
+    auto c = gltest::StaticVertices(*device, colour, sizeof(colour));
+    ASSERT_TRUE(p != nullptr && t != nullptr && c != nullptr);
     auto quad = device->CreateIndexBuffer(6);
     uint16_t* idx = nullptr;
     ASSERT_TRUE(quad->Lock(0, 6, idx));
@@ -348,15 +292,7 @@ TEST_F(EngineEffectsGlTest, InterfaceQuadsLandOnThePixelsTheyName)
         device->SetStreamSource(3, c.get(), 0, 4);
         device->SetIndices(quad.get());
         ASSERT_TRUE(effect->SetTechnique(effect->GetTechniqueByName("HUD")));
-        int passes = 0;
-        ASSERT_TRUE(effect->Begin(passes));
-        for (int i = 0; i < passes; ++i)
-        {
-            effect->BeginPass(i);
-            device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, 4, 0, 2);
-            effect->EndPass();
-        }
-        effect->End();
+        ASSERT_TRUE(gltest::DrawQuadPasses(*effect, *device));
         std::vector<uint8_t> pixels;
         ASSERT_TRUE(device->ReadPixels(target->GetSurface(0), pixels));
         // The offset is in clip units: half of them move a quarter of the width.

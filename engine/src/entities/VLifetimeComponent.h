@@ -18,9 +18,6 @@
 
 class VEntity;
 
-// Sine of x >= 0 from a 256-entry table, linearly interpolated.
-float FastSin(float x);
-
 class VLifetimeComponent : public VSerialComponent, public VTickable
 {
     VOST_RTTI(VLifetimeComponent, VSerialComponent)

@@ -207,6 +207,16 @@ void VTickMgr::DestroyTickable(VTickable* tickable, uint8_t mask)
                 });
 }
 
+void VTickMgr::RunPass(float dt, uint8_t mask)
+{
+    SetInPass(true);
+    SortGroups(mask);
+    Tick(dt, mask);
+    PostTick(dt, mask);
+    ApplyPending(mask);
+    SetInPass(false);
+}
+
 void VTickMgr::SortGroups(uint8_t mask)
 {
     ForGroupsIn(groups, mask, [](Group& group) { SortByOrder(group.active); });

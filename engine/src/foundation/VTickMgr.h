@@ -1,7 +1,8 @@
 // VTickMgr: calls the registered tickables of the three tick groups.
 //
 // Group 1 runs at frame start, group 2 once per fixed step, group 4 once per
-// frame before rendering. A pass over a mask is, and only the run loop does it:
+// frame before rendering. A pass over a mask (RunPass, which the run loop
+// calls) is:
 //   SetInPass(true); SortGroups(m); Tick(dt, m); PostTick(dt, m); ApplyPending(m);
 //   SetInPass(false);
 // Tickables created during a pass wait in their group's pending list and get
@@ -43,6 +44,9 @@ public:
     void Tick(float dt, uint8_t mask);
     void PostTick(float dt, uint8_t mask);
     void ApplyPending(uint8_t mask);
+
+    // One whole pass over the groups in mask, in the order above.
+    void RunPass(float dt, uint8_t mask);
 
     void SetInPass(bool value) { inPass = value; }
     bool IsInPass() const { return inPass; }

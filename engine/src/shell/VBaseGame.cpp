@@ -390,12 +390,7 @@ void VBaseGame::RunTickGroup(uint8_t mask, float dt)
     {
         return;
     }
-    ticks->SetInPass(true);
-    ticks->SortGroups(mask);
-    ticks->Tick(dt, mask);
-    ticks->PostTick(dt, mask);
-    ticks->ApplyPending(mask);
-    ticks->SetInPass(false);
+    ticks->RunPass(dt, mask);
 }
 
 void VBaseGame::FixedTick()

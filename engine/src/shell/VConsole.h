@@ -199,6 +199,3 @@ private:
     VRenderableInterface* mBackdrop = nullptr;
     VMatrix mBackdropOffset;
 };
-
-// Sine from a table of 256 steps, linearly interpolated; for angles of 0 or more.
-float FastSin(float radians);

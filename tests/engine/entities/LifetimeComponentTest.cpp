@@ -6,6 +6,7 @@
 #include "entities/EntitySpawning.h"
 #include "entities/VDeleteComponent.h"
 #include "entities/VLifetimeComponent.h"
+#include "foundation/FloatMath.h"
 #include "foundation/VConfigVarMgr.h"
 
 #include <cmath>

@@ -68,13 +68,7 @@ private:
 
 void RunPass(float dt, uint8_t mask)
 {
-    VTickMgr* mgr = VTickMgr::GetInstance();
-    mgr->SetInPass(true);
-    mgr->SortGroups(mask);
-    mgr->Tick(dt, mask);
-    mgr->PostTick(dt, mask);
-    mgr->ApplyPending(mask);
-    mgr->SetInPass(false);
+    VTickMgr::GetInstance()->RunPass(dt, mask);
 }
 
 using Calls = std::vector<std::string>;

@@ -40,13 +40,7 @@ protected:
     void Step()
     {
         mgr->Update(0.0f, 0.0f, 2);
-        VTickMgr* ticks = VTickMgr::GetInstance();
-        ticks->SetInPass(true);
-        ticks->SortGroups(2);
-        ticks->Tick(0.0f, 2);
-        ticks->PostTick(0.0f, 2);
-        ticks->ApplyPending(2);
-        ticks->SetInPass(false);
+        VTickMgr::GetInstance()->RunPass(0.0f, 2);
     }
     // Presses CrouchOnly (key 20) for ten ticks of a twenty-tick recording.
     void RecordCrouch()

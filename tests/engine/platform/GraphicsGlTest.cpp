@@ -1,4 +1,6 @@
 // The OpenGL backend on SDL's offscreen driver (Mesa's software renderer in CI).
+#include "engine/platform/GlDeviceRig.h"
+
 #include "platform/Backend.h"
 #include "platform/GraphicsDxt.h"
 #include "platform/GraphicsSystem.h"
@@ -100,27 +102,12 @@ class GlGraphicsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        SetBackendKind(BackendKind::Real);
-        WindowDesc d;
-        d.width = 32;
-        d.height = 32;
-        window = CreateWindow(d);
-        if (window == nullptr)
+        if (!rig.Open(32, 32))
         {
-            GTEST_SKIP() << "no SDL window on this machine";
+            GTEST_SKIP() << rig.error;
         }
-        system = CreateGraphicsSystem();
-        PresentParams p;
-        p.backBufferWidth = 32;
-        p.backBufferHeight = 32;
-        p.vsync = false;
+        device = rig.device.get();
         std::string error;
-        device = system->CreateDevice(*window, VertexProcessing::Hardware, p, error);
-        if (device == nullptr)
-        {
-            GTEST_SKIP() << "no OpenGL 3.3 core context: " << error;
-        }
         effect = device->CreateEffect(kEffect, std::strlen(kEffect), error);
         ASSERT_NE(effect, nullptr) << error;
         const VertexElement elements[] = {{0, VertexType::Float3, VertexUsage::Position, 0},
@@ -130,12 +117,8 @@ protected:
         positions = device->CreateVertexBuffer(4 * 12, true);
         colours = device->CreateVertexBuffer(4 * 4, true);
         uvs = device->CreateVertexBuffer(4 * 8, true);
-        indices = device->CreateIndexBuffer(6);
-        uint16_t* idx = nullptr;
-        ASSERT_TRUE(indices->Lock(0, 6, idx));
-        const uint16_t quad[6] = {0, 1, 2, 0, 2, 3};
-        std::memcpy(idx, quad, sizeof(quad));
-        indices->Unlock();
+        indices = gltest::QuadIndices(*device);
+        ASSERT_NE(indices, nullptr);
     }
 
     void TearDown() override
@@ -146,10 +129,7 @@ protected:
         colours.reset();
         uvs.reset();
         indices.reset();
-        device.reset();
-        system.reset();
-        window.reset();
-        SetBackendKind(BackendKind::Null);
+        rig.Close();
     }
 
     // A quad from (x0, y0) to (x1, y1) in clip space at depth z, wound
@@ -187,15 +167,7 @@ protected:
     void Draw(const char* technique)
     {
         ASSERT_TRUE(effect->SetTechnique(effect->GetTechniqueByName(technique)));
-        int passes = 0;
-        ASSERT_TRUE(effect->Begin(passes));
-        for (int i = 0; i < passes; ++i)
-        {
-            effect->BeginPass(i);
-            device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, 4, 0, 2);
-            effect->EndPass();
-        }
-        effect->End();
+        ASSERT_TRUE(gltest::DrawQuadPasses(*effect, *device));
     }
 
     static uint32_t Pixel(const std::vector<uint8_t>& bgra, int width, int x, int y)
@@ -213,9 +185,8 @@ protected:
         return t;
     }
 
-    std::unique_ptr<Window> window;
-    std::unique_ptr<GraphicsSystem> system;
-    std::unique_ptr<GraphicsDevice> device;
+    gltest::GlDeviceRig rig;
+    GraphicsDevice* device = nullptr;
     std::unique_ptr<Effect> effect;
     std::unique_ptr<VertexDeclaration> declaration;
     std::unique_ptr<VertexBuffer> positions;

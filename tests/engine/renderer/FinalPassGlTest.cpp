@@ -3,14 +3,12 @@
 // turned and filtered onto the back buffer; the read-back pixels are
 // compared with the expected picture and saved as a PNG beside the temp files.
 #include "FinalPassScene.h"
+#include "GlRendererRig.h"
 #include "PngFile.h"
 
 #include "foundation/VConfigVarMgr.h"
 #include "foundation/VCoreApp.h"
 #include "foundation/VStreamMgr.h"
-#include "platform/Backend.h"
-#include "platform/GraphicsDevice.h"
-#include "platform/Window.h"
 #include "renderer/ColorMatrices.h"
 
 #include <gtest/gtest.h>
@@ -38,25 +36,12 @@ class FinalPassGlTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        platform::SetBackendKind(platform::BackendKind::Real);
         VCoreApp::SetStored(&app);
-        platform::WindowDesc desc;
-        desc.width = kSize;
-        desc.height = kSize;
-        window = platform::CreateWindow(desc);
-        if (window == nullptr)
+        if (!rig.Open(kSize, kSize))
         {
-            GTEST_SKIP() << "no SDL window on this machine";
+            GTEST_SKIP() << rig.error;
         }
-        renderer = VRenderer::GetInstance();
-        int32_t w = kSize, h = kSize;
-        bool vsync = false;
-        VArray<HashedString> warnings;
-        if (!renderer->init(window.get(), w, h, vsync, warnings))
-        {
-            GTEST_SKIP() << "no OpenGL 3.3 core context";
-        }
+        renderer = rig.renderer;
         folder = std::filesystem::temp_directory_path() / "vost_final_pass_gl";
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
@@ -70,28 +55,16 @@ protected:
     void TearDown() override
     {
         scene.Release();
-        VRenderer::DestroyInstance();
-        window.reset();
+        rig.Close();
         VStreamMgr::DestroyInstance();
         VConfigVarMgr::DestroyInstance();
         VCoreApp::SetStored(nullptr);
-        platform::SetBackendKind(platform::BackendKind::Null);
     }
 
-    std::vector<uint8_t> Draw()
-    {
-        EXPECT_TRUE(renderer->BeginScene());
-        renderer->RenderFrame();
-        renderer->EndScene();
-        platform::GraphicsDevice* device = renderer->GetDevice();
-        std::vector<uint8_t> pixels;
-        EXPECT_TRUE(device->ReadPixels(device->GetBackBuffer(), pixels));
-        renderer->present();
-        return pixels;
-    }
+    std::vector<uint8_t> Draw() { return rig.DrawFrame(); }
 
     ScreenApp app;
-    std::unique_ptr<platform::Window> window;
+    gltest::GlRendererRig rig;
     VRenderer* renderer = nullptr;
     std::filesystem::path folder;
     finalscene::Scene scene;
@@ -99,8 +72,7 @@ protected:
 
 uint32_t Pixel(const std::vector<uint8_t>& pixels, int x, int y)
 {
-    const uint8_t* p = &pixels[(static_cast<size_t>(y) * kSize + x) * 4];
-    return 0xFF000000u | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+    return gltest::PixelAt(pixels, kSize, x, y);
 }
 
 struct Probe

@@ -5,6 +5,9 @@
 // screen and the green target in its bottom-left eighth.
 #pragma once
 
+#include "PictureMaterial.h"
+#include "RenderPathTree.h"
+
 #include "foundation/EZNode.h"
 #include "foundation/VConfigVarMgr.h"
 #include "renderer/MeshBuilders.h"
@@ -81,93 +84,12 @@ void main() { outColor = vec4(texture(S, uv).rgb * Brightness, 1.0); }
 }
 )";
 
-// The scene's own pictures: a solid colour and a plain copy.
-const char* const kSceneEffect = R"(
-float4 Tint;
-texture Source;
-technique Solid
-{
-    pass P
-    {
-        CullMode = None;
-        ZEnable = false;
-        vertex """
-in vec4 inPosition;
-void main() { gl_Position = inPosition; }
-"""
-        fragment """
-out vec4 outColor;
-void main() { outColor = Tint; }
-"""
-    }
-}
-technique Copy
-{
-    pass P
-    {
-        CullMode = None;
-        ZEnable = false;
-        sampler S(Source) { MinFilter = Point; MagFilter = Point; }
-        vertex """
-in vec4 inPosition;
-in vec2 inTexCoord0;
-out vec2 uv;
-void main() { gl_Position = inPosition; uv = inTexCoord0; }
-"""
-        fragment """
-in vec2 uv;
-out vec4 outColor;
-void main() { outColor = texture(S, uv); }
-"""
-    }
-}
-)";
-
 constexpr int32_t kSize = 16;
 
-inline HashedString Id(const char* text)
-{
-    return HashedString::FromText(text);
-}
-
-class SceneMaterial : public VMaterialInterface
-{
-public:
-    SceneMaterial(VEffectTechnique* binding, platform::Vector4 tint, HashedString source)
-        : mTint(tint), mSource(source)
-    {
-        defaultBinding = binding;
-    }
-    bool Provide(VEffectParam* param, HashedString, VParamProvider*) override
-    {
-        if (param->name == Id("Tint"))
-        {
-            param->SetVector(mTint);
-            return true;
-        }
-        if (param->name == Id("Source"))
-        {
-            param->SetTexture(mSource);
-            return true;
-        }
-        return false;
-    }
-
-private:
-    platform::Vector4 mTint;
-    HashedString mSource;
-};
-
-inline EZNode& Add(EZNode& parent, const char* word, std::initializer_list<std::pair<const char*, const char*>> keys)
-{
-    EZNode node;
-    node.SetName(Id(word));
-    for (const auto& [key, value] : keys)
-    {
-        node.SetText(Id(key), value);
-    }
-    return parent.AddChild(node);
-}
+using pathtree::Add;
+using pathtree::Id;
+// The scene's own pictures: a solid colour and a plain copy.
+using SceneMaterial = picture::PictureMaterial;
 
 // The settings the final pass reads.
 inline void RegisterSettings(int32_t tate, int32_t colorBlindType, float simulation, float correction)
@@ -204,7 +126,7 @@ struct Scene
         Add(insetDraw, "group", {{"Name", "FpInsetGroup"}});
         LoadRenderPathFromNode(root);
 
-        sceneEffect = std::make_unique<VEffect>(Id("FpScene"), kSceneEffect, std::strlen(kSceneEffect), "scene");
+        sceneEffect = std::make_unique<VEffect>(Id("FpScene"), picture::kEffect, std::strlen(picture::kEffect), "scene");
         red = std::make_unique<SceneMaterial>(sceneEffect->FindTechnique(Id("Solid")),
                                               platform::Vector4{1.0f, 0.0f, 0.0f, 1.0f}, HashedString());
         copySmall = std::make_unique<SceneMaterial>(sceneEffect->FindTechnique(Id("Copy")), platform::Vector4{},

@@ -2,6 +2,7 @@
 // builder for render-path trees.
 #pragma once
 
+#include "RenderPathTree.h"
 #include "RendererFixture.h"
 
 #include "foundation/EZNode.h"
@@ -13,13 +14,10 @@
 #include "renderer/VRenderPass_SetViewport.h"
 #include "renderer/VRenderTarget.h"
 
-#include <initializer_list>
-#include <utility>
-
 class RenderPathFixture : public RendererFixture
 {
 protected:
-    using Keys = std::initializer_list<std::pair<const char*, const char*>>;
+    using Keys = pathtree::Keys;
 
     void SetUp() override
     {
@@ -30,18 +28,9 @@ protected:
         root.SetName(HashedString::FromText("root"));
     }
 
-    static EZNode& Add(EZNode& parent, const char* word, Keys keys = {})
-    {
-        EZNode node;
-        node.SetName(HashedString::FromText(word));
-        for (const auto& [key, value] : keys)
-        {
-            node.SetText(HashedString::FromText(key), value);
-        }
-        return parent.AddChild(node);
-    }
+    static EZNode& Add(EZNode& parent, const char* word, Keys keys = {}) { return pathtree::Add(parent, word, keys); }
 
-    static HashedString Id(const char* text) { return HashedString::FromText(text); }
+    static HashedString Id(const char* text) { return pathtree::Id(text); }
 
     // Dev Error lines logged since the last TakeLog.
     int DevErrors()

@@ -2,10 +2,10 @@
 // offscreen driver) through the frame walk: cells of a small four-colour
 // sheet, a stretched quad, a tinted quad and a top-to-bottom gradient.
 // VOST_RENDER_DUMP=<folder> writes the read-back picture as sprites.bmp.
+#include "GlRendererRig.h"
+#include "RenderPathTree.h"
+
 #include "foundation/EZNode.h"
-#include "platform/Backend.h"
-#include "platform/GraphicsDevice.h"
-#include "platform/Window.h"
 #include "renderer/RenderPath.h"
 #include "renderer/VEffect.h"
 #include "renderer/VEffectParam.h"
@@ -18,10 +18,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <string>
 #include <vector>
 
 #if defined(VOST_TEST_HAVE_SDL)
@@ -65,10 +63,8 @@ void main() { outColor = texture(S, uv) * tint; }
 }
 )";
 
-HashedString Id(const char* text)
-{
-    return HashedString::FromText(text);
-}
+using pathtree::Add;
+using pathtree::Id;
 
 class SheetMaterial : public VMaterialInterface
 {
@@ -85,21 +81,9 @@ public:
     }
 };
 
-EZNode& Add(EZNode& parent, const char* word, std::initializer_list<std::pair<const char*, const char*>> keys)
-{
-    EZNode node;
-    node.SetName(Id(word));
-    for (const auto& [key, value] : keys)
-    {
-        node.SetText(Id(key), value);
-    }
-    return parent.AddChild(node);
-}
-
 uint32_t Pixel(const std::vector<uint8_t>& pixels, int x, int y)
 {
-    const uint8_t* p = &pixels[(static_cast<size_t>(y) * kWidth + x) * 4];
-    return 0xFF000000u | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+    return gltest::PixelAt(pixels, kWidth, x, y);
 }
 
 class SpriteGlTest : public ::testing::Test
@@ -107,24 +91,11 @@ class SpriteGlTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        platform::SetBackendKind(platform::BackendKind::Real);
-        platform::WindowDesc desc;
-        desc.width = kWidth;
-        desc.height = kHeight;
-        window = platform::CreateWindow(desc);
-        if (window == nullptr)
+        if (!rig.Open(kWidth, kHeight))
         {
-            GTEST_SKIP() << "no SDL window on this machine";
+            GTEST_SKIP() << rig.error;
         }
-        renderer = VRenderer::GetInstance();
-        int32_t w = kWidth, h = kHeight;
-        bool vsync = false;
-        VArray<HashedString> warnings;
-        if (!renderer->init(window.get(), w, h, vsync, warnings))
-        {
-            GTEST_SKIP() << "no OpenGL 3.3 core context";
-        }
+        renderer = rig.renderer;
         effect = std::make_unique<VEffect>(Id("SpriteTestEffect"), kEffect, std::strlen(kEffect), "s");
         ASSERT_NE(effect->GetEffectObject(), nullptr);
         ClearRenderPathHooks();
@@ -151,40 +122,17 @@ protected:
             textures->ReleaseTexture(Id("SpriteTestSheet"));
         }
         effect.reset();
-        VRenderer::DestroyInstance();
-        window.reset();
-        platform::SetBackendKind(platform::BackendKind::Null);
+        rig.Close();
     }
 
     std::vector<uint8_t> DrawFrame(const char* dumpName)
     {
-        std::vector<uint8_t> pixels;
-        if (!renderer->BeginScene())
-        {
-            return pixels;
-        }
-        renderer->RenderFrame();
-        renderer->EndScene();
-        platform::GraphicsDevice* device = renderer->GetDevice();
-        device->ReadPixels(device->GetBackBuffer(), pixels);
-        if (const char* dump = std::getenv("VOST_RENDER_DUMP"); dump != nullptr && !pixels.empty())
-        {
-            VImage image;
-            image.Create(kWidth, kHeight, 3, 24);
-            for (int y = 0; y < kHeight; ++y)
-            {
-                for (int x = 0; x < kWidth; ++x)
-                {
-                    image.SetPixel(x, y, Pixel(pixels, x, y));
-                }
-            }
-            image.SaveBMP((std::string(dump) + "/" + dumpName).c_str());
-        }
-        renderer->present();
+        std::vector<uint8_t> pixels = rig.DrawFrame();
+        gltest::DumpBmp(pixels, kWidth, kHeight, dumpName);
         return pixels;
     }
 
-    std::unique_ptr<platform::Window> window;
+    gltest::GlRendererRig rig;
     VRenderer* renderer = nullptr;
     std::unique_ptr<VEffect> effect;
     std::unique_ptr<VSpriteBatch> batch;

@@ -1,11 +1,10 @@
 // DDS textures uploaded through the renderer on the OpenGL device (Mesa's
 // software renderer on SDL's offscreen driver) and sampled back.
 #include "DdsBytes.h"
+#include "GlRendererRig.h"
 
 #include "foundation/VCoreApp.h"
-#include "platform/Backend.h"
 #include "platform/GraphicsDevice.h"
-#include "platform/Window.h"
 #include "renderer/MeshBuilders.h"
 #include "renderer/VEffect.h"
 #include "renderer/VImage.h"
@@ -73,24 +72,11 @@ class TextureGlTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        platform::SetBackendKind(platform::BackendKind::Real);
-        platform::WindowDesc desc;
-        desc.width = 4;
-        desc.height = 4;
-        window = platform::CreateWindow(desc);
-        if (window == nullptr)
+        if (!rig.Open(4, 4))
         {
-            GTEST_SKIP() << "no SDL window on this machine";
+            GTEST_SKIP() << rig.error;
         }
-        renderer = VRenderer::GetInstance();
-        int32_t w = 4, h = 4;
-        bool vsync = false;
-        VArray<HashedString> warnings;
-        if (!renderer->init(window.get(), w, h, vsync, warnings))
-        {
-            GTEST_SKIP() << "no OpenGL 3.3 core context";
-        }
+        renderer = rig.renderer;
         effect =
             std::make_unique<VEffect>(HashedString::FromText("Sampler"), kEffect, std::strlen(kEffect), "s");
         ASSERT_NE(effect->GetEffectObject(), nullptr);
@@ -103,9 +89,7 @@ protected:
         quad.ReleaseGeometry();
         target.reset();
         effect.reset();
-        VRenderer::DestroyInstance();
-        window.reset();
-        platform::SetBackendKind(platform::BackendKind::Null);
+        rig.Close();
     }
 
     // The colour at the target's centre after drawing the texture over it.
@@ -129,24 +113,13 @@ protected:
         fx->End();
         std::vector<uint8_t> pixels;
         EXPECT_TRUE(device->ReadPixels(target->GetSurface(), pixels));
-        if (const char* dump = std::getenv("VOST_RENDER_DUMP"))
-        {
-            VImage image;
-            image.Create(4, 4, 4, 0);
-            for (int i = 0; i < 16; ++i)
-            {
-                uint32_t v;
-                std::memcpy(&v, pixels.data() + i * 4, 4);
-                image.SetPixel(i % 4, i / 4, v);
-            }
-            image.SaveBMP((std::string(dump) + "/" + technique + std::to_string(dumps++) + ".bmp").c_str());
-        }
+        gltest::DumpBmp(pixels, 4, 4, technique + std::to_string(dumps++) + ".bmp", true);
         uint32_t centre = 0;
         std::memcpy(&centre, pixels.data() + (1 * 4 + 1) * 4, 4);
         return centre;
     }
 
-    std::unique_ptr<platform::Window> window;
+    gltest::GlRendererRig rig;
     VRenderer* renderer = nullptr;
     std::unique_ptr<VEffect> effect;
     std::unique_ptr<VRenderTarget> target;

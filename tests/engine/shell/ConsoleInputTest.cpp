@@ -3,6 +3,7 @@
 #include "ConsoleTestSupport.h"
 #include "ShellTestSupport.h"
 
+#include "foundation/FloatMath.h"
 #include "foundation/Timer.h"
 #include "input/VInputHandler.h"
 #include "platform/Clock.h"
