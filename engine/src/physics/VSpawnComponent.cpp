@@ -13,6 +13,7 @@
 #include "entities/VLifetimeComponent.h"
 #include "entities/VRNGComponent.h"
 #include "entities/VTagComponent.h"
+#include "foundation/FloatMath.h"
 #include "foundation/SortWithCallback.h"
 #include "foundation/VTickMgr.h"
 #include "physics/CollisionEntityHooks.h"
