@@ -18,7 +18,8 @@
 
 class VEntity;
 
-// Sine of x >= 0 from a 256-entry table, linearly interpolated.
+// Sine of x >= 0 from a 256-entry table, linearly interpolated; one
+// definition, with the console (shell/VConsoleDraw.cpp).
 float FastSin(float x);
 
 class VLifetimeComponent : public VSerialComponent, public VTickable
