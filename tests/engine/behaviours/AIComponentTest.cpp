@@ -264,3 +264,26 @@ TEST_F(AIComponentTest, SavedStateRoundTrips)
     EXPECT_EQ(copy.ai->MyRNGName, Id("Moves"));
 }
 } // namespace
+
+namespace
+{
+class AIStepLimitTest : public ::healthtest::HealthFixture
+{
+};
+
+TEST_F(AIStepLimitTest, ABehaviourThatSelectsItselfWithoutWaitingEndsTheUpdate)
+{
+    std::unique_ptr<VEntity> e = std::make_unique<VEntity>();
+    VAIComponent* ai = e->GetOrAddComponent<VAIComponent>();
+    VArray<VString> strings;
+    ai->Load(MakeNode("AI", {},
+                      {MakeNode("BehaviorSet", {},
+                                {MakeNode("Behavior", {{"Name", "Idle"}, {"Weight", "1"}},
+                                          {Action("note idle"), Action("ai Self runbehavior Idle")})})}),
+             strings, false);
+    ai->Update(1.0f / 60.0f);
+    ai->Update(1.0f / 60.0f);
+    EXPECT_GT(Notes().size(), 100u);
+    EXPECT_LE(Notes().size(), 4096u);
+}
+} // namespace
