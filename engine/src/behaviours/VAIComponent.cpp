@@ -383,8 +383,8 @@ void VAIComponent::ChooseNextBehavior()
     if (!bNeedsReset && index >= 0)
     {
         if (static_cast<uint32_t>(index) >= ActiveSet.Behaviors.count ||
-            static_cast<uint32_t>(ActiveSet.MyBehaviorTagIndex) >=
-                ActiveSet.Behaviors[static_cast<uint32_t>(index)].Node.GetChildCount())
+            static_cast<int64_t>(ActiveSet.MyBehaviorTagIndex) >=
+                static_cast<int64_t>(ActiveSet.Behaviors[static_cast<uint32_t>(index)].Node.GetChildCount()))
         {
             bNeedsReset = true;
         }
