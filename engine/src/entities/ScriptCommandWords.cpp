@@ -3,6 +3,7 @@
 
 #include "entities/ComponentMessages.h"
 #include "entities/ObjectCast.h"
+#include "entities/ScriptBehaviourHooks.h"
 #include "entities/ScriptComponentHooks.h"
 #include "entities/VCheckpointComponent.h"
 #include "entities/VCollectComponent.h"
@@ -173,6 +174,8 @@ void WordUnlockAch(const VArray<VString>& t, Handle, Handle)
 // --- words that wait for their components ---
 // Each keeps its token check and operand reading, so only the call remains.
 
+// The word finds its health and reads its amount, and applies nothing: the
+// engine keeps the word, so the game's handler never sees it.
 void WordDamage(const VArray<VString>& t, Handle c, Handle o)
 {
     if (t.count < 2)
@@ -181,7 +184,6 @@ void WordDamage(const VArray<VString>& t, Handle c, Handle o)
     }
     const VDatum amount = t.count < 3 ? VDatum(1) : Evaluate(t[2], c, o);
     (void)amount;
-    NoteWaitingScriptWord("damage", "VHealthComponent::Damage (redirected health, DamageEvent)");
 }
 
 void WordHeal(const VArray<VString>& t, Handle c, Handle o)
@@ -190,27 +192,75 @@ void WordHeal(const VArray<VString>& t, Handle c, Handle o)
     {
         return;
     }
-    (void)c;
-    (void)o;
-    NoteWaitingScriptWord("heal", "VHealthComponent::Heal (redirected health, DamageEvent)");
+    const ScriptBehaviourHooks& hooks = GetScriptBehaviourHooks();
+    if (hooks.Heal == nullptr || hooks.GetMaxHealth == nullptr)
+    {
+        return;
+    }
+    VRTTIBase* target = objectcast::ResolveTarget(t[1], c, o);
+    float max = 0.0f;
+    if (!hooks.GetMaxHealth(target, true, max))
+    {
+        return;
+    }
+    float amount = 1.0f;
+    if (t.count >= 3)
+    {
+        if (t[2].EqualsNoCase("max") || t[2].EqualsNoCase("cap") || t[2].EqualsNoCase("full"))
+        {
+            amount = max;
+        }
+        else
+        {
+            amount = Evaluate(t[2], c, o).AsFloat();
+        }
+    }
+    hooks.Heal(target, amount, c);
 }
 
-void WordHealCap(const VArray<VString>& t, Handle, Handle)
+void WordHealCap(const VArray<VString>& t, Handle c, Handle o)
 {
     if (t.count < 2)
     {
         return;
     }
-    NoteWaitingScriptWord("healcap", "VHealthComponent::SetMaxHealth, then heal");
+    const ScriptBehaviourHooks& hooks = GetScriptBehaviourHooks();
+    if (hooks.SetMaxHealth == nullptr || hooks.GetMaxHealth == nullptr)
+    {
+        return;
+    }
+    VRTTIBase* target = objectcast::ResolveTarget(t[1], c, o);
+    float max = 0.0f;
+    if (hooks.GetMaxHealth(target, true, max))
+    {
+        const float increase = t.count < 3 ? 1.0f : Evaluate(t[2], c, o).AsFloat();
+        const float raised = max + increase;
+        hooks.SetMaxHealth(target, raised < 32.0f ? raised : 32.0f);
+    }
+    if (t.count > 3)
+    {
+        VArray<VString> copy;
+        for (uint32_t i = 0; i < t.count; ++i)
+        {
+            if (i != 2)
+            {
+                copy.Add(t[i]);
+            }
+        }
+        WordHeal(copy, c, o);
+    }
 }
 
-void WordSetMaxHealth(const VArray<VString>& t, Handle, Handle)
+void WordSetMaxHealth(const VArray<VString>& t, Handle c, Handle o)
 {
     if (t.count < 3)
     {
         return;
     }
-    NoteWaitingScriptWord("setmaxhealth", "VHealthComponent::SetMaxHealth");
+    if (const auto fn = GetScriptBehaviourHooks().SetMaxHealth)
+    {
+        fn(objectcast::ResolveTarget(t[1], c, o), t[2].ToFloat());
+    }
 }
 
 void WordPickup(const VArray<VString>&, Handle c, Handle o)
@@ -396,13 +446,75 @@ void WordSetPal(const VArray<VString>& t, Handle, Handle)
     NoteWaitingScriptWord("setpal", "VSpriteComponent subpalette, ResolveSubpalette");
 }
 
-void WordAI(const VArray<VString>& t, Handle, Handle)
+void WordAI(const VArray<VString>& t, Handle c, Handle o)
 {
     if (t.count < 3)
     {
         return;
     }
-    NoteWaitingScriptWord("ai", "VAIComponent");
+    const ScriptBehaviourHooks& hooks = GetScriptBehaviourHooks();
+    VRTTIBase* target = objectcast::ResolveTarget(t[1], c, o);
+    const VString& verb = t[2];
+    const float dir = t.count >= 4 && t[3].EqualsNoCase("backward") ? -1.0f : 1.0f;
+    const auto call = [](auto fn, auto... args) {
+        if (fn != nullptr)
+        {
+            fn(args...);
+        }
+    };
+    if (verb.EqualsNoCase("choosebehavior"))
+    {
+        call(hooks.ChooseNextBehavior, target);
+    }
+    else if (verb.EqualsNoCase("walk") || verb.EqualsNoCase("jump"))
+    {
+        const bool jump = verb.EqualsNoCase("jump");
+        VVec3 facing;
+        const auto facingFn = GetScriptWorldHooks().FacingVector;
+        VEntity* entity = ObjectCast<VEntity>(target);
+        if (entity == nullptr || facingFn == nullptr || !facingFn(entity->GetHandle(), facing) || t.count < 5)
+        {
+            return;
+        }
+        const float speed = t[4].ToFloat() * dir;
+        const float distance = !jump && t.count > 5 ? Evaluate(t[5], c, o).AsFloat() : -1.0f;
+        call(hooks.SetMoveAttempt, target, VVec3(facing.x * speed, facing.y * speed, facing.z * speed), jump,
+             distance);
+    }
+    else if (verb.EqualsNoCase("stop"))
+    {
+        call(hooks.SetMoveAttempt, target, VVec3(), false, -1.0f);
+    }
+    else if (verb.EqualsNoCase("turn"))
+    {
+        call(hooks.TurnAround, target);
+    }
+    else if (verb.EqualsNoCase("wait"))
+    {
+        if (t.count >= 4)
+        {
+            call(hooks.SetWaitTime, target, Evaluate(t[3], c, o).AsFloat());
+        }
+    }
+    else if (verb.EqualsNoCase("runbehavior"))
+    {
+        if (t.count >= 4)
+        {
+            call(hooks.SelectBehaviorSet, target, IdOf(t[3]));
+        }
+    }
+    else if (verb.EqualsNoCase("kill"))
+    {
+        call(hooks.ClearMoveAttempt, target);
+    }
+    else if (verb.EqualsNoCase("sleep"))
+    {
+        call(hooks.SetSleeping, target, true);
+    }
+    else if (verb.EqualsNoCase("wake"))
+    {
+        call(hooks.SetSleeping, target, false);
+    }
 }
 
 void WordTryCollect(const VArray<VString>&, Handle c, Handle o)
@@ -443,13 +555,16 @@ void WordSetIdleAnim(const VArray<VString>& t, Handle, Handle)
     NoteWaitingScriptWord("setidleanim", "VAnimComponent default sequence");
 }
 
-void WordSetHurtAnim(const VArray<VString>& t, Handle, Handle)
+void WordSetHurtAnim(const VArray<VString>& t, Handle c, Handle o)
 {
     if (t.count < 3)
     {
         return;
     }
-    NoteWaitingScriptWord("sethurtanim", "VHealthComponent hurt animation");
+    if (const auto fn = GetScriptBehaviourHooks().SetHurtAnim)
+    {
+        fn(objectcast::ResolveTarget(t[1], c, o), IdOf(t[2]));
+    }
 }
 
 void WordSetAllegiance(const VArray<VString>& t, Handle c, Handle o)
@@ -482,13 +597,16 @@ void WordRunOnAttachments(const VArray<VString>& t, Handle, Handle)
     NoteWaitingScriptWord("runfunctiononattachments", "VBasingComponent Carried");
 }
 
-void WordKill(const VArray<VString>& t, Handle, Handle)
+void WordKill(const VArray<VString>& t, Handle c, Handle o)
 {
     if (t.count < 2)
     {
         return;
     }
-    NoteWaitingScriptWord("kill", "VHealthComponent::SetMaxHealth, Refill, Damage");
+    if (const auto fn = GetScriptBehaviourHooks().Kill)
+    {
+        fn(objectcast::ResolveTarget(t[1], c, o), o);
+    }
 }
 
 void Insert(const char* word, ScriptCommandFn fn)

@@ -2,6 +2,7 @@
 #include "entities/ScriptConditions.h"
 
 #include "entities/ObjectCast.h"
+#include "entities/ScriptBehaviourHooks.h"
 #include "entities/ScriptComponentHooks.h"
 #include "entities/ScriptCommandWords.h"
 #include "entities/ScriptCommands.h"
@@ -200,10 +201,10 @@ bool CondCanMove(const VArray<VString>&, Handle, Handle)
     return false;
 }
 
-bool CondFacingPlayer(const VArray<VString>&, Handle, Handle)
+bool CondFacingPlayer(const VArray<VString>&, Handle context, Handle)
 {
-    NoteWaitingScriptWord("facingplayer", "VAIComponent::IsFacingPlayer");
-    return false;
+    const auto fn = GetScriptBehaviourHooks().IsFacingPlayer;
+    return fn != nullptr && fn(context.Resolve());
 }
 
 bool CondGrounded(const VArray<VString>&, Handle, Handle)
