@@ -41,6 +41,22 @@ bool Heal(VRTTIBase* object, float amount, Handle causer)
     return true;
 }
 
+bool Damage(VRTTIBase* object, float amount, Handle instigator, Handle causer)
+{
+    VHealthComponent* health = HealthOf(object, true);
+    if (health == nullptr)
+    {
+        return false;
+    }
+    DamageEvent event;
+    event.Instigator = instigator;
+    event.Causer = causer;
+    event.Target = health->GetOwner() != nullptr ? health->GetOwner()->GetHandle() : Handle();
+    event.Amount = amount;
+    health->Damage(event);
+    return true;
+}
+
 bool SetMaxHealth(VRTTIBase* object, float value)
 {
     VHealthComponent* health = HealthOf(object, true);
@@ -184,6 +200,7 @@ void RegisterHealthComponents()
     ScriptBehaviourHooks& hooks = GetScriptBehaviourHooks();
     hooks.GetMaxHealth = &GetMaxHealth;
     hooks.Heal = &Heal;
+    hooks.Damage = &Damage;
     hooks.SetMaxHealth = &SetMaxHealth;
     hooks.SetHurtAnim = &SetHurtAnim;
     hooks.Kill = &Kill;

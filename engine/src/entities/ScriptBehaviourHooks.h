@@ -16,6 +16,8 @@ struct ScriptBehaviourHooks
     // Health; "redirected" follows weak points to the health that takes the hit.
     bool (*GetMaxHealth)(VRTTIBase* object, bool redirected, float& out) = nullptr;
     bool (*Heal)(VRTTIBase* object, float amount, Handle causer) = nullptr;           // redirected
+    // A hit of amount, as a weapon (causer) of its instigator would deal it.
+    bool (*Damage)(VRTTIBase* object, float amount, Handle instigator, Handle causer) = nullptr; // redirected
     bool (*SetMaxHealth)(VRTTIBase* object, float value) = nullptr;                   // redirected
     bool (*SetHurtAnim)(VRTTIBase* object, HashedString sequence) = nullptr;          // direct
     // The script kill: health 1 through a refill, then a hit of 1 on behalf

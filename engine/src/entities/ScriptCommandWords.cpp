@@ -182,8 +182,13 @@ void WordDamage(const VArray<VString>& t, Handle c, Handle o)
     {
         return;
     }
+    // The word's effect is ours to choose: a hit of the amount dealt by the
+    // context, on the health that takes the target's hits.
     const VDatum amount = t.count < 3 ? VDatum(1) : Evaluate(t[2], c, o);
-    (void)amount;
+    if (const auto fn = GetScriptBehaviourHooks().Damage)
+    {
+        fn(objectcast::ResolveTarget(t[1], c, o), amount.AsFloat(), c, c);
+    }
 }
 
 void WordHeal(const VArray<VString>& t, Handle c, Handle o)

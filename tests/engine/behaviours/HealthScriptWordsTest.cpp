@@ -49,6 +49,20 @@ TEST_F(HealthScriptWordsTest, SetMaxHealthAndHurtAnim)
     EXPECT_EQ(t.health->MaxHealth, 4.0f);
 }
 
+TEST_F(HealthScriptWordsTest, DamageHitsTheTargetOnBehalfOfTheContext)
+{
+    Thing attacker = MakeAttacker();
+    Thing t = MakeHealthThing({{"Max", "5"}, {"Default", "5"}}, VAllegianceComponent::kEnemy, true,
+                              {MakeNode("Event", {{"Name", "OnDamaged"}}, {Action("note damaged")})});
+    RunCommand("damage Other 2", attacker.handle(), t.handle());
+    EXPECT_EQ(t.health->Health, 3.0f);
+    RunCommand("damage Other", attacker.handle(), t.handle()); // one without an amount
+    EXPECT_EQ(t.health->Health, 2.0f);
+    RunCommand("damage", attacker.handle(), t.handle()); // too short
+    RunCommand("damage Ghost 4", attacker.handle(), t.handle()); // no such target
+    EXPECT_EQ(t.health->Health, 2.0f);
+}
+
 TEST_F(HealthScriptWordsTest, KillRefillsThenDepletes)
 {
     Thing attacker = MakeAttacker();
