@@ -15,6 +15,7 @@
 // kLineBytes bytes, a history slot and the input line at most kInputChars.
 #pragma once
 
+#include "foundation/FastSin.h"
 #include "foundation/HashedString.h"
 #include "foundation/VArray.h"
 #include "foundation/VMatrix.h"
@@ -199,6 +200,3 @@ private:
     VRenderableInterface* mBackdrop = nullptr;
     VMatrix mBackdropOffset;
 };
-
-// Sine from a table of 256 steps, linearly interpolated; for angles of 0 or more.
-float FastSin(float radians);
