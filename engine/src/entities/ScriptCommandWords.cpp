@@ -242,7 +242,8 @@ void WordRest(const VArray<VString>&, Handle c, Handle o)
     const ScriptWorldHooks& hooks = GetScriptWorldHooks();
     // A primitive that is not marked for resting keeps the entity moving.
     uint32_t filter = 0;
-    if (hooks.PrimitiveFilter != nullptr && hooks.PrimitiveFilter(o.Resolve(), filter) && (filter & 0x80u) == 0)
+    if (hooks.PrimitiveFilter != nullptr && hooks.PrimitiveFilter(o.Resolve(), filter) &&
+        (filter & 0x80u) == 0)
     {
         return;
     }

@@ -80,14 +80,14 @@ bool* PhysicsFlag(VPhysicsComponent& physics, ScriptPhysicsFlag flag)
 {
     switch (flag)
     {
-    case ScriptPhysicsFlag::Grounded:
-        return &physics.bGrounded;
-    case ScriptPhysicsFlag::SuppressPhysics:
-        return &physics.bSuppressPhysics;
-    case ScriptPhysicsFlag::AllowRejump:
-        return &physics.bAllowRejump;
-    case ScriptPhysicsFlag::PhysicsDisabled:
-        return &physics.bPhysicsDisabled;
+        case ScriptPhysicsFlag::Grounded:
+            return &physics.bGrounded;
+        case ScriptPhysicsFlag::SuppressPhysics:
+            return &physics.bSuppressPhysics;
+        case ScriptPhysicsFlag::AllowRejump:
+            return &physics.bAllowRejump;
+        case ScriptPhysicsFlag::PhysicsDisabled:
+            return &physics.bPhysicsDisabled;
     }
     return nullptr;
 }

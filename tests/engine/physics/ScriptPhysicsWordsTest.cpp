@@ -72,7 +72,8 @@ protected:
     Body Runner(VVec3 at = VVec3())
     {
         const EZNode def = PhysicsElement(
-            {ConstantsElement({40.0f, 20.0f}, {{"JumpTime", "0.5"}, {"ShortJumpScalar", "0.5"}, {"FootSpeed", "60"}}),
+            {ConstantsElement({40.0f, 20.0f},
+                              {{"JumpTime", "0.5"}, {"ShortJumpScalar", "0.5"}, {"FootSpeed", "60"}}),
              ConstantsElement({10.0f}, {{"Name", "Fast"}, {"JumpTime", "0.25"}, {"FootSpeed", "120"}})});
         return MakeBody(at, &def);
     }
@@ -118,7 +119,7 @@ TEST_F(ScriptPhysicsWordsTest, SetPhysConstsMakesTheNamedSetLiveWithoutTouchingT
     struct Case
     {
         const char* line;
-        bool named;     // LiveSetName is the id of the set named below
+        bool named; // LiveSetName is the id of the set named below
         const char* set;
         float footSpeed;
         int32_t jumps;
@@ -163,8 +164,8 @@ TEST_F(ScriptPhysicsWordsTest, SuppressPhysicsSetsTheContextsFlagAndCanMoveReads
         bool suppressed;
     };
     const Case cases[] = {
-        {"suppressphysics true", true},  {"suppressphysics false", false}, {"SuppressPhysics 1", true},
-        {"suppressphysics", true},       {"suppressphysics 0", false},     {"suppressphysics TRUE", true},
+        {"suppressphysics true", true}, {"suppressphysics false", false}, {"SuppressPhysics 1", true},
+        {"suppressphysics", true},      {"suppressphysics 0", false},     {"suppressphysics TRUE", true},
     };
     for (const Case& c : cases)
     {
