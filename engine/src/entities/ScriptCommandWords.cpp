@@ -316,9 +316,25 @@ void WordSpawner(const VArray<VString>& t, Handle c, Handle o)
     }
 }
 
-void WordRest(const VArray<VString>&, Handle, Handle)
+void WordRest(const VArray<VString>&, Handle c, Handle o)
 {
-    NoteWaitingScriptWord("rest", "VPhysicsComponent bPhysicsDisabled, VShadowComponent::SetLocked");
+    const ScriptWorldHooks& hooks = GetScriptWorldHooks();
+    // A primitive that is not marked for resting keeps the entity moving.
+    uint32_t filter = 0;
+    if (hooks.PrimitiveFilter != nullptr && hooks.PrimitiveFilter(o.Resolve(), filter) &&
+        (filter & 0x80u) == 0)
+    {
+        return;
+    }
+    VRTTIBase* context = c.Resolve();
+    if (hooks.SetPhysicsFlag != nullptr)
+    {
+        hooks.SetPhysicsFlag(context, ScriptPhysicsFlag::PhysicsDisabled, true);
+    }
+    if (hooks.SetShadowLocked != nullptr)
+    {
+        hooks.SetShadowLocked(context, true);
+    }
 }
 
 void WordTimer(const VArray<VString>& t, Handle c, Handle o)
@@ -408,13 +424,18 @@ void WordFrob(const VArray<VString>& t, Handle c, Handle o)
     }
 }
 
-void WordInitPhysics(const VArray<VString>& t, Handle, Handle)
+void WordInitPhysics(const VArray<VString>& t, Handle c, Handle o)
 {
     if (t.count < 2)
     {
         return;
     }
-    NoteWaitingScriptWord("initphysics", "VPhysicsComponent::SetConstants");
+    const ScriptWorldHooks& hooks = GetScriptWorldHooks();
+    if (hooks.SetPhysicsConstants != nullptr)
+    {
+        // Standing still with a plain 32-unit jump.
+        hooks.SetPhysicsConstants(objectcast::ResolveTarget(t[1], c, o), 0.0f, 32.0f, 0.3f, 1.0f, 0.0f);
+    }
 }
 
 void WordZeroMovement(const VArray<VString>&, Handle c, Handle)
@@ -437,9 +458,13 @@ void WordCheckpoint(const VArray<VString>& t, Handle c, Handle o)
     }
 }
 
-void WordRejump(const VArray<VString>&, Handle, Handle)
+void WordRejump(const VArray<VString>&, Handle, Handle o)
 {
-    NoteWaitingScriptWord("rejump", "VPhysicsComponent bAllowRejump");
+    const ScriptWorldHooks& hooks = GetScriptWorldHooks();
+    if (hooks.SetPhysicsFlag != nullptr)
+    {
+        hooks.SetPhysicsFlag(o.Resolve(), ScriptPhysicsFlag::AllowRejump, true);
+    }
 }
 
 void WordSetPal(const VArray<VString>& t, Handle, Handle)
@@ -533,22 +558,31 @@ void WordTryCollect(const VArray<VString>&, Handle c, Handle o)
     }
 }
 
-void WordSuppressPhysics(const VArray<VString>& t, Handle, Handle)
+void WordSuppressPhysics(const VArray<VString>& t, Handle c, Handle)
 {
     if (t.count < 2)
     {
         return;
     }
-    NoteWaitingScriptWord("suppressphysics", "VPhysicsComponent bSuppressPhysics");
+    const ScriptWorldHooks& hooks = GetScriptWorldHooks();
+    if (hooks.SetPhysicsFlag != nullptr)
+    {
+        hooks.SetPhysicsFlag(c.Resolve(), ScriptPhysicsFlag::SuppressPhysics, t[1].ToBool());
+    }
 }
 
-void WordSetPhysConsts(const VArray<VString>& t, Handle, Handle)
+void WordSetPhysConsts(const VArray<VString>& t, Handle c, Handle o)
 {
     if (t.count < 2)
     {
         return;
     }
-    NoteWaitingScriptWord("setphysconsts", "VPhysicsComponent::DeriveCanonConstants");
+    const ScriptWorldHooks& hooks = GetScriptWorldHooks();
+    if (hooks.SelectPhysicsConstantSet != nullptr)
+    {
+        hooks.SelectPhysicsConstantSet(objectcast::ResolveTarget(t[1], c, o),
+                                       t.count >= 3 ? IdOf(t[2]) : HashedString::None());
+    }
 }
 
 void WordSetIdleAnim(const VArray<VString>& t, Handle, Handle)

@@ -118,7 +118,12 @@ bool EvaluateBuiltIn(Handle context, Handle other, HashedString id, VDatum& out)
     }
     if (id == footspeed)
     {
-        NoteWaitingScriptWord("footspeed", "VPhysicsComponent MOVEMENT_SPEED");
+        const ScriptWorldHooks& hooks = GetScriptWorldHooks();
+        float speed = 0.0f;
+        if (hooks.MovementSpeed != nullptr && hooks.MovementSpeed(context.Resolve(), speed))
+        {
+            out = VDatum(speed);
+        }
         return true;
     }
     if (id == facingx || id == facingy)
@@ -195,10 +200,17 @@ bool CondCanSpawn(const VArray<VString>& t, Handle c, Handle)
     return hooks.CanSpawn(context, t.count >= 2 ? t[1].ToInt() : 1);
 }
 
-bool CondCanMove(const VArray<VString>&, Handle, Handle)
+// The context's physics flag; false without a physics component.
+bool PhysicsFlagOf(Handle context, ScriptPhysicsFlag flag, bool& out)
 {
-    NoteWaitingScriptWord("canmove", "VPhysicsComponent bSuppressPhysics");
-    return false;
+    const ScriptWorldHooks& hooks = GetScriptWorldHooks();
+    return hooks.GetPhysicsFlag != nullptr && hooks.GetPhysicsFlag(context.Resolve(), flag, out);
+}
+
+bool CondCanMove(const VArray<VString>&, Handle c, Handle)
+{
+    bool suppressed = true;
+    return PhysicsFlagOf(c, ScriptPhysicsFlag::SuppressPhysics, suppressed) && !suppressed;
 }
 
 bool CondFacingPlayer(const VArray<VString>&, Handle context, Handle)
@@ -207,10 +219,10 @@ bool CondFacingPlayer(const VArray<VString>&, Handle context, Handle)
     return fn != nullptr && fn(context.Resolve());
 }
 
-bool CondGrounded(const VArray<VString>&, Handle, Handle)
+bool CondGrounded(const VArray<VString>&, Handle c, Handle)
 {
-    NoteWaitingScriptWord("grounded", "VPhysicsComponent bGrounded");
-    return false;
+    bool grounded = false;
+    return PhysicsFlagOf(c, ScriptPhysicsFlag::Grounded, grounded) && grounded;
 }
 
 bool CondRoll(const VArray<VString>& t, Handle c, Handle o)

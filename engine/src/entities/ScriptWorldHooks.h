@@ -1,8 +1,9 @@
-// What the script words ask of the spatial, collision and facing components,
-// which live above the entity framework. Each hook answers "the object has no
-// such component" until the subsystem that owns the component installs its
-// entry: physics at RegisterPhysicsComponents, the facing vector with the
-// facing component. Main thread only.
+// What the script words ask of the spatial, collision, physics, facing and
+// shadow components, which live above the entity framework. Each hook answers
+// "the object has no such component" until the subsystem that owns the
+// component installs its entry: physics at RegisterPhysicsComponents, the
+// facing vector with the facing component, the shadow lock with the shadow
+// component. Main thread only.
 #pragma once
 
 #include "foundation/Handle.h"
@@ -20,6 +21,15 @@ struct ScriptSweepResult
     bool blocked = false;
     float time = 0.0f;
     VEntity* hitEntity = nullptr;
+};
+
+// The physics component's flags the script words read or set.
+enum class ScriptPhysicsFlag
+{
+    Grounded,        // bGrounded
+    SuppressPhysics, // bSuppressPhysics
+    AllowRejump,     // bAllowRejump
+    PhysicsDisabled, // bPhysicsDisabled
 };
 
 struct ScriptWorldHooks
@@ -40,6 +50,25 @@ struct ScriptWorldHooks
     // component or without that primitive.
     bool (*SweepPrimitive)(Handle object, const HashedString* primitive, const VVec3& direction, float length,
                            uint32_t traceFlags, uint32_t filterMask, ScriptSweepResult& out) = nullptr;
+
+    // The physics component of the object (through ObjectCast); each answers
+    // false, changing nothing, when there is none.
+    bool (*GetPhysicsFlag)(VRTTIBase* object, ScriptPhysicsFlag flag, bool& out) = nullptr;
+    bool (*SetPhysicsFlag)(VRTTIBase* object, ScriptPhysicsFlag flag, bool on) = nullptr;
+    // Its derived MOVEMENT_SPEED.
+    bool (*MovementSpeed)(VRTTIBase* object, float& out) = nullptr;
+    // VPhysicsComponent::SetConstants with these values.
+    bool (*SetPhysicsConstants)(VRTTIBase* object, float footSpeed, float jumpHeight, float jumpTime,
+                                float shortJumpScalar, float effectsThreshold) = nullptr;
+    // VPhysicsComponent::SelectConstantSet: the named set becomes the live
+    // one and the live constants are derived from it (the baseline stays).
+    bool (*SelectPhysicsConstantSet)(VRTTIBase* object, HashedString name) = nullptr;
+    // The filter mask of an object that is itself a collision primitive
+    // (no walk through owners); false for any other object.
+    bool (*PrimitiveFilter)(VRTTIBase* object, uint32_t& out) = nullptr;
+
+    // VShadowComponent::SetLocked on the object's shadow component.
+    void (*SetShadowLocked)(VRTTIBase* object, bool locked) = nullptr;
 };
 
 // The installed hooks (all null at start); a subsystem sets its own entries.

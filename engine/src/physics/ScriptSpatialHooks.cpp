@@ -1,4 +1,4 @@
-// Spatial and collision answers for the script words.
+// Spatial, collision and physics answers for the script words.
 #include "physics/ScriptSpatialHooks.h"
 
 #include "entities/ObjectCast.h"
@@ -7,7 +7,10 @@
 #include "physics/CollisionQueries.h"
 #include "physics/VCollisionComponent.h"
 #include "physics/VCollisionInstance.h"
+#include "physics/VCollisionInterface.h"
 #include "physics/VCollisionWorld.h"
+#include "physics/VPhysicsComponent.h"
+#include "physics/VShadowComponent.h"
 #include "physics/VSpatialComponent.h"
 
 namespace
@@ -74,6 +77,98 @@ bool SweepPrimitive(Handle object, const HashedString* primitive, const VVec3& d
     }
     return true;
 }
+bool* PhysicsFlag(VPhysicsComponent& physics, ScriptPhysicsFlag flag)
+{
+    switch (flag)
+    {
+        case ScriptPhysicsFlag::Grounded:
+            return &physics.bGrounded;
+        case ScriptPhysicsFlag::SuppressPhysics:
+            return &physics.bSuppressPhysics;
+        case ScriptPhysicsFlag::AllowRejump:
+            return &physics.bAllowRejump;
+        case ScriptPhysicsFlag::PhysicsDisabled:
+            return &physics.bPhysicsDisabled;
+    }
+    return nullptr;
+}
+
+bool GetPhysicsFlag(VRTTIBase* object, ScriptPhysicsFlag flag, bool& out)
+{
+    VPhysicsComponent* physics = ObjectCast<VPhysicsComponent>(object);
+    bool* member = physics != nullptr ? PhysicsFlag(*physics, flag) : nullptr;
+    if (member == nullptr)
+    {
+        return false;
+    }
+    out = *member;
+    return true;
+}
+
+bool SetPhysicsFlag(VRTTIBase* object, ScriptPhysicsFlag flag, bool on)
+{
+    VPhysicsComponent* physics = ObjectCast<VPhysicsComponent>(object);
+    bool* member = physics != nullptr ? PhysicsFlag(*physics, flag) : nullptr;
+    if (member == nullptr)
+    {
+        return false;
+    }
+    *member = on;
+    return true;
+}
+
+void SetShadowLocked(VRTTIBase* object, bool locked)
+{
+    if (VShadowComponent* shadow = ObjectCast<VShadowComponent>(object))
+    {
+        shadow->SetLocked(locked);
+    }
+}
+
+bool MovementSpeed(VRTTIBase* object, float& out)
+{
+    const VPhysicsComponent* physics = ObjectCast<VPhysicsComponent>(object);
+    if (physics == nullptr)
+    {
+        return false;
+    }
+    out = physics->MOVEMENT_SPEED;
+    return true;
+}
+
+bool SetPhysicsConstants(VRTTIBase* object, float footSpeed, float jumpHeight, float jumpTime,
+                         float shortJumpScalar, float effectsThreshold)
+{
+    VPhysicsComponent* physics = ObjectCast<VPhysicsComponent>(object);
+    if (physics == nullptr)
+    {
+        return false;
+    }
+    physics->SetConstants(footSpeed, jumpHeight, jumpTime, shortJumpScalar, effectsThreshold);
+    return true;
+}
+
+bool SelectPhysicsConstantSet(VRTTIBase* object, HashedString name)
+{
+    VPhysicsComponent* physics = ObjectCast<VPhysicsComponent>(object);
+    if (physics == nullptr)
+    {
+        return false;
+    }
+    physics->SelectConstantSet(name);
+    return true;
+}
+
+bool PrimitiveFilter(VRTTIBase* object, uint32_t& out)
+{
+    VCollisionInterface* primitive = CheckedCast<VCollisionInterface>(object);
+    if (primitive == nullptr)
+    {
+        return false;
+    }
+    out = primitive->GetFilter();
+    return true;
+}
 } // namespace
 
 void InstallScriptSpatialHooks()
@@ -83,4 +178,11 @@ void InstallScriptSpatialHooks()
     hooks.ZeroMovement = &ZeroMovement;
     hooks.SetCollisionEnabled = &SetCollisionEnabled;
     hooks.SweepPrimitive = &SweepPrimitive;
+    hooks.GetPhysicsFlag = &GetPhysicsFlag;
+    hooks.SetPhysicsFlag = &SetPhysicsFlag;
+    hooks.MovementSpeed = &MovementSpeed;
+    hooks.SetPhysicsConstants = &SetPhysicsConstants;
+    hooks.SelectPhysicsConstantSet = &SelectPhysicsConstantSet;
+    hooks.PrimitiveFilter = &PrimitiveFilter;
+    hooks.SetShadowLocked = &SetShadowLocked;
 }

@@ -1,10 +1,12 @@
-// The script words' access to the spatial and collision components: the
-// positions of the proximity values, "zeromovement", "collision" and the
-// forward sweeps of "disttowall" and "playeraware". The entity framework
+// The script words' access to the spatial, collision and physics components:
+// the positions of the proximity values, "zeromovement", "collision", the
+// forward sweeps of "disttowall" and "playeraware", and the physics words
+// and values ("initphysics", "setphysconsts", "suppressphysics", "rejump",
+// "rest", "canmove", "grounded", footspeed). The entity framework
 // reaches them through GetScriptWorldHooks; RegisterPhysicsComponents
 // installs them. Main thread only.
 #pragma once
 
-// Sets the spatial and collision entries of the script world hooks; the
-// facing entry is left to the facing component.
+// Sets the spatial, collision and physics entries of the script world hooks;
+// the facing and shadow entries are left to their components.
 void InstallScriptSpatialHooks();
