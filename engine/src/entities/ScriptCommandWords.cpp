@@ -3,6 +3,7 @@
 
 #include "entities/ObjectCast.h"
 #include "entities/ScriptConditions.h"
+#include "entities/ScriptDialogHooks.h"
 #include "entities/ScriptTargets.h"
 #include "entities/ScriptWorldHooks.h"
 #include "entities/VAllegianceComponent.h"
@@ -214,8 +215,13 @@ void WordPickup(const VArray<VString>&, Handle, Handle)
     NoteWaitingScriptWord("pickup", "VPickupComponent::PickUp");
 }
 
-void WordInitDialog(const VArray<VString>&, Handle, Handle)
+void WordInitDialog(const VArray<VString>& t, Handle c, Handle o)
 {
+    if (auto fn = GetScriptDialogHooks().InitDialog)
+    {
+        fn(t, c, o);
+        return;
+    }
     NoteWaitingScriptWord("initdialog", "VDialogConsumerComponent::AttachProvider");
 }
 

@@ -6,6 +6,7 @@
 #include "shell/VBaseGame.h"
 
 #include "audio/VAudioMgr.h"
+#include "behaviours/DialogRegistration.h"
 #include "entities/ComponentRegistry.h"
 #include "entities/EntityHookLists.h"
 #include "entities/EntitySpawning.h"
@@ -200,6 +201,7 @@ void VBaseGame::preinit()
     ObjectFactoryList::Register(&CreateObjectByTypeId);
     ComponentFactoryList::Register(&AddComponentByName);
     RegisterPhysicsComponents();
+    RegisterDialogComponents();
     VSaveMgr::SetLoadedRecordHook(&HandEntityRecordToGame);
     CommandHandlerList::Register(&DispatchEngineCommand);
     ConditionHandlerList::Register(&DispatchEngineCondition);
