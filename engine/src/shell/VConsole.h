@@ -200,5 +200,6 @@ private:
     VMatrix mBackdropOffset;
 };
 
-// Sine from a table of 256 steps, linearly interpolated; for angles of 0 or more.
+// Sine from a table of 256 steps, linearly interpolated (defined with the
+// lifetime component, whose blink uses the same table).
 float FastSin(float radians);
