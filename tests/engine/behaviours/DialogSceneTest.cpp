@@ -101,6 +101,9 @@ protected:
         VStreamMgr::DestroyInstance();
         VSaveMgr::DestroyInstance();
         TempStringPool::DestroyInstance();
+        // Also the one a log line of the teardown may have made.
+        VCoreApp::DestroyInstance();
+        VCoreApp::SetExiting(false);
         platform::ThawClock();
     }
 
