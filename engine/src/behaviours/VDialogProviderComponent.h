@@ -85,7 +85,8 @@ public:
     int32_t CountVisibleOptions() const;
 
     // --- the walk ---
-    // Starts a dialog from the beginning on a fresh copy of the tree.
+    // Starts a dialog from the beginning on a fresh copy of the tree; does
+    // nothing when called from inside a walk of this provider.
     void ResetDialog();
     // Applies the choice (an index into Options, or -1) and walks to the next
     // page; true when a page is shown. restored is set when the walk resumed
@@ -132,4 +133,5 @@ private:
 
     Handle mPortraitHandle;
     int32_t mRunBudget = 0;
+    int32_t mWalkDepth = 0;
 };

@@ -16,6 +16,12 @@ HashedString Id(const char* text)
 
 void VDialogProviderComponent::ResetDialog()
 {
+    if (mWalkDepth > 0)
+    {
+        // Started again by a command the walk runs: the tree being walked
+        // must not be deleted under it.
+        return;
+    }
     Options.RemoveAll();
     DefaultOption = 0;
     CurrentPage = nullptr;
@@ -86,6 +92,12 @@ bool VDialogProviderComponent::Advance(int32_t selection, bool rememberReturn, b
 {
     // A NoStop page walks on at once, appending the next page's text. The
     // chain is bounded: a template that refers to itself would not end it.
+    struct Depth
+    {
+        int32_t& depth;
+        explicit Depth(int32_t& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } walking(mWalkDepth);
     bool found = AdvanceOnce(selection, rememberReturn, restored, returnRecord, append, noBreak);
     for (int32_t chained = 0; chained < kMaxChainedPages; ++chained)
     {
