@@ -22,7 +22,7 @@ void InitDialog(const VArray<VString>& tokens, Handle context, Handle other)
     {
         return;
     }
-    if (VBaseGame* game = VBaseGame::GetInstance())
+    if (VBaseGame* game = dynamic_cast<VBaseGame*>(VCoreApp::GetStored()))
     {
         game->PlayDialogSound(kDialogCueStart);
     }

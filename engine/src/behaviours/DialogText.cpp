@@ -138,7 +138,7 @@ VString BracketValue(VDialogProviderComponent* provider, Handle consumer, const 
     if (format.EqualsNoCase("loc"))
     {
         const VLocProxyComponent* proxy = ObjectCast<VLocProxyComponent>(provider);
-        VBaseGame* game = VBaseGame::GetInstance();
+        VBaseGame* game = dynamic_cast<VBaseGame*>(VCoreApp::GetStored());
         if (proxy == nullptr || game == nullptr)
         {
             return replacement;
@@ -282,7 +282,7 @@ VString ResolveDialogText(const VString& text, const VString& section, const VSt
         return loc != nullptr ? loc->GetString(file.ToHashedId(), section.ToHashedId(), text.ToHashedId())
                               : VString();
     }
-    VBaseGame* game = VBaseGame::GetInstance();
+    VBaseGame* game = dynamic_cast<VBaseGame*>(VCoreApp::GetStored());
     return game != nullptr ? game->ResolveCampaignString(VString("Strings"), section.ToHashedId(), text.ToHashedId())
                            : VString();
 }

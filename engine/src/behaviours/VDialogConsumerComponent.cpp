@@ -28,6 +28,12 @@ const VArray<VDialogOption>& EmptyOptions()
     return none;
 }
 
+// Slices of a text carry no count; every text the consumer measures is counted here.
+int32_t CharCount(const VString& text)
+{
+    return text.GetCharCount() >= 0 ? text.GetCharCount() : text.CountChars(-1);
+}
+
 bool IsBlankPage(const VString& text)
 {
     return text.EqualsNoCase(" ");
@@ -39,7 +45,7 @@ void SetDialogTimeScale(float factor)
     {
         return;
     }
-    if (VBaseGame* game = VBaseGame::GetInstance())
+    if (VBaseGame* game = dynamic_cast<VBaseGame*>(VCoreApp::GetStored()))
     {
         game->SetTimeScaleFactor(Id("DialogTimeDilation"), factor);
     }
@@ -83,7 +89,7 @@ void VDialogConsumerComponent::PlayCue(int32_t cue)
     {
         return;
     }
-    if (VBaseGame* game = VBaseGame::GetInstance())
+    if (VBaseGame* game = dynamic_cast<VBaseGame*>(VCoreApp::GetStored()))
     {
         game->PlayDialogSound(cue);
     }
@@ -113,7 +119,7 @@ int32_t VDialogConsumerComponent::GetDefaultOption() const
 
 int32_t VDialogConsumerComponent::GetVisibleCharCount() const
 {
-    return std::max(Text.GetCharCount() - OverflowText.GetCharCount(), 0);
+    return std::max(CharCount(Text) - CharCount(OverflowText), 0);
 }
 
 void VDialogConsumerComponent::StartTransition(int32_t kind)
@@ -143,7 +149,7 @@ void VDialogConsumerComponent::SetPortraitVisible(bool visible)
 
 bool VDialogConsumerComponent::MoveSelection(int32_t delta)
 {
-    if (TypedCount < Text.GetCharCount())
+    if (TypedCount < CharCount(Text))
     {
         return false;
     }
@@ -195,7 +201,7 @@ void VDialogConsumerComponent::AttachProvider(VRTTIBase* object)
 
 void VDialogConsumerComponent::UpdateTalky()
 {
-    VBaseGame* game = VCoreApp::IsExiting() ? nullptr : VBaseGame::GetInstance();
+    VBaseGame* game = dynamic_cast<VBaseGame*>(VCoreApp::GetStored());
     UpdateTalky(game != nullptr ? game->GetTiming().frameDelta : 0.0f);
 }
 

@@ -236,7 +236,7 @@ void VDialogProviderComponent::ReadFormat(const EZNode& format)
         {
             if (child.HasValue(Id("Section")) && child.HasValue(Id("Text")))
             {
-                VBaseGame* game = VBaseGame::GetInstance();
+                VBaseGame* game = dynamic_cast<VBaseGame*>(VCoreApp::GetStored());
                 CharacterName = game != nullptr ? game->ResolveCampaignString(
                                                       VString("Strings"), child.GetValue(Id("Section")).ToHashedId(),
                                                       child.GetValue(Id("Text")).ToHashedId())
