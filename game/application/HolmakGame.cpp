@@ -1,7 +1,6 @@
 // The game's answers to the engine.
 #include "game/application/HolmakGame.h"
 
-#include "behaviours/HealthRegistration.h"
 #include "foundation/TempStringPool.h"
 #include "game/application/HolmakRenderTarget.h"
 #include "renderer/RenderPath.h"
@@ -114,9 +113,6 @@ HashedString HolmakGame::GetSpriteGroupName() const
 void HolmakGame::preinit()
 {
     VBaseGame::preinit();
-    // The behaviour components sit above the shell, so the engine's preinit
-    // cannot reach them.
-    RegisterHealthComponents();
     AddRenderPathHook(&HolmakRenderPathHook);
 }
 

@@ -8,6 +8,7 @@
 #include "entities/VCheckpointComponent.h"
 #include "entities/VCollectComponent.h"
 #include "entities/ScriptConditions.h"
+#include "entities/ScriptDialogHooks.h"
 #include "entities/ScriptTargets.h"
 #include "entities/ScriptWorldHooks.h"
 #include "entities/VAllegianceComponent.h"
@@ -280,8 +281,13 @@ void WordPickup(const VArray<VString>&, Handle c, Handle o)
     hooks.PickUp(context, picker != nullptr && picker->IsA(VEntity::StaticTypeId()) ? picker : nullptr);
 }
 
-void WordInitDialog(const VArray<VString>&, Handle, Handle)
+void WordInitDialog(const VArray<VString>& t, Handle c, Handle o)
 {
+    if (auto fn = GetScriptDialogHooks().InitDialog)
+    {
+        fn(t, c, o);
+        return;
+    }
     NoteWaitingScriptWord("initdialog", "VDialogConsumerComponent::AttachProvider");
 }
 

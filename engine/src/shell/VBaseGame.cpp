@@ -1946,6 +1946,15 @@ uint32_t VBaseGame::GetFixedTimeSeed() const
     return 0;
 }
 
+VString VBaseGame::ResolveCampaignString(const VString&, HashedString, HashedString) const
+{
+    return VString();
+}
+
+void VBaseGame::PlayDialogSound(int32_t)
+{
+}
+
 void VBaseGame::SetDebugName(const VString& name)
 {
     mDebugName = name;

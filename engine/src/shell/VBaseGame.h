@@ -355,6 +355,11 @@ public:
     virtual bool AllowsEffects() const;
     // The seed of the game's fixed-time randomness; the engine has none (0).
     virtual uint32_t GetFixedTimeSeed() const;
+    // A text of the game's campaign tables (dialog speaker names and texts);
+    // the engine has none (empty).
+    virtual VString ResolveCampaignString(const VString& file, HashedString section, HashedString key) const;
+    // Told the dialog cues 0 to 6 (VDialogConsumerComponent); the engine's does nothing.
+    virtual void PlayDialogSound(int32_t cue);
 
     // --- console host: the registry's print and history save ---
     // Prints to the developer console.

@@ -6,6 +6,8 @@
 #include "shell/VBaseGame.h"
 
 #include "audio/VAudioMgr.h"
+#include "behaviours/DialogRegistration.h"
+#include "behaviours/HealthRegistration.h"
 #include "entities/ComponentRegistry.h"
 #include "entities/EntityHookLists.h"
 #include "entities/EntitySpawning.h"
@@ -202,6 +204,8 @@ void VBaseGame::preinit()
     ObjectFactoryList::Register(&CreatePhysicsObjectByTypeId);
     ComponentFactoryList::Register(&AddComponentByName);
     RegisterPhysicsComponents();
+    RegisterHealthComponents();
+    RegisterDialogComponents();
     VSaveMgr::SetLoadedRecordHook(&HandEntityRecordToGame);
     CommandHandlerList::Register(&DispatchEngineCommand);
     ConditionHandlerList::Register(&DispatchEngineCondition);

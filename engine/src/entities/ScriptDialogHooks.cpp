@@ -1,0 +1,8 @@
+// The script words' hooks into the dialog components.
+#include "entities/ScriptDialogHooks.h"
+
+ScriptDialogHooks& GetScriptDialogHooks()
+{
+    static ScriptDialogHooks hooks;
+    return hooks;
+}
