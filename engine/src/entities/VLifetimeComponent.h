@@ -14,12 +14,11 @@
 #pragma once
 
 #include "entities/VSerialComponent.h"
+#include "foundation/FloatMath.h"
 #include "foundation/VTickable.h"
 
 class VEntity;
 
-// Sine of x >= 0 from a 256-entry table, linearly interpolated.
-float FastSin(float x);
 
 class VLifetimeComponent : public VSerialComponent, public VTickable
 {

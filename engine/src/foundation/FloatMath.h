@@ -19,3 +19,6 @@ float Sign(float x);
 
 // Relative test: |a - b| <= tolerance * min(|a|, |b|), so 0 equals only 0.
 bool FloatNearlyEqual(float a, float b, float tolerance);
+// Sine of x >= 0 from a 256-entry table, linearly interpolated; 0 for a
+// value that is no number.
+float FastSin(float x);

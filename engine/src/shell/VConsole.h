@@ -15,6 +15,7 @@
 // kLineBytes bytes, a history slot and the input line at most kInputChars.
 #pragma once
 
+#include "foundation/FloatMath.h"
 #include "foundation/HashedString.h"
 #include "foundation/VArray.h"
 #include "foundation/VMatrix.h"
@@ -200,5 +201,3 @@ private:
     VMatrix mBackdropOffset;
 };
 
-// Sine from a table of 256 steps, linearly interpolated; for angles of 0 or more.
-float FastSin(float radians);

@@ -4,27 +4,19 @@
 
 #include "foundation/Timer.h"
 #include "platform/Mutex.h"
+#include "renderer/VBackdropQuad.h"
+#include "renderer/VFont.h"
+#include "renderer/VTextEntry.h"
 #include "shell/VBaseGame.h"
 
 #include <cmath>
+#include <climits>
 #include <cstdint>
 #include <mutex>
 
 namespace
 {
 constexpr float kTwoPi = 6.28318530717958647692f;
-
-struct SineTable
-{
-    float values[256];
-    SineTable()
-    {
-        for (int k = 0; k < 256; ++k)
-        {
-            values[k] = std::sin(kTwoPi * static_cast<float>(k) / 256.0f);
-        }
-    }
-};
 
 VConsoleTextRun Run(const std::string& text, float x, float y, uint8_t grey, bool shadowed = false)
 {
@@ -37,17 +29,6 @@ VConsoleTextRun Run(const std::string& text, float x, float y, uint8_t grey, boo
     return run;
 }
 } // namespace
-
-float FastSin(float radians)
-{
-    static const SineTable table;
-    const float t = radians * 40.7436637878418f;
-    const int64_t i = static_cast<int64_t>(t);
-    const float f = t - static_cast<float>(i);
-    const float a = table.values[static_cast<uint64_t>(i) % 256u];
-    const float b = table.values[static_cast<uint64_t>(i + 1) % 256u];
-    return a * (1.0f - f) + b * f;
-}
 
 std::vector<VConsoleTextRun> VConsole::BuildDrawRuns(float lineHeight, const MeasureFn& measure)
 {
@@ -123,6 +104,35 @@ void VConsole::Draw()
     {
         return;
     }
-    // The font's text queue takes these runs once fonts exist; until then a
-    // game supplies no console font and nothing is queued.
+    const auto measure = [font](const std::string& text, float& width, float& height)
+    { font->MeasureText(text.data(), static_cast<int32_t>(text.size()), INT32_MAX, width, height); };
+    const std::vector<VConsoleTextRun> runs = BuildDrawRuns(static_cast<float>(font->GetLineHeight()), measure);
+    if (auto* backdrop = dynamic_cast<VBackdropQuad*>(mBackdrop))
+    {
+        backdrop->offset = mBackdropOffset;
+    }
+    for (const VConsoleTextRun& run : runs)
+    {
+        if (run.text.empty())
+        {
+            continue;
+        }
+        const uint32_t colour = 0xFF000000u | (static_cast<uint32_t>(run.red) << 16) |
+                                (static_cast<uint32_t>(run.green) << 8) | run.blue;
+        const int32_t bytes = static_cast<int32_t>(run.text.size());
+        if (run.shadowed)
+        {
+            font->QueueTextShadowed(run.text.data(), bytes, run.x, run.y, 1.0f, 1.0f, colour, colour, false, 0.0f,
+                                    0.0f, 0.0f, 1.0f, 1.0f, 1.0f);
+        }
+        else
+        {
+            VTextQueueParams params;
+            params.x = run.x;
+            params.y = run.y;
+            params.colour = colour;
+            params.bottomColour = colour;
+            font->QueueText(params, false, run.text.data(), bytes);
+        }
+    }
 }
