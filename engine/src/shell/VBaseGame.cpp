@@ -83,6 +83,8 @@ VBaseGame::VBaseGame() : mConsoleCommands(this), mConsole(std::make_unique<VCons
 VBaseGame::~VBaseGame()
 {
     DestroyStartupSequences();
+    // An object whose Shutdown did not run still gives its assets back.
+    ReleaseEngineAssets();
 }
 
 void VBaseGame::DestroyStartupSequences()
@@ -1504,10 +1506,6 @@ int32_t VBaseGame::GetStepCountCount() const
     return 32;
 }
 
-void VBaseGame::PreLoadEngineAssets()
-{
-}
-
 VFont* VBaseGame::GetHudFont() const
 {
     return mHudFont;
@@ -1526,10 +1524,6 @@ VFont* VBaseGame::GetConsoleFont() const
 VFont* VBaseGame::GetDialogFont() const
 {
     return mHudFont;
-}
-
-void VBaseGame::CreateCamera()
-{
 }
 
 float VBaseGame::GetDefaultFieldOfView() const
@@ -1575,10 +1569,6 @@ void VBaseGame::GetDefaultBackgroundColor(VColor& out) const
 bool VBaseGame::GetDefaultHighPerfMode() const
 {
     return false;
-}
-
-void VBaseGame::UpdateFinalViewport()
-{
 }
 
 void VBaseGame::OnVideoModeChanged()

@@ -34,6 +34,7 @@
 #include "shell/ConsoleLine.h"
 #include "shell/SplashWindow.h"
 #include "shell/VIntroSplashCinematic.h"
+#include "shell/VLogoIntro.h"
 #include "shell/VLocMgr.h"
 #include "shell/VSequenceMgr.h"
 #include "shell/VTimedSequence.h"
@@ -350,14 +351,14 @@ void VBaseGame::init()
         }
     }
 
-    // Render passes, sound groups, controls and assets. The assets' second half comes
-    // with the default assets.
+    // Render passes, sound groups, controls and assets.
     CreateRenderPasses();
     UpdateFinalViewport();
     CreateSoundGroups();
     CreateControls();
     LoadControlBindings();
     PreLoadEngineAssets();
+    LoadEngineAssets();
 }
 
 bool VBaseGame::initSubSystems()
@@ -574,7 +575,7 @@ void VBaseGame::postinit()
 
 void VBaseGame::QueueStartupSequences()
 {
-    // The studio logo intro is queued here once the intro screens exist.
+    QueueStartupSequence(new (std::nothrow) VLogoIntro());
 }
 
 void VBaseGame::QueueStartupSequence(VSequence* sequence)
