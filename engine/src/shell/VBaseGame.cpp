@@ -85,6 +85,8 @@ VBaseGame::VBaseGame() : mConsoleCommands(this), mConsole(std::make_unique<VCons
 VBaseGame::~VBaseGame()
 {
     DestroyStartupSequences();
+    // An object whose Shutdown did not run still gives its assets back.
+    ReleaseEngineAssets();
 }
 
 void VBaseGame::DestroyStartupSequences()
@@ -1501,10 +1503,6 @@ int32_t VBaseGame::GetStepCountCount() const
     return 32;
 }
 
-void VBaseGame::PreLoadEngineAssets()
-{
-}
-
 VFont* VBaseGame::GetHudFont() const
 {
     return mHudFont;
@@ -1523,10 +1521,6 @@ VFont* VBaseGame::GetConsoleFont() const
 VFont* VBaseGame::GetDialogFont() const
 {
     return mHudFont;
-}
-
-void VBaseGame::CreateCamera()
-{
 }
 
 float VBaseGame::GetDefaultFieldOfView() const
@@ -1572,10 +1566,6 @@ void VBaseGame::GetDefaultBackgroundColor(VColor& out) const
 bool VBaseGame::GetDefaultHighPerfMode() const
 {
     return false;
-}
-
-void VBaseGame::UpdateFinalViewport()
-{
 }
 
 void VBaseGame::OnVideoModeChanged()

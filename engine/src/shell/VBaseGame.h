@@ -45,6 +45,8 @@ struct WindowRect;
 } // namespace platform
 
 class EZNode;
+class VBackdropQuad;
+class VConsoleBackdropQuad;
 class VCamera;
 class VConsole;
 class VEntity;
@@ -56,7 +58,9 @@ class VMenu;
 class VParamProvider;
 class VRenderableInterface;
 class VRTTIBase;
+class VScreenQuad;
 class VSequence;
+class VSpriteBatch;
 class VWindow;
 struct VColor;
 
@@ -79,6 +83,15 @@ struct VFrame43
     float unitsPerPixelY = 0.0f;
     float offsetX = 0.0f; // pixels
     float offsetY = 0.0f;
+};
+
+// The final pass's viewport as fractions of the back buffer.
+struct VFinalViewport
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    float width = 1.0f;
+    float height = 1.0f;
 };
 
 // The frame timing state, seconds unless said otherwise (32-bit floats).
@@ -554,6 +567,30 @@ public:
 
     const char* GetCommandLine() const { return mCommandLine; }
 
+    // --- the default assets (VBaseGameAssets.cpp) ---
+    // The glyph sheets in member order: xbox, ps and gen for the HUD, the
+    // menus and the console each, then the menus' interface sheet.
+    static constexpr int32_t kGlyphSheetCount = 10;
+    // The fonts, the console backdrop, the camera and the two screen quads.
+    void LoadEngineAssets();
+    // Destroys each asset's material, then the asset; Shutdown calls it
+    // before the renderer goes.
+    void ReleaseEngineAssets();
+    // The viewport that fits the target aspect into the back buffer, with
+    // bars above and below or left and right; an odd Tate (a quarter turn)
+    // inverts the aspect.
+    static VFinalViewport FitFinalViewport(float width, float height, float aspect, int32_t tate);
+    // Replaces the engine camera (a game's CreateCamera stores its own); the
+    // object owns it.
+    void SetCamera(VCamera* camera);
+    VSpriteBatch* GetGlyphSheet(int32_t index) const
+    {
+        return index >= 0 && index < kGlyphSheetCount ? mGlyphSheets[index] : nullptr;
+    }
+    VConsoleBackdropQuad* GetConsoleBackdrop() const { return mConsoleBackdrop; }
+    VScreenQuad* GetPreHudQuad() const { return mPreHudQuad; }
+    VScreenQuad* GetFinalQuad() const { return mFinalQuad; }
+
     // --- start-up and shutdown ---
 
     // Input, renderer and audio, in that order. False when the renderer could
@@ -709,6 +746,10 @@ private:
     VFont* mHudFont = nullptr;
     VFont* mMenuFont = nullptr;
     VFont* mConsoleFont = nullptr;
+    VSpriteBatch* mGlyphSheets[kGlyphSheetCount] = {};
+    VConsoleBackdropQuad* mConsoleBackdrop = nullptr;
+    VScreenQuad* mPreHudQuad = nullptr;
+    VScreenQuad* mFinalQuad = nullptr;
 
     std::unique_ptr<float[]> mFrameRing;
     int32_t mFrameRingNext = 0;

@@ -31,6 +31,7 @@
 #include "platform/System.h"
 #include "platform/Thread.h"
 #include "platform/Window.h"
+#include "renderer/VGlyphSetMgr.h"
 #include "renderer/VRenderer.h"
 #include "shell/ConfigLookup.h"
 #include "shell/VGlobalList.h"
@@ -89,6 +90,7 @@ const TeardownStep kTeardown[] = {
     {"data-tree cache", &VDataTreeCache::DestroyInstance, false},
     {"menu manager", &VMenuMgr::DestroyInstance, false},
     {"collision world", &VCollisionWorld::DestroyInstance, false},
+    {"glyph-set registry", &VGlyphSetMgr::DestroyInstance, false},
     {"handle registry", &DestroyHandleRegistry, false},
     {"renderer", &VRenderer::DestroyInstance, false},
     {"audio manager", &VAudioMgr::DestroyInstance, false},
@@ -159,6 +161,7 @@ void VBaseGame::Shutdown()
     mFrameRing.reset();
     mStepRing.reset();
     DestroyStartupSequences();
+    ReleaseEngineAssets();
 
     // The controller in use at the end is remembered; none selected stores the none id.
     static const HashedString input = HashedString::FromText("Input");

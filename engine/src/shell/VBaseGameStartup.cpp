@@ -37,6 +37,7 @@
 #include "shell/ConsoleLine.h"
 #include "shell/SplashWindow.h"
 #include "shell/VIntroSplashCinematic.h"
+#include "shell/VLogoIntro.h"
 #include "shell/VLocMgr.h"
 #include "shell/VSequenceMgr.h"
 #include "shell/VTimedSequence.h"
@@ -356,14 +357,14 @@ void VBaseGame::init()
         }
     }
 
-    // Render passes, sound groups, controls and assets. The assets' second half comes
-    // with the default assets.
+    // Render passes, sound groups, controls and assets.
     CreateRenderPasses();
     UpdateFinalViewport();
     CreateSoundGroups();
     CreateControls();
     LoadControlBindings();
     PreLoadEngineAssets();
+    LoadEngineAssets();
 }
 
 bool VBaseGame::initSubSystems()
@@ -580,7 +581,7 @@ void VBaseGame::postinit()
 
 void VBaseGame::QueueStartupSequences()
 {
-    // The studio logo intro is queued here once the intro screens exist.
+    QueueStartupSequence(new (std::nothrow) VLogoIntro());
 }
 
 void VBaseGame::QueueStartupSequence(VSequence* sequence)

@@ -5,9 +5,13 @@
 #include "foundation/FloatMath.h"
 #include "foundation/Timer.h"
 #include "platform/Mutex.h"
+#include "renderer/VConsoleBackdropQuad.h"
+#include "renderer/VFont.h"
+#include "renderer/VTextEntry.h"
 #include "shell/VBaseGame.h"
 
 #include <cmath>
+#include <climits>
 #include <cstdint>
 #include <mutex>
 
@@ -101,6 +105,35 @@ void VConsole::Draw()
     {
         return;
     }
-    // The font's text queue takes these runs once fonts exist; until then a
-    // game supplies no console font and nothing is queued.
+    const auto measure = [font](const std::string& text, float& width, float& height)
+    { font->MeasureText(text.data(), static_cast<int32_t>(text.size()), INT32_MAX, width, height); };
+    const std::vector<VConsoleTextRun> runs = BuildDrawRuns(static_cast<float>(font->GetLineHeight()), measure);
+    if (auto* backdrop = dynamic_cast<VConsoleBackdropQuad*>(mBackdrop))
+    {
+        backdrop->offset = mBackdropOffset;
+    }
+    for (const VConsoleTextRun& run : runs)
+    {
+        if (run.text.empty())
+        {
+            continue;
+        }
+        const uint32_t colour = 0xFF000000u | (static_cast<uint32_t>(run.red) << 16) |
+                                (static_cast<uint32_t>(run.green) << 8) | run.blue;
+        const int32_t bytes = static_cast<int32_t>(run.text.size());
+        if (run.shadowed)
+        {
+            font->QueueTextShadowed(run.text.data(), bytes, run.x, run.y, 1.0f, 1.0f, colour, colour, false, 0.0f,
+                                    0.0f, 0.0f, 1.0f, 1.0f, 1.0f);
+        }
+        else
+        {
+            VTextQueueParams params;
+            params.x = run.x;
+            params.y = run.y;
+            params.colour = colour;
+            params.bottomColour = colour;
+            font->QueueText(params, false, run.text.data(), bytes);
+        }
+    }
 }

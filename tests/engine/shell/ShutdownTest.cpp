@@ -81,6 +81,7 @@ TEST_F(ShutdownTest, TeardownRunsInItsOrderAndASecondRunDestroysNothing)
                                                "data-tree cache",
                                                "menu manager",
                                                "collision world",
+                                               "glyph-set registry",
                                                "handle registry",
                                                "renderer",
                                                "audio manager",
@@ -236,7 +237,10 @@ TEST_F(ShutdownTest, AbandonedWaitKeepsTheSharedServicesForTheThread)
 
     platform::NullSystem* system = platform::NullSystem::GetNull();
     ASSERT_NE(system, nullptr);
-    const auto boxes = system->GetMessageBoxes();
+    // Without the package the asset loaders show their own boxes; the wait's
+    // box is the one captioned with the game's title.
+    auto boxes = system->GetMessageBoxes();
+    std::erase_if(boxes, [&](const auto& box) { return box.caption != game.GetWindowTitle(); });
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text.rfind("Possible deadlock waiting for threads to shut down.", 0), 0u);
     EXPECT_NE(boxes[0].text.find("Stuck Thread"), std::string::npos);

@@ -1,0 +1,212 @@
+// The engine's own screens as the player sees them: the whole start-up on
+// the real backend (Mesa's GL under SDL's offscreen driver) with the built
+// package, then the logo intro half-way and the open console, read back from
+// the back buffer and compared with the reference pictures beside this file.
+// The references are pictures of this program; VOST_UPDATE_REFERENCES=1
+// writes them anew (look at them before checking them in), and
+// VOST_RENDER_DUMP=<folder> keeps what was read.
+#include "ShellTestSupport.h"
+#include "VideoTestSupport.h"
+
+#include "foundation/VStreamMgr.h"
+#include "platform/Backend.h"
+#include "platform/GraphicsDevice.h"
+#include "renderer/VImage.h"
+#include "renderer/VRenderer.h"
+#include "shell/VIntroSplashCinematic.h"
+#include "shell/VLogoIntro.h"
+#include "shell/VSequenceMgr.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int32_t kWidth = 320;
+constexpr int32_t kHeight = 240;
+// The pictures are compared and kept at half size.
+constexpr int32_t kScale = 2;
+
+class RealBackend
+{
+public:
+    RealBackend() { platform::SetBackendKind(platform::BackendKind::Real); }
+    ~RealBackend() { platform::SetBackendKind(platform::BackendKind::Null); }
+};
+
+bool OffscreenVideo()
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return driver != nullptr && std::string(driver) == "offscreen";
+}
+
+// A framed 320x240 window with the built package; the frame stays in the back
+// buffer after Render, to be read before the next one presents it.
+class ScreensGame : public shelltest::CountingGame
+{
+public:
+    void registerConfigVars() override
+    {
+        CountingGame::registerConfigVars();
+        videotest::SetVideoBool("Fullscreen", false);
+        videotest::SetVideoInt("WidthWindowed", kWidth);
+        videotest::SetVideoInt("HeightWindowed", kHeight);
+        videotest::SetVideoBool("DelayPresentation", true);
+    }
+    void addStreamSources() override
+    {
+        if (VStreamMgr* streams = VStreamMgr::GetInstance())
+        {
+            streams->AddPackageSource(VOST_GAME_DIR "/Engine.vpk");
+        }
+    }
+};
+
+// The back buffer at half size (each pixel the mean of its 2x2 block), 24-bit.
+bool ReadFrame(VImage& out)
+{
+    VRenderer* renderer = VRenderer::GetExisting();
+    platform::GraphicsDevice* device = renderer != nullptr ? renderer->GetDevice() : nullptr;
+    std::vector<uint8_t> pixels;
+    if (device == nullptr || !device->ReadPixels(device->GetBackBuffer(), pixels) ||
+        pixels.size() < static_cast<size_t>(kWidth * kHeight * 4))
+    {
+        return false;
+    }
+    out.Create(kWidth / kScale, kHeight / kScale, 3, 24);
+    for (int32_t y = 0; y < kHeight / kScale; ++y)
+    {
+        for (int32_t x = 0; x < kWidth / kScale; ++x)
+        {
+            uint32_t sum[3] = {0, 0, 0};
+            for (int32_t dy = 0; dy < kScale; ++dy)
+            {
+                for (int32_t dx = 0; dx < kScale; ++dx)
+                {
+                    const size_t at = (static_cast<size_t>(y * kScale + dy) * kWidth + x * kScale + dx) * 4;
+                    for (int c = 0; c < 3; ++c)
+                    {
+                        sum[c] += pixels[at + c];
+                    }
+                }
+            }
+            const uint32_t n = kScale * kScale;
+            out.SetPixel(x, y, 0xFF000000u | ((sum[2] / n) << 16) | ((sum[1] / n) << 8) | (sum[0] / n));
+        }
+    }
+    return true;
+}
+
+// Compares with the reference (or writes it); a small share of pixels may
+// differ a little, as another GL build rounds differently.
+void Compare(const VImage& frame, const char* name)
+{
+    const std::string reference = std::string(VOST_TEST_SOURCE_DIR) + "/" + name;
+    if (const char* dump = std::getenv("VOST_RENDER_DUMP"))
+    {
+        frame.SaveBMP((std::string(dump) + "/" + name).c_str());
+    }
+    if (const char* update = std::getenv("VOST_UPDATE_REFERENCES"); update != nullptr && *update == '1')
+    {
+        ASSERT_TRUE(frame.SaveBMP(reference.c_str()));
+        return;
+    }
+    std::ifstream in(reference, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    VImage expected;
+    ASSERT_TRUE(expected.LoadBMPFromMemory(bytes.data(), bytes.size())) << reference;
+    ASSERT_EQ(expected.width, frame.width);
+    ASSERT_EQ(expected.height, frame.height);
+    int32_t off = 0;
+    int32_t far = 0;
+    for (int32_t y = 0; y < frame.height; ++y)
+    {
+        for (int32_t x = 0; x < frame.width; ++x)
+        {
+            const VImagePixel a = frame.GetPixel(x, y);
+            const VImagePixel b = expected.GetPixel(x, y);
+            const int32_t d = std::max({std::abs(a.red - b.red), std::abs(a.green - b.green), std::abs(a.blue - b.blue)});
+            off += d > 8 ? 1 : 0;
+            far += d > 48 ? 1 : 0;
+        }
+    }
+    const int32_t total = frame.width * frame.height;
+    EXPECT_LE(off, total / 100) << name << ": " << off << " pixels differ";
+    EXPECT_LE(far, total / 400) << name << ": " << far << " pixels differ much";
+}
+
+bool IsBlack(const VImage& frame)
+{
+    for (int32_t y = 0; y < frame.height; ++y)
+    {
+        for (int32_t x = 0; x < frame.width; ++x)
+        {
+            const VImagePixel p = frame.GetPixel(x, y);
+            if (p.red > 16 || p.green > 16 || p.blue > 16)
+            {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+TEST(EngineScreensGlTest, LogoIntroHalfWayAndTheOpenConsoleLookAsTheyShould)
+{
+    if (!OffscreenVideo())
+    {
+        GTEST_SKIP() << "needs SDL_VIDEODRIVER=offscreen";
+    }
+    RealBackend real;
+    shelltest::ShellEnvironment env;
+    auto* game = new ScreensGame();
+    VCoreApp::DestroyInstance();
+    VCoreApp::SetStored(game);
+    game->preinit();
+    game->init();
+    ASSERT_FALSE(game->IsStartupFailed());
+    game->postinit();
+    VRenderer* renderer = VRenderer::GetExisting();
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_NE(renderer->GetDevice(), nullptr);
+    ASSERT_EQ(renderer->GetBackBufferWidth(), kWidth);
+
+    // The first gap, then the logo moved on to its middle by whole fixed steps.
+    VSequenceMgr* sequences = VSequenceMgr::GetInstance();
+    sequences->Update(VSequence::kFixedStep, 0.0f, 0.2f);
+    auto* logo = dynamic_cast<VLogoIntro*>(sequences->Find(VIntroSplashCinematic::GetKey()));
+    ASSERT_NE(logo, nullptr);
+    for (int step = 0; step < 132; ++step) // 2.2 s
+    {
+        sequences->Update(VSequence::kFixedStep, 0.0f, 1.0f / 60.0f);
+    }
+    ASSERT_EQ(sequences->Find(VIntroSplashCinematic::GetKey()), logo);
+    game->Render();
+    VImage frame;
+    ASSERT_TRUE(ReadFrame(frame));
+    EXPECT_FALSE(IsBlack(frame));
+    Compare(frame, "logo_intro_half_way.bmp");
+
+    // The rest of the chain, then the console over a black screen.
+    sequences->Update(VSequence::kFixedStep, 0.0f, 5.0f);
+    sequences->Update(VSequence::kFixedStep, 0.0f, 1.0f);
+    ASSERT_EQ(sequences->Find(VIntroSplashCinematic::GetKey()), nullptr);
+    game->GetConsole().Print("hello from the test\nsecond line");
+    game->ToggleConsole();
+    game->GetConsole().SetInput("vers");
+    game->GetConsole().Draw();
+    game->Render();
+    ASSERT_TRUE(ReadFrame(frame));
+    Compare(frame, "console_open.bmp");
+
+    game->Exiting();
+    game->Shutdown();
+}
+} // namespace
