@@ -4,6 +4,8 @@
 #include "entities/EZNodeAccessors.h"
 #include "entities/ObjectCast.h"
 #include "entities/VDeleteComponent.h"
+#include "entities/VRenderableComponent.h"
+#include "foundation/FastSin.h"
 #include "foundation/VCoreApp.h"
 #include "foundation/VTickMgr.h"
 #include "shell/ConfigLookup.h"
@@ -21,49 +23,25 @@ HashedString Name(const char* text)
     return HashedString::FromText(text);
 }
 
+// The renderable component's SetVisible; nothing without one.
+void ShowRenderable(VEntity* entity, bool visible)
+{
+    if (VRenderableComponent* renderable = ObjectCast<VRenderableComponent>(entity))
+    {
+        renderable->SetVisible(visible);
+    }
+}
+
 VLifetimeComponent::VisibilityFn& VisibilityHook()
 {
-    static VLifetimeComponent::VisibilityFn fn = nullptr;
+    static VLifetimeComponent::VisibilityFn fn = &ShowRenderable;
     return fn;
 }
-
-struct SineTable
-{
-    float entries[256];
-    SineTable()
-    {
-        for (int k = 0; k < 256; ++k)
-        {
-            entries[k] = static_cast<float>(std::sin(kTwoPi * static_cast<double>(k) / 256.0));
-        }
-    }
-};
 } // namespace
-
-float FastSin(float x)
-{
-    static const SineTable table;
-    float s = x * 40.743664f;
-    if (!std::isfinite(s))
-    {
-        return 0.0f; // a saved phase that is no number
-    }
-    if (std::fabs(s) >= 16777216.0f)
-    {
-        // No fraction is left at this size and the table repeats every 256
-        // entries; the integer conversion below stays in range.
-        s = std::fmod(s, 256.0f);
-    }
-    const int64_t i = static_cast<int64_t>(s);
-    const float f = s - static_cast<float>(i);
-    const float a = table.entries[static_cast<uint64_t>(i) % 256u];
-    const float b = table.entries[static_cast<uint64_t>(i + 1) % 256u];
-    return a * (1.0f - f) + b * f;
-}
 
 void VLifetimeComponent::SetVisibilityHook(VisibilityFn fn)
 {
-    VisibilityHook() = fn;
+    VisibilityHook() = fn != nullptr ? fn : &ShowRenderable;
 }
 
 VLifetimeComponent::VLifetimeComponent()

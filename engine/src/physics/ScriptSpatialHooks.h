@@ -6,5 +6,5 @@
 #pragma once
 
 // Sets the spatial and collision entries of the script world hooks; the
-// facing entry is left to the facing component.
+// facing and basing entries are the world components' (WorldComponents.h).
 void InstallScriptSpatialHooks();

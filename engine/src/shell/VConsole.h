@@ -200,5 +200,3 @@ private:
     VMatrix mBackdropOffset;
 };
 
-// Sine from a table of 256 steps, linearly interpolated; for angles of 0 or more.
-float FastSin(float radians);

@@ -3,6 +3,7 @@
 #include "ConsoleTestSupport.h"
 #include "ShellTestSupport.h"
 
+#include "foundation/FastSin.h"
 #include "foundation/Timer.h"
 #include "input/VInputHandler.h"
 #include "platform/Clock.h"
