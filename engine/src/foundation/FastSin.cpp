@@ -13,7 +13,8 @@ struct SineTable
     {
         for (int k = 0; k < 256; ++k)
         {
-            entries[k] = static_cast<float>(std::sin(6.28318530717958647692 * static_cast<double>(k) / 256.0));
+            entries[k] =
+                static_cast<float>(std::sin(6.28318530717958647692 * static_cast<double>(k) / 256.0));
         }
     }
 };

@@ -199,4 +199,3 @@ private:
     VRenderableInterface* mBackdrop = nullptr;
     VMatrix mBackdropOffset;
 };
-

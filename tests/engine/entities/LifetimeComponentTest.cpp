@@ -8,8 +8,8 @@
 #include "entities/VLifetimeComponent.h"
 #include "entities/VRenderableComponent.h"
 #include "foundation/FastSin.h"
-#include "renderer/VRenderableInterface.h"
 #include "foundation/VConfigVarMgr.h"
+#include "renderer/VRenderableInterface.h"
 
 #include <cmath>
 #include <vector>

@@ -216,7 +216,7 @@ TEST_F(ScriptWordsTest, RenderShowsAndHidesTheTargetsRenderables)
         bool shown;
     };
     const Case cases[] = {
-        {"render Other disable", false}, {"render Other blink", false}, {"RENDER other ENABLE", true},
+        {"render Other disable", false}, {"render Other blink", false},   {"RENDER other ENABLE", true},
         {"render Other", true},          {"render Nobody disable", true}, {"render goblin disable", false},
         {"render Self enable", false}, // the hero has no renderable component
     };

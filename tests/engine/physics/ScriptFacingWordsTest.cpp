@@ -153,7 +153,8 @@ TEST_F(ScriptFacingWordsTest, FacingValuesAreTheFacingVector)
         float x;
         float y;
     };
-    const Case cases[] = {{F::kLeft, -1, 0}, {F::kRight, 1, 0}, {F::kUp, 0, -1}, {F::kDown, 0, 1}, {F::kNone, 0, 0}};
+    const Case cases[] = {
+        {F::kLeft, -1, 0}, {F::kRight, 1, 0}, {F::kUp, 0, -1}, {F::kDown, 0, 1}, {F::kNone, 0, 0}};
     for (const Case& c : cases)
     {
         facing->Facing = c.facing;
