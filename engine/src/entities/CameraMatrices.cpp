@@ -1,17 +1,19 @@
-// The camera reader the entity components use.
+// The camera reading of the entity components.
 #include "entities/CameraMatrices.h"
 
-namespace
-{
-CameraReaderFn gReader = nullptr;
-} // namespace
-
-void SetCameraReader(CameraReaderFn reader)
-{
-    gReader = reader;
-}
+#include "renderer/VCamera.h"
 
 bool ReadCameraMatrices(VCamera* camera, CameraMatrices& out)
 {
-    return camera != nullptr && gReader != nullptr && gReader(camera, out);
+    if (camera == nullptr)
+    {
+        return false;
+    }
+    camera->Rebuild();
+    out.view = camera->view;
+    out.projection = camera->projection;
+    out.viewProjection = camera->viewProjection;
+    out.nearZ = camera->nearZ;
+    out.farZ = camera->farZ;
+    return true;
 }

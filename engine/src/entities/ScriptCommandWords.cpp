@@ -14,6 +14,7 @@
 #include "entities/VAllegianceComponent.h"
 #include "entities/VDataComponent.h"
 #include "entities/VDeleteComponent.h"
+#include "entities/VRenderableComponent.h"
 #include "entities/VRespawnComponent.h"
 #include "entities/VScriptComponent.h"
 #include "entities/VTimerComponent.h"
@@ -384,13 +385,21 @@ void WordAnim(const VArray<VString>& t, Handle, Handle)
     NoteWaitingScriptWord("anim", "VAnimComponent::PlaySequence / StopSequence / StopAllSequences");
 }
 
-void WordRender(const VArray<VString>& t, Handle, Handle)
+void WordRender(const VArray<VString>& t, Handle c, Handle o)
 {
     if (t.count < 3)
     {
         return;
     }
-    NoteWaitingScriptWord("render", "VRenderableComponent::SetVisible");
+    const bool enable = t[2].EqualsNoCase("enable");
+    if (!enable && !t[2].EqualsNoCase("disable"))
+    {
+        return;
+    }
+    if (VRenderableComponent* renderable = GetTargetComponent<VRenderableComponent>(t[1], c, o))
+    {
+        renderable->SetVisible(enable);
+    }
 }
 
 void WordCollision(const VArray<VString>& t, Handle c, Handle o)
@@ -624,22 +633,46 @@ void WordSetAllegiance(const VArray<VString>& t, Handle c, Handle o)
     }
 }
 
-void WordFace(const VArray<VString>& t, Handle, Handle)
+void WordFace(const VArray<VString>& t, Handle c, Handle o)
 {
     if (t.count < 2)
     {
         return;
     }
-    NoteWaitingScriptWord("face", "VFacingComponent facing, FaceToward");
+    const ScriptWorldHooks& hooks = GetScriptWorldHooks();
+    const bool left = t[1].EqualsNoCase("left");
+    if (left || t[1].EqualsNoCase("right"))
+    {
+        if (hooks.SetFacing != nullptr)
+        {
+            hooks.SetFacing(c, left ? ScriptWorldHooks::kFacingLeft : ScriptWorldHooks::kFacingRight);
+        }
+        return;
+    }
+    const Handle target = TargetHandle(t[1], c, o);
+    if (target.Resolve() != nullptr && hooks.FaceToward != nullptr)
+    {
+        hooks.FaceToward(c, target);
+    }
 }
 
-void WordRunOnAttachments(const VArray<VString>& t, Handle, Handle)
+void WordRunOnAttachments(const VArray<VString>& t, Handle c, Handle)
 {
-    if (t.count < 2)
+    if (t.count < 2 || GetScriptWorldHooks().CollectAttached == nullptr)
     {
         return;
     }
-    NoteWaitingScriptWord("runfunctiononattachments", "VBasingComponent Carried");
+    // Handles, read again before each call: a function may unbase or destroy
+    // the entities after it.
+    VArray<Handle> attached;
+    GetScriptWorldHooks().CollectAttached(c, attached);
+    for (const Handle& entity : attached)
+    {
+        if (VScriptComponent* script = ObjectCast<VScriptComponent>(entity))
+        {
+            VScriptComponent::CallFunction(script, t[1], entity, c);
+        }
+    }
 }
 
 void WordKill(const VArray<VString>& t, Handle c, Handle o)

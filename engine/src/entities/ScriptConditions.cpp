@@ -128,7 +128,12 @@ bool EvaluateBuiltIn(Handle context, Handle other, HashedString id, VDatum& out)
     }
     if (id == facingx || id == facingy)
     {
-        NoteWaitingScriptWord("facingx", "VFacingComponent::GetFacingVector");
+        const ScriptWorldHooks& hooks = GetScriptWorldHooks();
+        VVec3 facing;
+        if (hooks.FacingVector != nullptr && hooks.FacingVector(context, facing))
+        {
+            out = VDatum(id == facingx ? facing.x : facing.y);
+        }
         return true;
     }
     return false;

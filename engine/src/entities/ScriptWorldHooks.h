@@ -1,13 +1,13 @@
-// What the script words ask of the spatial, collision, physics, facing and
-// shadow components, which live above the entity framework. Each hook answers
-// "the object has no such component" until the subsystem that owns the
-// component installs its entry: physics at RegisterPhysicsComponents, the
-// facing vector with the facing component, the shadow lock with the shadow
-// component. Main thread only.
+// What the script words ask of the spatial, collision, physics, facing,
+// basing and shadow components, which live above the entity framework. Each
+// hook answers "the object has no such component" until physics installs its
+// entries (RegisterPhysicsComponents, with the world components'
+// RegisterWorldComponents for facing and basing). Main thread only.
 #pragma once
 
 #include "foundation/Handle.h"
 #include "foundation/HashedString.h"
+#include "foundation/VArray.h"
 #include "foundation/VVec3.h"
 
 #include <cstdint>
@@ -41,8 +41,20 @@ struct ScriptWorldHooks
     void (*ZeroMovement)(Handle object) = nullptr;
     // VCollisionComponent::SetEnabled on the object's collision component.
     void (*SetCollisionEnabled)(VRTTIBase* object, bool on) = nullptr;
+    // The facing values the script words set.
+    static constexpr int32_t kFacingLeft = 1;
+    static constexpr int32_t kFacingRight = 2;
+
     // The facing vector of the object's facing component.
     bool (*FacingVector)(Handle object, VVec3& out) = nullptr;
+    // Sets the facing of the object's facing component.
+    void (*SetFacing)(Handle object, int32_t facing) = nullptr;
+    // VFacingComponent::FaceToward on the object's facing component.
+    void (*FaceToward)(Handle object, Handle target) = nullptr;
+    // Appends the entities that the object's basing component carries, in
+    // order, that have an attachment component and are based on the object's
+    // entity.
+    void (*CollectAttached)(Handle object, VArray<Handle>& out) = nullptr;
     // Sweeps a primitive of the object's collision component (the named one,
     // the active one when primitive is null) through the collision world,
     // from the spatial component's Current position along direction x

@@ -3,6 +3,7 @@
 #include "entities/VCameraComponent.h"
 
 #include "entities/CameraMatrices.h"
+#include "foundation/FloatMath.h"
 #include "foundation/TextUtils.h"
 #include "foundation/VConfigVar.h"
 #include "foundation/VConfigVarMgr.h"
@@ -21,27 +22,6 @@ constexpr uint8_t kTickMask = 6;
 constexpr uint8_t kStepGroup = 2;
 constexpr float kPi = 3.14159265358979f;
 constexpr float kEndOfShake = 0.5f;
-
-// Sine from a 256-sample table of one period, linearly interpolated; for
-// angles >= 0 only.
-float TableSine(float angle)
-{
-    static float table[257];
-    static bool filled = false;
-    if (!filled)
-    {
-        for (int i = 0; i <= 256; ++i)
-        {
-            table[i] = std::sin(static_cast<float>(i) * 2.0f * kPi / 256.0f);
-        }
-        filled = true;
-    }
-    const float position = angle * 256.0f / (2.0f * kPi);
-    const float whole = std::floor(position);
-    const float fraction = position - whole;
-    const int index = static_cast<int>(std::fmod(whole, 256.0f));
-    return table[index] + (table[index + 1] - table[index]) * fraction;
-}
 
 // Accessibility.ScreenShake without creating it; its default 1 while it is
 // not registered.
@@ -143,8 +123,8 @@ void VCameraComponent::UpdateShakeTo(float now)
         }
         // Fifteen bits of rand(), whatever the C library's range.
         const float angle = static_cast<float>(std::rand() % 32768) * (1.0f / 32768.0f) * 2.0f * kPi;
-        shake.offset.x = TableSine(angle + kPi * 0.5f) * shake.scale.x;
-        shake.offset.y = TableSine(angle) * shake.scale.y;
+        shake.offset.x = FastSin(angle + kPi * 0.5f) * shake.scale.x;
+        shake.offset.y = FastSin(angle) * shake.scale.y;
         shake.offset.z = shake.offset.z * shake.scale.z;
     }
 }

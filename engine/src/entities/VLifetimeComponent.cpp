@@ -4,6 +4,7 @@
 #include "entities/EZNodeAccessors.h"
 #include "entities/ObjectCast.h"
 #include "entities/VDeleteComponent.h"
+#include "entities/VRenderableComponent.h"
 #include "foundation/FloatMath.h"
 #include "foundation/VCoreApp.h"
 #include "foundation/VTickMgr.h"
@@ -22,16 +23,25 @@ HashedString Name(const char* text)
     return HashedString::FromText(text);
 }
 
+// The renderable component's SetVisible; nothing without one.
+void ShowRenderable(VEntity* entity, bool visible)
+{
+    if (VRenderableComponent* renderable = ObjectCast<VRenderableComponent>(entity))
+    {
+        renderable->SetVisible(visible);
+    }
+}
+
 VLifetimeComponent::VisibilityFn& VisibilityHook()
 {
-    static VLifetimeComponent::VisibilityFn fn = nullptr;
+    static VLifetimeComponent::VisibilityFn fn = &ShowRenderable;
     return fn;
 }
 } // namespace
 
 void VLifetimeComponent::SetVisibilityHook(VisibilityFn fn)
 {
-    VisibilityHook() = fn;
+    VisibilityHook() = fn != nullptr ? fn : &ShowRenderable;
 }
 
 VLifetimeComponent::VLifetimeComponent()

@@ -9,8 +9,9 @@
 // limits the visibility is left to other code. The remaining time and the
 // phase are saved, so a reloaded entity continues in the same phase.
 //
-// Showing and hiding goes through the visibility hook, which the renderable
-// component installs; without one nothing blinks. Main thread only.
+// Showing and hiding goes to the entity's renderable component
+// (VRenderableComponent::SetVisible); without one nothing blinks. Main
+// thread only.
 #pragma once
 
 #include "entities/VSerialComponent.h"
@@ -27,7 +28,8 @@ public:
     static constexpr float kSlowOmega = 62.831856f; // 10 blinks per second
     static constexpr float kFastOmega = 125.66371f; // 20 blinks per second
 
-    // Shows or hides the entity's renderable; nothing for an entity without one.
+    // Shows or hides the entity's renderable; nothing for an entity without
+    // one. Null puts back the renderable component's SetVisible.
     using VisibilityFn = void (*)(VEntity* entity, bool visible);
     static void SetVisibilityHook(VisibilityFn fn);
 

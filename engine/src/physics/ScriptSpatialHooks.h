@@ -7,6 +7,7 @@
 // installs them. Main thread only.
 #pragma once
 
-// Sets the spatial, collision and physics entries of the script world hooks;
-// the facing and shadow entries are left to their components.
+// Sets the spatial, collision, physics and shadow entries of the script world
+// hooks; the facing and basing entries are the world components'
+// (WorldComponents.h).
 void InstallScriptSpatialHooks();

@@ -3,6 +3,7 @@
 
 #include "entities/ComponentMessages.h"
 #include "entities/ObjectCast.h"
+#include "entities/VAllegianceComponent.h"
 #include "entities/VDeleteComponent.h"
 #include "entities/VEntity.h"
 #include "foundation/TextUtils.h"
@@ -23,20 +24,12 @@ HashedString Id(const char* text)
 }
 
 constexpr float kBaseCosine = 0.8f;
-constexpr int32_t kPlayerSide = 1;
-constexpr int32_t kPassiveSide = 4;
 
 VBasingComponent* BasingOf(VEntity* entity)
 {
     return entity != nullptr ? entity->GetComponent<VBasingComponent>() : nullptr;
 }
 } // namespace
-
-VBasingComponent::AllegianceFn& VBasingComponent::GetAllegianceReader()
-{
-    static AllegianceFn reader = nullptr;
-    return reader;
-}
 
 VBasingComponent::~VBasingComponent()
 {
@@ -46,7 +39,7 @@ VBasingComponent::~VBasingComponent()
 
 bool VBasingComponent::MayRide(int32_t a, int32_t b)
 {
-    return a == b || (a == kPlayerSide && b == kPassiveSide);
+    return a == b || (a == VAllegianceComponent::kPlayer && b == VAllegianceComponent::kPassive);
 }
 
 void VBasingComponent::BaseOn(Handle newBase)
@@ -59,14 +52,11 @@ void VBasingComponent::BaseOn(Handle newBase)
         return;
     }
     bool allowed = true;
-    if (AllegianceFn reader = GetAllegianceReader(); reader != nullptr && base != nullptr && owner != nullptr)
+    const VAllegianceComponent* mine = ObjectCast<VAllegianceComponent>(owner);
+    const VAllegianceComponent* theirs = ObjectCast<VAllegianceComponent>(base);
+    if (mine != nullptr && theirs != nullptr)
     {
-        int32_t mine = 0;
-        int32_t theirs = 0;
-        if (reader(owner, mine) && reader(base, theirs))
-        {
-            allowed = MayRide(mine, theirs);
-        }
+        allowed = MayRide(mine->MyAllegiance, theirs->MyAllegiance);
     }
     if (baseBasing == nullptr || (baseDelete != nullptr && baseDelete->Dead) || !allowed || owner == nullptr)
     {

@@ -29,17 +29,14 @@ class VBasingComponent : public VSerialComponent
 public:
     // (entity, base, false, false, false) after the carrying step moved it.
     using CarryCallbackList = VCallbackList<bool(VEntity*, VEntity*, bool, bool, bool)>;
-    // The entity's allegiance value; false when it has no allegiance
-    // component. Installed by the allegiance component's subsystem; without
-    // it no entity has one and every pair may base.
-    using AllegianceFn = bool (*)(VEntity* entity, int32_t& value);
 
     // Releases what it carries and leaves its base.
     ~VBasingComponent() override;
 
     // Bases this entity on the new base (refused for a hard attachment that
     // holds, a base without a basing component, a dead base, or sides that
-    // may not ride each other). A different old base is left first.
+    // may not ride each other: checked only when both entities have an
+    // allegiance component). A different old base is left first.
     void BaseOn(Handle newBase);
     // Appends the entity to the base's list unless it is there; "OnBased" on
     // the base only when it was appended.
@@ -82,8 +79,6 @@ public:
     void Load(const EZNode& node, VArray<VString>& strings, bool fromSave) override;
     HashedString GetDataName() const override;
     void Save(EZNode&, VArray<VString>&) override {}
-
-    static AllegianceFn& GetAllegianceReader();
 
     VArray<VEntity*> Carried;
     VEntity* Base = nullptr;

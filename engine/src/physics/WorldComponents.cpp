@@ -2,6 +2,8 @@
 #include "physics/WorldComponents.h"
 
 #include "entities/ComponentRegistry.h"
+#include "entities/ObjectCast.h"
+#include "entities/ScriptWorldHooks.h"
 #include "entities/VDeleteComponent.h"
 #include "entities/VEntity.h"
 #include "physics/CollisionEntityHooks.h"
@@ -79,6 +81,54 @@ bool GetMirrorScale(VEntity* entity, VVec3& out)
     return true;
 }
 
+static_assert(ScriptWorldHooks::kFacingLeft == VFacingComponent::kLeft &&
+              ScriptWorldHooks::kFacingRight == VFacingComponent::kRight);
+
+bool ScriptFacingVector(Handle object, VVec3& out)
+{
+    const VFacingComponent* facing = ObjectCast<VFacingComponent>(object);
+    if (facing == nullptr)
+    {
+        return false;
+    }
+    out = facing->GetFacingVector();
+    return true;
+}
+
+void ScriptSetFacing(Handle object, int32_t value)
+{
+    if (VFacingComponent* facing = ObjectCast<VFacingComponent>(object))
+    {
+        facing->Facing = value;
+    }
+}
+
+void ScriptFaceToward(Handle object, Handle target)
+{
+    if (VFacingComponent* facing = ObjectCast<VFacingComponent>(object))
+    {
+        facing->FaceToward(target);
+    }
+}
+
+void ScriptCollectAttached(Handle object, VArray<Handle>& out)
+{
+    const VBasingComponent* basing = ObjectCast<VBasingComponent>(object);
+    if (basing == nullptr || basing->GetOwner() == nullptr)
+    {
+        return;
+    }
+    for (VEntity* carried : basing->Carried)
+    {
+        const VBasingComponent* theirs = BasingOf(carried);
+        if (carried->GetComponent<VAttachmentComponent>() != nullptr && theirs != nullptr &&
+            theirs->Base == basing->GetOwner())
+        {
+            out.Add(carried->GetHandle());
+        }
+    }
+}
+
 void ReleaseBasingOnKill(VEntity* entity)
 {
     if (VBasingComponent* basing = BasingOf(entity))
@@ -106,6 +156,12 @@ void RegisterWorldComponents()
     CollisionEntityHooks& collision = GetCollisionEntityHooks();
     collision.IsBasedOn = &IsBasedOn;
     collision.GetMirrorScale = &GetMirrorScale;
+
+    ScriptWorldHooks& script = GetScriptWorldHooks();
+    script.FacingVector = &ScriptFacingVector;
+    script.SetFacing = &ScriptSetFacing;
+    script.FaceToward = &ScriptFaceToward;
+    script.CollectAttached = &ScriptCollectAttached;
 
     VDeleteComponent::KillHookList& kills = VDeleteComponent::GetKillHooks();
     if (!kills.callbacks.Contains(&ReleaseBasingOnKill))

@@ -6,8 +6,10 @@
 #include "entities/EntitySpawning.h"
 #include "entities/VDeleteComponent.h"
 #include "entities/VLifetimeComponent.h"
+#include "entities/VRenderableComponent.h"
 #include "foundation/FloatMath.h"
 #include "foundation/VConfigVarMgr.h"
+#include "renderer/VRenderableInterface.h"
 
 #include <cmath>
 #include <vector>
@@ -196,6 +198,36 @@ TEST_F(LifetimeComponentTest, ReloadingKeepsTheTimeAndThePhaseButNotTheLimits)
     EXPECT_FLOAT_EQ(life->FlickerStagger, 4.5f);
     EXPECT_FLOAT_EQ(life->Slow, 2.5f);
     EXPECT_FLOAT_EQ(life->Fast, 1.0f);
+}
+
+TEST_F(LifetimeComponentTest, TheBlinkShowsAndHidesTheRenderableComponent)
+{
+    VLifetimeComponent::SetVisibilityHook(nullptr); // the engine's own
+    VEntity entity;
+    VRenderableComponent* render = entity.GetOrAddComponent<VRenderableComponent>();
+    auto* sprite = new VRenderableInterface();
+    render->Renderables.Set(Id("Body"), sprite);
+    VLifetimeComponent* life = entity.GetOrAddComponent<VLifetimeComponent>();
+    life->LifetimeRemaining = 2.0f;
+    life->FlickerStagger = 0.0f;
+    const float step = 3.14159265358979f / 2.0f / VLifetimeComponent::kSlowOmega;
+    struct Case
+    {
+        float t;
+        bool shown;
+    };
+    // A quarter period on: the sine's top; three quarters: its bottom.
+    const Case cases[] = {{step, true}, {3.0f * step, false}, {5.0f * step, true}};
+    for (const Case& c : cases)
+    {
+        life->UpdateFlicker(c.t);
+        EXPECT_EQ(render->bPreservedVis, c.shown) << c.t;
+        EXPECT_EQ(sprite->visible, c.shown) << c.t;
+    }
+    VEntity bare; // no renderable component: nothing to blink, nothing fails
+    VLifetimeComponent* alone = bare.GetOrAddComponent<VLifetimeComponent>();
+    alone->LifetimeRemaining = 0.5f;
+    alone->UpdateFlicker(step);
 }
 
 TEST_F(LifetimeComponentTest, WithoutADeleteComponentNothingIsKilled)

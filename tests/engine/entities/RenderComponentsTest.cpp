@@ -3,7 +3,6 @@
 // adaptable projection and the screen shake.
 #include "EntityTestSupport.h"
 
-#include "entities/CameraMatrices.h"
 #include "entities/ComponentRegistry.h"
 #include "entities/EZNodeAccessors.h"
 #include "entities/EntitySpawning.h"
@@ -14,9 +13,11 @@
 #include "entities/VLightMgr.h"
 #include "entities/VRenderableComponent.h"
 #include "entities/VSPIComponent.h"
+#include "foundation/FloatMath.h"
 #include "foundation/SaveRecord.h"
 #include "foundation/VConfigVarMgr.h"
 #include "foundation/VSaveMgr.h"
+#include "renderer/VCamera.h"
 #include "renderer/VEffectParam.h"
 #include "renderer/VMaterialInterface.h"
 #include "renderer/VRenderGroup.h"
@@ -24,6 +25,7 @@
 #include "renderer/VRenderer.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 using namespace entitytest;
@@ -51,7 +53,6 @@ class RenderComponentsTest : public EntityTest
 protected:
     void TearDown() override
     {
-        SetCameraReader(nullptr);
         VCameraComponent::GetShake() = VCameraComponent::ShakeState();
         VRenderer::DestroyInstance();
         EntityTest::TearDown();
@@ -278,26 +279,6 @@ TEST_F(RenderComponentsTest, AnSPIComponentAsksItsCallbacksOrElseItsChain)
     spi->SetNext(nullptr);
 }
 
-// A camera for the reader: its matrices as they are.
-struct FakeCamera
-{
-    CameraMatrices matrices;
-    int reads = 0;
-};
-
-bool ReadFake(VCamera* camera, CameraMatrices& out)
-{
-    FakeCamera* fake = reinterpret_cast<FakeCamera*>(camera);
-    ++fake->reads;
-    out = fake->matrices;
-    return true;
-}
-
-VCamera* AsCamera(FakeCamera& fake)
-{
-    return reinterpret_cast<VCamera*>(&fake);
-}
-
 class CameraGame : public RecordingGame
 {
 public:
@@ -326,33 +307,68 @@ void ExpectMatrix(const VMatrix& got, const VMatrix& want)
 
 TEST_F(RenderComponentsTest, LoadTakesTheGamesMainCameraAndTheAdaptableFlag)
 {
-    FakeCamera fake;
+    VCamera camera(60.0f, 1.0f, 1.0f, 100.0f);
     auto* game = new CameraGame();
     VCoreApp::SetStored(game);
-    game->camera = AsCamera(fake);
+    game->camera = &camera;
     VEntity entity;
     VCameraComponent* cam = entity.GetOrAddComponent<VCameraComponent>();
     EZNode node;
     node.SetText(Id("Adaptable"), "true");
     VArray<VString> strings;
     cam->Load(node, strings, false);
-    EXPECT_EQ(cam->Camera, AsCamera(fake));
+    EXPECT_EQ(cam->Camera, &camera);
     EXPECT_TRUE(cam->Adaptable);
     VCoreApp::DestroyInstance();
 }
 
+TEST_F(RenderComponentsTest, AMovedCameraIsRebuiltBeforeItsMatricesAreRead)
+{
+    struct Case
+    {
+        float amplitude; // 0: no shake
+        VVec3 offset;
+        VVec3 shift; // the translation between view and projection
+    };
+    const Case cases[] = {{0.0f, VVec3(), VVec3()},
+                          {2.0f, VVec3(1.0f, 0.5f, 0.0f), VVec3(-2.0f, 1.0f, 0.0f)}};
+    for (const Case& c : cases)
+    {
+        VCameraComponent::GetShake().amplitude = c.amplitude;
+        VCameraComponent::GetShake().offset = c.offset;
+        VCamera camera(60.0f, 16.0f / 9.0f, 1.0f, 1000.0f);
+        VEntity entity;
+        VCameraComponent* cam = entity.GetOrAddComponent<VCameraComponent>();
+        cam->Camera = &camera;
+        camera.SetEye(VVec3(10, 20, 30));
+        camera.LookAt(VVec3(0, 0, 0));
+        ASSERT_TRUE(camera.dirty);
+        const VMatrix got = cam->BuildViewProjection();
+        EXPECT_FALSE(camera.dirty);
+
+        VCamera twin(60.0f, 16.0f / 9.0f, 1.0f, 1000.0f);
+        twin.SetEye(VVec3(10, 20, 30));
+        twin.LookAt(VVec3(0, 0, 0));
+        twin.Rebuild();
+        VMatrix t;
+        VMatrix::Translation(t, c.shift);
+        VMatrix want;
+        VMatrix::Multiply(want, twin.view, t);
+        VMatrix::Multiply(want, want, twin.projection);
+        SCOPED_TRACE(c.amplitude);
+        ExpectMatrix(got, want);
+    }
+}
+
 TEST_F(RenderComponentsTest, AnAdaptableCameraMapsPixelsHalfAPixelAligned)
 {
-    SetCameraReader(&ReadFake);
-    FakeCamera fake;
-    fake.matrices.nearZ = 1.0f;
-    fake.matrices.farZ = 101.0f;
+    VCamera camera(60.0f, 1.0f, 1.0f, 101.0f);
     VEntity entity;
     VCameraComponent* cam = entity.GetOrAddComponent<VCameraComponent>();
     VMatrix identity;
     VMatrix::Identity(identity);
     ExpectMatrix(cam->BuildViewProjection(), identity); // no camera yet
-    cam->Camera = AsCamera(fake);
+    cam->Camera = &camera;
     cam->Adaptable = true;
     VRenderer* renderer = VRenderer::GetInstance();
     renderer->targetWidth = 1280;
@@ -378,13 +394,14 @@ protected:
     void SetUp() override
     {
         RenderComponentsTest::SetUp();
-        SetCameraReader(&ReadFake);
-        VMatrix::Translation(fake.matrices.view, VVec3(1, 2, 3));
-        VMatrix::Scaling(fake.matrices.projection, VVec3(2, 2, 2));
+        // Built, so the matrices stay as set here until a setter marks it
+        // dirty.
+        VMatrix::Translation(camera.view, VVec3(1, 2, 3));
+        VMatrix::Scaling(camera.projection, VVec3(2, 2, 2));
         // Deliberately not view x projection: shows which branch answered.
-        VMatrix::Identity(fake.matrices.viewProjection);
+        VMatrix::Identity(camera.viewProjection);
         cam = entity.GetOrAddComponent<VCameraComponent>();
-        cam->Camera = AsCamera(fake);
+        cam->Camera = &camera;
     }
     void TearDown() override
     {
@@ -407,11 +424,11 @@ protected:
         VMatrix t;
         VMatrix::Translation(t, shift);
         VMatrix m;
-        VMatrix::Multiply(m, fake.matrices.view, t);
-        return VMatrix::Multiply(m, m, fake.matrices.projection);
+        VMatrix::Multiply(m, camera.view, t);
+        return VMatrix::Multiply(m, m, camera.projection);
     }
 
-    FakeCamera fake;
+    VCamera camera{60.0f, 1.0f, 1.0f, 100.0f};
     VEntity entity;
     VCameraComponent* cam = nullptr;
 };
@@ -445,6 +462,21 @@ TEST_F(ShakeTest, AShakeThatDecaysBelowAHalfEndsAtOnce)
     VMatrix identity;
     VMatrix::Identity(identity);
     ExpectMatrix(cam->BuildViewProjection(), identity); // the camera's own view-projection
+}
+
+TEST_F(ShakeTest, TheOffsetIsTheEnginesTableSineOfARandomAngle)
+{
+    VCameraComponent::StartShake(10.0f, 0.0f, VVec3(2, 3, 0));
+    VCameraComponent::ShakeState& shake = VCameraComponent::GetShake();
+    shake.lastUpdate = 0.0f;
+    std::srand(12345);
+    const int r = std::rand() % 32768;
+    std::srand(12345);
+    VCameraComponent::UpdateShakeTo(0.05f); // one pass
+    const float pi = 3.14159265358979f;
+    const float angle = static_cast<float>(r) * (1.0f / 32768.0f) * 2.0f * pi;
+    EXPECT_EQ(shake.offset.x, FastSin(angle + pi * 0.5f) * 2.0f);
+    EXPECT_EQ(shake.offset.y, FastSin(angle) * 3.0f);
 }
 
 TEST_F(ShakeTest, AfterALongPauseTheShakeStops)

@@ -9,6 +9,8 @@
 #include "entities/ScriptTargets.h"
 #include "entities/VDataComponent.h"
 #include "entities/VDeleteComponent.h"
+#include "entities/VRenderableComponent.h"
+#include "renderer/VRenderableInterface.h"
 
 using namespace entitytest;
 
@@ -201,6 +203,29 @@ TEST_F(ScriptWordsTest, RunCallsTheTargetsFunctionAsItsOwnContext)
     EXPECT_EQ(Notes()[1].other, other);
     Run("runscript Self NoSuchFunction");
     EXPECT_EQ(Notes().size(), 2u);
+}
+
+TEST_F(ScriptWordsTest, RenderShowsAndHidesTheTargetsRenderables)
+{
+    VRenderableComponent* render = goblin->GetOrAddComponent<VRenderableComponent>();
+    auto* body = new VRenderableInterface();
+    render->Renderables.Set(Id("Body"), body);
+    struct Case
+    {
+        const char* line;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"render Other disable", false}, {"render Other blink", false},   {"RENDER other ENABLE", true},
+        {"render Other", true},          {"render Nobody disable", true}, {"render goblin disable", false},
+        {"render Self enable", false}, // the hero has no renderable component
+    };
+    for (const Case& c : cases)
+    {
+        Run(c.line);
+        EXPECT_EQ(render->bPreservedVis, c.shown) << c.line;
+        EXPECT_EQ(body->visible, c.shown) << c.line;
+    }
 }
 
 TEST_F(ScriptWordsTest, WordsOfComponentsStillToComeDoNothing)

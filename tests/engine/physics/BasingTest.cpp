@@ -4,6 +4,7 @@
 #include "WorldTestSupport.h"
 
 #include "entities/ComponentRegistry.h"
+#include "entities/VAllegianceComponent.h"
 #include "entities/VDeleteComponent.h"
 #include "physics/VFacingComponent.h"
 
@@ -15,29 +16,6 @@ using spatialtest::BoxDefinition;
 
 namespace
 {
-// The allegiance component's stand-in: the side is its only value.
-class AllegianceStandIn : public VSerialComponent
-{
-    VOST_RTTI_NAMED(AllegianceStandIn, VSerialComponent, "VAllegianceComponent")
-
-public:
-    HashedString GetDataName() const override { return Id("Allegiance"); }
-    void Save(EZNode&, VArray<VString>&) override {}
-
-    int32_t side = 0;
-};
-
-bool ReadStandInSide(VEntity* entity, int32_t& value)
-{
-    const AllegianceStandIn* a = entity->GetComponent<AllegianceStandIn>();
-    if (a == nullptr)
-    {
-        return false;
-    }
-    value = a->side;
-    return true;
-}
-
 class BasingTest : public WorldFixture
 {
 };
@@ -193,7 +171,6 @@ TEST_F(BasingTest, AMirroredEntitysOffsetFlipsInX)
 
 TEST_F(BasingTest, APlayerMayRideAPassiveEntityButNotTheOtherWayRound)
 {
-    VBasingComponent::GetAllegianceReader() = &ReadStandInSide;
     struct Case
     {
         int32_t child; // 0: no allegiance component
@@ -208,11 +185,11 @@ TEST_F(BasingTest, APlayerMayRideAPassiveEntityButNotTheOtherWayRound)
         Actor base = BasingActor(VVec3(), "parent");
         if (c.child != 0)
         {
-            child.entity->GetOrAddComponent<AllegianceStandIn>()->side = c.child;
+            child.entity->GetOrAddComponent<VAllegianceComponent>()->MyAllegiance = c.child;
         }
         if (c.base != 0)
         {
-            base.entity->GetOrAddComponent<AllegianceStandIn>()->side = c.base;
+            base.entity->GetOrAddComponent<VAllegianceComponent>()->MyAllegiance = c.base;
         }
         Basing(child)->BaseOn(base.entity->GetHandle());
         EXPECT_EQ(Basing(child)->Base == base.entity.get(), c.based) << c.child << " on " << c.base;

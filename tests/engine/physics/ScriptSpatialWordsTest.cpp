@@ -1,7 +1,7 @@
 // The script words and values that reach the spatial and collision
 // components: "zeromovement", "collision", the player proximity values and
-// the forward sweeps "disttowall" and "playeraware". The facing vector comes
-// from a stand-in until the facing component installs its own.
+// the forward sweeps "disttowall" and "playeraware" along the facing
+// component's vector.
 #include "SpatialTestSupport.h"
 #include "entities/ExpressionLexer.h"
 #include "entities/ScriptCommandWords.h"
@@ -10,14 +10,12 @@
 #include "entities/ScriptWorldHooks.h"
 #include "entities/VDataComponent.h"
 #include "physics/VCollisionInstance.h"
+#include "physics/VFacingComponent.h"
 
 using namespace spatialtest;
 
 namespace
 {
-VVec3 gFacing(1.0f, 0.0f, 0.0f);
-bool gHasFacing = true;
-
 class PlayerGame : public VBaseGame
 {
 public:
@@ -33,18 +31,6 @@ protected:
         SpatialFixture::SetUp();
         RegisterPhysicsComponents();
         ExpressionLexer::InitOperatorTable();
-        gFacing = VVec3(1.0f, 0.0f, 0.0f);
-        gHasFacing = true;
-        GetScriptWorldHooks().FacingVector = [](Handle, VVec3& out)
-        {
-            out = gFacing;
-            return gHasFacing;
-        };
-    }
-    void TearDown() override
-    {
-        GetScriptWorldHooks().FacingVector = nullptr;
-        SpatialFixture::TearDown();
     }
 
     static void Run(const char* line, Handle context, Handle other = Handle())
@@ -81,10 +67,18 @@ protected:
         return a;
     }
 
-    // A sweeper: a box whose datum "TracePrimitive" names it.
+    static VFacingComponent* Face(const Actor& a, int32_t facing)
+    {
+        VFacingComponent* f = a.entity->GetOrAddComponent<VFacingComponent>();
+        f->Facing = facing;
+        return f;
+    }
+
+    // A sweeper facing right: a box whose datum "TracePrimitive" names it.
     static Actor Sweeper(VVec3 at)
     {
         Actor a = Boxed(at, 1);
+        Face(a, VFacingComponent::kRight);
         VDataComponent* data = a.entity->GetOrAddComponent<VDataComponent>();
         data->AddDatum(HashedString::FromText("TracePrimitive"));
         data->SetDatum(HashedString::FromText("TracePrimitive"), VDatum(VString("Body")));
@@ -187,10 +181,14 @@ TEST_F(ScriptSpatialWordsTest, DistToWallSweepsAlongTheFacing)
     ASSERT_EQ(d.type, VDatum::kFloat);
     EXPECT_NEAR(d.value.Float, 84.0f, 0.05f);
     EXPECT_TRUE(EvaluateScriptCondition(VString("disttowall lt 90"), context, Handle()));
-    // Facing away from it.
-    gFacing = VVec3(-1, 0, 0);
-    EXPECT_FLOAT_EQ(Value("disttowall", context).value.Float, 256.0f);
-    gFacing = VVec3(1, 0, 0);
+    // Facing away from it, or up past it.
+    VFacingComponent* facing = self.entity->GetComponent<VFacingComponent>();
+    for (int32_t away : {VFacingComponent::kLeft, VFacingComponent::kUp})
+    {
+        facing->Facing = away;
+        EXPECT_FLOAT_EQ(Value("disttowall", context).value.Float, 256.0f) << away;
+    }
+    facing->Facing = VFacingComponent::kRight;
     // A wall whose filter misses the mask is no wall.
     wall.collision->GetActivePrimitive()->SetFilter(1);
     EXPECT_FLOAT_EQ(Value("disttowall", context).value.Float, 256.0f);
@@ -199,6 +197,7 @@ TEST_F(ScriptSpatialWordsTest, DistToWallSweepsAlongTheFacing)
 TEST_F(ScriptSpatialWordsTest, TheSweptPrimitiveIsNamedByTracePrimitive)
 {
     Actor self = Boxed(VVec3(0, 0, 0), 1);
+    Face(self, VFacingComponent::kRight);
     Actor wall = Boxed(VVec3(100, 0, 0), 2);
     const Handle context = self.spatial->GetHandle();
     // Without the datum the word names itself, and no primitive is called so.
@@ -239,9 +238,12 @@ TEST_F(ScriptSpatialWordsTest, SweepsNeedSpatialFacingAndCollision)
     EXPECT_EQ(Value("playeraware", plain.spatial->GetHandle()).type, VDatum::kNone);
     Actor self = Sweeper(VVec3(0, 0, 0));
     ASSERT_EQ(Value("disttowall", self.spatial->GetHandle()).type, VDatum::kFloat);
-    gHasFacing = false;
-    EXPECT_EQ(Value("disttowall", self.spatial->GetHandle()).type, VDatum::kNone);
-    EXPECT_EQ(Value("playeraware", self.spatial->GetHandle()).type, VDatum::kNone);
+    Actor blind = Boxed(VVec3(0, 50, 0), 1); // no facing component
+    VDataComponent* data = blind.entity->GetOrAddComponent<VDataComponent>();
+    data->AddDatum(HashedString::FromText("TracePrimitive"));
+    data->SetDatum(HashedString::FromText("TracePrimitive"), VDatum(VString("Body")));
+    EXPECT_EQ(Value("disttowall", blind.spatial->GetHandle()).type, VDatum::kNone);
+    EXPECT_EQ(Value("playeraware", blind.spatial->GetHandle()).type, VDatum::kNone);
 }
 
 TEST_F(ScriptSpatialWordsTest, PlayerAwareSeesThePlayerFirstInItsReach)
@@ -267,7 +269,7 @@ TEST_F(ScriptSpatialWordsTest, PlayerAwareSeesThePlayerFirstInItsReach)
     EXPECT_FALSE(aware());
     crate.collision->GetActivePrimitive()->SetFilter(0);
     EXPECT_TRUE(aware());
-    gFacing = VVec3(-1, 0, 0);
+    self.entity->GetComponent<VFacingComponent>()->Facing = VFacingComponent::kLeft;
     EXPECT_FALSE(aware());
 }
 } // namespace

@@ -2,12 +2,12 @@
 // how both answer effect parameters.
 #include "WorldTestSupport.h"
 
-#include "entities/CameraMatrices.h"
 #include "entities/VCameraComponent.h"
 #include "physics/CollisionMath.h"
 #include "physics/VCollisionSphere.h"
 #include "physics/VMeleeComponent.h"
 #include "physics/VShadowComponent.h"
+#include "renderer/VCamera.h"
 #include "renderer/VEffectParam.h"
 
 #include <cmath>
@@ -201,18 +201,6 @@ TEST_F(ShadowTest, ALockedShadowStaysWhereItWasLocked)
     ExpectVec(Translation(wvp.last), VVec3(50, 60, -0.015f));
 }
 
-// A camera whose view-projection is a translation by (0, 0, 7).
-struct FakeCamera
-{
-    CameraMatrices matrices;
-};
-
-bool ReadFake(VCamera* camera, CameraMatrices& out)
-{
-    out = reinterpret_cast<FakeCamera*>(camera)->matrices;
-    return true;
-}
-
 TEST_F(ShadowTest, ProvidersAnswerOnlyTheWorldViewProjection)
 {
     Actor a = spatialtest::MakeActor(VVec3(1, 2, 3));
@@ -235,13 +223,12 @@ TEST_F(ShadowTest, ProvidersAnswerOnlyTheWorldViewProjection)
     EXPECT_EQ(other.sets, 0);
 
     // With a camera component the camera's view-projection follows.
-    FakeCamera camera;
-    VMatrix::Translation(camera.matrices.viewProjection, VVec3(0, 0, 7));
-    SetCameraReader(&ReadFake);
-    a.entity->GetOrAddComponent<VCameraComponent>()->Camera = reinterpret_cast<VCamera*>(&camera);
+    // A built camera keeps the matrices set on it until it is marked dirty.
+    VCamera camera(60.0f, 1.0f, 1.0f, 100.0f);
+    VMatrix::Translation(camera.viewProjection, VVec3(0, 0, 7));
+    a.entity->GetOrAddComponent<VCameraComponent>()->Camera = &camera;
     CapturingParam wvp("WVPMAT");
     EXPECT_TRUE(shadow->Provide(&wvp, HashedString(), nullptr));
-    SetCameraReader(nullptr);
     ExpectVec(Translation(wvp.last), VVec3(1, 2, 3 - 0.015f + 7));
 }
 

@@ -132,7 +132,6 @@ protected:
     }
     void TearDown() override
     {
-        VBasingComponent::GetAllegianceReader() = nullptr;
         GetSpatialEntityHooks() = SpatialEntityHooks();
         GetDeferredCommandQueue().RemoveAll();
         VCoreApp::DestroyInstance();
