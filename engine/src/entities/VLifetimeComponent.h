@@ -18,7 +18,8 @@
 
 class VEntity;
 
-// Sine of x >= 0 from a 256-entry table, linearly interpolated.
+// Sine of x >= 0 from a 256-entry table, linearly interpolated; the one the
+// console blinks by (shell/VConsole.h), declared here for the lifetime's users.
 float FastSin(float x);
 
 class VLifetimeComponent : public VSerialComponent, public VTickable

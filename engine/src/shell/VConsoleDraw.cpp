@@ -41,7 +41,17 @@ VConsoleTextRun Run(const std::string& text, float x, float y, uint8_t grey, boo
 float FastSin(float radians)
 {
     static const SineTable table;
-    const float t = radians * 40.7436637878418f;
+    float t = radians * 40.7436637878418f;
+    if (!std::isfinite(t))
+    {
+        return 0.0f; // a saved phase that is no number
+    }
+    if (std::fabs(t) >= 16777216.0f)
+    {
+        // No fraction is left at this size and the table repeats every 256
+        // entries; the integer conversion below stays in range.
+        t = std::fmod(t, 256.0f);
+    }
     const int64_t i = static_cast<int64_t>(t);
     const float f = t - static_cast<float>(i);
     const float a = table.values[static_cast<uint64_t>(i) % 256u];

@@ -5,6 +5,8 @@
 #include "renderer/VDepthBackdropQuad.h"
 #include "renderer/VEffectParam.h"
 #include "renderer/VMaterialInterface.h"
+#include "renderer/VPopupBackdropMaterial.h"
+#include "renderer/VShaderMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -97,20 +99,20 @@ public:
     ~CountingMaterial() override { ++gDeleted; }
 };
 
-TEST(BackdropQuadTest, TheDepthQuadDeletesItsMaterialAndThePopupFormUsesTheFactory)
+TEST(BackdropQuadTest, TheDepthQuadDeletesItsMaterialAndThePopupFormMakesThePopupMaterial)
 {
     gDeleted = 0;
     {
         VDepthBackdropQuad quad(new CountingMaterial());
     }
     EXPECT_EQ(gDeleted, 1);
-    std::unique_ptr<VDepthBackdropQuad> bare(VDepthBackdropQuad::CreatePopup());
-    EXPECT_EQ(bare->material, nullptr) << "no popup material installed";
-    VDepthBackdropQuad::SetPopupMaterialFactory([]() -> VMaterialInterface* { return new CountingMaterial(); });
     std::unique_ptr<VDepthBackdropQuad> popup(VDepthBackdropQuad::CreatePopup());
-    EXPECT_NE(popup->material, nullptr);
+    ASSERT_NE(popup->material, nullptr);
+    EXPECT_TRUE(popup->material->IsA(VPopupBackdropMaterial::StaticTypeId()));
+    const HashedString effect = HashedString::FromText("Popup Backdrop Shader");
+    EXPECT_EQ(VShaderMgr::GetInstance()->GetCount(effect), 1) << "the popup material holds its effect";
     popup.reset();
-    EXPECT_EQ(gDeleted, 2);
-    VDepthBackdropQuad::SetPopupMaterialFactory(nullptr);
+    EXPECT_EQ(VShaderMgr::GetInstance()->GetCount(effect), 0) << "and gives it back with the quad";
+    VShaderMgr::DestroyInstance();
 }
 } // namespace
