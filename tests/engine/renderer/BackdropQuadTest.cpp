@@ -1,5 +1,6 @@
 // Backdrop quads: the offset matrix, the shaded colours, "wvpMat" and the
 // depth quad's ownership of its material.
+#include "foundation/VCoreApp.h"
 #include "foundation/VMatrix.h"
 #include "renderer/VBackdropQuad.h"
 #include "renderer/VDepthBackdropQuad.h"
@@ -7,6 +8,7 @@
 #include "renderer/VMaterialInterface.h"
 #include "renderer/VPopupBackdropMaterial.h"
 #include "renderer/VShaderMgr.h"
+#include "renderer/VTextureMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -114,5 +116,7 @@ TEST(BackdropQuadTest, TheDepthQuadDeletesItsMaterialAndThePopupFormMakesThePopu
     popup.reset();
     EXPECT_EQ(VShaderMgr::GetInstance()->GetCount(effect), 0) << "and gives it back with the quad";
     VShaderMgr::DestroyInstance();
+    VTextureMgr::DestroyInstance();
+    VCoreApp::DestroyInstance(); // made by the log line of the missing effect file
 }
 } // namespace
