@@ -2,6 +2,7 @@
 #include "entities/VDepthBackdrop.h"
 
 #include "entities/ScriptTargets.h"
+#include "entities/VRenderableComponent.h"
 #include "renderer/VDepthBackdropQuad.h"
 #include "renderer/VRenderGroup.h"
 #include "renderer/VRenderer.h"
@@ -10,35 +11,46 @@
 VDepthBackdrop::VDepthBackdrop()
 {
     VBaseGame* game = StoredGame();
-    mQuad = game != nullptr ? game->CreateDepthBackdropQuad() : new VDepthBackdropQuad(nullptr);
+    VRenderableInterface* quad = game != nullptr ? game->CreateDepthBackdropQuad() : new VDepthBackdropQuad(nullptr);
     VRenderer* renderer = VRenderer::GetExisting();
-    if (mQuad != nullptr && renderer != nullptr)
+    if (quad != nullptr && renderer != nullptr)
     {
         const HashedString groupName =
             game != nullptr ? game->GetDefaultBackdropGroupName() : HashedString::FromText("__VOST_Default_Backdrop_Group");
         if (VRenderGroup* group = renderer->FindRenderGroup(groupName))
         {
-            group->Add(mQuad);
+            group->Add(quad);
         }
     }
+    Keep(quad);
 }
 
 VDepthBackdrop::VDepthBackdrop(PopupTag)
 {
-    mQuad = VDepthBackdropQuad::CreatePopup();
-    mQuad->visible = false;
+    VRenderableInterface* quad = VDepthBackdropQuad::CreatePopup();
+    quad->visible = false;
+    Keep(quad);
 }
 
 VDepthBackdrop::~VDepthBackdrop()
 {
-    if (mQuad != nullptr)
+    if (VRenderableComponent* renderables = GetComponent<VRenderableComponent>())
     {
-        if (VRenderer* renderer = VRenderer::GetExisting())
-        {
-            renderer->RemoveFromAllRenderGroups(mQuad);
-        }
-        delete mQuad;
-        mQuad = nullptr;
+        renderables->ClearRenderables();
+    }
+}
+
+VRenderableInterface* VDepthBackdrop::GetQuad()
+{
+    VRenderableComponent* renderables = GetComponent<VRenderableComponent>();
+    return renderables != nullptr ? renderables->FindRenderable(HashedString()) : nullptr;
+}
+
+void VDepthBackdrop::Keep(VRenderableInterface* quad)
+{
+    if (quad != nullptr)
+    {
+        GetOrAddComponent<VRenderableComponent>()->Renderables.Set(HashedString(), quad);
     }
 }
 

@@ -2,9 +2,10 @@
 //
 // The depth backdrop's quad comes from the game object and goes into the
 // game's backdrop group; the popup backdrop's quad is hidden until the
-// dialog code shows and places it. The quad lives in the entity's own
-// renderable list and is taken out of every render group and deleted when
-// the entity goes. Known to the object factory under their class names.
+// dialog code shows and places it. The quad lives in the entity's
+// renderable component under the empty name and is taken out of every
+// render group and deleted when the entity goes. Known to the object
+// factory under their class names.
 #pragma once
 
 #include "entities/VEntity.h"
@@ -19,7 +20,7 @@ public:
     VDepthBackdrop();
     ~VDepthBackdrop() override;
 
-    VRenderableInterface* GetQuad() const { return mQuad; }
+    VRenderableInterface* GetQuad();
 
 protected:
     struct PopupTag
@@ -27,7 +28,8 @@ protected:
     };
     explicit VDepthBackdrop(PopupTag);
 
-    VRenderableInterface* mQuad = nullptr;
+private:
+    void Keep(VRenderableInterface* quad);
 };
 
 class VPopupBackdrop : public VDepthBackdrop

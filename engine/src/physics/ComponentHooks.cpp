@@ -1,4 +1,4 @@
-// The installed component hooks.
+// The script words' entries for the spawn, frob and pickup components.
 #include "physics/ComponentHooks.h"
 
 #include "entities/ObjectCast.h"
@@ -6,12 +6,6 @@
 #include "physics/VFrobComponent.h"
 #include "physics/VPickupComponent.h"
 #include "physics/VSpawnComponent.h"
-
-ComponentHooks& GetComponentHooks()
-{
-    static ComponentHooks hooks;
-    return hooks;
-}
 
 namespace
 {

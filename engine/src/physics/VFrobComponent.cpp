@@ -5,13 +5,15 @@
 #include "entities/EZNodeAccessors.h"
 #include "entities/ObjectCast.h"
 #include "entities/ScriptTargets.h"
+#include "entities/VCameraComponent.h"
 #include "entities/VEntity.h"
 #include "physics/CollisionQueries.h"
-#include "physics/ComponentHooks.h"
 #include "physics/VCollisionComponent.h"
 #include "physics/VCollisionInstance.h"
 #include "physics/VCollisionWorld.h"
+#include "physics/VFacingComponent.h"
 #include "physics/VSpatialComponent.h"
+#include "renderer/VCamera.h"
 #include "shell/VBaseGame.h"
 
 #include <cmath>
@@ -82,12 +84,12 @@ Handle VFrobComponent::FindTarget()
     }
     VCollisionComponent* collision = self->GetComponent<VCollisionComponent>();
     VSpatialComponent* spatial = self->GetComponent<VSpatialComponent>();
-    const ComponentHooks& hooks = GetComponentHooks();
-    int32_t facing = 0;
-    if (collision == nullptr || spatial == nullptr || hooks.GetFacing == nullptr || !hooks.GetFacing(self, facing))
+    const VFacingComponent* facingComponent = self->GetComponent<VFacingComponent>();
+    if (collision == nullptr || spatial == nullptr || facingComponent == nullptr)
     {
         return Handle();
     }
+    const int32_t facing = facingComponent->Facing;
     VCollisionInstance* primitive = collision->FindPrimitive(PrimitiveName);
     VCollisionWorld* world = VCollisionWorld::GetExisting();
     if (primitive == nullptr || world == nullptr)
@@ -187,12 +189,12 @@ bool VFrobComponent::LayOutPrompt(PromptLayout& out)
     VFrobComponent* thing = ObjectCast<VFrobComponent>(object);
     VEntity* target = ObjectCast<VEntity>(object);
     VSpatialComponent* spatial = target != nullptr ? target->GetComponent<VSpatialComponent>() : nullptr;
-    const ComponentHooks& hooks = GetComponentHooks();
-    VVec3 eye;
-    if (thing == nullptr || spatial == nullptr || hooks.GetCameraEye == nullptr || !hooks.GetCameraEye(owner, eye))
+    const VCameraComponent* camera = owner->GetComponent<VCameraComponent>();
+    if (thing == nullptr || spatial == nullptr || camera == nullptr || camera->Camera == nullptr)
     {
         return false;
     }
+    const VVec3 eye = camera->Camera->eye;
     float x = spatial->Interpolated.position.x - eye.x + 128.0f;
     float y = spatial->Interpolated.position.y - eye.y + 104.0f + (thing->Offset - 16.0f);
     x = std::floor(x + 0.5f) + 0.5f;

@@ -5,7 +5,9 @@
 #include "audio/VSound.h"
 #include "entities/ObjectCast.h"
 #include "entities/VEntity.h"
-#include "physics/ComponentHooks.h"
+#include "physics/VBasingComponent.h"
+#include "physics/VPhysicsComponent.h"
+#include "physics/VShadowComponent.h"
 #include "physics/VSpatialComponent.h"
 
 HashedString VPickupComponent::GetDataName() const
@@ -18,18 +20,15 @@ void VPickupComponent::PickUp(VPickupComponent* pickup, VRTTIBase* picker)
 {
     VEntity* carried = pickup != nullptr ? pickup->GetOwner() : nullptr;
     VEntity* carrier = CheckedCast<VEntity>(picker);
-    const ComponentHooks& hooks = GetComponentHooks();
     VSpatialComponent* spatial = carried != nullptr ? carried->GetComponent<VSpatialComponent>() : nullptr;
-    if (carrier == nullptr || spatial == nullptr || hooks.HasBasing == nullptr || hooks.AttachCarried == nullptr ||
-        !hooks.HasBasing(carrier) || !hooks.HasBasing(carried))
+    VBasingComponent* basing = carried != nullptr ? carried->GetComponent<VBasingComponent>() : nullptr;
+    if (carrier == nullptr || spatial == nullptr || basing == nullptr ||
+        carrier->GetComponent<VBasingComponent>() == nullptr)
     {
         return;
     }
     spatial->ResetHistory();
-    if (!hooks.AttachCarried(carrier, carried, VVec3(0.0f, 0.0f, 1.8f)))
-    {
-        return;
-    }
+    basing->HardAttachTo(carrier, VVec3(0.0f, 0.0f, 1.8f));
     if (VAudioMgr* audio = VAudioMgr::GetExisting())
     {
         static const HashedString soundId = HashedString::FromText("Pickup");
@@ -41,12 +40,12 @@ void VPickupComponent::PickUp(VPickupComponent* pickup, VRTTIBase* picker)
             }
         }
     }
-    if (hooks.DisablePhysics != nullptr)
+    if (VPhysicsComponent* physics = carried->GetComponent<VPhysicsComponent>())
     {
-        hooks.DisablePhysics(carried);
+        physics->bPhysicsDisabled = true;
     }
-    if (hooks.UnlockShadow != nullptr)
+    if (VShadowComponent* shadow = carried->GetComponent<VShadowComponent>())
     {
-        hooks.UnlockShadow(carried);
+        shadow->Locked = false;
     }
 }

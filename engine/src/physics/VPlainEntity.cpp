@@ -1,13 +1,18 @@
 // VPlainEntity: renderables, the matrices they ask for and the tick.
 #include "physics/VPlainEntity.h"
 
+#include "entities/ScriptTargets.h"
+#include "entities/VCameraComponent.h"
+#include "entities/VRenderableComponent.h"
 #include "physics/SpatialMotion.h"
 #include "physics/VSpatialComponent.h"
 #include "platform/GraphicsTypes.h"
+#include "renderer/VCamera.h"
 #include "renderer/VEffectParam.h"
 #include "renderer/VRenderGroup.h"
 #include "renderer/VRenderableInterface.h"
 #include "renderer/VRenderer.h"
+#include "shell/VBaseGame.h"
 
 #include <cstdio>
 #include <cstring>
@@ -21,12 +26,6 @@ int32_t& PlainCounter()
     return counter;
 }
 
-VPlainEntity::ViewProjectionFn& ViewProjection()
-{
-    static VPlainEntity::ViewProjectionFn fn = nullptr;
-    return fn;
-}
-
 void SetMatrix(VEffectParam* binding, const VMatrix& matrix)
 {
     platform::Matrix4 m;
@@ -37,11 +36,19 @@ void SetMatrix(VEffectParam* binding, const VMatrix& matrix)
 
 VPlainEntity::VPlainEntity()
 {
+    GetOrAddComponent<VRenderableComponent>();
+    VCameraComponent* camera = GetOrAddComponent<VCameraComponent>();
+    if (VBaseGame* game = StoredGame())
+    {
+        camera->Camera = game->GetCamera();
+    }
     GetOrAddComponent<VSpatialComponent>();
 }
 
 VPlainEntity::~VPlainEntity()
 {
+    // The renderable component would delete a renderable kept under two
+    // names twice; this entity deletes each once, before any component goes.
     ClearRenderables();
 }
 
@@ -65,15 +72,17 @@ HashedString VPlainEntity::AddRenderable(VRenderableInterface* renderable, VMate
             found->Add(renderable);
         }
     }
+    VRenderableComponent* component = GetOrAddComponent<VRenderableComponent>();
+    VMap<HashedString, VRenderableInterface*>& renderables = component->Renderables;
     char text[32];
     std::snprintf(text, sizeof text, "__PLAIN_%d", static_cast<int>(PlainCounter()++));
     const HashedString name = HashedString::FromText(text);
-    if (auto* old = mRenderables.Find(name))
+    if (auto* old = renderables.Find(name))
     {
         // Only after the counter wrapped: the older one goes.
         VRenderableInterface* previous = old->value;
         bool elsewhere = false;
-        for (auto it = mRenderables.Begin(); it.IsValid(); it.Next())
+        for (auto it = renderables.Begin(); it.IsValid(); it.Next())
         {
             elsewhere = elsewhere || (it.node != old && it.node->value == previous);
         }
@@ -86,34 +95,43 @@ HashedString VPlainEntity::AddRenderable(VRenderableInterface* renderable, VMate
             delete previous;
         }
     }
-    mRenderables.Set(name, renderable);
+    renderables.Set(name, renderable);
     return name;
 }
 
 void VPlainEntity::ClearRenderables()
 {
+    VRenderableComponent* component = GetComponent<VRenderableComponent>();
+    if (component == nullptr)
+    {
+        return;
+    }
     VArray<VRenderableInterface*> owned;
     // One renderable may stand under several names; it is deleted once.
-    for (auto it = mRenderables.Begin(); it.IsValid(); it.Next())
+    for (auto it = component->Renderables.Begin(); it.IsValid(); it.Next())
     {
-        owned.AddUnique(it.node->value);
+        if (it.node->value != nullptr)
+        {
+            owned.AddUnique(it.node->value);
+        }
     }
-    mRenderables.Clear();
-    VRenderer* renderer = VRenderer::GetExisting();
+    component->DestroyRenderables();
     for (VRenderableInterface* renderable : owned)
     {
-        if (renderer != nullptr)
-        {
-            renderer->RemoveFromAllRenderGroups(renderable);
-        }
         delete renderable;
     }
 }
 
 VRenderableInterface* VPlainEntity::FindRenderable(HashedString name) const
 {
-    const auto* node = mRenderables.Find(name);
-    return node != nullptr ? node->value : nullptr;
+    const VRenderableComponent* component = const_cast<VPlainEntity*>(this)->GetComponent<VRenderableComponent>();
+    return component != nullptr ? component->FindRenderable(name) : nullptr;
+}
+
+int32_t VPlainEntity::GetRenderableCount() const
+{
+    const VRenderableComponent* component = const_cast<VPlainEntity*>(this)->GetComponent<VRenderableComponent>();
+    return component != nullptr ? static_cast<int32_t>(component->Renderables.GetCount()) : 0;
 }
 
 bool VPlainEntity::Provide(VEffectParam* binding, HashedString passName, VParamProvider* origin)
@@ -130,13 +148,14 @@ bool VPlainEntity::Provide(VEffectParam* binding, HashedString passName, VParamP
             SetMatrix(binding, world);
             return true;
         }
-        VMatrix viewProjection;
-        if (binding->name == wvpMat && ViewProjection() != nullptr && ViewProjection()(passName, viewProjection))
+        VCamera* camera = binding->name == wvpMat ? PassCamera() : nullptr;
+        if (camera != nullptr)
         {
+            camera->Rebuild();
             VMatrix world;
             spatial->BuildTranslationScale(world);
             VMatrix wvp;
-            VMatrix::Multiply(wvp, world, viewProjection);
+            VMatrix::Multiply(wvp, world, camera->viewProjection);
             SetMatrix(binding, wvp);
             return true;
         }
@@ -155,9 +174,18 @@ void VPlainEntity::PostTick(float dt, uint8_t groupBits)
     }
 }
 
-void VPlainEntity::SetViewProjectionHook(ViewProjectionFn fn)
+VCamera* VPlainEntity::PassCamera()
 {
-    ViewProjection() = fn;
+    // The engine draws every pass with the game's main camera.
+    if (VBaseGame* game = StoredGame())
+    {
+        if (VCamera* camera = game->GetCameraFor(0))
+        {
+            return camera;
+        }
+    }
+    const VCameraComponent* component = GetComponent<VCameraComponent>();
+    return component != nullptr ? component->Camera : nullptr;
 }
 
 int32_t VPlainEntity::GetPlainCounter()

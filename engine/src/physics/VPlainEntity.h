@@ -3,18 +3,20 @@
 //
 // AddRenderable chains the renderable's provider to the entity (so
 // "worldMat" and "wvpMat" reach it whatever its own provider knows), puts it
-// in the named render group and keeps it under "__PLAIN_%d", the counter
-// shared by every plain entity. The entity takes the renderables out of
-// every render group and deletes them before its components go, so nothing
-// drawn outlives the spatial component it reads. Known to the object
-// factory as "VPlainEntity". Main thread only.
+// in the named render group and keeps it in the entity's renderable
+// component under "__PLAIN_%d", the counter shared by every plain entity.
+// "wvpMat" uses the game's camera (else the camera component's, set to the
+// game's main camera when the entity is made). The entity takes the
+// renderables out of every render group and deletes them before its
+// components go, so nothing drawn outlives the spatial component it reads.
+// Known to the object factory as "VPlainEntity". Main thread only.
 #pragma once
 
 #include "entities/VActorEntity.h"
-#include "foundation/VMap.h"
 #include "foundation/VMatrix.h"
 #include "renderer/VParamProvider.h"
 
+class VCamera;
 class VMaterialInterface;
 class VRenderableInterface;
 class VSpatialComponent;
@@ -33,18 +35,13 @@ public:
     // Takes every renderable out of the render groups and deletes it.
     void ClearRenderables();
     VRenderableInterface* FindRenderable(HashedString name) const;
-    int32_t GetRenderableCount() const { return static_cast<int32_t>(mRenderables.GetCount()); }
+    int32_t GetRenderableCount() const;
 
     bool Provide(VEffectParam* binding, HashedString passName, VParamProvider* origin) override;
     void Tick(float, uint8_t) override {}
     // Integrates the spatial component in the fixed step.
     void PostTick(float dt, uint8_t groupBits) override;
     void Call() override {}
-
-    // The camera's view-projection for a pass; the camera's owner installs
-    // it. Without it "wvpMat" goes down the chain.
-    using ViewProjectionFn = bool (*)(HashedString passName, VMatrix& out);
-    static void SetViewProjectionHook(ViewProjectionFn fn);
 
     // The next "__PLAIN_%d" number; for tests.
     static int32_t GetPlainCounter();
@@ -53,7 +50,7 @@ public:
     HashedString renderGroup;
 
 private:
-    VMap<HashedString, VRenderableInterface*> mRenderables;
+    VCamera* PassCamera();
 };
 
 // The object factory's entry for the classes of this library.

@@ -6,6 +6,7 @@
 #include "entities/EntitySpawning.h"
 #include "entities/ObjectCast.h"
 #include "entities/ScriptTargets.h"
+#include "entities/VCameraComponent.h"
 #include "entities/VDeleteComponent.h"
 #include "entities/VEntity.h"
 #include "entities/VGUIDComponent.h"
@@ -16,12 +17,13 @@
 #include "foundation/FloatMath.h"
 #include "foundation/SortWithCallback.h"
 #include "foundation/VTickMgr.h"
-#include "physics/CollisionEntityHooks.h"
 #include "physics/CollisionQueries.h"
-#include "physics/ComponentHooks.h"
 #include "physics/VCollisionBox.h"
 #include "physics/VCollisionComponent.h"
+#include "physics/VFacingComponent.h"
+#include "physics/VPhysicsComponent.h"
 #include "physics/VSpatialComponent.h"
+#include "renderer/VCamera.h"
 #include "shell/VBaseGame.h"
 
 #include <cmath>
@@ -373,17 +375,16 @@ void VSpawnComponent::PlaceAndRecord(VEntity* spawned)
                     at2 = VVec3(at2.x + gWorldUp.x * reach, at2.y + gWorldUp.y * reach, at2.z + gWorldUp.z * reach);
                     theirs->ResetHistory();
                 }
-                const ComponentHooks& hooks = GetComponentHooks();
-                if (hooks.SpawnGrounded != nullptr)
+                if (VPhysicsComponent* physics = spawned->GetComponent<VPhysicsComponent>())
                 {
-                    hooks.SpawnGrounded(spawned, 4.0f, 12.0f);
+                    physics->SpawnGrounded(4.0f, 12.0f);
                 }
-                int32_t facing = 0;
-                if (hooks.GetFacing != nullptr && hooks.SetFacing != nullptr && hooks.GetFacing(spawned, facing))
+                if (VFacingComponent* facing = spawned->GetComponent<VFacingComponent>())
                 {
                     VSpatialComponent* playerSpatial = SpatialOf(PlayerEntity());
                     const float playerX = playerSpatial != nullptr ? playerSpatial->Current.position.x : 0.0f;
-                    hooks.SetFacing(spawned, playerX >= theirs->Current.position.x ? 2 : 1);
+                    facing->Facing = playerX >= theirs->Current.position.x ? VFacingComponent::kRight
+                                                                           : VFacingComponent::kLeft;
                 }
             }
         }
@@ -427,10 +428,9 @@ void VSpawnComponent::OnFollowerDead(VEntity* leader, VEntity* follower, bool, b
 VVec2 VSpawnComponent::SpawnVelocity()
 {
     VVec2 v(VelX, VelY);
-    VVec3 mirror;
-    const CollisionEntityHooks& hooks = GetCollisionEntityHooks();
-    if (owner != nullptr && hooks.GetMirrorScale != nullptr && hooks.GetMirrorScale(owner, mirror))
+    if (const VFacingComponent* facing = owner != nullptr ? owner->GetComponent<VFacingComponent>() : nullptr)
     {
+        const VVec3 mirror = facing->GetMirrorScale();
         v.x *= mirror.x;
         v.y *= mirror.y;
     }
@@ -469,13 +469,13 @@ int VSpawnComponent::CompareSpawnPoints(Handle a, Handle b, const Weights* weigh
     static const Weights defaults;
     const Weights& w = weights != nullptr ? *weights : defaults;
     VEntity* player = PlayerEntity();
-    const ComponentHooks& hooks = GetComponentHooks();
-    VVec3 eye;
-    const bool haveCamera = player != nullptr && hooks.GetCameraEye != nullptr && hooks.GetCameraEye(player, eye);
+    const VCameraComponent* camera = player != nullptr ? player->GetComponent<VCameraComponent>() : nullptr;
+    const bool haveCamera = camera != nullptr && camera->Camera != nullptr;
+    const VVec3 eye = haveCamera ? camera->Camera->eye : VVec3();
     VSpatialComponent* playerSpatial = SpatialOf(player);
-    VVec3 facing;
-    const bool havePlayer = playerSpatial != nullptr && hooks.GetFacingVector != nullptr &&
-                            hooks.GetFacingVector(player, facing);
+    const VFacingComponent* playerFacing = player != nullptr ? player->GetComponent<VFacingComponent>() : nullptr;
+    const bool havePlayer = playerSpatial != nullptr && playerFacing != nullptr;
+    const VVec3 facing = havePlayer ? playerFacing->GetFacingVector() : VVec3();
     auto score = [&](Handle h) {
         VSpatialComponent* spatial = SpatialOf(ObjectCast<VEntity>(h));
         const VVec3 p = spatial != nullptr ? spatial->Current.position : VVec3();

@@ -3,16 +3,8 @@
 
 #include "renderer/VIndexBuffer.h"
 #include "renderer/VMaterialInterface.h"
+#include "renderer/VPopupBackdropMaterial.h"
 #include "renderer/VVertexBufferSet.h"
-
-namespace
-{
-VDepthBackdropQuad::MaterialFactory& PopupFactory()
-{
-    static VDepthBackdropQuad::MaterialFactory factory = nullptr;
-    return factory;
-}
-} // namespace
 
 VDepthBackdropQuad::VDepthBackdropQuad(VMaterialInterface* ownedMaterial)
 {
@@ -27,13 +19,7 @@ VDepthBackdropQuad::VDepthBackdropQuad(VMaterialInterface* ownedMaterial)
 
 VDepthBackdropQuad* VDepthBackdropQuad::CreatePopup()
 {
-    MaterialFactory factory = PopupFactory();
-    return new VDepthBackdropQuad(factory != nullptr ? factory() : nullptr);
-}
-
-void VDepthBackdropQuad::SetPopupMaterialFactory(MaterialFactory factory)
-{
-    PopupFactory() = factory;
+    return new VDepthBackdropQuad(new VPopupBackdropMaterial());
 }
 
 VDepthBackdropQuad::~VDepthBackdropQuad()

@@ -2,8 +2,7 @@
 // and its geometry; the depth backdrop and the popup backdrop draw one.
 //
 // The depth form is handed the game's depth-backdrop material; the popup
-// form takes the one the popup material factory makes (none until the popup
-// material is installed). Both are deleted with the quad.
+// form makes a popup backdrop material. Both are deleted with the quad.
 #pragma once
 
 #include "renderer/VRenderableInterface.h"
@@ -13,13 +12,10 @@ class VDepthBackdropQuad : public VRenderableInterface
     VOST_RTTI(VDepthBackdropQuad, VRenderableInterface)
 
 public:
-    using MaterialFactory = VMaterialInterface* (*)();
-
     // The depth-backdrop form; the quad owns the material (may be null).
     explicit VDepthBackdropQuad(VMaterialInterface* ownedMaterial);
     // The popup form.
     static VDepthBackdropQuad* CreatePopup();
-    static void SetPopupMaterialFactory(MaterialFactory factory);
 
     ~VDepthBackdropQuad() override;
 

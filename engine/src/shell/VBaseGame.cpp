@@ -2,6 +2,7 @@
 // per-frame timing and passes of the run loop.
 #include "shell/VBaseGame.h"
 
+#include "renderer/VDepthBackdropMaterial.h"
 #include "renderer/VDepthBackdropQuad.h"
 
 #include "audio/VAudioMgr.h"
@@ -1485,7 +1486,7 @@ void VBaseGame::CreateDepthBackdrop()
 
 VMaterialInterface* VBaseGame::CreateDepthBackdropMaterial()
 {
-    return nullptr;
+    return new VDepthBackdropMaterial();
 }
 
 VRenderableInterface* VBaseGame::CreateDepthBackdropQuad()

@@ -11,10 +11,15 @@
 #include "entities/VCheckpointComponent.h"
 #include "entities/VCollectComponent.h"
 #include "entities/VDepthBackdrop.h"
+#include "entities/VRenderableComponent.h"
 #include "entities/VHandlerComponent.h"
 #include "entities/VInventoryComponent.h"
 #include "entities/LiveEntityMap.h"
+#include "renderer/VDepthBackdropMaterial.h"
 #include "renderer/VDepthBackdropQuad.h"
+#include "renderer/VPopupBackdropMaterial.h"
+#include "renderer/VShaderMgr.h"
+#include "renderer/VTextureMgr.h"
 #include "renderer/VMaterialInterface.h"
 #include "renderer/VRenderGroup.h"
 #include "renderer/VRenderer.h"
@@ -284,6 +289,8 @@ TEST_F(EngineComponentsTest, DestroyingADepthBackdropTakesItsQuadOutOfTheGroupAn
     EXPECT_NE(backdrop->GetQuad()->material, nullptr);
     EXPECT_EQ(group->renderables.count, 1u);
     EXPECT_EQ(group->renderables[0], backdrop->GetQuad());
+    ASSERT_NE(backdrop->GetComponent<VRenderableComponent>(), nullptr);
+    EXPECT_EQ(backdrop->GetComponent<VRenderableComponent>()->Renderables.GetCount(), 1u) << "kept by the component";
     delete backdrop;
     EXPECT_EQ(group->renderables.count, 0u);
     EXPECT_EQ(gMaterialsDeleted, 1);
@@ -294,9 +301,27 @@ TEST_F(EngineComponentsTest, DestroyingADepthBackdropTakesItsQuadOutOfTheGroupAn
     EXPECT_TRUE(popup->IsA(VEntity::StaticTypeId()));
     EXPECT_FALSE(popup->IsA(VDepthBackdrop::StaticTypeId()));
     EXPECT_FALSE(popup->GetQuad()->visible);
+    ASSERT_NE(popup->GetQuad()->material, nullptr);
+    EXPECT_TRUE(popup->GetQuad()->material->IsA(VPopupBackdropMaterial::StaticTypeId()));
     EXPECT_EQ(group->renderables.count, 0u);
     delete popup;
+    VShaderMgr::DestroyInstance();
+    VTextureMgr::DestroyInstance();
     VRenderer::DestroyInstance();
+}
+
+TEST_F(EngineComponentsTest, TheEnginesDepthBackdropDrawsWithTheDepthBackdropMaterial)
+{
+    auto* game = new RecordingGame();
+    VCoreApp::SetStored(game);
+    auto* backdrop = static_cast<VDepthBackdrop*>(ObjectFactoryList::Create(VDepthBackdrop::StaticTypeId()));
+    ASSERT_NE(backdrop, nullptr);
+    ASSERT_NE(backdrop->GetQuad(), nullptr);
+    ASSERT_NE(backdrop->GetQuad()->material, nullptr);
+    EXPECT_TRUE(backdrop->GetQuad()->material->IsA(VDepthBackdropMaterial::StaticTypeId()));
+    delete backdrop;
+    VShaderMgr::DestroyInstance();
+    VTextureMgr::DestroyInstance();
 }
 
 TEST_F(EngineComponentsTest, TheDepthQuadSitsAtTheFarPlane)

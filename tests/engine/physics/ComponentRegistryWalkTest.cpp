@@ -28,6 +28,9 @@ TEST_F(ComponentRegistryWalkTest, EveryNameOfABuiltClassCreatesThatClass)
         "VPickupComponent",       "VPusherComponent",     "VRespawnComponent", "VRNGComponent",
         "VScriptComponent",       "VShieldComponent",     "VSpatialComponent", "VSpawnComponent",
         "VSurfaceOverrideComponent", "VTagComponent",     "VTimerComponent",   "VWalkComponent",
+        "VAttachmentComponent",   "VBasingComponent",     "VCameraComponent",  "VFacingComponent",
+        "VLightComponent",        "VMeleeComponent",      "VPhysicsComponent", "VRenderableComponent",
+        "VSPIComponent",          "VShadowComponent",
     };
     VArray<HashedString> names;
     GetComponentNames(names);

@@ -9,15 +9,16 @@
 #include "entities/ScriptCommandWords.h"
 #include "entities/ScriptCommands.h"
 #include "entities/ScriptConditions.h"
+#include "entities/VCameraComponent.h"
 #include "foundation/VCoreApp.h"
 #include "foundation/VDataTreeCache.h"
 #include "foundation/VSaveMgr.h"
 #include "foundation/VStreamMgr.h"
 #include "foundation/VTickMgr.h"
-#include "physics/CollisionEntityHooks.h"
-#include "physics/ComponentHooks.h"
 #include "physics/VCollisionComponent.h"
+#include "physics/VFacingComponent.h"
 #include "physics/VPlainEntity.h"
+#include "renderer/VCamera.h"
 
 #include <algorithm>
 
@@ -71,58 +72,10 @@ void RegisterOnce()
     CommandHandlerList::Register(&NoteCommand);
 }
 
-void InstallHooks()
+std::vector<std::unique_ptr<VCamera>>& Cameras()
 {
-    ComponentHooks& h = GetComponentHooks();
-    h = ComponentHooks();
-    h.GetFacing = [](VEntity* e, int32_t& out)
-    {
-        auto it = Stand().facing.find(e);
-        if (it == Stand().facing.end())
-        {
-            return false;
-        }
-        out = it->second;
-        return true;
-    };
-    h.SetFacing = [](VEntity* e, int32_t f) { Stand().facing[e] = f; };
-    h.GetFacingVector = [](VEntity* e, VVec3& out)
-    {
-        auto it = Stand().facing.find(e);
-        if (it == Stand().facing.end())
-        {
-            return false;
-        }
-        out = VVec3(it->second == 1 ? -1.0f : (it->second == 2 ? 1.0f : 0.0f), 0.0f, 0.0f);
-        return true;
-    };
-    h.GetCameraEye = [](VEntity* e, VVec3& out)
-    {
-        auto it = Stand().eye.find(e);
-        if (it == Stand().eye.end())
-        {
-            return false;
-        }
-        out = it->second;
-        return true;
-    };
-    h.SpawnGrounded = [](VEntity*, float up, float down)
-    { Stand().grounded.push_back(std::to_string(static_cast<int>(up)) + "/" + std::to_string(static_cast<int>(down))); };
-    h.HasBasing = [](VEntity* e) { return Stand().hard.count(e) != 0; };
-    h.AttachCarried = [](VEntity* carrier, VEntity* carried, const VVec3& offset)
-    {
-        Stand().base[carried] = carrier->GetHandle();
-        auto& list = Stand().carried[carrier];
-        if (std::find(list.begin(), list.end(), carried->GetHandle()) == list.end())
-        {
-            list.push_back(carried->GetHandle());
-        }
-        Stand().hard[carried] = true;
-        Stand().offset[carried] = offset;
-        return true;
-    };
-    h.DisablePhysics = [](VEntity* e) { Stand().physicsDisabled[e] = true; };
-    h.UnlockShadow = [](VEntity* e) { Stand().shadowUnlocked[e] = true; };
+    static std::vector<std::unique_ptr<VCamera>> cameras;
+    return cameras;
 }
 } // namespace
 
@@ -142,12 +95,6 @@ int CountNotes(const char* text)
     return n;
 }
 
-StandIns& Stand()
-{
-    static StandIns stand;
-    return stand;
-}
-
 VString TestGame::ResolveTemplatePath(const VString& path) const
 {
     const char* text = path.GetText() != nullptr ? path.GetText() : "";
@@ -157,7 +104,22 @@ VString TestGame::ResolveTemplatePath(const VString& path) const
 
 void SetFacing(VEntity* entity, int32_t facing)
 {
-    Stand().facing[entity] = facing;
+    entity->GetOrAddComponent<VFacingComponent>()->Facing = facing;
+}
+
+void SetEye(VEntity* entity, const VVec3& eye)
+{
+    Cameras().push_back(std::make_unique<VCamera>(60.0f, 1.0f, 1.0f, 100.0f));
+    Cameras().back()->SetEye(eye);
+    entity->GetOrAddComponent<VCameraComponent>()->Camera = Cameras().back().get();
+}
+
+void ClearEye(VEntity* entity)
+{
+    if (VCameraComponent* camera = entity->GetComponent<VCameraComponent>())
+    {
+        camera->Camera = nullptr;
+    }
 }
 
 void ComponentFixture::SetUp()
@@ -165,18 +127,6 @@ void ComponentFixture::SetUp()
     CollisionFixture::SetUp();
     RegisterOnce();
     RegisterPhysicsComponents();
-    InstallHooks();
-    GetCollisionEntityHooks().GetMirrorScale = [](VEntity* e, VVec3& out)
-    {
-        auto it = Stand().facing.find(e);
-        if (it == Stand().facing.end())
-        {
-            return false;
-        }
-        out = VVec3(it->second == 1 ? -1.0f : 1.0f, 1.0f, 1.0f);
-        return true;
-    };
-    Stand() = StandIns();
     Notes().clear();
     VStreamMgr::GetInstance()->AddFolderSource(EngineForm(VOST_PHYSICS_DEFS).c_str());
     VSaveMgr::GetInstance()->Clear();
@@ -203,7 +153,7 @@ void ComponentFixture::TearDown()
 {
     DestroyAll();
     GetDeferredCommandQueue().RemoveAll();
-    GetComponentHooks() = ComponentHooks();
+    Cameras().clear();
     VCoreApp::DestroyInstance();
     VTickMgr::DestroyInstance();
     VDataTreeCache::DestroyInstance();

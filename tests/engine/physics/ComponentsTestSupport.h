@@ -1,8 +1,8 @@
 // Shared set-up of the spawner, frob, pickup and scene tests: the engine's
 // factories and script words registered as the base game's start-up does,
 // the built definitions served from a folder, a game whose player can be
-// chosen, stand-ins for the facing, camera and basing components through
-// the component hooks, and a fixture that clears every process-wide list.
+// chosen, helpers that give entities real facing and camera components, and
+// a fixture that clears every process-wide list.
 #pragma once
 
 #include "CollisionTestSupport.h"
@@ -12,6 +12,7 @@
 #include "shell/VBaseGame.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,26 +38,14 @@ class TestGame : public VBaseGame
 public:
     Handle GetPlayerHandle() const override { return player; }
     VString ResolveTemplatePath(const VString& path) const override;
+    VCamera* GetCamera() const override { return camera; }
+    VCamera* GetCameraFor(int32_t) const override { return camera; }
     Handle player;
+    VCamera* camera = nullptr;
     // Prefixes every template path (empty: unchanged).
     std::string templatePrefix;
     std::vector<std::string> resolved;
 };
-
-// The stand-in components' state, by entity.
-struct StandIns
-{
-    std::map<const VEntity*, int32_t> facing;
-    std::map<const VEntity*, VVec3> eye;
-    std::map<const VEntity*, Handle> base;
-    std::map<const VEntity*, std::vector<Handle>> carried;
-    std::map<const VEntity*, VVec3> offset;
-    std::map<const VEntity*, bool> hard;
-    std::map<const VEntity*, bool> physicsDisabled;
-    std::map<const VEntity*, bool> shadowUnlocked;
-    std::vector<std::string> grounded;
-};
-StandIns& Stand();
 
 class ComponentFixture : public collisiontest::CollisionFixture
 {
@@ -71,6 +60,11 @@ protected:
     void DestroyAll();
 };
 
-// Sets facing (and its mirror: left mirrors x).
+// Gives the entity a facing component (if it has none) with this facing.
 void SetFacing(VEntity* entity, int32_t facing);
+// Gives the entity a camera component (if it has none) looking through a
+// camera at this eye; the fixture owns the cameras.
+void SetEye(VEntity* entity, const VVec3& eye);
+// The entity's camera component keeps no camera.
+void ClearEye(VEntity* entity);
 } // namespace componenttest

@@ -56,6 +56,8 @@ protected:
 
 TEST_F(FrobComponentTest, TheSweepFindsWhatIsAheadOnly)
 {
+    // Without a facing component, nothing.
+    EXPECT_TRUE(frob->FindTarget().IsNull());
     SetFacing(actor, 2);
     EXPECT_EQ(frob->FindTarget(), thing->GetHandle());
     SetFacing(actor, 1);
@@ -64,11 +66,8 @@ TEST_F(FrobComponentTest, TheSweepFindsWhatIsAheadOnly)
     SetFacing(actor, 2);
     Place(thing, 40, 0);
     EXPECT_TRUE(frob->FindTarget().IsNull());
-    // Without a facing component, or with the default primitive name, nothing.
+    // With the default primitive name, nothing.
     Place(thing, 16, 0);
-    Stand().facing.erase(actor);
-    EXPECT_TRUE(frob->FindTarget().IsNull());
-    SetFacing(actor, 2);
     frob->PrimitiveName = HashedString();
     EXPECT_TRUE(frob->FindTarget().IsNull());
 }
@@ -150,7 +149,7 @@ TEST_F(FrobComponentTest, ThePromptSitsAboveTheThingAt118By116)
     };
     VFrobComponent::GetPromptHooks().QueueShadowed = [](const VString&, float x, float y)
     { queued.push_back(std::to_string(static_cast<int>(x)) + "," + std::to_string(static_cast<int>(y))); };
-    Stand().eye[actor] = VVec3(16, 0, 0);
+    SetEye(actor, VVec3(16, 0, 0));
     frob->Target = thing->GetHandle();
     VFrobComponent::PromptLayout layout;
     ASSERT_TRUE(frob->LayOutPrompt(layout));
@@ -166,9 +165,9 @@ TEST_F(FrobComponentTest, ThePromptSitsAboveTheThingAt118By116)
     thing->GetComponent<VFrobComponent>()->Offset = 10.0f;
     ASSERT_TRUE(frob->LayOutPrompt(layout));
     EXPECT_FLOAT_EQ(layout.y, 126.0f);
-    Stand().eye.clear();
+    ClearEye(actor);
     EXPECT_FALSE(frob->LayOutPrompt(layout));
-    Stand().eye[actor] = VVec3(16, 0, 0);
+    SetEye(actor, VVec3(16, 0, 0));
     VFrobComponent::GetPromptHooks().Measure = nullptr;
     EXPECT_FALSE(frob->LayOutPrompt(layout));
     frob->UpdatePrompt();

@@ -3,8 +3,12 @@
 #include "ComponentsTestSupport.h"
 
 #include "entities/EntityHookLists.h"
+#include "entities/VCameraComponent.h"
+#include "entities/VRenderableComponent.h"
+#include "foundation/VCoreApp.h"
 #include "physics/VPlainEntity.h"
 #include "physics/VSpatialComponent.h"
+#include "renderer/VCamera.h"
 #include "renderer/VEffectParam.h"
 #include "renderer/VRenderGroup.h"
 #include "renderer/VRenderableInterface.h"
@@ -51,7 +55,6 @@ protected:
     }
     void TearDown() override
     {
-        VPlainEntity::SetViewProjectionHook(nullptr);
         VRenderer::DestroyInstance();
         ComponentFixture::TearDown();
     }
@@ -87,16 +90,44 @@ TEST_F(PlainEntityTest, RenderablesGetTheEntitysMatricesThroughTheChain)
     EXPECT_FLOAT_EQ(world.last.m[13], 20.0f);
     RecordingParam wvp("wvpMat");
     EXPECT_FALSE(r->Provide(&wvp, HashedString(), r)) << "no camera yet";
-    VPlainEntity::SetViewProjectionHook(
-        [](HashedString, VMatrix& out)
-        {
-            VMatrix::UniformScaling(out, 2.0f);
-            return true;
-        });
+}
+
+TEST_F(PlainEntityTest, WvpMatIsTheGamesCameraRebuiltAfterThePosition)
+{
+    TestGame& game = UseGame();
+    VCamera camera(60.0f, 1.0f, 1.0f, 100.0f);
+    camera.SetOrthographic(true);
+    camera.SetFieldOfView(240.0f);
+    camera.SetEye(VVec3(5, 7, -10));
+    game.camera = &camera;
+    VPlainEntity plain;
+    EXPECT_EQ(plain.GetComponent<VCameraComponent>()->Camera, &camera) << "the game's main camera";
+    plain.GetComponent<VSpatialComponent>()->Current.position = VVec3(10, 20, 0);
+    plain.GetComponent<VSpatialComponent>()->ResetHistory();
+    auto* r = new TestRenderable();
+    const HashedString name = plain.AddRenderable(r, nullptr, Id("None"));
+    EXPECT_EQ(plain.GetComponent<VRenderableComponent>()->FindRenderable(name), r) << "kept by the component";
+    ASSERT_TRUE(camera.dirty);
+    RecordingParam wvp("wvpMat");
     EXPECT_TRUE(r->Provide(&wvp, HashedString(), r));
-    EXPECT_FLOAT_EQ(wvp.last.m[0], 2.0f);
-    EXPECT_FLOAT_EQ(wvp.last.m[12], 20.0f);
-    EXPECT_FLOAT_EQ(wvp.last.m[13], 40.0f);
+    EXPECT_FALSE(camera.dirty) << "rebuilt before use";
+    VMatrix world;
+    plain.GetComponent<VSpatialComponent>()->BuildTranslationScale(world);
+    VMatrix expected;
+    VMatrix::Multiply(expected, world, camera.viewProjection);
+    for (int i = 0; i < 16; ++i)
+    {
+        EXPECT_FLOAT_EQ(wvp.last.m[i], expected.m[i / 4][i % 4]) << i;
+    }
+    // Different eyes give different matrices: the camera is really read.
+    camera.SetEye(VVec3(5, 40, 30));
+    EXPECT_TRUE(r->Provide(&wvp, HashedString(), r));
+    EXPECT_TRUE(wvp.last.m[12] != expected.m[3][0] || wvp.last.m[13] != expected.m[3][1] ||
+                wvp.last.m[14] != expected.m[3][2]);
+    // Without the game the camera component's camera serves.
+    VCoreApp::SetStored(nullptr);
+    EXPECT_TRUE(r->Provide(&wvp, HashedString(), r));
+    VCoreApp::SetStored(&game);
 }
 
 TEST_F(PlainEntityTest, ItsRenderablesLeaveTheirGroupAndAreDeletedWithIt)

@@ -19,6 +19,7 @@
 #include "foundation/VTickMgr.h"
 #include "input/VInputActionMgr.h"
 #include "physics/SpatialMotion.h"
+#include "physics/VBasingComponent.h"
 #include "physics/VSpatialComponent.h"
 #include "physics/VSpawnComponent.h"
 
@@ -142,8 +143,6 @@ protected:
         gem = SpawnDef("scene_gem");
         ASSERT_NE(gem, nullptr);
         game->player = player->GetHandle();
-        Stand().hard[player] = false;
-        Stand().hard[gem] = false;
         gem->GetComponent<VSpatialComponent>()->Current.position = VVec3(120, 0, 0);
     }
 
@@ -199,7 +198,6 @@ protected:
         VTickMgr::DestroyInstance();
         VSaveMgr::GetInstance()->Clear();
         VCoreApp::DestroyInstance();
-        Stand() = StandIns();
     }
 
     TestGame* game = nullptr;
@@ -219,7 +217,7 @@ TEST_F(SceneTest, SixHundredStepsEndInTheSameStateEveryRun)
     EXPECT_LE(spawner->GetLiveCount(), 3);
     const int32_t beats = DatumInt(FindByGuid(kWorldGuid), "Beats");
     EXPECT_TRUE(beats == 7 || beats == 8) << beats;
-    EXPECT_EQ(Stand().base[gem], player->GetHandle()) << "picked up on step 300";
+    EXPECT_EQ(gem->GetComponent<VBasingComponent>()->Base, player) << "picked up on step 300";
     Reset();
     const std::string second = RunScene(600);
     EXPECT_EQ(first, second);

@@ -11,6 +11,7 @@
 #include "entities/VDeleteComponent.h"
 #include "entities/VHandlerComponent.h"
 #include "entities/VRNGComponent.h"
+#include "physics/VFacingComponent.h"
 #include "physics/VSpatialComponent.h"
 #include "physics/VSpawnComponent.h"
 
@@ -216,24 +217,26 @@ TEST_F(SpawnComponentTest, SpawnPointScoringPrefersOffscreenPointsAndDropsMissin
     const Handle a = near->GetHandle();
     const Handle b = far->GetHandle();
     // Camera only: +10000 beyond 136 units, -10000 within.
-    Stand().eye[player] = VVec3(0, 0, 0);
+    SetEye(player, VVec3(0, 0, 0));
     EXPECT_EQ(VSpawnComponent::CompareSpawnPoints(a, b, nullptr), 1);
     EXPECT_EQ(VSpawnComponent::CompareSpawnPoints(b, a, nullptr), -1);
     // With the player terms: near 100 * -1 + 128 facing; far 200 * -1 + 128 + 20000 ahead.
     SetFacing(player, 2);
     EXPECT_EQ(VSpawnComponent::CompareSpawnPoints(a, b, nullptr), 1);
     // No camera: only the player terms count, and the nearer point wins.
-    Stand().eye.clear();
+    ClearEye(player);
     EXPECT_EQ(VSpawnComponent::CompareSpawnPoints(a, b, nullptr), -1);
-    // Neither: equal scores (either order may come).
-    Stand().facing.clear();
+    // Neither (a player without facing or camera): equal scores (either order may come).
+    VEntity* bare = SpawnDef("spawn_point");
+    SpatialOf(bare)->Current.position = VVec3(0, 0, 0);
+    game.player = bare->GetHandle();
     EXPECT_EQ(VSpawnComponent::CompareSpawnPoints(a, b, nullptr), -1);
     EXPECT_EQ(VSpawnComponent::CompareSpawnPoints(b, a, nullptr), -1);
     // Weights from data that overflow the int range do not upset the cast.
     VSpawnComponent::Weights huge;
     huge.OnscreenWeight = 3e38f;
     huge.OffscreenWeight = -3e38f;
-    Stand().eye[player] = VVec3(0, 0, 0);
+    SetEye(bare, VVec3(0, 0, 0));
     EXPECT_EQ(VSpawnComponent::CompareSpawnPoints(a, b, &huge), 1);
 }
 
@@ -243,7 +246,7 @@ TEST_F(SpawnComponentTest, ASpawnGoesToTheBestTaggedPointAndFacesThePlayer)
     VEntity* player = SpawnDef("spawn_child");
     game.player = player->GetHandle();
     SpatialOf(player)->Current.position = VVec3(0, 0, 0);
-    Stand().eye[player] = VVec3(0, 0, 0);
+    SetEye(player, VVec3(0, 0, 0));
     VEntity* near = SpawnDef("spawn_point");
     VEntity* far = SpawnDef("spawn_point");
     SpatialOf(near)->Current.position = VVec3(-50, 10, 0);
@@ -256,13 +259,11 @@ TEST_F(SpawnComponentTest, ASpawnGoesToTheBestTaggedPointAndFacesThePlayer)
     ASSERT_NE(child, nullptr);
     EXPECT_FLOAT_EQ(SpatialOf(child)->Current.position.x, -300.0f);
     EXPECT_FLOAT_EQ(SpatialOf(child)->Current.position.y, 20.0f);
-    ASSERT_EQ(Stand().grounded.size(), 1u);
-    EXPECT_EQ(Stand().grounded[0], "4/12");
     SetFacing(child, 1);
     VEntity* second = s->Spawn();
     SetFacing(second, 1);
     s->PlaceAndRecord(second);
-    EXPECT_EQ(Stand().facing[second], 2);
+    EXPECT_EQ(second->GetComponent<VFacingComponent>()->Facing, VFacingComponent::kRight);
 }
 
 TEST_F(SpawnComponentTest, TheSavedListsCountAndActiveComeBack)

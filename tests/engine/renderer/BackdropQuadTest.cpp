@@ -1,10 +1,14 @@
 // Backdrop quads: the offset matrix, the shaded colours, "wvpMat" and the
 // depth quad's ownership of its material.
+#include "foundation/VCoreApp.h"
 #include "foundation/VMatrix.h"
 #include "renderer/VBackdropQuad.h"
 #include "renderer/VDepthBackdropQuad.h"
 #include "renderer/VEffectParam.h"
 #include "renderer/VMaterialInterface.h"
+#include "renderer/VPopupBackdropMaterial.h"
+#include "renderer/VShaderMgr.h"
+#include "renderer/VTextureMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -97,20 +101,22 @@ public:
     ~CountingMaterial() override { ++gDeleted; }
 };
 
-TEST(BackdropQuadTest, TheDepthQuadDeletesItsMaterialAndThePopupFormUsesTheFactory)
+TEST(BackdropQuadTest, TheDepthQuadDeletesItsMaterialAndThePopupFormMakesThePopupMaterial)
 {
     gDeleted = 0;
     {
         VDepthBackdropQuad quad(new CountingMaterial());
     }
     EXPECT_EQ(gDeleted, 1);
-    std::unique_ptr<VDepthBackdropQuad> bare(VDepthBackdropQuad::CreatePopup());
-    EXPECT_EQ(bare->material, nullptr) << "no popup material installed";
-    VDepthBackdropQuad::SetPopupMaterialFactory([]() -> VMaterialInterface* { return new CountingMaterial(); });
     std::unique_ptr<VDepthBackdropQuad> popup(VDepthBackdropQuad::CreatePopup());
-    EXPECT_NE(popup->material, nullptr);
+    ASSERT_NE(popup->material, nullptr);
+    EXPECT_TRUE(popup->material->IsA(VPopupBackdropMaterial::StaticTypeId()));
+    const HashedString effect = HashedString::FromText("Popup Backdrop Shader");
+    EXPECT_EQ(VShaderMgr::GetInstance()->GetCount(effect), 1) << "the popup material holds its effect";
     popup.reset();
-    EXPECT_EQ(gDeleted, 2);
-    VDepthBackdropQuad::SetPopupMaterialFactory(nullptr);
+    EXPECT_EQ(VShaderMgr::GetInstance()->GetCount(effect), 0) << "and gives it back with the quad";
+    VShaderMgr::DestroyInstance();
+    VTextureMgr::DestroyInstance();
+    VCoreApp::DestroyInstance(); // made by the log line of the missing effect file
 }
 } // namespace
