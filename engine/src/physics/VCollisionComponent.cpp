@@ -20,6 +20,7 @@
 #include "physics/VPhysicsComponent.h"
 #include "physics/VPusherComponent.h"
 #include "physics/VSpatialComponent.h"
+#include "physics/VSpriteComponent.h"
 #include "physics/VSurfaceOverrideComponent.h"
 #include "physics/WorldComponents.h"
 
@@ -567,6 +568,7 @@ void RegisterPhysicsComponents()
     RegisterComponentClass<VPhysicsComponent>();
     InstallPhysicsHooks();
     RegisterWorldComponents();
+    VSpriteComponent::Register();
     objectcast::SetShapeOwnerResolver(&ShapeOwner);
     InstallScriptSpatialHooks();
     VDeleteComponent::KillHookList& hooks = VDeleteComponent::GetKillHooks();

@@ -200,5 +200,7 @@ private:
     VMatrix mBackdropOffset;
 };
 
-// Sine from a table of 256 steps, linearly interpolated; for angles of 0 or more.
+// Sine from a table of 256 steps, linearly interpolated; for angles of 0 or
+// more. One definition serves the console and the lifetime blink
+// (entities/VLifetimeComponent.cpp).
 float FastSin(float radians);

@@ -14,18 +14,6 @@ namespace
 {
 constexpr float kTwoPi = 6.28318530717958647692f;
 
-struct SineTable
-{
-    float values[256];
-    SineTable()
-    {
-        for (int k = 0; k < 256; ++k)
-        {
-            values[k] = std::sin(kTwoPi * static_cast<float>(k) / 256.0f);
-        }
-    }
-};
-
 VConsoleTextRun Run(const std::string& text, float x, float y, uint8_t grey, bool shadowed = false)
 {
     VConsoleTextRun run;
@@ -37,17 +25,6 @@ VConsoleTextRun Run(const std::string& text, float x, float y, uint8_t grey, boo
     return run;
 }
 } // namespace
-
-float FastSin(float radians)
-{
-    static const SineTable table;
-    const float t = radians * 40.7436637878418f;
-    const int64_t i = static_cast<int64_t>(t);
-    const float f = t - static_cast<float>(i);
-    const float a = table.values[static_cast<uint64_t>(i) % 256u];
-    const float b = table.values[static_cast<uint64_t>(i + 1) % 256u];
-    return a * (1.0f - f) + b * f;
-}
 
 std::vector<VConsoleTextRun> VConsole::BuildDrawRuns(float lineHeight, const MeasureFn& measure)
 {
