@@ -71,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     sprite->Load(node, strings, false);
     sprite->Load(node, strings, true);
     sprite->PostSpawn(Handle(), false);
-    for (const char* name : {"SubPalColorR", "SubPalColorG", "SubPalColorB", "bMirror", "wvpMat", "uvMat", "DiffuseMap"})
+    for (const char* name :
+         {"SubPalColorR", "SubPalColorG", "SubPalColorB", "bMirror", "wvpMat", "uvMat", "DiffuseMap"})
     {
         NullParam param(name);
         sprite->Provide(&param, HashedString(), nullptr);

@@ -11,6 +11,9 @@
 #include "entities/VRenderableComponent.h"
 #include "foundation/TextUtils.h"
 #include "foundation/VCoreApp.h"
+#include "physics/VAttachmentComponent.h"
+#include "physics/VFacingComponent.h"
+#include "physics/VSpatialComponent.h"
 #include "renderer/EffectMatrix.h"
 #include "renderer/Subpalettes.h"
 #include "renderer/VCamera.h"
@@ -20,9 +23,6 @@
 #include "renderer/VRenderGroup.h"
 #include "renderer/VRenderer.h"
 #include "renderer/VTextureInstance.h"
-#include "physics/VAttachmentComponent.h"
-#include "physics/VFacingComponent.h"
-#include "physics/VSpatialComponent.h"
 #include "shell/VBaseGame.h"
 
 namespace
@@ -179,7 +179,8 @@ void VSpriteComponent::Load(const EZNode& node, VArray<VString>& strings, bool f
         ReleaseDrawInstance();
         VBaseGame* game = StoredGame();
         VRenderableInterface* shared =
-            game != nullptr ? dynamic_cast<VRenderableInterface*>(game->FindSpriteTemplate(templateName)) : nullptr;
+            game != nullptr ? dynamic_cast<VRenderableInterface*>(game->FindSpriteTemplate(templateName))
+                            : nullptr;
         auto* instance = new VTextureInstance(shared);
         instance->material = game != nullptr ? game->FindSpriteMaterial(materialName) : nullptr;
         instance->SetNext(this);
@@ -293,7 +294,8 @@ VMatrix VSpriteComponent::BuildWvp()
     const VMatrix frame = hooks.FrameMatrix != nullptr ? hooks.FrameMatrix(mAnimation) : IdentityMatrix();
     const VCamera* camera = mCamera->Camera;
     VMatrix world;
-    mSpatial->BuildWorldMatrix(world, camera != nullptr ? camera->eye.x : 0.0f, camera != nullptr ? camera->eye.y : 0.0f);
+    mSpatial->BuildWorldMatrix(world, camera != nullptr ? camera->eye.x : 0.0f,
+                               camera != nullptr ? camera->eye.y : 0.0f);
     VMatrix::Multiply(out, frame, world);
     const VMatrix viewProjection = mCamera->BuildViewProjection();
     VMatrix::Multiply(out, out, viewProjection);
@@ -331,7 +333,8 @@ bool VSpriteComponent::Provide(VEffectParam* binding, HashedString passName, VPa
         {
             if (noPalette)
             {
-                binding->SetVector(platform::Vector4{i == 0 ? 1.0f : 0.0f, i == 1 ? 1.0f : 0.0f, i == 2 ? 1.0f : 0.0f, 1.0f});
+                binding->SetVector(platform::Vector4{i == 0 ? 1.0f : 0.0f, i == 1 ? 1.0f : 0.0f,
+                                                     i == 2 ? 1.0f : 0.0f, 1.0f});
             }
             else
             {
@@ -359,7 +362,8 @@ bool VSpriteComponent::Provide(VEffectParam* binding, HashedString passName, VPa
     return VParamProvider::Provide(binding, passName, origin);
 }
 
-void VSpriteComponent::PassSubpalettes(VEntity* self, VEntity* base, bool transmit, bool inherit, bool overrideOnly)
+void VSpriteComponent::PassSubpalettes(VEntity* self, VEntity* base, bool transmit, bool inherit,
+                                       bool overrideOnly)
 {
     VSpriteComponent* mine = self != nullptr ? self->GetComponent<VSpriteComponent>() : nullptr;
     VSpriteComponent* theirs = base != nullptr ? base->GetComponent<VSpriteComponent>() : nullptr;

@@ -54,7 +54,8 @@ void LoadSubpalettes(const EZNode& document, const VImage& image)
     // "Width" and "Height" describe the picture; the pixels say it all.
     for (const EZNode& entry : subpalettes.GetChildren())
     {
-        if (entry.GetName() != entryName || !entry.HasValue(name) || !entry.HasValue(xKey) || !entry.HasValue(yKey))
+        if (entry.GetName() != entryName || !entry.HasValue(name) || !entry.HasValue(xKey) ||
+            !entry.HasValue(yKey))
         {
             continue;
         }
@@ -65,7 +66,8 @@ void LoadSubpalettes(const EZNode& document, const VImage& image)
         {
             // x + i past the int range reads outside the picture.
             const int64_t column = static_cast<int64_t>(x) + i;
-            colours.colors[i] = column <= INT32_MAX ? Rgb(image.GetPixel(static_cast<int32_t>(column), y)) : 0u;
+            colours.colors[i] =
+                column <= INT32_MAX ? Rgb(image.GetPixel(static_cast<int32_t>(column), y)) : 0u;
         }
         table.Set(entry.GetValue(name).ToHashedId(), colours);
     }

@@ -41,7 +41,10 @@ HashedString Id(const char* text)
 class CapturingParam : public VEffectParam
 {
 public:
-    explicit CapturingParam(const char* name) : VEffectParam(platform::kNoEffectHandle, Id(name), kMatrix, 1, nullptr) {}
+    explicit CapturingParam(const char* name)
+        : VEffectParam(platform::kNoEffectHandle, Id(name), kMatrix, 1, nullptr)
+    {
+    }
     void SetMatrix(const platform::Matrix4& value) override { matrix = value; }
     void SetVector(const platform::Vector4& value) override { vector = value; }
     void SetFloat(float value) override { scalar = value; }
@@ -200,7 +203,7 @@ TEST_F(SpriteComponentTest, TheSubpaletteTableTakesThreePixelsAndTheLaterOfOneNa
     add("Twice", "1", "0");
     add("Twice", "4", "0");
     add(nullptr, "0", "1"); // no name: skipped
-    add("Edge", "6", "0"); // the third pixel is outside the picture
+    add("Edge", "6", "0");  // the third pixel is outside the picture
     add("Far", "2147483647", "0");
     document.AddChild(list);
     AddSubpalette("Stale", 1, 2, 3);
@@ -387,7 +390,8 @@ TEST_F(SpriteComponentTest, SavedNamesComeBackAndResolveToTheSameColours)
 
 TEST_F(SpriteComponentTest, TheDrawEntryUsesTheGamesQuadMaterialAndGroup)
 {
-    VSpriteComponent* sprite = MakeSprite(entity, SpriteNode({{"Name", "HeroSheet"}, {"Sheet", "missing_sheet.bmp"}}));
+    VSpriteComponent* sprite =
+        MakeSprite(entity, SpriteNode({{"Name", "HeroSheet"}, {"Sheet", "missing_sheet.bmp"}}));
     VTextureInstance* instance = sprite->drawInstance;
     ASSERT_NE(instance, nullptr);
     EXPECT_EQ(instance->renderable, &game->quad);
@@ -411,8 +415,9 @@ TEST_F(SpriteComponentTest, TheDrawEntryUsesTheGamesQuadMaterialAndGroup)
     EXPECT_TRUE(IsIdentity(wvp.matrix));
     EXPECT_EQ(VTextureMgr::GetInstance()->GetCount(Id("HeroSheet")), 1);
     // Another group by name, and a missing half builds nothing.
-    VSpriteComponent* elsewhere =
-        MakeSprite(other, SpriteNode({{"Name", "B"}, {"Sheet", "b.bmp"}, {"Group", "Front"}, {"SpriteMaterial", "None"}}));
+    VSpriteComponent* elsewhere = MakeSprite(
+        other,
+        SpriteNode({{"Name", "B"}, {"Sheet", "b.bmp"}, {"Group", "Front"}, {"SpriteMaterial", "None"}}));
     ASSERT_NE(elsewhere->drawInstance, nullptr);
     EXPECT_EQ(elsewhere->drawInstance->material, nullptr);
     EXPECT_EQ(renderer->FindRenderGroup(Id("Front"))->renderables.count, 1u);
