@@ -482,13 +482,15 @@ void WordRejump(const VArray<VString>&, Handle, Handle o)
     }
 }
 
-void WordSetPal(const VArray<VString>& t, Handle, Handle)
+void WordSetPal(const VArray<VString>& t, Handle c, Handle)
 {
-    if (t.count < 2)
+    if (t.count < 2 || GetScriptWorldHooks().SetSubpalette == nullptr)
     {
         return;
     }
-    NoteWaitingScriptWord("setpal", "VSpriteComponent subpalette, ResolveSubpalette");
+    static const HashedString overrideWord = HashedString::FromText("override");
+    const bool isOverride = t.count >= 3 && IdOf(t[2]) == overrideWord;
+    GetScriptWorldHooks().SetSubpalette(c, IdOf(t[1]), isOverride);
 }
 
 void WordAI(const VArray<VString>& t, Handle c, Handle o)

@@ -34,6 +34,9 @@ enum class ScriptPhysicsFlag
 
 struct ScriptWorldHooks
 {
+    // The object's sprite: its subpalette override (isOverride) or its
+    // subpalette name := name, then its subpalette is resolved again.
+    void (*SetSubpalette)(Handle object, HashedString name, bool isOverride) = nullptr;
     // The Current position of the object's spatial component.
     bool (*CurrentPosition)(Handle object, VVec3& out) = nullptr;
     // The object's spatial component stops dead: Current velocity and

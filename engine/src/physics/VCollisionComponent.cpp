@@ -24,6 +24,7 @@
 #include "physics/VPhysicsComponent.h"
 #include "physics/VPusherComponent.h"
 #include "physics/VSpatialComponent.h"
+#include "physics/VSpriteComponent.h"
 #include "physics/VSurfaceOverrideComponent.h"
 #include "physics/WorldComponents.h"
 
@@ -575,6 +576,7 @@ void RegisterPhysicsComponents()
     RegisterComponentClass<VFrobComponent>();
     RegisterComponentClass<VPickupComponent>();
     InstallScriptComponentHooks();
+    VSpriteComponent::Register();
     objectcast::SetShapeOwnerResolver(&ShapeOwner);
     InstallScriptSpatialHooks();
     VDeleteComponent::KillHookList& hooks = VDeleteComponent::GetKillHooks();
