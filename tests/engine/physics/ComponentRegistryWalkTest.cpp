@@ -30,7 +30,7 @@ TEST_F(ComponentRegistryWalkTest, EveryNameOfABuiltClassCreatesThatClass)
         "VSurfaceOverrideComponent", "VTagComponent",     "VTimerComponent",   "VWalkComponent",
         "VAttachmentComponent",   "VBasingComponent",     "VCameraComponent",  "VFacingComponent",
         "VLightComponent",        "VMeleeComponent",      "VPhysicsComponent", "VRenderableComponent",
-        "VSPIComponent",          "VShadowComponent",
+        "VSPIComponent",          "VShadowComponent",     "VSpriteComponent",
     };
     VArray<HashedString> names;
     GetComponentNames(names);

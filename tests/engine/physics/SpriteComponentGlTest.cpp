@@ -143,15 +143,19 @@ public:
 // World pixels to clip space as the adaptable projection builds it: x
 // right, y down, shifted by half a pixel so that whole world pixels cover
 // whole target pixels.
-bool ReadPixelCamera(VCamera*, CameraMatrices& out)
+void PinPixelCamera(VCamera& camera)
 {
+    // Built once, then pinned: the sprite reads the camera after Rebuild,
+    // which leaves a camera that is not dirty as it is.
+    camera.Rebuild();
+    CameraMatrices out;
     VMatrix::FromRows(out.viewProjection, VVec4(2.0f / kWidth, 0, 0, 0), VVec4(0, -2.0f / kHeight, 0, 0),
                       VVec4(0, 0, 1, 0), VVec4(-(1.0f / kWidth + 1.0f), 1.0f / kHeight + 1.0f, 0, 1));
-    out.view = out.viewProjection;
-    VMatrix::Identity(out.projection);
-    out.nearZ = 0.0f;
-    out.farZ = 1.0f;
-    return true;
+    camera.view = out.viewProjection;
+    camera.viewProjection = out.viewProjection;
+    VMatrix::Identity(camera.projection);
+    camera.nearZ = 0.0f;
+    camera.farZ = 1.0f;
 }
 
 // The engine's unit quad spans -1 to 1 with its texture's columns along y;
@@ -247,7 +251,7 @@ protected:
         hooks.Find = [](VEntity* e) -> VComponent* { return e->GetComponent<VFacingComponent>(); };
         hooks.FrameMatrix = &FrameOf;
         hooks.FrameTransform = &UvOf;
-        SetCameraReader(&ReadPixelCamera);
+        PinPixelCamera(camera);
         ClearRenderPathHooks();
         AddRenderPathHook(&EngineRenderPathHook);
         EZNode root;
@@ -267,7 +271,6 @@ protected:
     {
         entities.clear();
         GetSubpaletteTable().Clear();
-        SetCameraReader(nullptr);
         VSpriteComponent::GetAnimationHooks() = VSpriteComponent::AnimationHooks();
         if (game != nullptr)
         {
@@ -321,7 +324,7 @@ protected:
     VRenderer* renderer = nullptr;
     std::unique_ptr<VEffect> effect;
     SpriteGame* game = nullptr;
-    VCamera camera{60.0f, 2.0f, 0.1f, 100.0f}; // only its eye is read: the reader answers the matrices
+    VCamera camera{60.0f, 2.0f, 0.1f, 100.0f}; // pinned to the pixel projection in SetUp
     fs::path folder;
     std::vector<std::unique_ptr<VEntity>> entities;
 };
