@@ -13,11 +13,16 @@
 #include "renderer/VRenderer.h"
 #include "renderer/VSpriteBatch.h"
 #include "renderer/VVertexBufferSet.h"
+#include "renderer/VertexStreamWrite.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
+
+using vertexstream::Put2;
+using vertexstream::Put3;
+using vertexstream::PutColour;
 
 namespace
 {
@@ -95,22 +100,6 @@ bool TextIsUtf8()
     return app == nullptr || app->UseUtf8Text();
 }
 
-void Put2(uint8_t* at, int32_t vertex, float a, float b)
-{
-    const float v[2] = {a, b};
-    std::memcpy(at + static_cast<size_t>(vertex) * sizeof(v), v, sizeof(v));
-}
-
-void Put3(uint8_t* at, int32_t vertex, float a, float b)
-{
-    const float v[3] = {a, b, 0.0f};
-    std::memcpy(at + static_cast<size_t>(vertex) * sizeof(v), v, sizeof(v));
-}
-
-void PutColour(uint8_t* at, int32_t vertex, uint32_t argb)
-{
-    std::memcpy(at + static_cast<size_t>(vertex) * sizeof(argb), &argb, sizeof(argb));
-}
 } // namespace
 
 VFont::VFont()

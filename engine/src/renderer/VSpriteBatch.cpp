@@ -5,6 +5,7 @@
 #include "renderer/VIndexBuffer.h"
 #include "renderer/VRenderer.h"
 #include "renderer/VVertexBufferSet.h"
+#include "renderer/VertexStreamWrite.h"
 
 #include <cstring>
 #include <vector>
@@ -120,25 +121,9 @@ void VSpriteBatch::QueueRect(HashedString name, float size, float& penX, float p
     MeasureRect(name, size, scaleX, letterSpacing, penX);
 }
 
-namespace
-{
-void Put2(uint8_t* at, int32_t vertex, float a, float b)
-{
-    const float v[2] = {a, b};
-    std::memcpy(at + static_cast<size_t>(vertex) * sizeof(v), v, sizeof(v));
-}
-
-void Put3(uint8_t* at, int32_t vertex, float a, float b)
-{
-    const float v[3] = {a, b, 0.0f};
-    std::memcpy(at + static_cast<size_t>(vertex) * sizeof(v), v, sizeof(v));
-}
-
-void PutColour(uint8_t* at, int32_t vertex, uint32_t argb)
-{
-    std::memcpy(at + static_cast<size_t>(vertex) * sizeof(argb), &argb, sizeof(argb));
-}
-} // namespace
+using vertexstream::Put2;
+using vertexstream::Put3;
+using vertexstream::PutColour;
 
 void VSpriteBatch::Draw(VRenderer* renderer, VRenderableInterface*)
 {
