@@ -1,7 +1,9 @@
-// The dialog boxes' backdrop: the popup quad scaled and placed by "wvpMat",
-// showing the dialog picture with its own transparency.
+// The popups' backdrop: the popup quad scaled and placed by "wvpMat",
+// showing the dialog picture with its own transparency faded by
+// "BackdropOpacity" (the popup's fade).
 float4x4 wvpMat < string Scope = "MatInst"; > = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 texture BackdropTexture < string Scope = "MatInst"; >;
+float BackdropOpacity < string Scope = "MatInst"; > = 1;
 
 technique BackdropTech
 {
@@ -30,7 +32,8 @@ in vec2 uv;
 out vec4 outColor;
 void main()
 {
-    outColor = texture(backdropSampler, uv);
+    vec4 c = texture(backdropSampler, uv);
+    outColor = vec4(c.rgb, c.a * clamp(BackdropOpacity, 0.0, 1.0));
 }
 """
     }

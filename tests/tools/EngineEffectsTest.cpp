@@ -52,7 +52,7 @@ const std::vector<EffectExpectation>& Effects()
         {"__VOST_Depth_Backdrop.fxo", {"BackdropTech"}, {"BackdropColor"}},
         {"__VOST_Default_Calibration.fxo", {"CalibrationTech"}, {"wvpMat", "OpacityColor", "CalibrationTex"}},
         {"__VOST_Default_Title.fxo", {"TitleTech"}, {"wvpMat", "OpacityColor", "TitleTex"}},
-        {"popupbackdrop.fxo", {"BackdropTech"}, {"wvpMat", "BackdropTexture"}},
+        {"popupbackdrop.fxo", {"BackdropTech"}, {"wvpMat", "BackdropTexture", "BackdropOpacity"}},
         {"__VOST_FTS.fxo", {"FTSTech"}, {"wvpMat", "FTSTexture", "ModColor"}},
         {"__VOST_FTS_Mesh.fxo",
          {"FTSMeshTech"},

@@ -8,6 +8,7 @@
 #include "audio/VAudioMgr.h"
 #include "behaviours/DialogRegistration.h"
 #include "behaviours/HealthRegistration.h"
+#include "behaviours/PopupRegistration.h"
 #include "entities/ComponentRegistry.h"
 #include "entities/EntityHookLists.h"
 #include "entities/EntitySpawning.h"
@@ -207,6 +208,7 @@ void VBaseGame::preinit()
     RegisterPhysicsComponents();
     RegisterHealthComponents();
     RegisterDialogComponents();
+    RegisterPopupComponents();
     VSaveMgr::SetLoadedRecordHook(&HandEntityRecordToGame);
     CommandHandlerList::Register(&DispatchEngineCommand);
     ConditionHandlerList::Register(&DispatchEngineCondition);
