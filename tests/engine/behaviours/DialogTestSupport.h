@@ -32,8 +32,10 @@ class CueGame : public VBaseGame
 public:
     void PlayDialogSound(int32_t cue) override { cues.push_back(cue); }
     VString ResolveCampaignString(const VString& file, HashedString section, HashedString key) const override;
+    VFont* GetDialogFont() const override { return font; }
 
     std::vector<int32_t> cues;
+    VFont* font = nullptr; // not owned
 };
 
 // The engine's factories and script words, registered once per process.
