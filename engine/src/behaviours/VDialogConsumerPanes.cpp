@@ -387,7 +387,8 @@ void VDialogConsumerComponent::DrawPaneContents(VDialogProviderComponent& provid
             const auto* drawn = DrawnTexts.Find(n.inputPrompt);
             mayDraw = drawn != nullptr && drawn->value == key;
         }
-        if (mayDraw && complete && font != nullptr && !prompt.IsEmpty())
+        // Closing, the text is gone and there is nothing left to accept.
+        if (mayDraw && complete && !Closing && font != nullptr && !prompt.IsEmpty())
         {
             float w = 0.0f;
             float h = 0.0f;
