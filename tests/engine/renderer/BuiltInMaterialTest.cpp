@@ -18,9 +18,8 @@
 
 namespace
 {
-const char* const kScreenDecls =
-    "float4x4 wvpMat;\nfloat4 OpacityColor;\ntexture CalibrationTex;\ntexture TitleTex;\n"
-    "texture FTSTexture;\n";
+const char* const kScreenDecls = "float4x4 wvpMat;\nfloat4 OpacityColor;\ntexture CalibrationTex;\ntexture TitleTex;\n"
+                                 "texture FTSTexture;\n";
 } // namespace
 
 class BuiltInMaterialTest : public BuiltInMaterialFixture
@@ -90,9 +89,9 @@ TEST_F(BuiltInMaterialTest, TheLogoFitsItsPictureToTheScreen)
         float x, y;
     };
     const Case cases[] = {
-        {1280, 720, 1.125f, 1.0f},   // 16:9
+        {1280, 720, 1.125f, 1.0f},  // 16:9
         {1280, 1024, 1.5f, 0.9375f}, // 5:4: narrower than 4:3
-        {800, 600, 1.5f, 1.0f},      // 4:3 exactly is not narrower
+        {800, 600, 1.5f, 1.0f},     // 4:3 exactly is not narrower
     };
     const float c = std::cos(-1.5707964f);
     for (const Case& k : cases)
@@ -103,22 +102,8 @@ TEST_F(BuiltInMaterialTest, TheLogoFitsItsPictureToTheScreen)
         VLogoMaterial material;
         EXPECT_STREQ(TechniqueOf(material), "FTSTech");
         const std::vector<float> m = Read(Apply(material), "wvpMat", 16);
-        const float expected[16] = {0.618f * k.x * c,
-                                    0.618f * k.y,
-                                    0,
-                                    0,
-                                    -0.618f * k.x,
-                                    0.618f * k.y * c,
-                                    0,
-                                    0,
-                                    0,
-                                    0,
-                                    0.618f,
-                                    0,
-                                    0,
-                                    0,
-                                    0,
-                                    1};
+        const float expected[16] = {0.618f * k.x * c, 0.618f * k.y, 0, 0, -0.618f * k.x, 0.618f * k.y * c, 0, 0,
+                                    0, 0, 0.618f, 0, 0, 0, 0, 1};
         for (int i = 0; i < 16; ++i)
         {
             EXPECT_NEAR(m[i], expected[i], 1e-6f) << i;
@@ -130,19 +115,16 @@ TEST_F(BuiltInMaterialTest, TheLogoFitsItsPictureToTheScreen)
 
 TEST_F(BuiltInMaterialTest, TheMeshMaskSlidesWithItsProgressAndOtherNamesGoOn)
 {
-    WriteFile(
-        "__VOST_FTS_Mesh.fxo",
-        WrapperEffect(
-            "texture FTSMeshTexture;\ntexture FTSMeshMaskTexture;\nfloat2 MaskOffset;\nfloat4 ModColor;",
-            {"FTSMeshTech"}));
+    WriteFile("__VOST_FTS_Mesh.fxo",
+              WrapperEffect("texture FTSMeshTexture;\ntexture FTSMeshMaskTexture;\nfloat2 MaskOffset;\nfloat4 ModColor;",
+                            {"FTSMeshTech"}));
     WriteTexture("fts_grid.dds", 4, 4);
     WriteTexture("fts_grid_mask.dds", 4, 4);
     VDefaultMeshMaterial material;
     EXPECT_NE(material.texture, nullptr);
     EXPECT_NE(material.maskTexture, nullptr);
     EXPECT_EQ(VTextureMgr::GetInstance()->GetCount(WId("__Default_FTS_Mesh_Mask Texture")), 1);
-    const std::pair<float, float> cases[] = {
-        {-0.5f, 0.75f}, {0.0f, 0.75f}, {0.5f, 0.05f}, {1.0f, -0.65f}, {3.0f, -0.65f}};
+    const std::pair<float, float> cases[] = {{-0.5f, 0.75f}, {0.0f, 0.75f}, {0.5f, 0.05f}, {1.0f, -0.65f}, {3.0f, -0.65f}};
     for (const auto& [progress, offset] : cases)
     {
         material.maskProgress = progress;
@@ -169,10 +151,10 @@ TEST_F(BuiltInMaterialTest, TheTitleIsPlacedScaledAndKeptWithinTheScreen)
     const float wide = 1280.0f / 720.0f;
     const Case cases[] = {
         // l = A * xs = 4; u = 4 * 0.5 / 0.9 shrinks both so l * s is 0.9.
-        {"wide on 16:9", 1280, 720, "wide_title.dds", 0.9f / wide, 0.5f * 0.9f / 2.0f,
-         0.2f * 1.3333334f / wide, 0.4f},
-        {"square on 4:3", 800, 600, "square_title.dds", 0.5f * 0.75f, 0.5f,
-         0.2f * 1.3333334f / (800.0f / 600.0f), 0.4f},
+        {"wide on 16:9", 1280, 720, "wide_title.dds", 0.9f / wide, 0.5f * 0.9f / 2.0f, 0.2f * 1.3333334f / wide,
+         0.4f},
+        {"square on 4:3", 800, 600, "square_title.dds", 0.5f * 0.75f, 0.5f, 0.2f * 1.3333334f / (800.0f / 600.0f),
+         0.4f},
         {"square on 5:4", 1280, 1024, "square_title.dds", 0.5f * 0.8f * 0.9375f, 0.5f * 0.9375f, 0.2f,
          0.4f * 0.9375f},
     };
@@ -306,8 +288,7 @@ TEST_F(BuiltInMaterialTest, BackdropsShareTheirEffectAndFadeWithTheMenus)
 
 TEST_F(BuiltInMaterialTest, ThePopupBackdropSpansItsSizeAndGivesBackItsTexture)
 {
-    WriteFile("popupbackdrop.fxo",
-              WrapperEffect("float4x4 wvpMat;\ntexture BackdropTexture;", {"BackdropTech"}));
+    WriteFile("popupbackdrop.fxo", WrapperEffect("float4x4 wvpMat;\ntexture BackdropTexture;", {"BackdropTech"}));
     WriteTexture("dialog_backdrop.dds", 4, 4);
     const HashedString texture = WId("Popup Backdrop Texture");
     {
