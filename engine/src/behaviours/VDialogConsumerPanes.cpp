@@ -209,6 +209,10 @@ void VDialogConsumerComponent::PaneStep(VDialogProviderComponent& provider)
             }
             distance = std::max(distance, LargestEdgeMove(from[i], to[i]));
         }
+        if (!std::isfinite(distance))
+        {
+            distance = 0.0f;
+        }
         if (TransitionDuration < 0.0f)
         {
             const float elapsed = kTransitionPending - TransitionRemaining;

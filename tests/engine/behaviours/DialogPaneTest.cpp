@@ -493,3 +493,18 @@ TEST_F(DialogPaneTest, WithItsProviderGoneAnOpeningPaneStopsAtOnce)
     EXPECT_FALSE(Pane("Dialog")->visible);
     EXPECT_EQ(game->GetTimeScale(), 1.0f);
 }
+
+TEST_F(DialogPaneTest, APanelValueThatIsNoNumberKeepsTheEarlierOne)
+{
+    // Such a pane would move for ever (or never be drawn), holding the game still.
+    Open(ProviderXml(Page("hello"), "<Panel Name='Dialog' W='inf' X='nan' Y='1e99' H='-nan'/>"));
+    const VDialogPanel& panel = provider->Panels[Id("Dialog")];
+    EXPECT_EQ(panel.W, 240.0f);
+    EXPECT_EQ(panel.H, 0.0f);
+    EXPECT_EQ(panel.X, 8.0f);
+    EXPECT_EQ(panel.Y, 8.0f);
+    SettleAll();
+    EXPECT_EQ(consumer->TypedCount, 5);
+    ExpectRect(Given(*backdrop, "Dialog"), 240, kL + 32, 8, 8);
+    EXPECT_NE(Find("hello"), nullptr);
+}
