@@ -10,6 +10,8 @@
 #include "foundation/TextUtils.h"
 #include "shell/VBaseGame.h"
 
+#include <cmath>
+
 namespace
 {
 HashedString Id(const char* text)
@@ -64,10 +66,17 @@ void LoadBranch(VDialogProviderComponent* provider, const EZNode& branch, VDialo
     }
 }
 
+// A value that is not a finite number ("nan", "inf", "1e99") counts as absent:
+// a pane there would never finish moving.
 float ReadFloat(const EZNode& element, const char* key, float fallback)
 {
     const HashedString k = Id(key);
-    return element.HasValue(k) ? element.GetValue(k).ToFloat() : fallback;
+    if (!element.HasValue(k))
+    {
+        return fallback;
+    }
+    const float value = element.GetValue(k).ToFloat();
+    return std::isfinite(value) ? value : fallback;
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "entities/EntitySpawning.h"
 
 #include "entities/VDepthBackdrop.h"
+#include "entities/VDialogBackdrop.h"
 
 #include "entities/EntityHookLists.h"
 #include "entities/EntityState.h"
@@ -46,6 +47,10 @@ VRTTIBase* CreateObjectByTypeId(uint32_t classTypeId)
     if (classTypeId == VPopupBackdrop::StaticTypeId())
     {
         return new (std::nothrow) VPopupBackdrop();
+    }
+    if (classTypeId == VDialogBackdrop::StaticTypeId())
+    {
+        return new (std::nothrow) VDialogBackdrop();
     }
     return nullptr;
 }

@@ -47,6 +47,12 @@ float ReadRendererFloat(const char* section, const char* key, float def)
     return var != nullptr ? var->value.f : def;
 }
 
+bool ReadRendererBool(const char* section, const char* key, bool def)
+{
+    const VConfigVar* var = FindVar(section, key, VConfigVarType::Bool);
+    return var != nullptr ? var->value.b : def;
+}
+
 int32_t BoundedIndex(int32_t value, int32_t count)
 {
     return value >= 0 && value < count ? value : 0;

@@ -17,3 +17,6 @@ int32_t ReadColorBlindTypeIndex();
 int32_t BoundedIndex(int32_t value, int32_t count);
 // A float variable's value, without creating it; def when absent.
 float ReadRendererFloat(const char* section, const char* key, float def);
+// A bool variable's value, without creating it; def when absent. A null
+// section is the unnamed one.
+bool ReadRendererBool(const char* section, const char* key, bool def);

@@ -1,7 +1,9 @@
 // A dialog through the run loop on the null platform: the player's keys,
 // held by the null input, talk to a villager defined in a document, page
 // through, pick an option whose action changes a datum, and close; the
-// datum and the villager's saved state show the change.
+// datum and the villager's saved state show the change. The dialog pane on
+// the game's dialog backdrop opens, holds the text and options in the
+// engine font, and closes again.
 #include "DialogTestSupport.h"
 
 #include "audio/VAudioMgr.h"
@@ -12,6 +14,7 @@
 #include "entities/ObjectCast.h"
 #include "entities/ScriptCommands.h"
 #include "entities/VDataComponent.h"
+#include "entities/VDialogBackdrop.h"
 #include "foundation/SaveRecord.h"
 #include "foundation/TempStringPool.h"
 #include "foundation/Timer.h"
@@ -26,11 +29,13 @@
 #include "menus/VMenuMgr.h"
 #include "platform/Clock.h"
 #include "platform/null/NullInput.h"
+#include "renderer/VFont.h"
 #include "renderer/VRenderer.h"
 #include "shell/VLocMgr.h"
 #include "shell/VSequenceMgr.h"
 
 #include <fstream>
+#include <memory>
 #include <string>
 
 using namespace dialogtest;
@@ -65,8 +70,15 @@ protected:
         game = new CueGame();
         VCoreApp::SetStored(game);
         platform::NullInput::Get().Reset();
+        // The engine font, for the dialog's text.
+        VStreamMgr::GetInstance()->AddPackageSource(
+            foundationtest::EngineForm(std::string(VOST_GAME_DIR) + "/Engine.vpk").c_str());
         Frame(6.0);
         game->init();
+        // As the game's render setup keeps it.
+        backdrop = std::make_unique<VDialogBackdrop>();
+        backdrop->SetupPanes(Id("HUD Backdrop Group"));
+        game->GetNamedObjects().Set(Id(VDialogBackdrop::kEntityName), backdrop.get());
         WriteDefinition("villager.vdd", kVillager);
         WriteDefinition("hero.vdd", kHero);
         VStreamMgr::GetInstance()->AddFolderSource(foundationtest::EngineForm(folder.Path()).c_str());
@@ -84,6 +96,7 @@ protected:
         {
             DestroyEntity(entity);
         }
+        backdrop.reset();
         platform::NullInput::Get().Reset();
         VCoreApp::DestroyInstance();
         VCoreApp::SetExiting(false);
@@ -157,10 +170,30 @@ protected:
         PlayerFrame();
     }
 
+    // What the dialog pane shows: its rectangle in layout units and the texts queued this frame.
+    VDialogPaneRect Pane() const
+    {
+        const VDialogBackdrop::PaneRect r = backdrop->PaneRects[Id("Dialog")];
+        return {r.Width * 256.0f, r.Height * 208.0f, r.Left * 256.0f, r.Top * 208.0f};
+    }
+    bool PaneShown() const { return backdrop->FindPane(Id("Dialog"))->visible; }
+    bool Queued(const std::string& text) const
+    {
+        for (const VTextEntry& e : game->GetDialogFont()->GetEntries())
+        {
+            if (std::string(e.text, static_cast<size_t>(e.length)) == text)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
     foundationtest::UserFolder userFolder;
     platformtest::TempFolder folder;
     CueGame* game = nullptr;
     VDialogConsumerComponent* consumer = nullptr;
+    std::unique_ptr<VDialogBackdrop> backdrop;
 };
 } // namespace
 
@@ -178,20 +211,40 @@ TEST_F(DialogSceneTest, ThePlayerTalksPicksAnOptionAndTheVillagerRemembers)
     // What the villager's interaction runs.
     ExecuteScriptCommand(VString("initdialog"), villager->GetHandle(), hero->GetHandle());
     EXPECT_EQ(Str(consumer->Text), "Good day.");
+    ASSERT_NE(game->GetDialogFont(), nullptr);
+    const float line = static_cast<float>(game->GetDialogFont()->GetLineHeight());
+    ASSERT_GT(line, 0.0f);
+    EXPECT_FALSE(PaneShown());
+    PlayerFrame();
+    EXPECT_TRUE(PaneShown());
+    EXPECT_LT(Pane().W, 240.0f) << "the pane opens from its centre";
+    EXPECT_GT(Pane().X, 8.0f);
     Wait(0.5);
     EXPECT_EQ(game->GetTimeScale(), 0.0f);
+    EXPECT_EQ(Pane().W, 240.0f);
+    EXPECT_FLOAT_EQ(Pane().H, line + 32.0f);
+    EXPECT_EQ(Pane().X, 8.0f);
+    EXPECT_FLOAT_EQ(Pane().Y, 8.0f);
+    EXPECT_TRUE(Queued("Good day."));
     Press(kEnter);
     EXPECT_EQ(Str(consumer->Text), "How do I seem?");
     Wait(0.5);
     ASSERT_EQ(consumer->GetVisibleOptionCount(), 2);
+    // The question, an empty line and two rows.
+    EXPECT_FLOAT_EQ(Pane().H, 4.0f * line + 32.0f);
+    EXPECT_TRUE(Queued("How do I seem?"));
+    EXPECT_TRUE(Queued("Leave"));
+    EXPECT_TRUE(Queued("Cheer up"));
     Press(kDown);
     EXPECT_EQ(consumer->Selection, 1);
     Press(kEnter);
     EXPECT_EQ(Str(consumer->Text), "Thanks!");
     Wait(0.5);
     Press(kEnter);
+    EXPECT_TRUE(PaneShown()) << "shrinking";
     Wait(0.2);
     EXPECT_FALSE(consumer->IsBusy());
+    EXPECT_FALSE(PaneShown());
     EXPECT_EQ(game->GetTimeScale(), 1.0f);
     EXPECT_TRUE(provider->Consumer.IsNull());
 

@@ -32,8 +32,17 @@ class CueGame : public VBaseGame
 public:
     void PlayDialogSound(int32_t cue) override { cues.push_back(cue); }
     VString ResolveCampaignString(const VString& file, HashedString section, HashedString key) const override;
+    VFont* GetDialogFont() const override { return font != nullptr ? font : VBaseGame::GetDialogFont(); }
+    // The prompt in place of the binding text of "Accept", when set.
+    VString GetBindingText(VLocStringRef& ref, bool& changed) override
+    {
+        changed = false;
+        return prompt.IsEmpty() ? VBaseGame::GetBindingText(ref, changed) : prompt;
+    }
 
     std::vector<int32_t> cues;
+    VFont* font = nullptr; // not owned
+    VString prompt;
 };
 
 // The engine's factories and script words, registered once per process.

@@ -7,6 +7,7 @@
 #include "renderer/VCalibrationMaterial.h"
 #include "renderer/VDefaultMeshMaterial.h"
 #include "renderer/VDepthBackdropMaterial.h"
+#include "renderer/VDialogBackdropMaterial.h"
 #include "renderer/VLogoMaterial.h"
 #include "renderer/VPopupBackdropMaterial.h"
 #include "renderer/VPreHudPassMaterial.h"
@@ -298,5 +299,32 @@ TEST_F(BuiltInMaterialTest, ThePopupBackdropSpansItsSizeAndGivesBackItsTexture)
         const std::vector<float> m = Read(Apply(material), "wvpMat", 16);
         EXPECT_EQ(m, (std::vector<float>{0.5f, 0, 0, 0, 0, 0.25f, 0, 0, 0, 0, 1, 0, 0, -0.75f, 0, 1}));
     }
+    EXPECT_EQ(VTextureMgr::GetInstance()->GetCount(texture), 0);
+}
+
+TEST_F(BuiltInMaterialTest, TheDialogBackdropReadsOpaqueDialogBoxesAtEveryDraw)
+{
+    WriteFile("__VOST_Default_HUD_Backdrop.fxo",
+              WrapperEffect("float4 MaskColor;\nfloat BackdropOpacity;\nfloat TexSize;\nfloat TexSplit;\n"
+                            "texture BackdropTexture;",
+                            {"BackdropTech"}));
+    WriteTexture("murl_textbox.bmp", 4, 4);
+    const HashedString texture = WId(VDialogBackdropMaterial::kTextureName);
+    const HashedString effect = WId(VDialogBackdropMaterial::kEffectName);
+    VConfigVarMgr::GetInstance()->RegisterBool(HashedString::None(), WId("OpaqueDialogBoxes"), false);
+    {
+        VDialogBackdropMaterial material;
+        EXPECT_STREQ(TechniqueOf(material), "BackdropTech");
+        EXPECT_EQ(VShaderMgr::GetInstance()->GetCount(effect), 1);
+        EXPECT_EQ(VTextureMgr::GetInstance()->GetCount(texture), 1);
+        platform::Effect* fx = Apply(material);
+        EXPECT_EQ(Read(fx, "MaskColor", 4), (std::vector<float>{1, 0, 1, 1}));
+        EXPECT_EQ(Read(fx, "TexSize", 1)[0], 32.0f);
+        EXPECT_EQ(Read(fx, "TexSplit", 1)[0], 0.25f);
+        EXPECT_EQ(Read(fx, "BackdropOpacity", 1)[0], 0.0f);
+        VConfigVarMgr::GetInstance()->GetVar(HashedString::None(), WId("OpaqueDialogBoxes"))->SetBool(true);
+        EXPECT_EQ(Read(Apply(material), "BackdropOpacity", 1)[0], 1.0f);
+    }
+    EXPECT_EQ(VShaderMgr::GetInstance()->GetCount(effect), 0);
     EXPECT_EQ(VTextureMgr::GetInstance()->GetCount(texture), 0);
 }
