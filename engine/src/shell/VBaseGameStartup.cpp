@@ -6,6 +6,7 @@
 #include "shell/VBaseGame.h"
 
 #include "audio/VAudioMgr.h"
+#include "behaviours/AnimRegistration.h"
 #include "behaviours/DialogRegistration.h"
 #include "behaviours/HealthRegistration.h"
 #include "entities/ComponentRegistry.h"
@@ -207,6 +208,7 @@ void VBaseGame::preinit()
     RegisterPhysicsComponents();
     RegisterHealthComponents();
     RegisterDialogComponents();
+    RegisterAnimComponents();
     VSaveMgr::SetLoadedRecordHook(&HandEntityRecordToGame);
     CommandHandlerList::Register(&DispatchEngineCommand);
     ConditionHandlerList::Register(&DispatchEngineCondition);
