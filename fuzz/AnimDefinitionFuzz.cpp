@@ -39,7 +39,8 @@ VAnimComponent* MakeAnimated(VEntity& entity, bool mirrored)
     entity.GetOrAddComponent<VSpatialComponent>();
     entity.GetOrAddComponent<VBasingComponent>();
     entity.GetOrAddComponent<VCollisionComponent>();
-    entity.GetOrAddComponent<VFacingComponent>()->Facing = mirrored ? VFacingComponent::kLeft : VFacingComponent::kRight;
+    entity.GetOrAddComponent<VFacingComponent>()->Facing =
+        mirrored ? VFacingComponent::kLeft : VFacingComponent::kRight;
     EZNode sprite;
     sprite.SetText(HashedString::FromText("Name"), "FuzzSheet");
     sprite.SetText(HashedString::FromText("Sheet"), "fuzz_sheet.bmp");
@@ -55,14 +56,24 @@ void Exercise(VAnimComponent* anim)
     for (int i = 0; i < 48; ++i)
     {
         const uint32_t n = anim->Sequences.count;
-        const HashedString name = n != 0 ? anim->Sequences[static_cast<uint32_t>(i) % n]->Name : HashedString();
+        const HashedString name =
+            n != 0 ? anim->Sequences[static_cast<uint32_t>(i) % n]->Name : HashedString();
         switch (i % 8)
         {
-        case 1: anim->PlaySequence(name, i % 3 == 0, static_cast<float>(i % 4) - 1.0f); break;
-        case 3: anim->StopSequence(name, i % 2 == 0); break;
-        case 5: anim->StopAllAndPlay(name, i % 3 == 1); break;
-        case 7: anim->StopAllSequences(i % 2 == 1); break;
-        default: break;
+            case 1:
+                anim->PlaySequence(name, i % 3 == 0, static_cast<float>(i % 4) - 1.0f);
+                break;
+            case 3:
+                anim->StopSequence(name, i % 2 == 0);
+                break;
+            case 5:
+                anim->StopAllAndPlay(name, i % 3 == 1);
+                break;
+            case 7:
+                anim->StopAllSequences(i % 2 == 1);
+                break;
+            default:
+                break;
         }
         anim->Update(static_cast<float>(i % 5) * 0.07f);
         anim->GetFrameMatrix();

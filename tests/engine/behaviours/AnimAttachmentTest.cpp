@@ -7,6 +7,7 @@
 #include "entities/ObjectCast.h"
 #include "entities/VDataComponent.h"
 #include "entities/VHandlerComponent.h"
+#include "foundation/VTickMgr.h"
 #include "physics/VBasingComponent.h"
 #include "physics/VFacingComponent.h"
 #include "physics/VSpatialComponent.h"
@@ -66,6 +67,11 @@ TEST_F(AnimAttachmentTest, AHardAttachmentSpawnsOnceFollowsItsPointAndGoesWithTh
         EXPECT_EQ(ObjectCast<VEntity>(anim->LiveAttachments[0].Spawned), blade);
         EXPECT_FLOAT_EQ(basing->BaseOffset.x, c.offset.x) << c.x;
         EXPECT_FLOAT_EQ(basing->BaseOffset.y, c.offset.y) << c.x;
+        // Its attachment component places it at the new point.
+        VTickMgr::GetInstance()->RunPass(0.0f, 2);
+        const VVec3 at = blade->GetComponent<VSpatialComponent>()->Current.position;
+        EXPECT_FLOAT_EQ(at.x, 50.0f + c.offset.x) << c.x;
+        EXPECT_FLOAT_EQ(at.y, 20.0f + c.offset.y) << c.x;
 
         anim->Update(0.1f);
         EXPECT_EQ(LiveCount(), before) << "the third frame does not list it";
