@@ -3,6 +3,7 @@
 
 #include "entities/ComponentMessages.h"
 #include "entities/ObjectCast.h"
+#include "entities/ScriptAnimHooks.h"
 #include "entities/ScriptBehaviourHooks.h"
 #include "entities/ScriptComponentHooks.h"
 #include "entities/VCheckpointComponent.h"
@@ -376,13 +377,40 @@ void WordTimer(const VArray<VString>& t, Handle c, Handle o)
     }
 }
 
-void WordAnim(const VArray<VString>& t, Handle, Handle)
+void WordAnim(const VArray<VString>& t, Handle c, Handle o)
 {
     if (t.count < 3)
     {
         return;
     }
-    NoteWaitingScriptWord("anim", "VAnimComponent::PlaySequence / StopSequence / StopAllSequences");
+    const ScriptAnimHooks& hooks = GetScriptAnimHooks();
+    if (hooks.PlaySequence == nullptr)
+    {
+        NoteWaitingScriptWord("anim", "VAnimComponent::PlaySequence / StopSequence / StopAllSequences");
+        return;
+    }
+    VRTTIBase* target = objectcast::ResolveTarget(t[1], c, o);
+    if (target == nullptr)
+    {
+        return;
+    }
+    const HashedString sequence = t.count >= 4 ? IdOf(t[3]) : HashedString::None();
+    if (t[2].EqualsNoCase("play"))
+    {
+        hooks.PlaySequence(target, sequence, false, -1.0f);
+    }
+    else if (t[2].EqualsNoCase("stop"))
+    {
+        hooks.StopSequence(target, sequence, true);
+    }
+    else if (t[2].EqualsNoCase("stopall"))
+    {
+        hooks.StopAllSequences(target, t.count >= 4 ? t[3].ToBool() : true);
+    }
+    else if (t[2].EqualsNoCase("stopallandplay"))
+    {
+        hooks.StopAllAndPlay(target, sequence, t.count >= 5 ? t[4].ToBool() : false);
+    }
 }
 
 void WordRender(const VArray<VString>& t, Handle c, Handle o)
@@ -602,13 +630,19 @@ void WordSetPhysConsts(const VArray<VString>& t, Handle c, Handle o)
     }
 }
 
-void WordSetIdleAnim(const VArray<VString>& t, Handle, Handle)
+void WordSetIdleAnim(const VArray<VString>& t, Handle c, Handle o)
 {
     if (t.count < 3)
     {
         return;
     }
-    NoteWaitingScriptWord("setidleanim", "VAnimComponent default sequence");
+    const auto fn = GetScriptAnimHooks().SetIdleAnim;
+    if (fn == nullptr)
+    {
+        NoteWaitingScriptWord("setidleanim", "VAnimComponent default sequence");
+        return;
+    }
+    fn(objectcast::ResolveTarget(t[1], c, o), IdOf(t[2]));
 }
 
 void WordSetHurtAnim(const VArray<VString>& t, Handle c, Handle o)

@@ -6,6 +6,7 @@
 #include "shell/VBaseGame.h"
 
 #include "audio/VAudioMgr.h"
+#include "behaviours/AnimRegistration.h"
 #include "behaviours/DialogRegistration.h"
 #include "behaviours/HealthRegistration.h"
 #include "behaviours/PopupRegistration.h"
@@ -209,6 +210,7 @@ void VBaseGame::preinit()
     RegisterHealthComponents();
     RegisterDialogComponents();
     RegisterPopupComponents();
+    RegisterAnimComponents();
     VSaveMgr::SetLoadedRecordHook(&HandEntityRecordToGame);
     CommandHandlerList::Register(&DispatchEngineCommand);
     ConditionHandlerList::Register(&DispatchEngineCondition);
