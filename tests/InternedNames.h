@@ -17,7 +17,7 @@ inline std::string Interned(const char* text)
     return HashedString::FromText(text).GetText();
 }
 
-inline std::vector<std::string> Interned(const std::vector<std::string>& texts)
+inline std::vector<std::string> InternedList(const std::vector<std::string>& texts)
 {
     std::vector<std::string> out;
     for (const std::string& text : texts)

@@ -479,7 +479,7 @@ TEST_F(SaveMgrTest, SlotsAndSavesComeFromTheFolders)
     mgr.ListSlots(slots);
     ASSERT_EQ(slots.count, 4u);
     // In the byte order of the names' texts, whose case is their first interning's.
-    std::vector<std::string> order = testnames::Interned({"etc", "slot1", "slot2", "slot3"});
+    std::vector<std::string> order = testnames::InternedList({"etc", "slot1", "slot2", "slot3"});
     std::sort(order.begin(), order.end());
     for (uint32_t i = 0; i < 4; ++i)
     {
