@@ -2,6 +2,7 @@
 // quads (null device, so the layout's CPU cost alone), beside a plain loop
 // that writes the same quads from a flat advance table into an array. Both
 // report nanoseconds per glyph as the time per item.
+#include "engine/renderer/GlyphFileBytes.h"
 #include "foundation/VTickMgr.h"
 #include "platform/Backend.h"
 #include "platform/Window.h"
@@ -18,40 +19,15 @@
 
 namespace
 {
-void Put32(std::vector<uint8_t>& out, uint32_t v)
-{
-    for (int k = 0; k < 4; ++k)
-        out.push_back(static_cast<uint8_t>(v >> (8 * k)));
-}
-
-void PutFloat(std::vector<uint8_t>& out, float f)
-{
-    uint32_t bits = 0;
-    std::memcpy(&bits, &f, sizeof bits);
-    Put32(out, bits);
-}
-
 // Printable ASCII, each 5 wide with one pixel after, on an 8-pixel line.
 std::vector<uint8_t> AsciiFont()
 {
-    std::vector<uint8_t> out = {'f', 'o', 'n', 't'};
-    Put32(out, 1);
-    Put32(out, 95);
-    Put32(out, 8);
-    out.resize(out.size() + 52, 0);
+    std::vector<glyphbytes::GlyphRecord> glyphs;
     for (uint16_t c = 32; c < 127; ++c)
     {
-        out.push_back(static_cast<uint8_t>(c));
-        out.push_back(0);
-        Put32(out, 5);
-        PutFloat(out, c / 128.0f);
-        PutFloat(out, 0.0f);
-        PutFloat(out, (c + 1) / 128.0f);
-        PutFloat(out, 1.0f);
-        Put32(out, 0);
-        Put32(out, 1);
+        glyphs.push_back({c, 5, c / 128.0f, 0.0f, (c + 1) / 128.0f, 1.0f, 0, 1});
     }
-    return out;
+    return glyphbytes::GlyphFileBytes({}, 8, glyphs);
 }
 
 // 64 lines of 127 characters and a line feed: 8192 bytes with the terminator.

@@ -235,6 +235,12 @@ void HashedStringTable::DestroyInstance()
     delete gTable.exchange(nullptr, std::memory_order_acq_rel);
 }
 
+HashedStringTable* HashedStringTable::ExchangeInstance(HashedStringTable* table)
+{
+    std::lock_guard<std::mutex> lock(gCreateMutex);
+    return gTable.exchange(table, std::memory_order_acq_rel);
+}
+
 int32_t HashedStringTable::Intern(const char* text, uint32_t bucket, bool exact)
 {
     const std::size_t length = std::strlen(text);

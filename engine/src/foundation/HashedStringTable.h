@@ -39,6 +39,11 @@ public:
     static HashedStringTable* GetInstance();
     // Teardown: frees the table; a later GetInstance builds a new, empty one.
     static void DestroyInstance();
+    // Puts the table (null: none, the next GetInstance builds one) in place
+    // of the process's and answers the one it held, so a program that needs
+    // a fresh table for a while can give the ids held in static data their
+    // own table back.
+    static HashedStringTable* ExchangeInstance(HashedStringTable* table);
 
     // Position of the text in the bucket's chain, appending it when absent.
     // Comparison ignores ASCII case unless exact is set.

@@ -129,9 +129,17 @@ TEST(HookListTest, TheFirstHookThatKnowsAWordRunsIt)
             return false;
         }
     };
-    CommandHandlerList::Register(nullptr); // skipped
-    CommandHandlerList::Register(&Hooks::First);
-    CommandHandlerList::Register(&Hooks::Second);
+    // The lists keep their entries for the life of the program, so a repeated
+    // run of this test registers nothing again.
+    static const bool registered = []
+    {
+        CommandHandlerList::Register(nullptr); // skipped
+        CommandHandlerList::Register(&Hooks::First);
+        CommandHandlerList::Register(&Hooks::Second);
+        return true;
+    }();
+    ASSERT_TRUE(registered);
+    calls.clear();
     ExecuteScriptCommand("BOTH x", Handle(), Handle());
     ExecuteScriptCommand("secondonly", Handle(), Handle());
     ExecuteScriptCommand("  ", Handle(), Handle());

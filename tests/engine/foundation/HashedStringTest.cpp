@@ -14,12 +14,20 @@
 namespace
 {
 
-// Every test starts from a fresh table, as after the engine's teardown.
+// Every test starts from a fresh table, as after the engine's teardown, and
+// leaves the program's table in place again: type ids and other ids kept in
+// static data name their texts only in the table they were interned in.
 class HashedStringTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { HashedStringTable::DestroyInstance(); }
-    void TearDown() override { HashedStringTable::DestroyInstance(); }
+    void SetUp() override { programTable = HashedStringTable::ExchangeInstance(nullptr); }
+    void TearDown() override
+    {
+        HashedStringTable::DestroyInstance();
+        HashedStringTable::ExchangeInstance(programTable);
+    }
+
+    HashedStringTable* programTable = nullptr;
 
     // A name of the given bucket that is not in the exclusions.
     static std::string NameInBucket(uint32_t bucket, const std::vector<std::string>& exclude = {})

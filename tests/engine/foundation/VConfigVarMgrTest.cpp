@@ -5,6 +5,7 @@
 #include "foundation/VCoreApp.h"
 #include "foundation/VStreamMgr.h"
 
+#include "InternedNames.h"
 #include "UserFolder.h"
 #include "platform/null/NullSystem.h"
 
@@ -23,6 +24,7 @@ namespace
 
 namespace fs = std::filesystem;
 using foundationtest::UserFolder;
+using testnames::Spelled;
 
 HashedString Id(const char* text)
 {
@@ -297,21 +299,22 @@ TEST_F(ConfigVarTest, WriterLaysOutSectionsAndValuesExactly)
     mgr->RegisterInt(Id("Audio"), Id("Volume"), -2);
 
     ASSERT_TRUE(mgr->WriteFile(root.Engine("Config.ini").c_str()));
-    EXPECT_EQ(Content("Config.ini"), "Version: 3\r\n"
-                                     "Logging: true\r\n"
-                                     "\r\n[Video]\r\n"
-                                     "Gamma: 1.250000\r\n"
-                                     "Mode: Windowed\r\n"
-                                     "Tint: 1.000000, 0.500000, 0.250000, 0.000000\r\n"
-                                     "\r\n[Empty]\r\n"
-                                     "\r\n[Audio]\r\n"
-                                     "Volume: -2\r\n");
+    // Names and string values as the table spells them.
+    EXPECT_EQ(Content("Config.ini"), Spelled("{Version}: 3\r\n"
+                                             "{Logging}: true\r\n"
+                                             "\r\n[{Video}]\r\n"
+                                             "{Gamma}: 1.250000\r\n"
+                                             "{Mode}: {Windowed}\r\n"
+                                             "{Tint}: 1.000000, 0.500000, 0.250000, 0.000000\r\n"
+                                             "\r\n[{Empty}]\r\n"
+                                             "\r\n[{Audio}]\r\n"
+                                             "{Volume}: -2\r\n"));
     EXPECT_FALSE(fs::exists(root.Path("Config.ini.tmp")));
 
     VConfigVarMgr::DestroyInstance();
     mgr = VConfigVarMgr::GetInstance();
     mgr->RegisterInt(Id("First"), Id("A"), 1);
-    EXPECT_EQ(mgr->FormatSet(HashedString::None()), "[First]\r\nA: 1\r\n");
+    EXPECT_EQ(mgr->FormatSet(HashedString::None()), Spelled("[{First}]\r\n{A}: 1\r\n"));
 }
 
 TEST_F(ConfigVarTest, ValuesWrittenReadBackTheSame)
@@ -554,17 +557,17 @@ TEST_F(ConfigVarTest, FileValuesThatDoNotParseOrLieOutsideTheBoundsAreLoggedAndR
     };
     const Case cases[] = {
         {"I", "42", 42, nullptr},
-        {"I", "12abc", 7, "T.I: \"12abc\" is not a whole number; the default 7 is used"},
-        {"I", "", 7, "T.I: \"\" is not a whole number"},
+        {"I", "12abc", 7, "{T}.{I}: \"12abc\" is not a whole number; the default 7 is used"},
+        {"I", "", 7, "{T}.{I}: \"\" is not a whole number"},
         {"I", "99999999999", 7, "is not a whole number"},
-        {"I", "99999", 100, "T.I: 99999 lies outside 1 to 100; 100 is used"},
+        {"I", "99999", 100, "{T}.{I}: 99999 lies outside 1 to 100; 100 is used"},
         {"I", "-5", 1, "lies outside 1 to 100; 1 is used"},
         {"Free", "-2147483648", -2147483648.0, nullptr},
         {"F", "0.25", 0.25, nullptr},
-        {"F", "1e50", 0.5, "T.F: \"1e50\" is not a number"},
+        {"F", "1e50", 0.5, "{T}.{F}: \"1e50\" is not a number"},
         {"F", "nan", 0.5, "is not a number"},
         {"F", "3", 1.0, "lies outside 0 to 1"},
-        {"B", "banana", 1, "T.B: \"banana\" is not true or false; the default true is used"},
+        {"B", "banana", 1, "{T}.{B}: \"banana\" is not true or false; the default true is used"},
         {"B", "off", 0, nullptr},
         {"B", "1", 1, nullptr},
     };
@@ -585,7 +588,8 @@ TEST_F(ConfigVarTest, FileValuesThatDoNotParseOrLieOutsideTheBoundsAreLoggedAndR
         }
         else
         {
-            EXPECT_NE(log.find(c.logged), std::string::npos) << c.key << ": " << c.text << "\n" << log;
+            EXPECT_NE(log.find(Spelled(c.logged)), std::string::npos) << c.key << ": " << c.text << "\n"
+                                                                      << log;
         }
     }
 

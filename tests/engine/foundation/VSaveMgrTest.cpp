@@ -3,6 +3,7 @@
 #include "foundation/VSaveMgr.h"
 
 #include "DataTreeBytes.h"
+#include "InternedNames.h"
 #include "UserFolder.h"
 #include "foundation/FileUtils.h"
 #include "foundation/VStreamMgr.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -476,11 +478,14 @@ TEST_F(SaveMgrTest, SlotsAndSavesComeFromTheFolders)
     VArray<uint32_t> slots;
     mgr.ListSlots(slots);
     ASSERT_EQ(slots.count, 4u);
-    const char* const order[] = {"etc", "slot1", "slot2", "slot3"};
+    // In the byte order of the names' texts, whose case is their first interning's.
+    std::vector<std::string> order = testnames::InternedList({"etc", "slot1", "slot2", "slot3"});
+    std::sort(order.begin(), order.end());
     for (uint32_t i = 0; i < 4; ++i)
     {
-        EXPECT_STREQ(HashedString(slots[i]).GetText(), order[i]);
-        EXPECT_TRUE(fs::is_directory(fs::path(FileOf(mgr, order[i], "x")).parent_path().parent_path()));
+        EXPECT_EQ(std::string(HashedString(slots[i]).GetText()), order[i]);
+        EXPECT_TRUE(
+            fs::is_directory(fs::path(FileOf(mgr, order[i].c_str(), "x")).parent_path().parent_path()));
     }
 
     mgr.SetRecord(1, Child("a", "b"));

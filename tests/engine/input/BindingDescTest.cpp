@@ -1,6 +1,7 @@
 // Binding descriptors: values, device categories, names, the device mode
 // they claim, capture for rebinding, and the pad glyph sheet's cells.
 #include "InputTestSupport.h"
+#include "InternedNames.h"
 
 #include "input/BindingDesc.h"
 
@@ -36,6 +37,15 @@ std::string NameOf(const BindingDesc& d)
 {
     const BindingName n = GetBindingName(d);
     return (n.section.IsNone() ? std::string("-") : std::string(n.section.GetText())) + "/" + n.key.GetText();
+}
+
+// "Section/Key" with both names as the table spells them ("-": no section).
+std::string Spelled(const std::string& name)
+{
+    const std::string section = name.substr(0, name.find('/'));
+    const std::string key = name.substr(section.size() + 1);
+    return (section == "-" ? section : testnames::Interned(section.c_str())) + "/" +
+           testnames::Interned(key.c_str());
 }
 } // namespace
 
@@ -181,7 +191,7 @@ TEST(BindingEvaluation, OutOfRangeDescriptorsGiveZeroAndAreNamedBad)
     for (const auto& r : rows)
     {
         EXPECT_FLOAT_EQ(Eval(r.d, s, r.padSlot ? pad : BindingContext{}), 0.0f) << r.name;
-        EXPECT_EQ(NameOf(r.d), r.name);
+        EXPECT_EQ(NameOf(r.d), Spelled(r.name));
     }
     BindingDesc odd;
     odd.kind = 7;
@@ -219,7 +229,7 @@ TEST(BindingNames, SectionsAndKeysByDevice)
     };
     for (const auto& r : rows)
     {
-        EXPECT_EQ(NameOf(r.d), r.name);
+        EXPECT_EQ(NameOf(r.d), Spelled(r.name));
         EXPECT_EQ(GetBindingCategory(r.d), r.category) << r.name;
         EXPECT_EQ(IsPadBinding(r.d), r.category >= 2) << r.name;
     }

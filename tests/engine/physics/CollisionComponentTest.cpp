@@ -5,6 +5,7 @@
 #include "entities/ComponentRegistry.h"
 #include "entities/ObjectCast.h"
 #include "entities/VDeleteComponent.h"
+#include "foundation/VCoreApp.h"
 #include "physics/VCollisionComponent.h"
 
 #include <string>
@@ -110,6 +111,12 @@ protected:
         CollisionFixture::SetUp();
         gTouchedOther = gTouchedBy = gTouch = 0;
         gOrder.clear();
+    }
+    void TearDown() override
+    {
+        // The application object the refusals' log lines made.
+        VCoreApp::DestroyInstance();
+        CollisionFixture::TearDown();
     }
 
     // An entity at the position with a collision component loaded from def.

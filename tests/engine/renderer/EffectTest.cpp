@@ -1,4 +1,5 @@
 // Effects, the shader manager, provider chains and the GUI materials.
+#include "InternedNames.h"
 #include "RendererFixture.h"
 
 #include "foundation/VStreamMgr.h"
@@ -136,13 +137,13 @@ TEST_F(EffectTest, ParametersLandInTheirScopeTablesWithKinds)
     ASSERT_NE(effect, nullptr);
     ASSERT_NE(effect->GetEffectObject(), nullptr);
     EXPECT_EQ(TableNames(effect->GetTable(VEffectScopeSet::kDefault)),
-              (std::vector<std::string>{"Odd", "Weights", "Count", "Flag", "xOffset", "invHalfScreenWidth",
-                                        "modColor", "elemTex", "pos", "color"}));
+              testnames::InternedList({"Odd", "Weights", "Count", "Flag", "xOffset", "invHalfScreenWidth",
+                                       "modColor", "elemTex", "pos", "color"}));
     EXPECT_TRUE(effect->GetTable(VEffectScopeSet::kMatInst).params.count == 0); // AutoGen false
     EXPECT_EQ(TableNames(effect->GetTable(VEffectScopeSet::kRenderable)),
-              (std::vector<std::string>{"wvpMat"}));
+              testnames::InternedList({"wvpMat"}));
     EXPECT_EQ(TableNames(effect->GetTable(VEffectScopeSet::kRendInst)),
-              (std::vector<std::string>{"Tint", "Shade"}));
+              testnames::InternedList({"Tint", "Shade"}));
     struct Kind
     {
         const char* name;

@@ -2,6 +2,7 @@
 // measuring and wrapping, the glyph quads read back from the null vertex
 // buffers, batches of 512, inline images through the glyph-set registry,
 // and text whose bytes end early (broken UTF-8, cut-off image codes).
+#include "GlyphFileBytes.h"
 #include "RendererFixture.h"
 
 #include "foundation/VString.h"
@@ -25,25 +26,7 @@ HashedString Id(const char* text)
     return HashedString::FromText(text);
 }
 
-void Put32(std::vector<uint8_t>& out, uint32_t v)
-{
-    for (int k = 0; k < 4; ++k)
-        out.push_back(static_cast<uint8_t>(v >> (8 * k)));
-}
-
-void PutFloat(std::vector<uint8_t>& out, float f)
-{
-    uint32_t bits = 0;
-    std::memcpy(&bits, &f, sizeof bits);
-    Put32(out, bits);
-}
-
-struct Glyph
-{
-    uint16_t code;
-    uint32_t width;
-    int32_t left, right;
-};
+using namespace glyphbytes;
 
 // A ".uv" file with an 8-pixel line: every printable ASCII code 5 wide with
 // one pixel after (advance 6), the space 2 wide (advance 2), "A" and "b" of
@@ -51,32 +34,20 @@ struct Glyph
 // glyph's sheet column is its code / 256.
 std::vector<uint8_t> TestFontFile()
 {
-    std::vector<Glyph> glyphs;
-    for (uint16_t c = 33; c < 127; ++c)
-        glyphs.push_back({c, 5, 0, 1});
-    glyphs.push_back({' ', 2, 0, 0});
-    glyphs.push_back({'A', 5, 1, 2}); // replaces the plain A
-    glyphs.push_back({'b', 4, -1, 0});
-    glyphs.push_back({0x00E9, 5, 0, 1});
-    glyphs.push_back({0xF600, 7, 0, 1});
-    std::vector<uint8_t> out = {'f', 'o', 'n', 't'};
-    Put32(out, 1);
-    Put32(out, static_cast<uint32_t>(glyphs.size()));
-    Put32(out, 8);
-    out.resize(out.size() + kGlyphMetricsBytes - 4, 0);
-    for (const Glyph& g : glyphs)
+    std::vector<GlyphRecord> glyphs;
+    const auto add = [&glyphs](uint16_t code, uint32_t width, int32_t left, int32_t right)
     {
-        out.push_back(static_cast<uint8_t>(g.code));
-        out.push_back(static_cast<uint8_t>(g.code >> 8));
-        Put32(out, g.width);
-        PutFloat(out, (g.code & 0xFF) / 256.0f);
-        PutFloat(out, 0.25f);
-        PutFloat(out, ((g.code & 0xFF) + 1) / 256.0f);
-        PutFloat(out, 0.5f);
-        Put32(out, static_cast<uint32_t>(g.left));
-        Put32(out, static_cast<uint32_t>(g.right));
-    }
-    return out;
+        glyphs.push_back(
+            {code, width, (code & 0xFF) / 256.0f, 0.25f, ((code & 0xFF) + 1) / 256.0f, 0.5f, left, right});
+    };
+    for (uint16_t c = 33; c < 127; ++c)
+        add(c, 5, 0, 1);
+    add(' ', 2, 0, 0);
+    add('A', 5, 1, 2); // replaces the plain A
+    add('b', 4, -1, 0);
+    add(0x00E9, 5, 0, 1);
+    add(0xF600, 7, 0, 1);
+    return GlyphFileBytes({}, 8, glyphs);
 }
 
 template <typename T>

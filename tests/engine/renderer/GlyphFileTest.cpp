@@ -1,5 +1,7 @@
 #include "renderer/GlyphFile.h"
 
+#include "GlyphFileBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,53 +10,12 @@
 namespace
 {
 
-void Put32(std::vector<uint8_t>& out, uint32_t v)
-{
-    for (int k = 0; k < 4; ++k)
-        out.push_back(static_cast<uint8_t>(v >> (8 * k)));
-}
+using namespace glyphbytes;
 
-void PutFloat(std::vector<uint8_t>& out, float f)
+// Version 7 with numbered metrics, so the metrics are seen read in place.
+std::vector<uint8_t> File(bool oldForm, int32_t lineHeight, const std::vector<GlyphRecord>& records)
 {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &f, sizeof bits);
-    Put32(out, bits);
-}
-
-struct Record
-{
-    uint16_t code;
-    uint32_t width;
-    float u0, v0, u1, v1;
-    int32_t left, right;
-};
-
-std::vector<uint8_t> File(bool oldForm, int32_t lineHeight, const std::vector<Record>& records)
-{
-    std::vector<uint8_t> out;
-    if (!oldForm)
-    {
-        out.insert(out.end(), {'f', 'o', 'n', 't'});
-        Put32(out, 7);
-    }
-    Put32(out, static_cast<uint32_t>(records.size()));
-    Put32(out, static_cast<uint32_t>(lineHeight));
-    for (size_t k = 4; k < kGlyphMetricsBytes; ++k)
-        out.push_back(static_cast<uint8_t>(k));
-    for (const Record& r : records)
-    {
-        out.push_back(static_cast<uint8_t>(r.code));
-        if (!oldForm)
-            out.push_back(static_cast<uint8_t>(r.code >> 8));
-        Put32(out, r.width);
-        PutFloat(out, r.u0);
-        PutFloat(out, r.v0);
-        PutFloat(out, r.u1);
-        PutFloat(out, r.v1);
-        Put32(out, static_cast<uint32_t>(r.left));
-        Put32(out, static_cast<uint32_t>(r.right));
-    }
-    return out;
+    return GlyphFileBytes({oldForm, 7, true}, lineHeight, records);
 }
 
 TEST(GlyphFileTest, BothFormsReadTheirRecords)

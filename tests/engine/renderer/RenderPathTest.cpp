@@ -1,5 +1,6 @@
 // Render targets and render-path documents: sizes, names, anchors, colours
 // and what damaged documents leave behind.
+#include "InternedNames.h"
 #include "RenderPathFixture.h"
 
 #include "foundation/VConfigVarMgr.h"
@@ -179,7 +180,8 @@ TEST_F(RenderPathTest, AnchorLocations)
             added.SetText(Id("Location"), c.location);
         }
         LoadRenderPathFromNode(second);
-        EXPECT_EQ(ChildNames(renderer->FindPass(Id(anchorName.c_str()))), c.children);
+        EXPECT_EQ(ChildNames(renderer->FindPass(Id(anchorName.c_str()))),
+                  testnames::InternedList(c.children));
         // Anchored: not among the root's children.
         EXPECT_FALSE(renderer->GetRootPass()->children.Contains(renderer->FindPass(Id("New"))));
         renderer->FindPass(Id(anchorName.c_str()))->children.RemoveAll();
@@ -208,7 +210,7 @@ TEST_F(RenderPathTest, AnAnchorThatIsNoPassIsReportedAndAnchorsNothingTwice)
     Add(twice, "pass", {{"Name", "Once"}, {"Anchor", "Base"}, {"Location", "end"}});
     Add(twice, "pass", {{"Name", "Once"}, {"Anchor", "Base"}, {"Location", "start"}});
     LoadRenderPathFromNode(twice);
-    EXPECT_EQ(ChildNames(renderer->FindPass(Id("Base"))), (std::vector<std::string>{"Once"}));
+    EXPECT_EQ(ChildNames(renderer->FindPass(Id("Base"))), testnames::InternedList({"Once"}));
 }
 
 TEST_F(RenderPathTest, AGameDocumentExtendsAnEnginePassByName)
@@ -229,7 +231,7 @@ TEST_F(RenderPathTest, AGameDocumentExtendsAnEnginePassByName)
 
     VRenderPass_Subpasses* pass = renderer->FindPass(Id("__VOST_Default_Pass"));
     ASSERT_NE(pass, nullptr);
-    EXPECT_EQ(ChildNames(pass), (std::vector<std::string>{"DefaultDraw", "GameDraw"}));
+    EXPECT_EQ(ChildNames(pass), testnames::InternedList({"DefaultDraw", "GameDraw"}));
     EXPECT_EQ(renderer->GetRootPass()->children.count, 1u);
     auto* gameDraw = renderer->FindPass<VRenderPass_DrawGroups>(Id("GameDraw"));
     ASSERT_NE(gameDraw, nullptr);
@@ -304,7 +306,7 @@ TEST_F(RenderPathTest, ViewportKeysAndTargetNames)
     EXPECT_FLOAT_EQ(viewport->height, 0.5f);
     EXPECT_FLOAT_EQ(viewport->minZ, 0.1f);
     EXPECT_FLOAT_EQ(viewport->maxZ, 0.9f);
-    EXPECT_EQ(ChildNames(toScene), (std::vector<std::string>{"Quarter"}));
+    EXPECT_EQ(ChildNames(toScene), testnames::InternedList({"Quarter"}));
 }
 
 TEST_F(RenderPathTest, HostileTreesGiveDevErrorsAndAPartialPathNeverALoop)
@@ -331,7 +333,7 @@ TEST_F(RenderPathTest, HostileTreesGiveDevErrorsAndAPartialPathNeverALoop)
     ASSERT_NE(loop, nullptr);
     EXPECT_EQ(loop->children.count, 0u);
     // Children attach first: Inner took Outer, so Outer may not take Inner.
-    EXPECT_EQ(ChildNames(renderer->FindPass(Id("Inner"))), (std::vector<std::string>{"Outer", "Anchored"}));
+    EXPECT_EQ(ChildNames(renderer->FindPass(Id("Inner"))), testnames::InternedList({"Outer", "Anchored"}));
     EXPECT_EQ(renderer->FindPass(Id("Outer"))->children.count, 0u);
     EXPECT_EQ(renderer->FindPass<VRenderPass_Clear>(Id("Outer")), nullptr);
     EXPECT_NE(renderer->FindRenderGroup(Id("Loose")), nullptr);
@@ -371,7 +373,7 @@ TEST_F(RenderPathTest, DocumentsAreReadThroughTheStreamManager)
     EXPECT_FALSE(LoadRenderPath("Absent.vdd"));
     EXPECT_TRUE(LoadRenderPath("Path.vdd"));
     ASSERT_EQ(renderer->GetRootPass()->children.count, 1u);
-    EXPECT_EQ(ChildNames(renderer->GetRootPass()), (std::vector<std::string>{"FromFile"}));
+    EXPECT_EQ(ChildNames(renderer->GetRootPass()), testnames::InternedList({"FromFile"}));
     fs::remove_all(folder);
 }
 

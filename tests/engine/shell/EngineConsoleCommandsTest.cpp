@@ -1,5 +1,6 @@
 // The engine's console commands, typed as lines into the base game object.
 #include "ConsoleTestSupport.h"
+#include "InternedNames.h"
 #include "ShellTestSupport.h"
 #include "VideoTestSupport.h"
 
@@ -472,15 +473,17 @@ TEST_F(EngineCommandsTest, LanguageTakesOnlyAFolderNameAndSetsTheMasking)
 {
     VLocMgr* loc = VLocMgr::GetInstance();
     ASSERT_NE(loc, nullptr);
+    const auto Language = []
+    { return std::string(FindConfigVar(HashedString::None(), Id("Language"))->value.s.GetText()); };
     game->RunConsoleLine("language xxx");
     EXPECT_TRUE(loc->GetXOut());
-    EXPECT_STREQ(FindConfigVar(HashedString::None(), Id("Language"))->value.s.GetText(), "xxx");
+    EXPECT_EQ(Language(), testnames::Interned("xxx"));
     for (const char* line : {"language ../../etc", "setlanguage \"a\\b\"", "language C:", "language .."})
     {
         const std::vector<std::string> printed = Run(line);
         ASSERT_EQ(printed.size(), 1u) << line;
         EXPECT_NE(printed[0].find("refused"), std::string::npos) << printed[0];
-        EXPECT_STREQ(FindConfigVar(HashedString::None(), Id("Language"))->value.s.GetText(), "xxx") << line;
+        EXPECT_EQ(Language(), testnames::Interned("xxx")) << line;
     }
     std::filesystem::remove(ConfigPath());
     game->RunConsoleLine("setlanguage");

@@ -125,6 +125,8 @@ ShellEnvironment::~ShellEnvironment()
     VTickMgr::DestroyInstance();
     VConfigVarMgr::DestroyInstance();
     TempStringPool::DestroyInstance();
+    // The bare application object the services' last log lines made.
+    VCoreApp::DestroyInstance();
     platform::ThawClock();
 }
 

@@ -1,12 +1,27 @@
 #include "shell/VConsole.h"
 
+#include "foundation/VCoreApp.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <thread>
 #include <vector>
 
-TEST(VConsole, PrintSplitsAtLineFeedsAndScrolls)
+namespace
+{
+
+// Printed lines go to the log, whose first line makes a bare application
+// object when no game is stored; it goes with the test.
+class VConsoleTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { VCoreApp::DestroyInstance(); }
+};
+
+} // namespace
+
+TEST_F(VConsoleTest, PrintSplitsAtLineFeedsAndScrolls)
 {
     VConsole console;
     console.Print("first");
@@ -26,7 +41,7 @@ TEST(VConsole, PrintSplitsAtLineFeedsAndScrolls)
     EXPECT_STREQ(console.GetOutputLine(23).GetText(), "29");
 }
 
-TEST(VConsole, LongPiecesAreCutAtACharacterBoundary)
+TEST_F(VConsoleTest, LongPiecesAreCutAtACharacterBoundary)
 {
     VConsole console;
     console.Print(std::string(300, 'a').c_str());
@@ -36,7 +51,7 @@ TEST(VConsole, LongPiecesAreCutAtACharacterBoundary)
     EXPECT_EQ(console.GetOutputLine(23).GetLength(), 255);
 }
 
-TEST(VConsole, PrintsFromManyThreadsKeepWholeLines)
+TEST_F(VConsoleTest, PrintsFromManyThreadsKeepWholeLines)
 {
     VConsole console;
     std::vector<std::thread> threads;

@@ -1,5 +1,6 @@
 #include "shell/VLocMgr.h"
 
+#include "InternedNames.h"
 #include "ShellTestFiles.h"
 #include "foundation/VLog.h"
 
@@ -9,6 +10,8 @@
 
 namespace
 {
+
+using testnames::Spelled;
 
 HashedString Id(const char* text)
 {
@@ -52,9 +55,10 @@ TEST_F(VLocMgrTest, LookupsFallBackFromLanguageToDefaultToMarkers)
     EXPECT_EQ(Get("General", "Menu", "Title"), "bonjour");
     EXPECT_EQ(Get("General", "Menu", "Quit"), "Quit");
     EXPECT_EQ(Get("General", nullptr, "OnlyDefault"), "kept");
-    EXPECT_EQ(Get("General", "Menu", "Nope"), "[String General.Menu.Nope not found]");
-    EXPECT_EQ(Get("General", nullptr, "Nope"), "[String General.NULL.Nope not found]");
-    EXPECT_EQ(Get("Missing", "Menu", "Title"), "[File Missing for string Menu.Title not found]");
+    EXPECT_EQ(Get("General", "Menu", "Nope"), Spelled("[String {General}.{Menu}.{Nope} not found]").c_str());
+    EXPECT_EQ(Get("General", nullptr, "Nope"), Spelled("[String {General}.NULL.{Nope} not found]").c_str());
+    EXPECT_EQ(Get("Missing", "Menu", "Title"),
+              Spelled("[File {Missing} for string {Menu}.{Title} not found]").c_str());
 }
 
 TEST_F(VLocMgrTest, StartupOnlyLanguageLeavesOtherFilesOnDefaults)
@@ -127,8 +131,8 @@ TEST_F(VLocMgrTest, PseudoLanguageMasksFoundTextsOnly)
     EXPECT_TRUE(loc->GetXOut());
     EXPECT_EQ(loc->GetLanguage(), "");
     EXPECT_EQ(Get("General", "Menu", "Title"), "XXXXX XXXXX");
-    EXPECT_EQ(Get("General", "Menu", "Nope"), "[String General.Menu.Nope not found]");
-    EXPECT_EQ(Get("Missing", "A", "B"), "[File Missing for string A.B not found]");
+    EXPECT_EQ(Get("General", "Menu", "Nope"), Spelled("[String {General}.{Menu}.{Nope} not found]").c_str());
+    EXPECT_EQ(Get("Missing", "A", "B"), Spelled("[File {Missing} for string {A}.{B} not found]").c_str());
     loc->ApplyLanguageSetting("", false);
     EXPECT_FALSE(loc->GetXOut());
     EXPECT_EQ(Get("General", "Menu", "Title"), "hello world");
@@ -154,7 +158,8 @@ TEST_F(VLocMgrTest, GetStringByPathSplitsIntoFileSectionKey)
     EXPECT_EQ(loc->GetStringByPath("General.OnlyDefault"), "kept");
     EXPECT_EQ(loc->GetStringByPath("General.Menu.Title"), "hello world");
     EXPECT_EQ(loc->GetStringByPath("General.Menu.Ignored.Quit"), "Quit");
-    EXPECT_EQ(loc->GetStringByPath("General"), "[String General.NULL.General not found]");
+    EXPECT_EQ(loc->GetStringByPath("General"),
+              Spelled("[String {General}.NULL.{General} not found]").c_str());
 }
 
 TEST_F(VLocMgrTest, LanguageListOffersEachLanguageOnce)

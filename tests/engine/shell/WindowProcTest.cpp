@@ -193,6 +193,7 @@ TEST(EngineWindowTest, DispatchHandsEveryEventToTheProcedure)
     desc.width = 10;
     desc.height = 10;
     desc.procedure = &CountingProc;
+    gProcEvents = 0;
     std::unique_ptr<VWindow> w = CreateEngineWindow(desc);
     auto* p = static_cast<platform::NullWindow*>(w->GetWindow());
     p->SimulateFocus(true);
