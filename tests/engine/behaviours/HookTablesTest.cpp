@@ -295,15 +295,15 @@ TEST_F(HookTablesTest, TheAIWaitsForTheGamesCamera)
     VCamera camera(60.0f, 256.0f / 208.0f, 1.0f, 100.0f);
     camera.SetOrthographic(true);
     camera.SetFieldOfView(208.0f);
-    camera.SetEye(VVec3(128.0f, 104.0f, 0.0f));
+    camera.SetEye(VVec3(128.0f, 504.0f, 0.0f));
     HealthViewRect view;
     EXPECT_FALSE(GetHealthCompanionHooks().ActiveViewRect(view)); // no camera yet
     game->camera = &camera;
     ASSERT_TRUE(GetHealthCompanionHooks().ActiveViewRect(view));
     EXPECT_FLOAT_EQ(view.minX, 0.0f);
     EXPECT_FLOAT_EQ(view.maxX, 256.0f);
-    EXPECT_FLOAT_EQ(view.minY, 0.0f);
-    EXPECT_FLOAT_EQ(view.maxY, 208.0f);
+    EXPECT_FLOAT_EQ(view.minY, 400.0f);
+    EXPECT_FLOAT_EQ(view.maxY, 608.0f);
 
     // With a frame (the anim's entry, stood in for) the view decides.
     GetHealthCompanionHooks().FrameRect = [](VEntity*, float& cx, float& cy, float& sx, float& sy)
@@ -314,7 +314,7 @@ TEST_F(HookTablesTest, TheAIWaitsForTheGamesCamera)
     };
     std::unique_ptr<VEntity> e = std::make_unique<VEntity>();
     VSpatialComponent* spatial = e->GetOrAddComponent<VSpatialComponent>();
-    spatial->Current.position = VVec3(300.0f, 100.0f, 0.0f);
+    spatial->Current.position = VVec3(300.0f, 500.0f, 0.0f);
     VCollisionComponent* collision = e->GetOrAddComponent<VCollisionComponent>();
     EZNode extents = MakeNode("Extents", {}, {MakeNode("Vector", {{"X", "4"}, {"Y", "4"}, {"Z", "4"}})});
     EZNode prim = MakeNode("Primitive", {{"Name", "Body"}, {"Type", "Box"}, {"Default", "true"}}, {extents});
@@ -326,7 +326,9 @@ TEST_F(HookTablesTest, TheAIWaitsForTheGamesCamera)
     EXPECT_TRUE(ai->IsSuppressed());
     game->camera = &camera;
     EXPECT_TRUE(ai->IsSuppressed()) << "right of the view";
-    camera.SetEye(VVec3(200.0f, 104.0f, 0.0f));
+    camera.SetEye(VVec3(128.0f, 800.0f, 0.0f));
+    EXPECT_TRUE(ai->IsSuppressed()) << "below and right of the view";
+    camera.SetEye(VVec3(200.0f, 504.0f, 0.0f));
     EXPECT_FALSE(ai->IsSuppressed());
     EXPECT_TRUE(ai->bHasBeenVisible);
     collision->DestroyPrimitives();
