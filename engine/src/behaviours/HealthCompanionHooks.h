@@ -1,8 +1,10 @@
-// What the health and AI components ask of companions that are not built
-// yet (sprite subpalettes, the renderable, the anim, facing, basing, the
-// handler, physics callbacks and the camera). Each entry is null until the
-// owning component installs it; a null entry means "the entity has no such
-// component" and the step that needs it is skipped. Main thread only.
+// What the health and AI components ask of their companions (sprite
+// subpalettes, the renderable, the anim, facing, basing, the handler,
+// physics callbacks and the camera), so that each question goes through one
+// entry that tests may stand in for. RegisterHealthComponents installs the
+// real entries (BehaviourHookEntries.h); the anim entries are the anim
+// component's. A null entry means "the entity has no such component" and
+// the step that needs it is skipped. Main thread only.
 #pragma once
 
 #include "foundation/Handle.h"
@@ -26,8 +28,8 @@ struct HealthCompanionHooks
     // Renderable: shows or hides; false when the entity has none.
     bool (*SetVisible)(VEntity* entity, bool visible) = nullptr;
     // Anim: false when the entity has none.
-    bool (*PlaySequence)(VEntity* entity, HashedString sequence) = nullptr;          // no restart, own rate
-    bool (*StopSequence)(VEntity* entity, HashedString sequence) = nullptr;          // with reset
+    bool (*PlaySequence)(VEntity* entity, HashedString sequence) = nullptr; // no restart, own rate
+    bool (*StopSequence)(VEntity* entity, HashedString sequence) = nullptr; // with reset
     bool (*StopAllSequencesExcept)(VEntity* entity, HashedString a, HashedString b) = nullptr; // with reset
     // The anim frame's rectangle in the world (centre and size); false
     // without an anim component.

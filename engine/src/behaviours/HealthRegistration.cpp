@@ -1,6 +1,7 @@
 // The health and AI answers of the script words.
 #include "behaviours/HealthRegistration.h"
 
+#include "behaviours/BehaviourHookEntries.h"
 #include "behaviours/HealthCompanionHooks.h"
 #include "behaviours/VAIComponent.h"
 #include "behaviours/VHealthComponent.h"
@@ -212,4 +213,5 @@ void RegisterHealthComponents()
     hooks.ClearMoveAttempt = &ClearMoveAttempt;
     hooks.SetSleeping = &SetSleeping;
     hooks.IsFacingPlayer = &IsFacingPlayer;
+    InstallBehaviourHookEntries();
 }

@@ -1,7 +1,9 @@
-// What collision asks of entity components that are not built yet (facing,
-// basing, physics, AI, the player). Each hook answers "the entity has no such
-// component" until the subsystem that owns the component installs its own.
-// Main thread only.
+// What collision asks of the facing, basing, physics and AI components and
+// of the game (the player). The AI lives in the behaviours library above
+// physics, which installs the hint rules (RegisterHealthComponents); the
+// others are installed by RegisterPhysicsComponents. Tests may stand in for
+// any entry; a null one answers "the entity has no such component". Main
+// thread only.
 #pragma once
 
 #include "foundation/VVec3.h"
@@ -11,8 +13,9 @@ class VEntity;
 
 struct CollisionEntityHooks
 {
-    // Asked for an entity without a VSpatialComponent (test owners); null
-    // when it has none.
+    // Asked for an entity without a VSpatialComponent, whose spatial
+    // component is the only owner the engine has: a seam for test owners,
+    // null in the engine.
     VCollisionOwner* (*GetCollisionOwner)(VEntity* entity) = nullptr;
     // The facing component's mirror vector, (-1, 1, 1) or (1, 1, 1); false
     // when the entity has no facing component.

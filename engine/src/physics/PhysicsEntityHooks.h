@@ -1,7 +1,10 @@
-// What the physics component asks of components that are not built yet or
-// live above physics (basing, health, data). Each hook answers "the entity
-// has no such component" until the owning subsystem installs its own entry.
-// Main thread only.
+// What the physics component asks of the basing, health and data
+// components. Health lives in the behaviours library above physics, which
+// installs its entries (RegisterHealthComponents) so that physics need not
+// include it; the basing entries are the world components'
+// (RegisterWorldComponents), the data entry InstallPhysicsHooks'. Tests may
+// stand in for any entry; a null one answers "the entity has no such
+// component". Main thread only.
 #pragma once
 
 #include "foundation/HashedString.h"

@@ -1,6 +1,7 @@
-// What the spatial step asks of the physics and basing components, which are
-// not built yet. Each hook answers "the entity has no such component" until
-// the component's subsystem installs its own entry. Main thread only.
+// What the spatial step asks of the physics and basing components, through
+// entries that RegisterPhysicsComponents installs (InstallPhysicsHooks,
+// RegisterWorldComponents) and tests may stand in for. A null entry answers
+// "the entity has no such component". Main thread only.
 #pragma once
 
 #include "foundation/Handle.h"

@@ -8,6 +8,7 @@
 #include "entities/ComponentMessages.h"
 #include "entities/ComponentRegistry.h"
 #include "entities/ObjectCast.h"
+#include "entities/ScriptTargets.h"
 #include "entities/VDeleteComponent.h"
 #include "entities/VEntity.h"
 #include "foundation/TextUtils.h"
@@ -27,6 +28,7 @@
 #include "physics/VSpriteComponent.h"
 #include "physics/VSurfaceOverrideComponent.h"
 #include "physics/WorldComponents.h"
+#include "shell/VBaseGame.h"
 
 #include <cmath>
 #include <string>
@@ -181,6 +183,12 @@ VRTTIBase* ShapeOwner(VRTTIBase* object)
     }
     VCollisionOwner* owner = static_cast<VCollisionInterface*>(object)->GetOwner();
     return owner != nullptr ? owner->GetSpatialComponent() : nullptr;
+}
+
+bool IsPlayerEntity(VEntity* entity)
+{
+    const VBaseGame* game = StoredGame();
+    return game != nullptr && ObjectCast<VEntity>(game->GetPlayerHandle()) == entity;
 }
 } // namespace
 
@@ -578,6 +586,8 @@ void RegisterPhysicsComponents()
     InstallScriptComponentHooks();
     VSpriteComponent::Register();
     objectcast::SetShapeOwnerResolver(&ShapeOwner);
+    GetCollisionEntityHooks().IsPlayer = &IsPlayerEntity;
+    VFrobComponent::InstallPromptHooks();
     InstallScriptSpatialHooks();
     VDeleteComponent::KillHookList& hooks = VDeleteComponent::GetKillHooks();
     if (!hooks.callbacks.Contains(&DisableCollisionOnKill))

@@ -14,6 +14,7 @@
 #include "physics/VFacingComponent.h"
 #include "physics/VSpatialComponent.h"
 #include "renderer/VCamera.h"
+#include "renderer/VTextDrawArgs.h"
 #include "shell/VBaseGame.h"
 
 #include <cmath>
@@ -33,6 +34,38 @@ VArray<VCollisionResult>& Contacts()
     return contacts;
 }
 
+VFont* GameFont()
+{
+    const VBaseGame* game = StoredGame();
+    return game != nullptr ? game->GetGameFont() : nullptr;
+}
+
+bool MeasureWithGameFont(const VString& text, float& width, float& height)
+{
+    VFont* font = GameFont();
+    if (font == nullptr)
+    {
+        return false;
+    }
+    VTextDrawArgs args;
+    args.text = text;
+    args.Measure(font, width, height);
+    return true;
+}
+
+void QueueWithGameFont(const VString& text, float x, float y)
+{
+    VTextDrawArgs args;
+    args.text = text;
+    args.x = x;
+    args.y = y;
+    args.colour = 0xFFF8F8F8u;
+    args.bottomColour = 0xFFF8F8F8u;
+    args.shadowX = 1.0f;
+    args.shadowY = 1.0f;
+    args.Draw(GameFont());
+}
+
 Handle OwnerHandle(const VComponent* component)
 {
     VEntity* owner = component->GetOwner();
@@ -44,6 +77,13 @@ VFrobComponent::PromptHooks& VFrobComponent::GetPromptHooks()
 {
     static PromptHooks hooks;
     return hooks;
+}
+
+void VFrobComponent::InstallPromptHooks()
+{
+    PromptHooks& hooks = GetPromptHooks();
+    hooks.Measure = &MeasureWithGameFont;
+    hooks.QueueShadowed = &QueueWithGameFont;
 }
 
 VFrobComponent::VFrobComponent() : PromptText(Key("Gameplay"), Key("Interact"))

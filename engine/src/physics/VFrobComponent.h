@@ -4,10 +4,12 @@
 // PrimitiveName primitive, then an overlap at its position), frobs it, and
 // lays out the interact prompt above it. On the thing it answers whether it
 // may be frobbed and fires "OnFrobbed" (context = this component, other = the
-// frobber). The prompt is drawn through a hook (measure, then queue shadowed
-// text) that the font's owner installs; without one the prompt is laid out
-// and nothing is drawn. Only "Offset" and "bFrobbable" come from data; only a
-// false "bFrobbable" is saved. Main thread only.
+// frobber). The prompt is measured and queued through PromptHooks, whose
+// entries (installed with the physics components) use the game object's
+// font (VBaseGame::GetGameFont); tests may stand in for them. Without a
+// font, or with an entry null, the prompt is laid out and nothing is drawn.
+// Only "Offset" and "bFrobbable" come from data; only a false "bFrobbable"
+// is saved. Main thread only.
 #pragma once
 
 #include "entities/VSerialComponent.h"
@@ -40,6 +42,8 @@ public:
         void (*QueueShadowed)(const VString& text, float x, float y) = nullptr;
     };
     static PromptHooks& GetPromptHooks();
+    // Sets both entries to the game font's (RegisterPhysicsComponents).
+    static void InstallPromptHooks();
 
     static constexpr uint32_t kDefaultFilterMask = ~0x812u;
 

@@ -4,11 +4,13 @@
 
 #include "entities/ComponentRegistry.h"
 #include "entities/EZNodeAccessors.h"
+#include "entities/VDataComponent.h"
 #include "entities/VEntity.h"
 #include "foundation/VCoreApp.h"
 #include "foundation/VLog.h"
 #include "physics/CollisionEntityHooks.h"
 #include "physics/CollisionQueries.h"
+#include "physics/PhysicsEntityHooks.h"
 #include "physics/SpatialEntityHooks.h"
 #include "physics/VSpatialComponent.h"
 #include "shell/VBaseGame.h"
@@ -518,5 +520,16 @@ void InstallPhysicsHooks()
     {
         VPhysicsComponent* p = PhysicsOf(e);
         return p != nullptr && p->IsDroppingThrough();
+    };
+    GetPhysicsEntityHooks().GetNumberDatum = [](VEntity* e, HashedString name, float& out)
+    {
+        VDataComponent* data = e->GetComponent<VDataComponent>();
+        VDatum datum;
+        if (data == nullptr || !data->GetDatum(name, datum))
+        {
+            return false;
+        }
+        out = datum.AsFloat();
+        return true;
     };
 }

@@ -7,6 +7,7 @@
 #include "entities/VDeleteComponent.h"
 #include "entities/VEntity.h"
 #include "physics/CollisionEntityHooks.h"
+#include "physics/PhysicsEntityHooks.h"
 #include "physics/SpatialEntityHooks.h"
 #include "physics/VAttachmentComponent.h"
 #include "physics/VBasingComponent.h"
@@ -129,6 +130,31 @@ void ScriptCollectAttached(Handle object, VArray<Handle>& out)
     }
 }
 
+VComponent* BasingComponentOf(VEntity* entity)
+{
+    return BasingOf(entity);
+}
+
+VEntity* BaseOf(VEntity* entity)
+{
+    const VBasingComponent* basing = BasingOf(entity);
+    return basing != nullptr ? basing->Base : nullptr;
+}
+
+void UnbaseEntity(VEntity* entity)
+{
+    if (VBasingComponent* basing = BasingOf(entity))
+    {
+        basing->UnbaseSelf(false);
+    }
+}
+
+float ImpartOf(VEntity* entity)
+{
+    const VBasingComponent* basing = BasingOf(entity);
+    return basing != nullptr ? basing->Impart : 0.0f;
+}
+
 void ReleaseBasingOnKill(VEntity* entity)
 {
     if (VBasingComponent* basing = BasingOf(entity))
@@ -152,6 +178,12 @@ void RegisterWorldComponents()
     spatial.IsHardAttached = &IsHardAttached;
     spatial.CollectCarried = &CollectCarried;
     spatial.InvokeCarryCallbacks = &InvokeCarryCallbacks;
+
+    PhysicsEntityHooks& physics = GetPhysicsEntityHooks();
+    physics.GetBasingComponent = &BasingComponentOf;
+    physics.GetBase = &BaseOf;
+    physics.Unbase = &UnbaseEntity;
+    physics.GetImpart = &ImpartOf;
 
     CollisionEntityHooks& collision = GetCollisionEntityHooks();
     collision.IsBasedOn = &IsBasedOn;

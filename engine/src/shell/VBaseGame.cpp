@@ -1946,6 +1946,11 @@ void VBaseGame::PlayDialogSound(int32_t)
 {
 }
 
+VFont* VBaseGame::GetGameFont() const
+{
+    return mHudFont;
+}
+
 void VBaseGame::SetDebugName(const VString& name)
 {
     mDebugName = name;

@@ -373,6 +373,8 @@ public:
     virtual VString ResolveCampaignString(const VString& file, HashedString section, HashedString key) const;
     // Told the dialog cues 0 to 6 (VDialogConsumerComponent); the engine's does nothing.
     virtual void PlayDialogSound(int32_t cue);
+    // The font of in-world prompts (the frob prompt); the engine's is the HUD font.
+    virtual VFont* GetGameFont() const;
 
     // --- console host: the registry's print and history save ---
     // Prints to the developer console.

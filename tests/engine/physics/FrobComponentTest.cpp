@@ -8,6 +8,12 @@
 #include "entities/ScriptCommands.h"
 #include "physics/VFrobComponent.h"
 #include "physics/VSpatialComponent.h"
+#include "renderer/GlyphFile.h"
+#include "renderer/VFont.h"
+#include "renderer/VRenderer.h"
+
+#include <cstring>
+#include <memory>
 
 using namespace componenttest;
 
@@ -184,5 +190,98 @@ TEST_F(FrobComponentTest, TheFrobWordSetsTheFlagForItsTwoKeywords)
     EXPECT_FALSE(thingFrob->bFrobbable);
     ExecuteScriptCommand("frob Self enable", h, Handle());
     EXPECT_TRUE(thingFrob->bFrobbable);
+}
+
+// An 8-pixel font: every printable ASCII glyph 5 wide with one pixel after,
+// the space 2 wide.
+std::vector<uint8_t> PromptFontFile()
+{
+    std::vector<uint8_t> out = {'f', 'o', 'n', 't'};
+    const auto put32 = [&out](uint32_t v)
+    {
+        for (int k = 0; k < 4; ++k)
+        {
+            out.push_back(static_cast<uint8_t>(v >> (8 * k)));
+        }
+    };
+    const auto putFloat = [&put32](float f)
+    {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &f, sizeof bits);
+        put32(bits);
+    };
+    put32(1);
+    put32(127 - 32);
+    put32(8);
+    out.resize(out.size() + kGlyphMetricsBytes - 4, 0);
+    for (uint16_t c = 32; c < 127; ++c)
+    {
+        out.push_back(static_cast<uint8_t>(c));
+        out.push_back(0);
+        put32(c == ' ' ? 2 : 5);
+        putFloat(0.0f);
+        putFloat(0.0f);
+        putFloat(0.1f);
+        putFloat(0.1f);
+        put32(0);
+        put32(c == ' ' ? 0 : 1);
+    }
+    return out;
+}
+
+class FontGame : public TestGame
+{
+public:
+    VFont* GetGameFont() const override { return font; }
+    VString GetBindingText(VLocStringRef&, bool& changed) override
+    {
+        changed = false;
+        return VString("Talk");
+    }
+    VFont* font = nullptr;
+};
+
+TEST_F(FrobComponentTest, ThePromptIsQueuedShadowedWithTheGamesFont)
+{
+    VCoreApp::DestroyInstance();
+    auto* game = new FontGame();
+    VCoreApp::SetStored(game);
+    auto font = std::make_unique<VFont>();
+    const std::vector<uint8_t> file = PromptFontFile();
+    std::string error;
+    ASSERT_TRUE(font->LoadFromBytes(file.data(), file.size(), error)) << error;
+    SetEye(actor, VVec3(16, 0, 0));
+    frob->Target = thing->GetHandle();
+
+    // Without a font nothing is queued.
+    frob->UpdatePrompt();
+    EXPECT_EQ(font->GetEntries().count, 0u);
+
+    game->font = font.get();
+    VFrobComponent::PromptLayout layout;
+    ASSERT_TRUE(frob->LayOutPrompt(layout));
+    EXPECT_STREQ(layout.text.GetText(), "Talk");
+    // "Talk" is 24 wide and 8 high: (128.5 - 12, 88.5 - 4 + 32), floored.
+    EXPECT_FLOAT_EQ(layout.x, 116.0f);
+    EXPECT_FLOAT_EQ(layout.y, 116.0f);
+    frob->UpdatePrompt();
+    const VArray<VTextEntry>& entries = font->GetEntries();
+    ASSERT_EQ(entries.count, 2u);
+    const VTextEntry& shadow = entries[0];
+    const VTextEntry& text = entries[1];
+    EXPECT_EQ(std::string(text.text, static_cast<size_t>(text.length)), "Talk");
+    EXPECT_FLOAT_EQ(text.x, 116.0f);
+    EXPECT_FLOAT_EQ(text.y, 116.0f);
+    EXPECT_EQ(text.topColour, 0xFFF8F8F8u);
+    EXPECT_EQ(text.bottomColour, 0xFFF8F8F8u);
+    EXPECT_FLOAT_EQ(text.scaleX, 1.0f);
+    EXPECT_FLOAT_EQ(text.scaleY, 1.0f);
+    EXPECT_FLOAT_EQ(shadow.x, 117.0f);
+    EXPECT_FLOAT_EQ(shadow.y, 117.0f);
+    EXPECT_EQ(shadow.topColour, 0xFF000000u);
+
+    game->font = nullptr;
+    font.reset();
+    VRenderer::DestroyInstance();
 }
 } // namespace

@@ -4,6 +4,9 @@
 #include "PhysicsTestSupport.h"
 
 #include "entities/ObjectCast.h"
+#include "entities/VDataComponent.h"
+#include "physics/VBasingComponent.h"
+#include "physics/WorldComponents.h"
 
 using namespace physicstest;
 
@@ -174,5 +177,56 @@ TEST_F(PhysicsHooksTest, WaterChangesACopyOfTheBaselineAndReadsTheTerminalSpeed)
     EXPECT_NEAR(b.physics->TERMINAL_VELOCITY, before / 2, 1e-3f);
     EXPECT_FLOAT_EQ(b.physics->DefConstants.FootSpeed, 60.0f) << "the baseline stays";
     EXPECT_EQ(water.JumpHeights.count, 2u);
+}
+
+TEST_F(PhysicsHooksTest, TheJumpBonusIsARealDataComponentsNumber)
+{
+    const EZNode def = RunnerPhysics();
+    Body b = MakeBody(VVec3(), &def);
+    b.physics->PrepareJump(1);
+    EXPECT_FLOAT_EQ(b.physics->THIS_JUMP_HEIGHT, 20.0f) << "no data component";
+    VDataComponent* data = b.Entity()->GetOrAddComponent<VDataComponent>();
+    b.physics->PrepareJump(1);
+    EXPECT_FLOAT_EQ(b.physics->THIS_JUMP_HEIGHT, 20.0f) << "no such datum";
+    data->AddDatum(Id("JumpHeightBonus"));
+    ASSERT_TRUE(data->SetDatum(Id("JumpHeightBonus"), VDatum(10.0f)));
+    b.physics->PrepareJump(1);
+    EXPECT_FLOAT_EQ(b.physics->THIS_JUMP_HEIGHT, 30.0f);
+    ASSERT_TRUE(data->SetDatum(Id("JumpHeightBonus"), VDatum(int32_t{4})));
+    b.physics->PrepareJump(1);
+    EXPECT_FLOAT_EQ(b.physics->THIS_JUMP_HEIGHT, 24.0f);
+}
+
+TEST_F(PhysicsHooksTest, RidingGoesThroughTheRealBasingComponents)
+{
+    RegisterWorldComponents();
+    const EZNode def = RunnerPhysics();
+    Body rider = MakeBody(VVec3(), &def);
+    spatialtest::Actor lift = Solid(VVec3(0, 10, 0), VVec3(5, 1, 1));
+    VBasingComponent* mine = rider.Entity()->GetOrAddComponent<VBasingComponent>();
+    VBasingComponent* theirs = lift.entity->GetOrAddComponent<VBasingComponent>();
+    mine->CanBeChild = true;
+    theirs->CanBeParent = true;
+    theirs->Impart = 0.5f;
+    mine->BaseOn(lift.entity->GetHandle());
+    ASSERT_EQ(mine->Base, lift.entity.get());
+
+    // Landing on the lift keeps the rider on it.
+    VCollisionResult onLift = Contact(VVec3(0, -1, 0));
+    onLift.Hit = lift.collision->GetActivePrimitive()->GetHandle();
+    rider.physics->Land(onLift);
+    EXPECT_EQ(mine->Base, lift.entity.get());
+
+    // A jump from a rising lift takes half its rise and leaves it.
+    lift.Velocity() = VVec3(0, -20, 0);
+    rider.physics->DoJump();
+    EXPECT_NEAR(rider.Velocity().y, -rider.physics->THIS_JUMP_UP - 10.0f, 1e-3f);
+    EXPECT_EQ(mine->Base, nullptr);
+    EXPECT_EQ(theirs->Carried.count, 0u);
+
+    // Landing on other ground leaves the lift.
+    mine->BaseOn(lift.entity->GetHandle());
+    rider.physics->Land(Contact(VVec3(0, -1, 0)));
+    EXPECT_EQ(mine->Base, nullptr);
 }
 } // namespace
