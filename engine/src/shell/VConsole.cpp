@@ -92,6 +92,11 @@ VString CutToSlot(const VString& text)
     {
         --cut;
     }
+    // The history file trims its values, so a cut ending in blanks would not read back the same.
+    while (cut > 0 && (bytes[cut - 1] == ' ' || (bytes[cut - 1] >= 9 && bytes[cut - 1] <= 13)))
+    {
+        --cut;
+    }
     return VString(bytes, cut);
 }
 } // namespace

@@ -289,6 +289,31 @@ TEST_F(ConsoleInputTest, OverlongHistoryValuesAreCutToTheSlot)
     EXPECT_STREQ(console.GetHistoryLine(1).GetText(), "ok");
 }
 
+TEST_F(ConsoleInputTest, CutHistoryValuesReadBackAsCut)
+{
+    // Cuts that end just after a blank: at the slot's size, and after dropping a run of
+    // continuation bytes. The file trims values, so the slot must not keep the blank.
+    const std::string path = env.userFolder.Path("cut.txt");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "MemoryLine00: " << std::string(VConsole::kInputChars - 1, 'q') << " rest\r\n"
+            << "MemoryLine01: go \t" << std::string(80, '\xA0') << "\r\n";
+    }
+    VConsole console;
+    console.LoadHistory(path.c_str());
+    EXPECT_EQ(std::string(console.GetHistoryLine(0).GetText()), std::string(VConsole::kInputChars - 1, 'q'));
+    EXPECT_STREQ(console.GetHistoryLine(1).GetText(), "go");
+
+    const std::string again = env.userFolder.Path("cut-again.txt");
+    ASSERT_TRUE(console.SaveHistory(again.c_str()));
+    VConsole back;
+    back.LoadHistory(again.c_str());
+    for (int32_t i = 0; i < VConsole::kHistoryLines; ++i)
+    {
+        EXPECT_TRUE(back.GetHistoryLine(i) == console.GetHistoryLine(i)) << i;
+    }
+}
+
 TEST_F(ConsoleInputTest, TabCyclesThroughTheMatchesAndWraps)
 {
     Type("setr");
