@@ -1,10 +1,14 @@
 // The hook tables after the engine's registrations: every entry is
-// installed except those still waiting for their component, and the
-// entries that replaced test stand-ins reach the real sprite, renderable,
+// installed (test owners aside), and the entries that replaced test stand-ins reach the real sprite, renderable,
 // facing, basing, attachment, handler, physics and camera components.
 #include "HealthTestSupport.h"
 
+#include "behaviours/AnimRegistration.h"
 #include "behaviours/DialogRegistration.h"
+#include "behaviours/PopupRegistration.h"
+#include "behaviours/VDialogConsumerComponent.h"
+#include "entities/ComponentRegistry.h"
+#include "entities/ScriptAnimHooks.h"
 #include "entities/ScriptBehaviourHooks.h"
 #include "entities/ScriptComponentHooks.h"
 #include "entities/ScriptDialogHooks.h"
@@ -81,9 +85,15 @@ struct Tables
     ScriptDialogHooks dialog = GetScriptDialogHooks();
     VFrobComponent::PromptHooks prompt = VFrobComponent::GetPromptHooks();
     VAttachmentComponent::SubpaletteFn attachment = VAttachmentComponent::GetSubpaletteHook();
+    VSpriteComponent::AnimationHooks animation = VSpriteComponent::GetAnimationHooks();
+    ScriptAnimHooks animWords = GetScriptAnimHooks();
+    DialogPresentationHooks presentation = VDialogConsumerComponent::GetPresentationHooks();
 
     void Restore() const
     {
+        VSpriteComponent::GetAnimationHooks() = animation;
+        GetScriptAnimHooks() = animWords;
+        VDialogConsumerComponent::GetPresentationHooks() = presentation;
         GetHealthCompanionHooks() = companions;
         GetPhysicsEntityHooks() = physics;
         GetCollisionEntityHooks() = collision;
@@ -128,6 +138,8 @@ protected:
         RegisterPhysicsComponents();
         RegisterHealthComponents();
         RegisterDialogComponents();
+        RegisterPopupComponents();
+        RegisterAnimComponents();
     }
 
     static VSpriteComponent* AddSprite(VEntity* entity)
@@ -165,15 +177,12 @@ protected:
     WiredGame* game = nullptr;
 };
 
-TEST_F(HookTablesTest, EveryEntryIsInstalledExceptThoseWaitingForTheirComponent)
+TEST_F(HookTablesTest, EveryEntryIsInstalledButTheTestOwnersSeam)
 {
-    using HC = HealthCompanionHooks;
-    const std::set<size_t> anim = {offsetof(HC, PlaySequence), offsetof(HC, StopSequence),
-                                   offsetof(HC, StopAllSequencesExcept), offsetof(HC, FrameRect)};
     // Only test owners are collision owners without a spatial component.
     const std::set<size_t> testOwners = {offsetof(CollisionEntityHooks, GetCollisionOwner)};
     const std::vector<size_t> none;
-    EXPECT_EQ(NullEntries(GetHealthCompanionHooks(), anim), none) << "HealthCompanionHooks";
+    EXPECT_EQ(NullEntries(GetHealthCompanionHooks()), none) << "HealthCompanionHooks";
     EXPECT_EQ(NullEntries(GetPhysicsEntityHooks()), none) << "PhysicsEntityHooks";
     EXPECT_EQ(NullEntries(GetCollisionEntityHooks(), testOwners), none) << "CollisionEntityHooks";
     EXPECT_EQ(NullEntries(GetSpatialEntityHooks()), none) << "SpatialEntityHooks";
@@ -183,8 +192,16 @@ TEST_F(HookTablesTest, EveryEntryIsInstalledExceptThoseWaitingForTheirComponent)
     EXPECT_EQ(NullEntries(GetScriptDialogHooks()), none) << "ScriptDialogHooks";
     EXPECT_EQ(NullEntries(VFrobComponent::GetPromptHooks()), none) << "PromptHooks";
     EXPECT_NE(VAttachmentComponent::GetSubpaletteHook(), nullptr);
-    // The sprite's animation hooks and the dialog's presentation hooks wait
-    // for the anim and pane components and are not walked.
+    EXPECT_EQ(NullEntries(VSpriteComponent::GetAnimationHooks()), none) << "AnimationHooks";
+    EXPECT_EQ(NullEntries(GetScriptAnimHooks()), none) << "ScriptAnimHooks";
+    EXPECT_EQ(NullEntries(VDialogConsumerComponent::GetPresentationHooks()), none) << "DialogPresentationHooks";
+
+    // The same registrations give the behaviour classes their registry names.
+    for (const char* name : {"Health", "AI", "DialogConsumer", "DialogProvider", "Popup", "Anim"})
+    {
+        VEntity entity;
+        EXPECT_NE(AddComponentByName(&entity, Id(name)), nullptr) << name;
+    }
 
     // The walk sees a null entry wherever one appears.
     GetPhysicsEntityHooks().GetImpart = nullptr;

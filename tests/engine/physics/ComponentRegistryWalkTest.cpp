@@ -1,6 +1,15 @@
 // Every short name of the component registry whose class is built creates
-// that class; the names of classes still to come give null.
+// that class; the names of classes still to come give null. The behaviour
+// classes are registered here by class alone; that the engine's own
+// registrations make them is the behaviours' hook-table test.
 #include "ComponentsTestSupport.h"
+
+#include "behaviours/VAIComponent.h"
+#include "behaviours/VAnimComponent.h"
+#include "behaviours/VDialogConsumerComponent.h"
+#include "behaviours/VDialogProviderComponent.h"
+#include "behaviours/VHealthComponent.h"
+#include "behaviours/VPopupComponent.h"
 
 #include "entities/ComponentRegistry.h"
 #include "foundation/VRTTIBase.h"
@@ -19,6 +28,12 @@ class ComponentRegistryWalkTest : public ComponentFixture
 
 TEST_F(ComponentRegistryWalkTest, EveryNameOfABuiltClassCreatesThatClass)
 {
+    RegisterComponentClass<VHealthComponent>();
+    RegisterComponentClass<VAIComponent>();
+    RegisterComponentClass<VDialogConsumerComponent>();
+    RegisterComponentClass<VDialogProviderComponent>();
+    RegisterComponentClass<VPopupComponent>();
+    RegisterComponentClass<VAnimComponent>();
     const std::set<std::string> built = {
         "VAchievementsComponent", "VAllegianceComponent", "VAudioComponent",   "VCheckpointComponent",
         "VCollectComponent",      "VCollisionComponent",  "VPlayerControllerComponent",
@@ -31,6 +46,8 @@ TEST_F(ComponentRegistryWalkTest, EveryNameOfABuiltClassCreatesThatClass)
         "VAttachmentComponent",   "VBasingComponent",     "VCameraComponent",  "VFacingComponent",
         "VLightComponent",        "VMeleeComponent",      "VPhysicsComponent", "VRenderableComponent",
         "VSPIComponent",          "VShadowComponent",     "VSpriteComponent",
+        "VHealthComponent",       "VAIComponent",         "VDialogConsumerComponent",
+        "VDialogProviderComponent", "VPopupComponent",    "VAnimComponent",
     };
     VArray<HashedString> names;
     GetComponentNames(names);
