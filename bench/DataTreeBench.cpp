@@ -155,5 +155,5 @@ void PlainFileRead(benchmark::State& state)
 
 BENCHMARK(LoadThroughStreamManager)->Arg(4)->Arg(64);
 BENCHMARK(PlainFileRead)->Arg(4)->Arg(64);
-// 320000 components make a document of about 32 MB.
-BENCHMARK(ParseFromMemory)->Arg(4)->Arg(64)->Arg(320000)->Unit(benchmark::kMicrosecond);
+// 365000 components make a document of about 32 MB.
+BENCHMARK(ParseFromMemory)->Arg(4)->Arg(64)->Arg(365000)->Unit(benchmark::kMicrosecond);

@@ -8,7 +8,6 @@
 namespace
 {
 
-std::atomic<HashedStringTable*> gTable{nullptr};
 std::mutex gCreateMutex;
 
 constexpr uint64_t kEmptySlot = ~uint64_t(0);
@@ -29,28 +28,59 @@ std::size_t StoredLength(const char* text)
     return length;
 }
 
-// Equal bytes, compared a word at a time.
-bool SameBytes(const char* a, const char* b, std::size_t length)
+uint64_t Load64(const char* at)
 {
-    for (; length >= 8; a += 8, b += 8, length -= 8)
+    uint64_t x = 0;
+    std::memcpy(&x, at, 8);
+    return x;
+}
+
+// The first n bytes (fewer than eight) as a little-endian word, zeros above;
+// what a copy into a zeroed word gives, made of whole loads so that the word
+// is not read back from bytes just stored.
+uint64_t LoadShort(const char* at, std::size_t n)
+{
+    if (n >= 4)
     {
-        uint64_t x = 0;
-        uint64_t y = 0;
-        std::memcpy(&x, a, 8);
-        std::memcpy(&y, b, 8);
-        if (x != y)
+        uint32_t low = 0;
+        uint32_t high = 0;
+        std::memcpy(&low, at, 4);
+        std::memcpy(&high, at + n - 4, 4);
+        return uint64_t(low) | (uint64_t(high) << (8 * (n - 4)));
+    }
+    if (n >= 2)
+    {
+        uint16_t low = 0;
+        uint16_t high = 0;
+        std::memcpy(&low, at, 2);
+        std::memcpy(&high, at + n - 2, 2);
+        return uint64_t(low) | (uint64_t(high) << (8 * (n - 2)));
+    }
+    return n == 1 ? uint64_t(static_cast<unsigned char>(*at)) : 0;
+}
+
+// The n bytes (fewer than eight) before end; more bytes lie before them.
+uint64_t LoadTail(const char* end, std::size_t n)
+{
+    return n == 0 ? 0 : Load64(end - 8) >> (8 * (8 - n));
+}
+
+// Equal bytes, compared a word at a time.
+inline bool SameBytes(const char* a, const char* b, std::size_t length)
+{
+    if (length < 8)
+    {
+        return LoadShort(a, length) == LoadShort(b, length);
+    }
+    for (std::size_t at = 0; at + 8 <= length; at += 8)
+    {
+        if (Load64(a + at) != Load64(b + at))
         {
             return false;
         }
     }
-    for (; length > 0; ++a, ++b, --length)
-    {
-        if (*a != *b)
-        {
-            return false;
-        }
-    }
-    return true;
+    // The last word overlaps bytes already compared.
+    return Load64(a + length - 8) == Load64(b + length - 8);
 }
 
 // 'A'..'Z' lowered in each of the eight bytes; other bytes stay.
@@ -114,8 +144,7 @@ uint32_t IndexHash(const char* text, std::size_t length)
     }
     if (at < length)
     {
-        uint64_t x = 0;
-        std::memcpy(&x, text + at, length - at);
+        const uint64_t x = at > 0 ? LoadTail(text + length, length - at) : LoadShort(text, length);
         h = (h ^ FoldWord(x)) * 0xC4CEB9FE1A85EC53ull;
         h ^= h >> 29;
     }
@@ -123,17 +152,9 @@ uint32_t IndexHash(const char* text, std::size_t length)
     return static_cast<uint32_t>(h >> 32);
 }
 
-bool SameFolded(const char* stored, const char* text, std::size_t length)
+// Out of line: callers mostly spell a name as it was first interned.
+[[gnu::noinline]] bool SameFoldedBytes(const char* stored, const char* text, std::size_t length)
 {
-    if (StoredLength(stored) != length)
-    {
-        return false;
-    }
-    // Callers mostly spell a name as it was first interned.
-    if (SameBytes(stored, text, length))
-    {
-        return true;
-    }
     for (std::size_t i = 0; i < length; ++i)
     {
         if (Fold(static_cast<unsigned char>(stored[i])) != Fold(static_cast<unsigned char>(text[i])))
@@ -142,6 +163,12 @@ bool SameFolded(const char* stored, const char* text, std::size_t length)
         }
     }
     return true;
+}
+
+inline bool SameFolded(const char* stored, const char* text, std::size_t length)
+{
+    return StoredLength(stored) == length &&
+           (SameBytes(stored, text, length) || SameFoldedBytes(stored, text, length));
 }
 
 std::size_t SlotOf(uint32_t hash, uint32_t shift)
@@ -209,22 +236,17 @@ HashedStringTable::~HashedStringTable()
     }
 }
 
-HashedStringTable* HashedStringTable::GetInstance()
+HashedStringTable* HashedStringTable::Create()
 {
-    HashedStringTable* table = gTable.load(std::memory_order_acquire);
-    if (table != nullptr)
-    {
-        return table;
-    }
     std::lock_guard<std::mutex> lock(gCreateMutex);
-    table = gTable.load(std::memory_order_relaxed);
+    HashedStringTable* table = sInstance.load(std::memory_order_relaxed);
     if (table == nullptr)
     {
         table = new HashedStringTable();
         // The none id is the bucket of "NULL" only while "NULL" heads its chain.
         uint32_t bucket = HashedString::Hash("NULL") & HashedString::kBucketMask;
         table->Intern("NULL", bucket, false);
-        gTable.store(table, std::memory_order_release);
+        sInstance.store(table, std::memory_order_release);
     }
     return table;
 }
@@ -232,7 +254,7 @@ HashedStringTable* HashedStringTable::GetInstance()
 void HashedStringTable::DestroyInstance()
 {
     std::lock_guard<std::mutex> lock(gCreateMutex);
-    delete gTable.exchange(nullptr, std::memory_order_acq_rel);
+    delete sInstance.exchange(nullptr, std::memory_order_acq_rel);
 }
 
 HashedStringTable* HashedStringTable::ExchangeInstance(HashedStringTable* table)
@@ -266,6 +288,32 @@ int32_t HashedStringTable::Intern(const char* text, uint32_t bucket, bool exact)
     return Append(text, length, bucket);
 }
 
+inline bool HashedStringTable::FindFolded(const char* text, std::size_t length, uint32_t hash, uint32_t& id,
+                                          const char*& stored) const
+{
+    const Index* index = mIndex.load(std::memory_order_acquire);
+    const std::size_t mask = index->size - 1;
+    for (std::size_t i = SlotOf(hash, index->shift);; i = (i + 1) & mask)
+    {
+        const uint64_t key = index->slots[i].key.load(std::memory_order_acquire);
+        if (key == kEmptySlot)
+        {
+            return false;
+        }
+        if (static_cast<uint32_t>(key >> 32) != hash)
+        {
+            continue;
+        }
+        const char* candidate = index->slots[i].text.load(std::memory_order_relaxed);
+        if (SameFolded(candidate, text, length))
+        {
+            id = static_cast<uint32_t>(key);
+            stored = candidate;
+            return true;
+        }
+    }
+}
+
 uint32_t HashedStringTable::InternId(const char* text, std::size_t length, bool exact)
 {
     const uint32_t hash = IndexHash(text, length);
@@ -275,7 +323,13 @@ uint32_t HashedStringTable::InternId(const char* text, std::size_t length, bool 
     {
         return id;
     }
+    return InternLocked(text, length, hash, exact);
+}
 
+uint32_t HashedStringTable::InternLocked(const char* text, std::size_t length, uint32_t hash, bool exact)
+{
+    const char* first = nullptr;
+    uint32_t id = 0;
     std::lock_guard<std::mutex> lock(mMutex);
     // Another thread may have added it since; the index only changes under the lock.
     if (!FindFolded(text, length, hash, id, first))
@@ -312,32 +366,6 @@ const char* HashedStringTable::GetText(int32_t position, uint32_t bucket) const
         return nullptr;
     }
     return chain.texts.load(std::memory_order_acquire)[position];
-}
-
-bool HashedStringTable::FindFolded(const char* text, std::size_t length, uint32_t hash, uint32_t& id,
-                                   const char*& stored) const
-{
-    const Index* index = mIndex.load(std::memory_order_acquire);
-    const std::size_t mask = index->size - 1;
-    for (std::size_t i = SlotOf(hash, index->shift);; i = (i + 1) & mask)
-    {
-        const uint64_t key = index->slots[i].key.load(std::memory_order_acquire);
-        if (key == kEmptySlot)
-        {
-            return false;
-        }
-        if (static_cast<uint32_t>(key >> 32) != hash)
-        {
-            continue;
-        }
-        const char* candidate = index->slots[i].text.load(std::memory_order_relaxed);
-        if (SameFolded(candidate, text, length))
-        {
-            id = static_cast<uint32_t>(key);
-            stored = candidate;
-            return true;
-        }
-    }
 }
 
 const char* HashedStringTable::StoreText(const char* text, std::size_t length)

@@ -36,7 +36,11 @@ public:
     };
 
     // Creates the table on first use; "NULL" is always its first name.
-    static HashedStringTable* GetInstance();
+    static HashedStringTable* GetInstance()
+    {
+        HashedStringTable* table = sInstance.load(std::memory_order_acquire);
+        return table != nullptr ? table : Create();
+    }
     // Teardown: frees the table; a later GetInstance builds a new, empty one.
     static void DestroyInstance();
     // Puts the table (null: none, the next GetInstance builds one) in place
@@ -90,14 +94,21 @@ private:
     };
 
     HashedStringTable();
+    static HashedStringTable* Create();
 
     // The id and stored text of the first interning of the text's folded
     // form; false when it has none. No lock.
-    bool FindFolded(const char* text, std::size_t length, uint32_t hash, uint32_t& id, const char*& stored) const;
+    bool FindFolded(const char* text, std::size_t length, uint32_t hash, uint32_t& id,
+                    const char*& stored) const;
+    // A name not yet found: looked for again and added under the lock.
+    uint32_t InternLocked(const char* text, std::size_t length, uint32_t hash, bool exact);
     // Under the lock.
     int32_t Append(const char* text, std::size_t length, uint32_t bucket);
     void AddToIndex(uint32_t hash, uint32_t id, const char* text);
     const char* StoreText(const char* text, std::size_t length);
+
+    // Constant-initialised, so it is ready before any static data interns.
+    static inline std::atomic<HashedStringTable*> sInstance{nullptr};
 
     std::mutex mMutex;
     Chain mChains[kChainCount];

@@ -123,9 +123,11 @@ VString::VString() : mText(gEmptyText), mLength(0), mCharCount(0), mKind(kNotSca
 
 VString::VString(const char* text, int32_t limit) : VString()
 {
-    if (text != nullptr)
+    // Measured once; an empty text keeps the shared empty buffer.
+    const int32_t length = StrLength(text, limit);
+    if (length > 0)
     {
-        Adopt(StrDupLimited(text, limit), StrLength(text, limit));
+        Adopt(StrJoin(text, length, "", 0), length);
     }
 }
 
