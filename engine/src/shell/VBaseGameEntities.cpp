@@ -2,6 +2,7 @@
 #include "shell/VBaseGame.h"
 
 #include "entities/EntitySpawning.h"
+#include "entities/LiveEntityMap.h"
 #include "entities/VDeleteComponent.h"
 #include "entities/VEntity.h"
 #include "entities/VRenderableComponent.h"
@@ -64,10 +65,17 @@ void VBaseGame::DestroyAllEntities(bool markOnly)
 
 namespace
 {
+// Only a live entity: one destroyed elsewhere may still stand in the map.
 VEntity* AsEntity(VRTTIBase* object)
 {
-    return object != nullptr && object->IsA(VEntity::StaticTypeId()) ? static_cast<VEntity*>(object)
-                                                                     : nullptr;
+    for (auto it = LiveEntityMap::Get().Begin(); it.IsValid(); it.Next())
+    {
+        if (object != nullptr && static_cast<VRTTIBase*>(it.node->key) == object)
+        {
+            return it.node->key;
+        }
+    }
+    return nullptr;
 }
 } // namespace
 
