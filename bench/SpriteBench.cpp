@@ -158,14 +158,7 @@ struct Scene
         rig.Close();
     }
 
-    void Frame()
-    {
-        renderer->sceneRequested = true;
-        renderer->BeginScene();
-        renderer->RenderFrame();
-        renderer->EndScene();
-        renderer->GetDevice()->WaitForGpu();
-    }
+    void Frame() { rig.WalkFrame(); }
 
     gltest::GlRendererRig rig;
     VRenderer* renderer = nullptr;

@@ -4,6 +4,8 @@
 // entry and its matrices); and, on no device, the sprite's "wvpMat" with its
 // sibling components looked up once beside a peer that looks them up on
 // every call.
+#include "engine/renderer/GlRendererRig.h"
+
 #include "entities/VCameraComponent.h"
 #include "entities/VEntity.h"
 #include "foundation/EZNode.h"
@@ -13,7 +15,6 @@
 #include "physics/VSpriteComponent.h"
 #include "platform/Backend.h"
 #include "platform/GraphicsDevice.h"
-#include "platform/Window.h"
 #include "renderer/EffectMatrix.h"
 #include "renderer/MeshBuilders.h"
 #include "renderer/RenderPath.h"
@@ -144,17 +145,8 @@ struct Scene
 {
     Scene(bool real, bool components)
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        platform::SetBackendKind(real ? platform::BackendKind::Real : platform::BackendKind::Null);
-        platform::WindowDesc desc;
-        desc.width = kSide;
-        desc.height = kSide;
-        window = platform::CreateWindow(desc);
-        renderer = VRenderer::GetInstance();
-        int32_t w = kSide, h = kSide;
-        bool vsync = false;
-        VArray<HashedString> warnings;
-        ok = window != nullptr && renderer->init(window.get(), w, h, vsync, warnings);
+        ok = rig.Open(kSide, kSide, real ? platform::BackendKind::Real : platform::BackendKind::Null);
+        renderer = rig.renderer;
         if (!ok)
         {
             return;
@@ -242,23 +234,14 @@ struct Scene
         quad.ReleaseGeometry();
         VSpriteComponent::GetAnimationHooks() = VSpriteComponent::AnimationHooks();
         effect.reset();
-        VRenderer::DestroyInstance();
-        window.reset();
+        rig.Close();
         VCoreApp::DestroyInstance();
         std::remove(sheetPath.c_str());
-        platform::SetBackendKind(platform::BackendKind::Null);
     }
 
-    void Frame()
-    {
-        renderer->sceneRequested = true;
-        renderer->BeginScene();
-        renderer->RenderFrame();
-        renderer->EndScene();
-        renderer->GetDevice()->WaitForGpu();
-    }
+    void Frame() { rig.WalkFrame(); }
 
-    std::unique_ptr<platform::Window> window;
+    gltest::GlRendererRig rig;
     VRenderer* renderer = nullptr;
     std::unique_ptr<VEffect> effect;
     VMaterialInterface material;

@@ -1,7 +1,7 @@
 // The logo intro's mark: the extruded mesh lit from the camera, its faces
 // covered with the grid picture; the mask picture, slid by "MaskOffset" as
-// the zoom proceeds, wipes the grid away, and "MeshModColor" fades the
-// whole mark in and out.
+// the zoom proceeds, wipes the grid away, and the grey "MeshModColor" is the
+// mark's opacity: it fades in and out over whatever lies behind it.
 float4x4 wvpMat < string Scope = "RendInst"; > = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 float4x4 worldMat < string Scope = "RendInst"; > = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 float4 camPos < string Scope = "RendInst"; > = {0, 0, -1, 0};
@@ -62,7 +62,7 @@ void main()
     vec4 grid = texture(gridSampler, uv);
     float mask = texture(maskSampler, uv + MaskOffset.xy).r;
     vec3 base = mix(vec3(1.0), grid.rgb, grid.a * mask);
-    outColor = vec4(base * light, 1.0) * MeshModColor;
+    outColor = vec4(base * light, MeshModColor.r);
 }
 """
     }

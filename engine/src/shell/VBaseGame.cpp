@@ -6,8 +6,10 @@
 #include "renderer/VDepthBackdropQuad.h"
 
 #include "audio/VAudioMgr.h"
+#include "entities/EntitySpawning.h"
 #include "entities/ObjectCast.h"
 #include "entities/VAchievementsComponent.h"
+#include "entities/VDepthBackdrop.h"
 #include "foundation/PathUtils.h"
 #include "foundation/TempStringPool.h"
 #include "foundation/Timer.h"
@@ -87,6 +89,7 @@ VBaseGame::~VBaseGame()
 {
     DestroyStartupSequences();
     // An object whose Shutdown did not run still gives its assets back.
+    ReleaseNamedEntities();
     ReleaseEngineAssets();
 }
 
@@ -1480,8 +1483,9 @@ bool VBaseGame::WantsDepthBackdrop() const
     return true;
 }
 
-void VBaseGame::CreateDepthBackdrop()
+VEntity* VBaseGame::CreateDepthBackdrop()
 {
+    return SpawnEntity<VDepthBackdrop>(HashedString::None());
 }
 
 VMaterialInterface* VBaseGame::CreateDepthBackdropMaterial()
@@ -1711,14 +1715,6 @@ void VBaseGame::DestroyEntitiesExceptTypes(const VArray<uint32_t>&, bool)
 }
 
 void VBaseGame::SetEntitiesVisible(bool)
-{
-}
-
-void VBaseGame::DestroyNamedEntities(bool)
-{
-}
-
-void VBaseGame::SetNamedEntitiesVisible(bool)
 {
 }
 

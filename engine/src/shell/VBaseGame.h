@@ -46,7 +46,6 @@ struct WindowRect;
 
 class EZNode;
 class VBackdropQuad;
-class VConsoleBackdropQuad;
 class VCamera;
 class VConsole;
 class VEntity;
@@ -256,7 +255,7 @@ public:
     virtual void ApplyHighPerfMode();
     virtual void OnPause(bool paused);
     virtual bool WantsDepthBackdrop() const;
-    virtual void CreateDepthBackdrop();
+    virtual VEntity* CreateDepthBackdrop();
     virtual VMaterialInterface* CreateDepthBackdropMaterial();
     virtual VRenderableInterface* CreateDepthBackdropQuad();
     virtual int32_t GetFrameTimeCount() const;
@@ -573,7 +572,8 @@ public:
     // The glyph sheets in member order: xbox, ps and gen for the HUD, the
     // menus and the console each, then the menus' interface sheet.
     static constexpr int32_t kGlyphSheetCount = 10;
-    // The fonts, the console backdrop, the camera and the two screen quads.
+    // The fonts, the console backdrop, the camera, the two screen quads and
+    // the "Depth Backdrop" named entity.
     void LoadEngineAssets();
     // Destroys each asset's material, then the asset; Shutdown calls it
     // before the renderer goes.
@@ -589,7 +589,7 @@ public:
     {
         return index >= 0 && index < kGlyphSheetCount ? mGlyphSheets[index] : nullptr;
     }
-    VConsoleBackdropQuad* GetConsoleBackdrop() const { return mConsoleBackdrop; }
+    VBackdropQuad* GetConsoleBackdrop() const { return mConsoleBackdrop; }
     VScreenQuad* GetPreHudQuad() const { return mPreHudQuad; }
     VScreenQuad* GetFinalQuad() const { return mFinalQuad; }
 
@@ -720,6 +720,9 @@ public:
     // For every entity whose delete component is dead: its followers are
     // told, it is destroyed and its slot removed.
     void RemoveDeadEntities();
+    // Destroys every entity of the named-object map and takes it out; the
+    // map's other objects are not the game's to destroy and stay.
+    void ReleaseNamedEntities();
     // The engine's end of a fixed step for entities: the dead are removed,
     // then the respawns asked for during the step are carried out.
     void FinishEntityStep();
@@ -749,7 +752,7 @@ private:
     VFont* mMenuFont = nullptr;
     VFont* mConsoleFont = nullptr;
     VSpriteBatch* mGlyphSheets[kGlyphSheetCount] = {};
-    VConsoleBackdropQuad* mConsoleBackdrop = nullptr;
+    VBackdropQuad* mConsoleBackdrop = nullptr;
     VScreenQuad* mPreHudQuad = nullptr;
     VScreenQuad* mFinalQuad = nullptr;
 

@@ -6,11 +6,12 @@
 // missing texture, effect or glyph file is the renderer's loaders' concern.
 #include "shell/VBaseGame.h"
 
+#include "entities/VEntity.h"
 #include "foundation/VConfigVar.h"
 #include "foundation/VLog.h"
 #include "input/VInputHandler.h"
 #include "renderer/VBackdropMaterial.h"
-#include "renderer/VConsoleBackdropQuad.h"
+#include "renderer/VBackdropQuad.h"
 #include "renderer/VCamera.h"
 #include "renderer/VEngineFont.h"
 #include "renderer/VGlyphAtlas.h"
@@ -215,7 +216,7 @@ void VBaseGame::LoadEngineAssets()
     mMenuFont = NewDefaultFont(kMenuFont, GetMenuGroupName(), "_menu");
 
     // Hidden until the console opens.
-    mConsoleBackdrop = new VConsoleBackdropQuad();
+    mConsoleBackdrop = new VBackdropQuad();
     mConsoleBackdrop->material = new VBackdropMaterial(false);
     AddToGroup(mConsoleBackdrop, GetConsoleBackdropGroupName());
     mConsoleBackdrop->visible = false;
@@ -235,10 +236,12 @@ void VBaseGame::LoadEngineAssets()
 
     ApplyHighPerfMode();
 
-    // The depth backdrop entity joins the named entities through this step.
     if (WantsDepthBackdrop())
     {
-        CreateDepthBackdrop();
+        if (VEntity* backdrop = CreateDepthBackdrop())
+        {
+            mNamedObjects.Set(Id("Depth Backdrop"), backdrop);
+        }
     }
 }
 

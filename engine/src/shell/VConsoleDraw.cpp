@@ -5,7 +5,7 @@
 #include "foundation/FloatMath.h"
 #include "foundation/Timer.h"
 #include "platform/Mutex.h"
-#include "renderer/VConsoleBackdropQuad.h"
+#include "renderer/VBackdropQuad.h"
 #include "renderer/VFont.h"
 #include "renderer/VTextEntry.h"
 #include "shell/VBaseGame.h"
@@ -108,9 +108,10 @@ void VConsole::Draw()
     const auto measure = [font](const std::string& text, float& width, float& height)
     { font->MeasureText(text.data(), static_cast<int32_t>(text.size()), INT32_MAX, width, height); };
     const std::vector<VConsoleTextRun> runs = BuildDrawRuns(static_cast<float>(font->GetLineHeight()), measure);
-    if (auto* backdrop = dynamic_cast<VConsoleBackdropQuad*>(mBackdrop))
+    if (auto* backdrop = dynamic_cast<VBackdropQuad*>(mBackdrop))
     {
-        backdrop->offset = mBackdropOffset;
+        // The console's height in pixels, as the runs above measured it.
+        backdrop->SetOffset(-mBackdropOffset.m[1][1]);
     }
     for (const VConsoleTextRun& run : runs)
     {

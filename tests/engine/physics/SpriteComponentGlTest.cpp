@@ -3,6 +3,7 @@
 // Python, its three key inks replaced by a subpalette, once facing right
 // and once mirrored, at positions snapped to whole pixels. The picture is
 // left as vost_sprite_component.png in the temp folder.
+#include "../renderer/GlRendererRig.h"
 #include "../renderer/PngFile.h"
 
 #include "entities/CameraMatrices.h"
@@ -15,9 +16,6 @@
 #include "physics/VFacingComponent.h"
 #include "physics/VSpatialComponent.h"
 #include "physics/VSpriteComponent.h"
-#include "platform/Backend.h"
-#include "platform/GraphicsDevice.h"
-#include "platform/Window.h"
 #include "renderer/MeshBuilders.h"
 #include "renderer/RenderPath.h"
 #include "renderer/Subpalettes.h"
@@ -210,23 +208,9 @@ protected:
         // Stored first: the renderer's log lines would make an application.
         game = new SpriteGame();
         VCoreApp::SetStored(game);
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        platform::SetBackendKind(platform::BackendKind::Real);
-        platform::WindowDesc desc;
-        desc.width = kWidth;
-        desc.height = kHeight;
-        window = platform::CreateWindow(desc);
-        if (window == nullptr)
+        if (!rig.Open(kWidth, kHeight))
         {
-            GTEST_SKIP() << "no SDL window on this machine";
-        }
-        renderer = VRenderer::GetInstance();
-        int32_t w = kWidth, h = kHeight;
-        bool vsync = false;
-        VArray<HashedString> warnings;
-        if (!renderer->init(window.get(), w, h, vsync, warnings))
-        {
-            GTEST_SKIP() << "no OpenGL 3.3 core context";
+            GTEST_SKIP() << rig.error;
         }
         folder = fs::temp_directory_path() / "vost_sprite_component_gl";
         fs::remove_all(folder);
@@ -277,10 +261,8 @@ protected:
             game->quad.ReleaseGeometry();
         }
         effect.reset();
-        VRenderer::DestroyInstance();
+        rig.Close();
         VTextureMgr::DestroyInstance();
-        window.reset();
-        platform::SetBackendKind(platform::BackendKind::Null);
         VStreamMgr::DestroyInstance();
         VCoreApp::DestroyInstance();
         VTickMgr::DestroyInstance();
@@ -305,23 +287,7 @@ protected:
         return sprite;
     }
 
-    std::vector<uint8_t> DrawFrame()
-    {
-        std::vector<uint8_t> pixels;
-        if (!renderer->BeginScene())
-        {
-            return pixels;
-        }
-        renderer->RenderFrame();
-        renderer->EndScene();
-        platform::GraphicsDevice* device = renderer->GetDevice();
-        device->ReadPixels(device->GetBackBuffer(), pixels);
-        renderer->present();
-        return pixels;
-    }
-
-    std::unique_ptr<platform::Window> window;
-    VRenderer* renderer = nullptr;
+    gltest::GlRendererRig rig;
     std::unique_ptr<VEffect> effect;
     SpriteGame* game = nullptr;
     VCamera camera{60.0f, 2.0f, 0.1f, 100.0f}; // pinned to the pixel projection in SetUp
@@ -337,7 +303,7 @@ TEST_F(SpriteComponentGlTest, KeyInksTakeTheSubpaletteMirroredOrNotOnWholePixels
     Spawn(10.4f, 6.3f, VFacingComponent::kRight);
     VSpriteComponent* mirrored = Spawn(24.6f, 9.5f, VFacingComponent::kLeft);
     ASSERT_NE(mirrored->drawInstance, nullptr);
-    const std::vector<uint8_t> pixels = DrawFrame();
+    const std::vector<uint8_t> pixels = rig.DrawFrame();
     ASSERT_EQ(pixels.size(), static_cast<size_t>(kWidth * kHeight * 4));
     pngfile::Write((fs::temp_directory_path() / "vost_sprite_component.png").string(), pixels, kWidth,
                    kHeight);

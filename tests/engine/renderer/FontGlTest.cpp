@@ -3,21 +3,20 @@
 // packs it into Engine.vpk: the picture is compared with the glyphs cut
 // straight from the font's sheet at the places the glyph file gives.
 // VOST_RENDER_DUMP=<folder> writes the read-back picture as text.bmp.
+#include "GlRendererRig.h"
+#include "PictureMaterial.h"
+
 #include "foundation/EZNode.h"
 #include "foundation/VCoreApp.h"
 #include "foundation/VLog.h"
 #include "foundation/VStreamMgr.h"
 #include "foundation/VTickMgr.h"
-#include "platform/Backend.h"
-#include "platform/GraphicsDevice.h"
-#include "platform/Window.h"
 #include "renderer/DdsReader.h"
 #include "renderer/GlyphFile.h"
 #include "renderer/RenderPath.h"
 #include "renderer/VEffect.h"
 #include "renderer/VEffectParam.h"
 #include "renderer/VEngineFont.h"
-#include "renderer/VImage.h"
 #include "renderer/VMaterialInterface.h"
 #include "renderer/VRenderGroup.h"
 #include "renderer/VRenderer.h"
@@ -73,36 +72,8 @@ void main() { outColor = vec4(tint.rgb * texture(S, uv).a, 1.0); }
 }
 )";
 
-HashedString Id(const char* text)
-{
-    return HashedString::FromText(text);
-}
-
-class SheetMaterial : public VMaterialInterface
-{
-public:
-    explicit SheetMaterial(VEffectTechnique* binding) { defaultBinding = binding; }
-    bool Provide(VEffectParam* param, HashedString, VParamProvider*) override
-    {
-        if (param->name == Id("Sheet"))
-        {
-            param->SetTexture(Id("FontGlTestSheet"));
-            return true;
-        }
-        return false;
-    }
-};
-
-EZNode& Add(EZNode& parent, const char* word, std::initializer_list<std::pair<const char*, const char*>> keys)
-{
-    EZNode node;
-    node.SetName(Id(word));
-    for (const auto& [key, value] : keys)
-    {
-        node.SetText(Id(key), value);
-    }
-    return parent.AddChild(node);
-}
+using pathtree::Add;
+using pathtree::Id;
 
 std::vector<uint8_t> PackageFile(const char* name)
 {
@@ -122,24 +93,11 @@ class FontGlTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        platform::SetBackendKind(platform::BackendKind::Real);
-        platform::WindowDesc desc;
-        desc.width = kWidth;
-        desc.height = kHeight;
-        window = platform::CreateWindow(desc);
-        if (window == nullptr)
+        if (!rig.Open(kWidth, kHeight))
         {
-            GTEST_SKIP() << "no SDL window on this machine";
+            GTEST_SKIP() << rig.error;
         }
-        renderer = VRenderer::GetInstance();
-        int32_t w = kWidth, h = kHeight;
-        bool vsync = false;
-        VArray<HashedString> warnings;
-        if (!renderer->init(window.get(), w, h, vsync, warnings))
-        {
-            GTEST_SKIP() << "no OpenGL 3.3 core context";
-        }
+        renderer = rig.renderer;
         VStreamMgr::GetInstance()->AddPackageSource((std::string(VOST_GAME_DIR) + "/Engine.vpk").c_str());
         effect = std::make_unique<VEffect>(Id("FontGlTestEffect"), kEffect, std::strlen(kEffect), "t");
         ASSERT_NE(effect->GetEffectObject(), nullptr);
@@ -158,17 +116,15 @@ protected:
             textures->ReleaseTexture(Id("FontGlTestSheet"));
         }
         effect.reset();
-        VRenderer::DestroyInstance();
+        rig.Close();
         VStreamMgr::DestroyInstance();
         VTickMgr::DestroyInstance();
         // The renderer's log lines made a bare application object.
         VCoreApp::DestroyInstance();
         VLog::DestroyInstance();
-        window.reset();
-        platform::SetBackendKind(platform::BackendKind::Null);
     }
 
-    std::unique_ptr<platform::Window> window;
+    gltest::GlRendererRig rig;
     VRenderer* renderer = nullptr;
     std::unique_ptr<VEffect> effect;
     std::unique_ptr<VEngineFont> font;
@@ -187,7 +143,7 @@ TEST_F(FontGlTest, TheEngineFontDrawsItsGlyphsWhereTheGlyphFilePutsThem)
     font = std::make_unique<VEngineFont>();
     ASSERT_EQ(font->GetLineHeight(), 8);
     ASSERT_GT(font->GetGlyphCount(), 90);
-    SheetMaterial material(effect->FindTechnique(Id("Text")));
+    picture::SheetMaterial material(effect->FindTechnique(Id("Text")), Id("FontGlTestSheet"));
     font->material = &material;
     renderer->FindRenderGroup(Id("FontGroup"))->Add(font.get());
 
@@ -204,26 +160,9 @@ TEST_F(FontGlTest, TheEngineFontDrawsItsGlyphsWhereTheGlyphFilePutsThem)
         font->QueueText(params, false, lines[k], static_cast<int32_t>(std::strlen(lines[k])));
     }
 
-    ASSERT_TRUE(renderer->BeginScene());
-    renderer->RenderFrame();
-    renderer->EndScene();
-    std::vector<uint8_t> pixels;
-    platform::GraphicsDevice* device = renderer->GetDevice();
-    device->ReadPixels(device->GetBackBuffer(), pixels);
-    renderer->present();
+    const std::vector<uint8_t> pixels = rig.DrawFrame();
     ASSERT_EQ(pixels.size(), static_cast<size_t>(kWidth * kHeight * 4));
-    if (const char* dump = std::getenv("VOST_RENDER_DUMP"); dump != nullptr)
-    {
-        VImage image;
-        image.Create(kWidth, kHeight, 3, 24);
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-            {
-                const uint8_t* p = &pixels[(static_cast<size_t>(y) * kWidth + x) * 4];
-                image.SetPixel(x, y, 0xFF000000u | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0]);
-            }
-        image.SaveBMP((std::string(dump) + "/text.bmp").c_str());
-    }
+    gltest::DumpBmp(pixels, kWidth, kHeight, "text.bmp");
 
     // The picture expected: each glyph's cell of the sheet (coverage in
     // alpha) copied to its pen place, in the line's colour.

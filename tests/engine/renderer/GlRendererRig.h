@@ -79,6 +79,17 @@ struct GlRendererRig
         return pixels;
     }
 
+    // Walks one frame and waits for the device to finish it, without reading
+    // back or presenting: a benchmark's frame.
+    void WalkFrame()
+    {
+        renderer->sceneRequested = true;
+        renderer->BeginScene();
+        renderer->RenderFrame();
+        renderer->EndScene();
+        renderer->GetDevice()->WaitForGpu();
+    }
+
     std::unique_ptr<platform::Window> window;
     VRenderer* renderer = nullptr;
     std::string error;

@@ -1,6 +1,7 @@
 // An effect of two techniques for picture tests, Solid (the Tint colour)
 // and Copy (the Source texture over the quad), and the material answering
-// both parameters.
+// both parameters; and the material of the batch and font pictures, whose
+// effects sample one sheet.
 #pragma once
 
 #include "RenderPathTree.h"
@@ -78,5 +79,23 @@ public:
 private:
     platform::Vector4 mTint;
     HashedString mSource;
+};
+// Answers Sheet with its texture name.
+class SheetMaterial : public VMaterialInterface
+{
+public:
+    SheetMaterial(VEffectTechnique* binding, HashedString sheet) : mSheet(sheet) { defaultBinding = binding; }
+    bool Provide(VEffectParam* param, HashedString, VParamProvider*) override
+    {
+        if (param->name == pathtree::Id("Sheet"))
+        {
+            param->SetTexture(mSheet);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    HashedString mSheet;
 };
 } // namespace picture

@@ -3,6 +3,7 @@
 // sheet, a stretched quad, a tinted quad and a top-to-bottom gradient.
 // VOST_RENDER_DUMP=<folder> writes the read-back picture as sprites.bmp.
 #include "GlRendererRig.h"
+#include "PictureMaterial.h"
 #include "RenderPathTree.h"
 
 #include "foundation/EZNode.h"
@@ -65,21 +66,6 @@ void main() { outColor = texture(S, uv) * tint; }
 
 using pathtree::Add;
 using pathtree::Id;
-
-class SheetMaterial : public VMaterialInterface
-{
-public:
-    explicit SheetMaterial(VEffectTechnique* binding) { defaultBinding = binding; }
-    bool Provide(VEffectParam* param, HashedString, VParamProvider*) override
-    {
-        if (param->name == Id("Sheet"))
-        {
-            param->SetTexture(Id("SpriteTestSheet"));
-            return true;
-        }
-        return false;
-    }
-};
 
 uint32_t Pixel(const std::vector<uint8_t>& pixels, int x, int y)
 {
@@ -149,7 +135,7 @@ TEST_F(SpriteGlTest, QueuedCellsAppearWhereTheirPenPutsThem)
     LoadRenderPathFromNode(root);
 
     batch = std::make_unique<VSpriteBatch>();
-    SheetMaterial material(effect->FindTechnique(Id("Sprite")));
+    picture::SheetMaterial material(effect->FindTechnique(Id("Sprite")), Id("SpriteTestSheet"));
     batch->material = &material;
     const char* names[4] = {"r", "g", "b", "w"};
     for (int i = 0; i < 4; ++i)

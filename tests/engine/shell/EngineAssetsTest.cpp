@@ -4,14 +4,17 @@
 #include "ShellTestSupport.h"
 
 #include "audio/VAudioMgr.h"
+#include "entities/LiveEntityMap.h"
+#include "entities/VDepthBackdrop.h"
 #include "foundation/VConfigVar.h"
 #include "foundation/VStreamMgr.h"
 #include "input/VInputActionMgr.h"
 #include "menus/VMenu.h"
 #include "platform/null/NullSystem.h"
 #include "renderer/VBackdropMaterial.h"
-#include "renderer/VConsoleBackdropQuad.h"
+#include "renderer/VBackdropQuad.h"
 #include "renderer/VCamera.h"
+#include "renderer/VDepthBackdropMaterial.h"
 #include "renderer/VFinalPass.h"
 #include "renderer/VFont.h"
 #include "renderer/VGlyphAtlas.h"
@@ -63,7 +66,9 @@ public:
         ++titleMenus;
         return new VMenu();
     }
+    bool WantsDepthBackdrop() const override { return wantsDepthBackdrop; }
     bool skipping = false;
+    bool wantsDepthBackdrop = true;
     int32_t titleMenus = 0;
 };
 
@@ -178,7 +183,7 @@ TEST_F(EngineAssetsTest, StartupMakesEveryAssetInItsGroupAndShutdownReleasesThem
     }
     EXPECT_NE(game->GetHudFont(), game->GetConsoleFont());
 
-    VConsoleBackdropQuad* backdrop = game->GetConsoleBackdrop();
+    VBackdropQuad* backdrop = game->GetConsoleBackdrop();
     ASSERT_NE(backdrop, nullptr);
     EXPECT_FALSE(backdrop->visible);
     EXPECT_TRUE(InGroup(backdrop, Id("__VOST_Console_Backdrop_Group")));
@@ -198,11 +203,21 @@ TEST_F(EngineAssetsTest, StartupMakesEveryAssetInItsGroupAndShutdownReleasesThem
     EXPECT_TRUE(InGroup(game->GetFinalQuad(), Id("__VOST_Final_Group")));
     EXPECT_NE(dynamic_cast<VFinalPass*>(game->GetFinalQuad()->GetMaterial()), nullptr);
 
+    auto* depth = dynamic_cast<VDepthBackdrop*>(game->FindNamedObject(Id("Depth Backdrop")));
+    ASSERT_NE(depth, nullptr);
+    EXPECT_TRUE(LiveEntityMap::Contains(depth));
+    ASSERT_NE(depth->GetQuad(), nullptr);
+    EXPECT_TRUE(InGroup(depth->GetQuad(), Id("__VOST_Default_Backdrop_Group")));
+    EXPECT_NE(dynamic_cast<VDepthBackdropMaterial*>(depth->GetQuad()->GetMaterial()), nullptr);
+
     // Every file the assets name is in the package: no loader complained.
     EXPECT_TRUE(platform::NullSystem::GetNull()->GetMessageBoxes().empty());
 
+    const int32_t liveBefore = LiveEntityMap::GetCount();
     game->Exiting();
     game->Shutdown();
+    EXPECT_EQ(game->FindNamedObject(Id("Depth Backdrop")), nullptr);
+    EXPECT_EQ(LiveEntityMap::GetCount(), liveBefore - 1);
     EXPECT_EQ(game->GetHudFont(), nullptr);
     EXPECT_EQ(game->GetMenuFont(), nullptr);
     EXPECT_EQ(game->GetConsoleFont(), nullptr);
@@ -215,6 +230,43 @@ TEST_F(EngineAssetsTest, StartupMakesEveryAssetInItsGroupAndShutdownReleasesThem
         EXPECT_EQ(game->GetGlyphSheet(i), nullptr);
     }
     EXPECT_EQ(VGlyphSetMgr::GetExisting(), nullptr);
+}
+
+TEST_F(EngineAssetsTest, NamedEntitiesGoWithTheGameAndOtherNamedObjectsStay)
+{
+    // A game that wants no depth backdrop gets none.
+    game->wantsDepthBackdrop = false;
+    game->preinit();
+    game->init();
+    EXPECT_EQ(game->FindNamedObject(Id("Depth Backdrop")), nullptr);
+
+    // A named object that is no entity belongs to whoever registered it.
+    VRTTIBase notAnEntity;
+    game->GetNamedObjects().Set(Id("Light Manager"), &notAnEntity);
+    VEntity* backdrop = game->CreateDepthBackdrop();
+    ASSERT_NE(backdrop, nullptr);
+    game->GetNamedObjects().Set(Id("Depth Backdrop"), backdrop);
+    game->SetNamedEntitiesVisible(false);
+    EXPECT_FALSE(static_cast<VDepthBackdrop*>(backdrop)->GetQuad()->visible);
+    game->SetNamedEntitiesVisible(true);
+    EXPECT_TRUE(static_cast<VDepthBackdrop*>(backdrop)->GetQuad()->visible);
+
+    game->DestroyNamedEntities(false);
+    EXPECT_FALSE(LiveEntityMap::Contains(backdrop));
+    EXPECT_EQ(game->FindNamedObject(Id("Depth Backdrop")), nullptr);
+    EXPECT_EQ(game->FindNamedObject(Id("Light Manager")), &notAnEntity);
+    game->GetNamedObjects().Erase(Id("Light Manager"));
+
+    // Without Shutdown the game's destructor still destroys the backdrop.
+    backdrop = game->CreateDepthBackdrop();
+    game->GetNamedObjects().Set(Id("Depth Backdrop"), backdrop);
+    const int32_t liveBefore = LiveEntityMap::GetCount();
+    VCoreApp::DestroyInstance();
+    EXPECT_EQ(LiveEntityMap::GetCount(), liveBefore - 1);
+    // The renderer's last log lines want an application object.
+    game = new AssetGame();
+    VCoreApp::SetStored(game);
+    env.game = game;
 }
 
 TEST_F(EngineAssetsTest, OpenConsoleQueuesItsTextOnTheConsoleFontOverTheBackdrop)
@@ -241,7 +293,7 @@ TEST_F(EngineAssetsTest, OpenConsoleQueuesItsTextOnTheConsoleFontOverTheBackdrop
     EXPECT_GE(font->GetEntries().count, 5u);
     // The banner's four lines and the two printed ones, plus three.
     const float h = static_cast<float>(font->GetLineHeight());
-    EXPECT_FLOAT_EQ(game->GetConsoleBackdrop()->offset.m[1][1], -9.0f * h);
+    EXPECT_FLOAT_EQ(game->GetConsoleBackdrop()->GetOffset().m[1][1], -9.0f * h);
 
     game->ToggleConsole();
     EXPECT_FALSE(game->GetConsoleBackdrop()->visible);

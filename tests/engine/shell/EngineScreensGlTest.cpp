@@ -1,7 +1,8 @@
 // The engine's own screens as the player sees them: the whole start-up on
 // the real backend (Mesa's GL under SDL's offscreen driver) with the built
-// package, then the logo intro half-way and the open console, read back from
-// the back buffer and compared with the reference pictures beside this file.
+// package, then the logo intro's 3-D mark, the intro half-way and the open
+// console, read back from the back buffer and compared with the reference
+// pictures beside this file.
 // The references are pictures of this program; VOST_UPDATE_REFERENCES=1
 // writes them anew (look at them before checking them in), and
 // VOST_RENDER_DUMP=<folder> keeps what was read.
@@ -158,7 +159,7 @@ bool IsBlack(const VImage& frame)
     return true;
 }
 
-TEST(EngineScreensGlTest, LogoIntroHalfWayAndTheOpenConsoleLookAsTheyShould)
+TEST(EngineScreensGlTest, LogoIntroMarkAndHalfWayAndTheOpenConsoleLookAsTheyShould)
 {
     if (!OffscreenVideo())
     {
@@ -178,21 +179,32 @@ TEST(EngineScreensGlTest, LogoIntroHalfWayAndTheOpenConsoleLookAsTheyShould)
     ASSERT_NE(renderer->GetDevice(), nullptr);
     ASSERT_EQ(renderer->GetBackBufferWidth(), kWidth);
 
-    // The first gap, then the logo moved on to its middle by whole fixed steps.
+    // The first gap, then the logo moved on by whole fixed steps: at 1.3 s the
+    // 3-D mark swings in before the picture has come up; at 2.2 s the
+    // picture has all but covered the fading mark.
     VSequenceMgr* sequences = VSequenceMgr::GetInstance();
     sequences->Update(VSequence::kFixedStep, 0.0f, 0.2f);
     auto* logo = dynamic_cast<VLogoIntro*>(sequences->Find(VIntroSplashCinematic::GetKey()));
     ASSERT_NE(logo, nullptr);
-    for (int step = 0; step < 132; ++step) // 2.2 s
+    struct Moment
     {
-        sequences->Update(VSequence::kFixedStep, 0.0f, 1.0f / 60.0f);
+        int steps; // of 1/60 s from the logo's start
+        const char* reference;
+    };
+    int done = 0;
+    for (const Moment& moment : {Moment{78, "logo_intro_mark.bmp"}, Moment{132, "logo_intro_half_way.bmp"}})
+    {
+        for (; done < moment.steps; ++done)
+        {
+            sequences->Update(VSequence::kFixedStep, 0.0f, 1.0f / 60.0f);
+        }
+        ASSERT_EQ(sequences->Find(VIntroSplashCinematic::GetKey()), logo);
+        game->Render();
+        VImage frame;
+        ASSERT_TRUE(ReadFrame(frame));
+        EXPECT_FALSE(IsBlack(frame)) << moment.reference;
+        Compare(frame, moment.reference);
     }
-    ASSERT_EQ(sequences->Find(VIntroSplashCinematic::GetKey()), logo);
-    game->Render();
-    VImage frame;
-    ASSERT_TRUE(ReadFrame(frame));
-    EXPECT_FALSE(IsBlack(frame));
-    Compare(frame, "logo_intro_half_way.bmp");
 
     // The rest of the chain, then the console over a black screen.
     sequences->Update(VSequence::kFixedStep, 0.0f, 5.0f);
@@ -203,6 +215,7 @@ TEST(EngineScreensGlTest, LogoIntroHalfWayAndTheOpenConsoleLookAsTheyShould)
     game->GetConsole().SetInput("vers");
     game->GetConsole().Draw();
     game->Render();
+    VImage frame;
     ASSERT_TRUE(ReadFrame(frame));
     Compare(frame, "console_open.bmp");
 
