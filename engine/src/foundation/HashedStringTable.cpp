@@ -260,7 +260,7 @@ void HashedStringTable::DestroyInstance()
 HashedStringTable* HashedStringTable::ExchangeInstance(HashedStringTable* table)
 {
     std::lock_guard<std::mutex> lock(gCreateMutex);
-    return gTable.exchange(table, std::memory_order_acq_rel);
+    return sInstance.exchange(table, std::memory_order_acq_rel);
 }
 
 int32_t HashedStringTable::Intern(const char* text, uint32_t bucket, bool exact)
