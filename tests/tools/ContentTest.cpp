@@ -97,6 +97,7 @@ TEST(ContentTest, EngineFontHoldsItsCharactersOnItsSheet)
     std::vector<uint16_t> codes;
     for (uint16_t c = 32; c <= 126; ++c)
         codes.push_back(c);
+    codes.push_back(0x00A9); // the console banner's copyright line
     codes.push_back(0x00BB);
     codes.push_back(0x00D7);
     EXPECT_EQ(font.glyphs.GetCount(), static_cast<int32_t>(codes.size()));
