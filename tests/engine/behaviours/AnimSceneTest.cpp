@@ -7,6 +7,7 @@
 // saved records of the two restore their state mid-way.
 #include "AnimTestSupport.h"
 
+#include "SceneSupport.h"
 #include "entities/EntityState.h"
 #include "entities/LiveEntityMap.h"
 #include "entities/ObjectCast.h"
@@ -31,33 +32,18 @@ using healthtest::Notes;
 
 namespace
 {
-constexpr float kStep = 1.0f / 60.0f;
-constexpr uint32_t kWalkerGuid = 0xB01;
-constexpr uint32_t kThrowerGuid = 0xB02;
-
-uint32_t GuidOf(VEntity* e)
-{
-    const VGUIDComponent* g = e->GetComponent<VGUIDComponent>();
-    return g != nullptr ? g->guid : 0xFFFFFFFFu;
-}
-
-std::vector<VEntity*> LiveByGuid()
-{
-    std::vector<VEntity*> live;
-    for (auto it = LiveEntityMap::Get().Begin(); it.IsValid(); it.Next())
-    {
-        live.push_back(it.node->key);
-    }
-    std::sort(live.begin(), live.end(), [](VEntity* a, VEntity* b) { return GuidOf(a) < GuidOf(b); });
-    return live;
-}
+using scenetest::FindByGuid;
+using scenetest::GuidOf;
+using scenetest::LiveByGuid;
 
 std::string Fixed(float v)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.4f", static_cast<double>(v));
-    return text;
+    return scenetest::Fixed(v, 4);
 }
+
+constexpr float kStep = 1.0f / 60.0f;
+constexpr uint32_t kWalkerGuid = 0xB01;
+constexpr uint32_t kThrowerGuid = 0xB02;
 
 std::string Text(HashedString name)
 {

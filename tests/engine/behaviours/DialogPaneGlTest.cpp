@@ -3,6 +3,7 @@
 // texture that Python writes, in the 256 x 208 view below a 32-pixel strip,
 // and the typed page text and prompt in the engine font of Engine.vpk over
 // it. The picture is left as vost_dialog_pane.png in the temp folder.
+#include "PackageBytes.h"
 #include "DialogTestSupport.h"
 #include "engine/renderer/GlRendererRig.h"
 #include "engine/renderer/PngFile.h"
@@ -187,18 +188,7 @@ EZNode& Add(EZNode& parent, const char* word, std::initializer_list<std::pair<co
     return parent.AddChild(node);
 }
 
-std::vector<uint8_t> PackageFile(const char* name)
-{
-    char* bytes = nullptr;
-    int64_t size = -1;
-    std::vector<uint8_t> out;
-    if (VStreamMgr::GetInstance()->ReadFile(name, &bytes, &size, false))
-    {
-        out.assign(bytes, bytes + size);
-    }
-    delete[] bytes;
-    return out;
-}
+using testfiles::PackageFile;
 
 bool Near(uint32_t a, uint32_t b)
 {

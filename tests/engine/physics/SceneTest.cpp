@@ -5,6 +5,7 @@
 #include "ComponentsTestSupport.h"
 
 #include "entities/EntitySpawning.h"
+#include "SceneSupport.h"
 #include "entities/EntityState.h"
 #include "entities/LiveEntityMap.h"
 #include "entities/ObjectCast.h"
@@ -31,46 +32,19 @@ using namespace componenttest;
 
 namespace
 {
+using scenetest::FindByGuid;
+using scenetest::GuidOf;
+using scenetest::LiveByGuid;
+
+std::string Fixed(float v)
+{
+    return scenetest::Fixed(v, 3);
+}
+
 constexpr float kStep = 1.0f / 60.0f;
 constexpr uint32_t kWorldGuid = 0xA01;
 constexpr uint32_t kPlayerGuid = 0xA02;
 constexpr uint32_t kGemGuid = 0xA03;
-
-uint32_t GuidOf(VEntity* e)
-{
-    const VGUIDComponent* g = e->GetComponent<VGUIDComponent>();
-    return g != nullptr ? g->guid : 0xFFFFFFFFu;
-}
-
-std::vector<VEntity*> LiveByGuid()
-{
-    std::vector<VEntity*> live;
-    for (auto it = LiveEntityMap::Get().Begin(); it.IsValid(); it.Next())
-    {
-        live.push_back(it.node->key);
-    }
-    std::sort(live.begin(), live.end(), [](VEntity* a, VEntity* b) { return GuidOf(a) < GuidOf(b); });
-    return live;
-}
-
-VEntity* FindByGuid(uint32_t guid)
-{
-    for (VEntity* e : LiveByGuid())
-    {
-        if (GuidOf(e) == guid)
-        {
-            return e;
-        }
-    }
-    return nullptr;
-}
-
-std::string Fixed(float v)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3f", static_cast<double>(v));
-    return text;
-}
 
 int32_t DatumInt(VEntity* e, const char* name)
 {

@@ -3,6 +3,7 @@
 // packs it into Engine.vpk: the picture is compared with the glyphs cut
 // straight from the font's sheet at the places the glyph file gives.
 // VOST_RENDER_DUMP=<folder> writes the read-back picture as text.bmp.
+#include "PackageBytes.h"
 #include "GlRendererRig.h"
 #include "PictureMaterial.h"
 
@@ -75,18 +76,7 @@ void main() { outColor = vec4(tint.rgb * texture(S, uv).a, 1.0); }
 using pathtree::Add;
 using pathtree::Id;
 
-std::vector<uint8_t> PackageFile(const char* name)
-{
-    char* bytes = nullptr;
-    int64_t size = -1;
-    std::vector<uint8_t> out;
-    if (VStreamMgr::GetInstance()->ReadFile(name, &bytes, &size, false))
-    {
-        out.assign(bytes, bytes + size);
-    }
-    delete[] bytes;
-    return out;
-}
+using testfiles::PackageFile;
 
 class FontGlTest : public ::testing::Test
 {
