@@ -258,6 +258,29 @@ TEST_F(AnimComponentTest, SavedStateGoesBackToTheSameSequences)
     EXPECT_FLOAT_EQ(third->Sequences[1]->Position, 0.0f);
 }
 
+TEST_F(AnimComponentTest, SavedPositionsThatAreNoNumberOrHugeNeitherStickNorHang)
+{
+    VAnimComponent* anim = Anim(MakeAnimEntity(kWeights));
+    anim->Update(0.25f);
+    ASSERT_FLOAT_EQ(anim->Sequences[0]->Position, 0.25f);
+    VArray<VString> strings;
+    for (float bad : {std::nanf(""), INFINITY, -INFINITY})
+    {
+        EZNode state = healthtest::MakeNode("Anim", {});
+        EZNodeWriteFloat(state, Id("Sequences[0].Position"), bad);
+        anim->Load(state, strings, true);
+        EXPECT_FLOAT_EQ(anim->Sequences[0]->Position, 0.25f) << bad;
+    }
+    // A huge finite position is taken, and the next step folds it into the
+    // loop at once instead of stepping it down by the duration.
+    EZNode state = healthtest::MakeNode("Anim", {});
+    EZNodeWriteFloat(state, Id("Sequences[0].Position"), 1e38f);
+    anim->Load(state, strings, true);
+    anim->Update(0.1f);
+    EXPECT_GE(anim->Sequences[0]->Position, 0.0f);
+    EXPECT_LT(anim->Sequences[0]->Position, 0.8f);
+}
+
 TEST_F(AnimComponentTest, TheSpriteDrawsTheCurrentFrameMirroredByTheFacing)
 {
     VEntity* e = MakeAnimEntity(kWeights, 64, 128);
@@ -347,5 +370,24 @@ TEST_F(AnimComponentTest, TheHurtAnimationPlaysThroughTheAnim)
     // While hurt, a stop-all spares the running hurt animation too.
     anim->StopAllSequences(true);
     EXPECT_TRUE(anim->IsSequencePlaying(Id("Ouch")));
+}
+
+// A name that is not set spares nothing: an unnamed sequence stops with the
+// rest when health asks to spare its (unset) hurt animation.
+TEST_F(AnimComponentTest, AnUnsetNameSparesNoUnnamedSequence)
+{
+    VEntity* e = MakeAnimEntity("<Anim><Sequence Name='Idle' StartPlaying='True' Loop='True' Duration='1'>"
+                                "<Frame/></Sequence><Sequence Name='Run' Loop='True' Duration='1'><Frame/>"
+                                "</Sequence><Sequence Priority='1' Loop='True' Duration='1'><Frame/></Sequence>"
+                                "</Anim>");
+    VAnimComponent* anim = Anim(e);
+    ASSERT_EQ(anim->DefaultSeqName, Id("Idle"));
+    anim->PlaySequence(Id("Run"), false, -1.0f);
+    anim->PlaySequence(HashedString(), false, -1.0f);
+    ASSERT_TRUE(anim->IsSequencePlaying(HashedString()));
+    ASSERT_TRUE(GetHealthCompanionHooks().StopAllSequencesExcept(e, HashedString(), Id("Run")));
+    EXPECT_FALSE(anim->IsSequencePlaying(HashedString()));
+    EXPECT_TRUE(anim->IsSequencePlaying(Id("Run")));
+    EXPECT_TRUE(anim->IsSequencePlaying(Id("Idle"))) << "the default is spared";
 }
 } // namespace

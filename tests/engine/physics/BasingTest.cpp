@@ -63,6 +63,18 @@ TEST_F(BasingTest, RoleTextsSetFlagsAndNeverClearThem)
     EXPECT_FLOAT_EQ(b->Impart, 0.5f);
 }
 
+TEST_F(BasingTest, AnImpartThatIsNoFiniteNumberKeepsTheEarlierOne)
+{
+    VEntity entity;
+    VBasingComponent* b = AddLoaded<VBasingComponent>(&entity, Element("Basing", {{"Impart", "0.25"}}));
+    VArray<VString> strings;
+    for (const char* text : {"nan", "inf", "-inf", "1e99"})
+    {
+        b->Load(Element("Basing", {{"Impart", text}}), strings, false);
+        EXPECT_FLOAT_EQ(b->Impart, 0.25f) << text;
+    }
+}
+
 TEST_F(BasingTest, LandingOnAParentBasesOnceAndSideBySideDoesNot)
 {
     gWorldUp = VVec3(0.0f, -1.0f, 0.0f);
