@@ -4,6 +4,7 @@
 #include "ShellTestSupport.h"
 
 #include "audio/VAudioMgr.h"
+#include "entities/EntitySpawning.h"
 #include "entities/LiveEntityMap.h"
 #include "entities/VDepthBackdrop.h"
 #include "foundation/VConfigVar.h"
@@ -263,6 +264,16 @@ TEST_F(EngineAssetsTest, NamedEntitiesGoWithTheGameAndOtherNamedObjectsStay)
     const int32_t liveBefore = LiveEntityMap::GetCount();
     VCoreApp::DestroyInstance();
     EXPECT_EQ(LiveEntityMap::GetCount(), liveBefore - 1);
+    // A backdrop destroyed by another owner first is left alone by the
+    // destructor (it would read the freed entity).
+    game = new AssetGame();
+    VCoreApp::SetStored(game);
+    env.game = game;
+    backdrop = game->CreateDepthBackdrop();
+    game->GetNamedObjects().Set(Id("Depth Backdrop"), backdrop);
+    DestroyEntity(backdrop);
+    ASSERT_FALSE(LiveEntityMap::Contains(backdrop));
+    VCoreApp::DestroyInstance();
     // The renderer's last log lines want an application object.
     game = new AssetGame();
     VCoreApp::SetStored(game);
