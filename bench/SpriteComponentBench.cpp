@@ -4,6 +4,7 @@
 // entry and its matrices); and, on no device, the sprite's "wvpMat" with its
 // sibling components looked up once beside a peer that looks them up on
 // every call.
+#include "engine/physics/SpriteEffect.h"
 #include "engine/renderer/GlRendererRig.h"
 
 #include "entities/VCameraComponent.h"
@@ -42,44 +43,7 @@ namespace
 constexpr int32_t kSide = 64;
 constexpr int kSprites = 2000;
 
-const char* const kEffect = R"(
-float4x4 wvpMat < string Scope = "RendInst"; >;
-float4x4 uvMat < string Scope = "RendInst"; >;
-float4 SubPalColorR < string Scope = "RendInst"; >;
-float4 SubPalColorG < string Scope = "RendInst"; >;
-float4 SubPalColorB < string Scope = "RendInst"; >;
-float bMirror < string Scope = "RendInst"; >;
-texture DiffuseMap < string Scope = "RendInst"; >;
-technique SpriteTech
-{
-    pass P
-    {
-        CullMode = None;
-        ZEnable = false;
-        sampler S(DiffuseMap) { MinFilter = Point; MagFilter = Point; AddressU = Clamp; AddressV = Clamp; }
-        vertex """
-in vec3 inPosition;
-in vec2 inTexCoord0;
-out vec2 uv;
-void main()
-{
-    gl_Position = vec4(inPosition.xy, 0.0, 1.0) * wvpMat;
-    uv = (vec4(inTexCoord0, 0.0, 1.0) * uvMat).xy;
-    if (bMirror > 0.5) { uv.x = 1.0 - uv.x; }
-}
-"""
-        fragment """
-in vec2 uv;
-out vec4 outColor;
-void main()
-{
-    vec4 c = texture(S, uv);
-    outColor = c.r * SubPalColorR + c.g * SubPalColorG + c.b * SubPalColorB;
-}
-"""
-    }
-}
-)";
+using spritetest::kSpriteEffect;
 
 HashedString Id(const char* text)
 {
@@ -151,7 +115,7 @@ struct Scene
         {
             return;
         }
-        effect = std::make_unique<VEffect>(Id("BenchSpriteComponentEffect"), kEffect, std::strlen(kEffect),
+        effect = std::make_unique<VEffect>(Id("BenchSpriteComponentEffect"), kSpriteEffect, std::strlen(kSpriteEffect),
                                            "bench");
         ok = effect->GetEffectObject() != nullptr;
         ClearRenderPathHooks();

@@ -43,6 +43,30 @@ function(vost_test name)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
 
+# vost_test_definitions(<test> <define>)
+# The test folder's data/*.xml definitions, built with vdd as content is, into
+# the folder's build directory; <define> names that directory for the test.
+function(vost_test_definitions test define)
+    file(GLOB xmls CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/data/*.xml)
+    set(defs_dir ${CMAKE_CURRENT_BINARY_DIR}/defs)
+    set(built "")
+    foreach(xml ${xmls})
+        get_filename_component(stem ${xml} NAME_WE)
+        set(out ${defs_dir}/${stem}.vdd)
+        add_custom_command(OUTPUT ${out}
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${defs_dir}
+            COMMAND vdd to-vdd ${xml} ${out}
+            DEPENDS ${xml} vdd
+            COMMENT "vdd ${stem}.xml")
+        list(APPEND built ${out})
+    endforeach()
+    add_custom_target(${test}_defs DEPENDS ${built})
+    if(TARGET ${test})
+        add_dependencies(${test} ${test}_defs)
+        target_compile_definitions(${test} PRIVATE ${define}="${defs_dir}")
+    endif()
+endfunction()
+
 # vost_fuzz(<name> SOURCE <file> DEPS <targets>... [CORPUS <dir>])
 # With VOST_FUZZ the target is a libFuzzer program; otherwise it is a plain
 # program that replays its seed corpus, and ctest runs that replay.

@@ -3,6 +3,7 @@
 // Python, its three key inks replaced by a subpalette, once facing right
 // and once mirrored, at positions snapped to whole pixels. The picture is
 // left as vost_sprite_component.png in the temp folder.
+#include "SpriteEffect.h"
 #include "../renderer/GlRendererRig.h"
 #include "../renderer/PngFile.h"
 
@@ -49,50 +50,7 @@ namespace fs = std::filesystem;
 constexpr int32_t kWidth = 32;
 constexpr int32_t kHeight = 16;
 
-// The sprite shader: key inks (pure red, green, blue) become the three
-// subpalette colours; the mirror flips the sheet's columns.
-const char* const kEffect = R"(
-float4x4 wvpMat < string Scope = "RendInst"; >;
-float4x4 uvMat < string Scope = "RendInst"; >;
-float4 SubPalColorR < string Scope = "RendInst"; >;
-float4 SubPalColorG < string Scope = "RendInst"; >;
-float4 SubPalColorB < string Scope = "RendInst"; >;
-float bMirror < string Scope = "RendInst"; >;
-texture DiffuseMap < string Scope = "RendInst"; >;
-technique SpriteTech
-{
-    pass P
-    {
-        CullMode = None;
-        ZEnable = false;
-        sampler S(DiffuseMap) { MinFilter = Point; MagFilter = Point; AddressU = Clamp; AddressV = Clamp; }
-        vertex """
-in vec3 inPosition;
-in vec2 inTexCoord0;
-out vec2 uv;
-void main()
-{
-    gl_Position = vec4(inPosition.xy, 0.0, 1.0) * wvpMat;
-    uv = (vec4(inTexCoord0, 0.0, 1.0) * uvMat).xy;
-    if (bMirror > 0.5) { uv.x = 1.0 - uv.x; }
-}
-"""
-        fragment """
-in vec2 uv;
-out vec4 outColor;
-bool Is(vec3 c, vec3 key) { return all(lessThan(abs(c - key), vec3(0.01))); }
-void main()
-{
-    vec4 c = texture(S, uv);
-    if (Is(c.rgb, vec3(1.0, 0.0, 0.0))) { outColor = SubPalColorR; }
-    else if (Is(c.rgb, vec3(0.0, 1.0, 0.0))) { outColor = SubPalColorG; }
-    else if (Is(c.rgb, vec3(0.0, 0.0, 1.0))) { outColor = SubPalColorB; }
-    else { outColor = c; }
-}
-"""
-    }
-}
-)";
+using spritetest::kSpriteEffect;
 
 // 8 x 8, 256 entries: the top-left quarter uses entry 0, the bottom-left 16,
 // the top-right 32 (three greys in the file, the key inks once filtered),
@@ -224,7 +182,7 @@ protected:
         }
         VStreamMgr::GetInstance()->AddFolderSource(folder.string().c_str());
         effect =
-            std::make_unique<VEffect>(Id("SpriteComponentTestEffect"), kEffect, std::strlen(kEffect), "s");
+            std::make_unique<VEffect>(Id("SpriteComponentTestEffect"), kSpriteEffect, std::strlen(kSpriteEffect), "s");
         ASSERT_NE(effect->GetEffectObject(), nullptr);
         game->material.defaultBinding = effect->FindTechnique(Id("SpriteTech"));
         ASSERT_NE(game->material.defaultBinding, nullptr);
