@@ -5,6 +5,7 @@
 #include "FinalPassScene.h"
 #include "GlRendererRig.h"
 #include "PngFile.h"
+#include "engine/platform/TempFolder.h"
 
 #include "foundation/VConfigVarMgr.h"
 #include "foundation/VCoreApp.h"
@@ -42,9 +43,8 @@ protected:
             GTEST_SKIP() << rig.error;
         }
         renderer = rig.renderer;
-        folder = std::filesystem::temp_directory_path() / "vost_final_pass_gl";
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        // One folder per test: ctest runs the tests of this fixture side by side.
+        folder = temp.Path();
         std::ofstream(folder / "__VOST_Final_Pass.fxo") << finalscene::kFinalPassEffect;
         VStreamMgr::GetInstance()->AddFolderSource(folder.string().c_str());
         InitColorMatrices();
@@ -66,6 +66,7 @@ protected:
     ScreenApp app;
     gltest::GlRendererRig rig;
     VRenderer* renderer = nullptr;
+    platformtest::TempFolder temp;
     std::filesystem::path folder;
     finalscene::Scene scene;
 };
