@@ -228,7 +228,7 @@ TEST_F(ScriptWordsTest, RenderShowsAndHidesTheTargetsRenderables)
     }
 }
 
-TEST_F(ScriptWordsTest, WordsOfComponentsStillToComeDoNothing)
+TEST_F(ScriptWordsTest, WordsOnATargetWithoutTheirComponentsDoNothing)
 {
     const char* lines[] = {"damage Self 3",
                            "damage Self",
