@@ -3,6 +3,7 @@
 // texture that Python writes, in the 256 x 208 view below a 32-pixel strip,
 // and the typed page text and prompt in the engine font of Engine.vpk over
 // it. The picture is left as vost_dialog_pane.png in the temp folder.
+#include "engine/platform/TempFolder.h"
 #include "PackageBytes.h"
 #include "DialogTestSupport.h"
 #include "engine/renderer/GlRendererRig.h"
@@ -212,9 +213,7 @@ protected:
         {
             GTEST_SKIP() << rig.error;
         }
-        folder = fs::temp_directory_path() / "vost_dialog_pane_gl";
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        folder = temp.Path();
         std::ofstream(folder / "box.py") << kBoxScript;
         const std::string command =
             "python3 " + (folder / "box.py").string() + " " + (folder / "murl_textbox.bmp").string();
@@ -278,6 +277,7 @@ protected:
     }
 
     gltest::GlRendererRig rig;
+    platformtest::TempFolder temp;
     fs::path folder;
     std::unique_ptr<VEffect> textEffect;
     std::unique_ptr<SheetMaterial> sheetMaterial;

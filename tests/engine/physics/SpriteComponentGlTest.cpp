@@ -3,6 +3,7 @@
 // Python, its three key inks replaced by a subpalette, once facing right
 // and once mirrored, at positions snapped to whole pixels. The picture is
 // left as vost_sprite_component.png in the temp folder.
+#include "engine/platform/TempFolder.h"
 #include "SpriteEffect.h"
 #include "../renderer/GlRendererRig.h"
 #include "../renderer/PngFile.h"
@@ -170,9 +171,7 @@ protected:
         {
             GTEST_SKIP() << rig.error;
         }
-        folder = fs::temp_directory_path() / "vost_sprite_component_gl";
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        folder = temp.Path();
         const fs::path script = folder / "sheet.py";
         std::ofstream(script) << kSheetScript;
         const std::string command = "python3 " + script.string() + " " + (folder / "hero.bmp").string();
@@ -249,6 +248,7 @@ protected:
     std::unique_ptr<VEffect> effect;
     SpriteGame* game = nullptr;
     VCamera camera{60.0f, 2.0f, 0.1f, 100.0f}; // pinned to the pixel projection in SetUp
+    platformtest::TempFolder temp;
     fs::path folder;
     std::vector<std::unique_ptr<VEntity>> entities;
 };

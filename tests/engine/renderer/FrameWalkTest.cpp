@@ -1,5 +1,6 @@
 // The frame walk on the null device: lazy targets and viewports, runs by
 // technique, per-scope provisioning, skipped items and the target dumps.
+#include "engine/platform/TempFolder.h"
 #include "RenderPathFixture.h"
 
 #include "foundation/VStreamMgr.h"
@@ -415,9 +416,8 @@ TEST_F(FrameWalkTest, AnEffectThatFailedToLoadDrawsNothingAndTheNextRunDraws)
 
 TEST_F(FrameWalkTest, OutputRenderTargetsWritesOneBitmapPerBinding)
 {
-    const fs::path folder = fs::temp_directory_path() / "vost_rt_dump";
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    const platformtest::TempFolder temp;
+    const fs::path folder = temp.Path();
     renderer->dumpFolder = folder.string();
     auto* target = new VRenderTarget(Id("DumpRT"), 20, 10);
     VRenderPass_SetTarget* set = renderer->GetOrCreateSetTargetPass(Id("ToDump"));

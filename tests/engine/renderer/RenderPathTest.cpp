@@ -1,5 +1,6 @@
 // Render targets and render-path documents: sizes, names, anchors, colours
 // and what damaged documents leave behind.
+#include "engine/platform/TempFolder.h"
 #include "InternedNames.h"
 #include "RenderPathFixture.h"
 
@@ -347,9 +348,8 @@ TEST_F(RenderPathTest, HostileTreesGiveDevErrorsAndAPartialPathNeverALoop)
 TEST_F(RenderPathTest, DocumentsAreReadThroughTheStreamManager)
 {
     ASSERT_TRUE(Init());
-    const fs::path folder = fs::temp_directory_path() / "vost_renderpath_doc";
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    const platformtest::TempFolder temp;
+    const fs::path folder = temp.Path();
     EZNode& pass = Add(root, "pass", {{"Name", "FromFile"}});
     Add(pass, "clear", {{"Color", "#102030"}});
     std::string bytes;

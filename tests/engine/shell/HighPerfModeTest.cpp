@@ -1,6 +1,7 @@
 // HighPerfMode on the render path: the pre-HUD pass is skipped, the scene
 // goes straight into the final pass's texture and the final pass takes its
 // fast technique; turning it off restores all three.
+#include "engine/platform/TempFolder.h"
 #include "ShellTestSupport.h"
 
 #include "foundation/VConfigVar.h"
@@ -52,8 +53,8 @@ TEST(HighPerfMode, SwitchesThePathAndTheFinalPassTechnique)
     bool vsync = false;
     VArray<HashedString> warnings;
     ASSERT_TRUE(renderer->init(window.get(), w, h, vsync, warnings));
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vost_high_perf";
-    std::filesystem::create_directories(folder);
+    const platformtest::TempFolder temp;
+    const std::filesystem::path folder = temp.Path();
     std::ofstream(folder / "__VOST_Final_Pass.fxo")
         << Technique("FinalPassTechnique") + Technique("FinalPassTechnique_Fast");
     VStreamMgr::GetInstance()->AddFolderSource(folder.string().c_str());
