@@ -482,29 +482,30 @@ TEST_F(ConfigVarTest, ListingsShowValuesAndDefaults)
         const char* expected;
     };
     const Case cases[] = {
-        {"Video", "Level", false, "    Level: 3* (default: 1)"},
-        {"Video", "Level", true, "Video.Level: 3* (default: 1)"},
-        {"Video", "Gamma", false, "    Gamma: 1.000000"},
-        {"Video", "VSync", true, "Video.VSync: true"},
-        {"NULL", "Name", true, "NULL.Name: Alpha"},
+        {"Video", "Level", false, "    {Level}: 3* (default: 1)"},
+        {"Video", "Level", true, "{Video}.{Level}: 3* (default: 1)"},
+        {"Video", "Gamma", false, "    {Gamma}: 1.000000"},
+        {"Video", "VSync", true, "{Video}.{VSync}: true"},
+        {"NULL", "Name", true, "NULL.{Name}: {Alpha}"},
         {"Video", "Tint", false,
-         "    Tint: 1.000000,1.000000,1.000000,0.500000* (default: 1.000000,1.000000,1.000000,1.000000)"},
+         "    {Tint}: 1.000000,1.000000,1.000000,0.500000* (default: 1.000000,1.000000,1.000000,1.000000)"},
         {"Video", "Nothing", false, "    "},
     };
     for (const Case& c : cases)
     {
         VString out;
         mgr->PrintVar(Id(c.section), Id(c.key), out, c.qualified);
-        EXPECT_STREQ(out.GetText(), c.expected);
+        EXPECT_EQ(out.GetText(), Spelled(c.expected));
     }
 
     VArray<VString> lines;
     mgr->ListSections(lines);
-    EXPECT_EQ(Lines(lines), "    Video|    NULL|");
+    EXPECT_EQ(Lines(lines), Spelled("    {Video}|    NULL|"));
     lines.RemoveAll();
     mgr->ListDeltas(lines);
-    EXPECT_EQ(Lines(lines), "Video.Level: 3* (default: 1)|Video.Tint: 1.000000,1.000000,1.000000,0.500000* "
-                            "(default: 1.000000,1.000000,1.000000,1.000000)|");
+    EXPECT_EQ(Lines(lines),
+              Spelled("{Video}.{Level}: 3* (default: 1)|{Video}.{Tint}: 1.000000,1.000000,1.000000,0.500000* "
+                      "(default: 1.000000,1.000000,1.000000,1.000000)|"));
     lines.RemoveAll();
     mgr->ListSection(Id("Video"), lines);
     EXPECT_EQ(lines.count, 5u); // the untyped record PrintVar made is listed too

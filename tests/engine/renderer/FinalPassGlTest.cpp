@@ -37,6 +37,7 @@ class FinalPassGlTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        VCoreApp::DestroyInstance(); // a bare one an earlier test's log lines made
         VCoreApp::SetStored(&app);
         if (!rig.Open(kSize, kSize))
         {

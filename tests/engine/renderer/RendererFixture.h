@@ -56,6 +56,7 @@ protected:
     {
         platform::SetBackendKind(platform::BackendKind::Null);
         platform::NullSystem::GetNull()->Reset();
+        VCoreApp::DestroyInstance(); // a bare one an earlier test's log lines made
         VCoreApp::SetStored(&app);
         platform::WindowDesc desc;
         desc.width = 64;

@@ -62,7 +62,24 @@ protected:
     }
 };
 
-TEST(BaseGameAccessors, GameObjectIsWhatBothAccessorsReturn)
+// Each starts and ends with no application stored: an earlier test's log
+// lines may have left a bare one.
+class BaseGameAccessors : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        VCoreApp::DestroyInstance();
+        VCoreApp::SetExiting(false);
+    }
+    void TearDown() override
+    {
+        VCoreApp::DestroyInstance();
+        VCoreApp::SetExiting(false);
+    }
+};
+
+TEST_F(BaseGameAccessors, GameObjectIsWhatBothAccessorsReturn)
 {
     VCoreApp::SetExiting(false);
     auto* game = new VBaseGame();
@@ -72,7 +89,7 @@ TEST(BaseGameAccessors, GameObjectIsWhatBothAccessorsReturn)
     VCoreApp::DestroyInstance();
 }
 
-TEST(BaseGameAccessors, AccessorCreatesAPlainGameOnce)
+TEST_F(BaseGameAccessors, AccessorCreatesAPlainGameOnce)
 {
     VCoreApp::SetExiting(false);
     ASSERT_EQ(VCoreApp::GetStored(), nullptr);
@@ -84,7 +101,7 @@ TEST(BaseGameAccessors, AccessorCreatesAPlainGameOnce)
     VCoreApp::DestroyInstance();
 }
 
-TEST(BaseGameAccessors, ABareCoreAppIsNoGame)
+TEST_F(BaseGameAccessors, ABareCoreAppIsNoGame)
 {
     VCoreApp::SetExiting(false);
     VCoreApp* bare = VCoreApp::GetInstance();
@@ -94,7 +111,7 @@ TEST(BaseGameAccessors, ABareCoreAppIsNoGame)
     VCoreApp::DestroyInstance();
 }
 
-TEST(BaseGameAccessors, NothingIsCreatedWhileExiting)
+TEST_F(BaseGameAccessors, NothingIsCreatedWhileExiting)
 {
     ASSERT_EQ(VCoreApp::GetStored(), nullptr);
     VCoreApp::SetExiting(true);
@@ -116,7 +133,7 @@ TEST(BaseGameAccessors, NothingIsCreatedWhileExiting)
     VCoreApp::SetExiting(false);
 }
 
-TEST(BaseGameAccessors, ExistingServicesStayReachableWhileExiting)
+TEST_F(BaseGameAccessors, ExistingServicesStayReachableWhileExiting)
 {
     VCoreApp::SetExiting(false);
     VAudioMgr* audio = VAudioMgr::GetInstance();
@@ -126,7 +143,7 @@ TEST(BaseGameAccessors, ExistingServicesStayReachableWhileExiting)
     VAudioMgr::DestroyInstance();
 }
 
-TEST(BaseGameAccessors, ConstructionClearsTheExitingFlag)
+TEST_F(BaseGameAccessors, ConstructionClearsTheExitingFlag)
 {
     VCoreApp::SetExiting(true);
     VBaseGame game;

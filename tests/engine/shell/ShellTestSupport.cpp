@@ -107,6 +107,7 @@ ShellEnvironment::ShellEnvironment()
     platform::FreezeClock();
     gTimer.Start();
     game = new CountingGame();
+    VCoreApp::DestroyInstance(); // a bare one an earlier test's log lines made
     VCoreApp::SetStored(game);
 }
 
