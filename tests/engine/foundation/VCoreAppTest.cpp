@@ -1,4 +1,5 @@
 // The bare application object and the shared application pointer.
+#include "NoStoredAppTest.h"
 #include "foundation/VCoreApp.h"
 
 #include <gtest/gtest.h>
@@ -20,20 +21,8 @@ private:
     bool mLogging = true;
 };
 
-class VCoreAppTest : public ::testing::Test
+class VCoreAppTest : public NoStoredAppTest
 {
-protected:
-    void SetUp() override
-    {
-        VCoreApp::DestroyInstance();
-        VCoreApp::SetExiting(false);
-    }
-    void TearDown() override
-    {
-        VCoreApp::DestroyInstance();
-        VCoreApp::SetExiting(false);
-        VCoreApp::SetHandleRegistryGone(false);
-    }
 };
 
 TEST_F(VCoreAppTest, BareAppAnswers)

@@ -1,6 +1,7 @@
 // The base game object: accessors, slot defaults, pause, cursor mode, hot
 // keys, render and the stopwatch.
 #include "ShellTestSupport.h"
+#include "engine/foundation/NoStoredAppTest.h"
 
 #include "audio/VAudioMgr.h"
 #include "foundation/VConfigVarMgr.h"
@@ -62,21 +63,8 @@ protected:
     }
 };
 
-// Each starts and ends with no application stored: an earlier test's log
-// lines may have left a bare one.
-class BaseGameAccessors : public ::testing::Test
+class BaseGameAccessors : public NoStoredAppTest
 {
-protected:
-    void SetUp() override
-    {
-        VCoreApp::DestroyInstance();
-        VCoreApp::SetExiting(false);
-    }
-    void TearDown() override
-    {
-        VCoreApp::DestroyInstance();
-        VCoreApp::SetExiting(false);
-    }
 };
 
 TEST_F(BaseGameAccessors, GameObjectIsWhatBothAccessorsReturn)
