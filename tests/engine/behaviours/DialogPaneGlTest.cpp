@@ -3,10 +3,11 @@
 // texture that Python writes, in the 256 x 208 view below a 32-pixel strip,
 // and the typed page text and prompt in the engine font of Engine.vpk over
 // it. The picture is left as vost_dialog_pane.png in the temp folder.
-#include "engine/platform/TempFolder.h"
-#include "PackageBytes.h"
 #include "DialogTestSupport.h"
+#include "PackageBytes.h"
+#include "engine/platform/TempFolder.h"
 #include "engine/renderer/GlRendererRig.h"
+#include "engine/renderer/GlyphCells.h"
 #include "engine/renderer/PngFile.h"
 
 #include "entities/VDialogBackdrop.h"
@@ -367,35 +368,22 @@ TEST_F(DialogPaneGlTest, AnOpenPaneShowsItsBoxAndTheTypedText)
     const char* lines[2] = {"Hello there!", "The road east is closed."};
     int ink = 0;
     int wrong = 0;
+    // Ink where the sheet covers, the inside elsewhere; the first ten misses told.
+    const auto check = [&](int x, int y, uint8_t alpha)
+    {
+        const bool covered = alpha != 0;
+        ink += covered ? 1 : 0;
+        const bool bad = !Near(at(x, y), covered ? kInk : kInside);
+        if (bad && wrong < 10)
+        {
+            ADD_FAILURE() << x << "," << y << " covered " << covered << " got " << std::hex << at(x, y)
+                          << std::dec;
+        }
+        wrong += bad ? 1 : 0;
+    };
     for (int k = 0; k < 2; ++k)
     {
-        float pen = 24.0f;
-        const int top = 56 + 8 * k;
-        for (const char* c = lines[k]; *c != 0; ++c)
-        {
-            const auto* node = file.glyphs.Find(static_cast<uint16_t>(static_cast<uint8_t>(*c)));
-            ASSERT_NE(node, nullptr) << *c;
-            const VGlyph& g = node->value;
-            const auto left = static_cast<int>(pen + g.leftBearing);
-            const auto u0 = static_cast<int>(std::lround(g.uLeft * static_cast<float>(sheet.width)));
-            const auto v0 = static_cast<int>(std::lround(g.vTop * static_cast<float>(sheet.height)));
-            for (int y = 0; y < 8; ++y)
-            {
-                for (int x = 0; x < static_cast<int>(g.width); ++x)
-                {
-                    const bool covered = sheet.levelData[0][4 * ((v0 + y) * sheet.width + u0 + x) + 3] != 0;
-                    ink += covered ? 1 : 0;
-                    const bool bad = !Near(at(left + x, top + y), covered ? kInk : kInside);
-                    if (bad && wrong < 10)
-                    {
-                        ADD_FAILURE() << left + x << "," << top + y << " covered " << covered << " got "
-                                      << std::hex << at(left + x, top + y) << std::dec;
-                    }
-                    wrong += bad ? 1 : 0;
-                }
-            }
-            pen = static_cast<float>(left) + g.width + g.rightBearing;
-        }
+        ASSERT_TRUE(glyphcells::ForEachGlyphPixel(file, sheet, lines[k], 24.0f, 56 + 8 * k, check));
     }
     EXPECT_GT(ink, 100);
     EXPECT_EQ(wrong, 0);

@@ -3,8 +3,9 @@
 // packs it into Engine.vpk: the picture is compared with the glyphs cut
 // straight from the font's sheet at the places the glyph file gives.
 // VOST_RENDER_DUMP=<folder> writes the read-back picture as text.bmp.
-#include "PackageBytes.h"
 #include "GlRendererRig.h"
+#include "GlyphCells.h"
+#include "PackageBytes.h"
 #include "PictureMaterial.h"
 
 #include "foundation/EZNode.h"
@@ -166,25 +167,15 @@ TEST_F(FontGlTest, TheEngineFontDrawsItsGlyphsWhereTheGlyphFilePutsThem)
     std::vector<uint32_t> want(static_cast<size_t>(kWidth * kHeight), 0xFF000000u);
     for (int k = 0; k < 2; ++k)
     {
-        float pen = places[k][0];
-        const auto top = static_cast<int32_t>(places[k][1]);
-        for (const char* c = lines[k]; *c != 0; ++c)
+        const auto paint = [&](int x, int y, uint8_t alpha)
         {
-            const auto* node = file.glyphs.Find(static_cast<uint16_t>(static_cast<uint8_t>(*c)));
-            ASSERT_NE(node, nullptr) << *c;
-            const VGlyph& g = node->value;
-            const auto left = static_cast<int32_t>(pen + g.leftBearing);
-            const auto u0 = static_cast<int32_t>(std::lround(g.uLeft * static_cast<float>(sheet.width)));
-            const auto v0 = static_cast<int32_t>(std::lround(g.vTop * static_cast<float>(sheet.height)));
-            for (int32_t y = 0; y < 8; ++y)
-                for (int32_t x = 0; x < static_cast<int32_t>(g.width); ++x)
-                {
-                    const uint8_t a = sheet.levelData[0][4 * ((v0 + y) * sheet.width + u0 + x) + 3];
-                    if (a != 0)
-                        want[static_cast<size_t>((top + y) * kWidth + left + x)] = colours[k];
-                }
-            pen = static_cast<float>(left) + g.width + g.rightBearing;
-        }
+            if (alpha != 0)
+            {
+                want[static_cast<size_t>(y * kWidth + x)] = colours[k];
+            }
+        };
+        ASSERT_TRUE(glyphcells::ForEachGlyphPixel(file, sheet, lines[k], places[k][0],
+                                                  static_cast<int>(places[k][1]), paint));
     }
     int ink = 0, wrong = 0;
     for (int y = 0; y < kHeight; ++y)
