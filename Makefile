@@ -1,6 +1,9 @@
 # Front door of the build. `make test` and `make run` do all set-up themselves.
 JOBS ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
+# ccache (when present) hashes paths relative to this tree, so every clone shares its objects.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
 
 .PHONY: all deps test bench fuzz run content preview clean tsan-audio
 
