@@ -1,9 +1,9 @@
 // VBaseGame: the engine's application object and its fixed-step run loop.
 //
 // The game derives its own class from it and replaces the virtual steps it
-// needs; the order of the virtual operations below is the engine's slot
-// order and must stay as it is (new operations go after AllowsEffects).
-// One object per process, shared with VCoreApp through the application
+// needs; the slots below are grouped by the step they belong to, each group
+// naming the source file that holds the engine's versions and what the game
+// replaces. One object per process, shared with VCoreApp through the application
 // pointer. Everything here runs on the main thread.
 //
 // Frame timing reads gTimer, which reads the platform clock: tests freeze
@@ -142,52 +142,97 @@ public:
     // The main window's focus; true without a window.
     bool HasWindowFocus() const override;
 
-    // --- slots of the base game, in slot order ---
-    virtual void StopAllSounds();
+    // --- slots of the base game, by step ---
+
+    // Start-up (VBaseGameStartup.cpp, VBaseGameWindow.cpp, VBaseGameControls.cpp,
+    // VBaseGameAssets.cpp): preinit, init and postinit and the steps they call, in
+    // the order they run. The game replaces preinit (its render-path word),
+    // CreateControls, SetUpDefaultControlBindings and CreateRenderPasses, each
+    // running the engine's step as well.
+    virtual void preinit();
+    virtual void OnPreinitStart();
+    virtual void addStreamSources();
+    virtual void registerConfigVars();
+    virtual void AddLocLanguages();
+    virtual void AddLocStringFiles();
+    virtual void RegisterConsoleCommands();
+    virtual void init();
+    virtual void setupWindowClass(platform::WindowDesc& desc);
+    virtual void setupWindow();
+    virtual void CreateRenderPasses();
+    virtual void CreateSoundGroups();
+    virtual void CreateControls();
+    void SetUpDefaultControlBindings() override;
+    virtual void LoadControlBindings();
+    virtual void postinit();
+    virtual void PreLoadEngineAssets();
+    virtual void CreateCamera();
+    virtual void RegisterAchievements();
+    virtual void QueueStartupSequences();
+
+    // The run loop (VBaseGameRunLoop.cpp): the passes of one frame in the
+    // order Run calls them, and the start-up throttle of the first frames.
+    // The game replaces none of them; a replacement runs the engine's
+    // version, which drives the engine's managers.
+
     // False once the program is exiting; a quit from the system calls Exiting.
     virtual bool PumpMessages();
     // False while the window is minimised.
     virtual bool CanRun();
     virtual void BeginFrame();
-    virtual void Update();
     virtual void FixedTick();
+    virtual void Update();
     virtual void FrameTick();
     virtual void PreRender();
     virtual void PostRender();
     virtual void Render();
-    virtual void RegisterConsoleCommands();
+    // Holds delta at 0 until the first frames are fast enough or 5 s passed.
+    virtual void UpdateStartupThrottle(float& delta);
+    virtual void OnStartupThrottleReached();
+    virtual bool IsDebugCameraActive() const;
+    virtual void UpdateDebugCamera();
+
+    // Exit and shutdown (VBaseGameShutdown.cpp, VBaseGameWorld.cpp,
+    // VBaseGameSlotDefaults.cpp): a quit
+    // request, the exit, and the shutdown after the last frame. The game
+    // replaces none.
+    virtual void RequestQuit();
+    // Ends the program at the next PumpMessages.
+    virtual void Exiting();
+    virtual void StopAllSounds();
+    virtual void Shutdown();
+
+    // The console and the command line (VBaseGameConsoleGlue.cpp). A game
+    // takes its own words first and hands the rest to the engine's; the game
+    // replaces AllowConsoleInDemoMode only.
+
     // Runs the first word of a line through the registry; the game takes its
     // own words first and falls back to this.
     void ExecuteConsoleCommand(ConsoleArgs& args) override;
     // The words of the program's command line, once per pass; the engine
     // reads "TestLoc" and "FontGen" in the first pass.
     void HandleCommandLineTools(ConsoleArgs& args, bool secondPass) override;
-    virtual void preinit();
-    virtual void init();
-    virtual void postinit();
-    virtual void addStreamSources();
-    virtual void registerConfigVars();
-    virtual void setupWindowClass(platform::WindowDesc& desc);
-    virtual void setupWindow();
-    virtual void Shutdown();
-    virtual void CreateRenderPasses();
-    virtual void CreateSoundGroups();
-    virtual void CreateControls();
-    virtual void LoadControlBindings();
-    void SetUpDefaultControlBindings() override;
-    virtual void AddLocStringFiles();
-    virtual void AddLocLanguages();
-    // Holds delta at 0 until the first frames are fast enough or 5 s passed.
-    virtual void UpdateStartupThrottle(float& delta);
-    virtual void OnStartupThrottleReached();
-    virtual void RegisterAchievements();
-    virtual void HandleScriptText(const VString& text);
-    virtual void ResetAchievements();
-    virtual void UnlockAchievement(HashedString id);
-    // Asked by the script word "checkach"; the engine's does nothing.
-    virtual void CheckAchievement(const VString& name);
+    virtual bool AllowConsoleInDemoMode() const;
 
-    // Names of the engine's render passes, render groups and sound groups.
+    // The window, the video mode and the renderer's resets (VBaseGameWindow.cpp,
+    // VBaseGameVideo.cpp, VBaseGameSlotDefaults.cpp). The game replaces
+    // GetIconResource.
+    virtual void OnActivate(bool clicked);
+    virtual void OnDeactivate();
+    virtual void UpdateFinalViewport();
+    virtual void OnVideoModeChanged();
+    virtual void OnVideoConfigChanged();
+    virtual void ApplyHighPerfMode();
+    virtual void OnPreResetRenderer();
+    virtual void OnPostResetRenderer();
+    virtual void OnLostDevice();
+    // The window icon's resource id; 0: no icon.
+    virtual int32_t GetIconResource() const;
+    virtual bool WantsMouseCursor() const;
+
+    // Names of the engine's render passes, render groups and sound groups
+    // (VBaseGameNames.cpp). The game keeps the engine's names and extends the
+    // render path by them.
     virtual HashedString GetPreHudTargetSetterName() const;
     virtual HashedString GetDefaultPassName() const;
     virtual HashedString GetFinalTargetSetterName() const;
@@ -214,6 +259,146 @@ public:
     virtual HashedString GetSfxGroupId() const;
     virtual HashedString GetBgmGroupId() const;
 
+    // Defaults of engine configuration variables (VBaseGameSlotDefaults.cpp).
+    // The game replaces the field of view, the high-performance mode and the
+    // music volume.
+    virtual float GetDefaultFieldOfView() const;
+    virtual float GetDefaultFixedAspectRatio() const;
+    virtual float GetDefaultPixelSize() const;
+    virtual float GetDefaultFixedEngineFPS() const;
+    virtual float GetDefaultFixedGameFPS() const;
+    virtual float GetDefaultMinGameFPS() const;
+    virtual float GetDefaultRecGameFPS() const;
+    virtual void GetDefaultBackgroundColor(VColor& out) const;
+    virtual bool GetDefaultHighPerfMode() const;
+    virtual float GetDefaultVolume() const;
+    virtual float GetDefaultMusicVolume() const;
+    virtual float GetDefaultSoundVolume() const;
+
+    // The engine's assets and what draws with them (VBaseGameAssets.cpp,
+    // VBaseGameSlotDefaults.cpp, VBaseGameWorld.cpp): fonts, materials, the
+    // depth backdrop, the title and calibration screens, sprite lookups and
+    // the sizes of the running averages. The game replaces ShowsTitleImage,
+    // GetTitleTextureName, GetCalibrationTextureName and GetSpriteGroupName.
+    virtual int32_t GetFrameTimeCount() const;
+    virtual int32_t GetStepCountCount() const;
+    virtual VFont* GetHudFont() const;
+    virtual VFont* GetMenuFont() const;
+    virtual VFont* GetConsoleFont() const;
+    virtual VFont* GetDialogFont() const;
+    // The font of in-world prompts (the frob prompt); the engine's is the HUD font.
+    virtual VFont* GetGameFont() const;
+    virtual VMaterialInterface* CreatePreHudMaterial();
+    virtual VMaterialInterface* CreateFinalPassMaterial();
+    virtual VMaterialInterface* CreateMenuUnderlayMaterial();
+    virtual bool WantsDepthBackdrop() const;
+    virtual VEntity* CreateDepthBackdrop();
+    virtual VMaterialInterface* CreateDepthBackdropMaterial();
+    virtual VRenderableInterface* CreateDepthBackdropQuad();
+    virtual bool ShowsTitleText() const;
+    virtual bool ShowsTitleImage() const;
+    virtual HashedString GetTitleScreenGroupName() const;
+    const char* GetTitleTextureName() const override;
+    float GetTitleScreenScale() const override;
+    float GetTitleScreenYOffset() const override;
+    const char* GetCalibrationTextureName() const override;
+    float GetCalibrationScreenScale() const override;
+    float GetCalibrationScreenYOffset() const override;
+    virtual VMaterialInterface* FindSpriteMaterial(HashedString id);
+    virtual VParamProvider* FindSpriteTemplate(HashedString id);
+    virtual HashedString GetSpriteGroupName() const;
+    // True unless the variable HighPerfMode is set.
+    virtual bool AllowsEffects() const;
+
+    // Menu factories (VBaseGameSlotDefaults.cpp): each returns a new menu that
+    // the caller owns and hands to the menu manager; null when the menu cannot
+    // be made. The engine's make none yet; the game replaces none yet.
+    virtual VMenu* CreateTitleMenu();
+    virtual VMenu* CreatePauseMenu();
+    virtual VMenu* CreateControlsMenu();
+    virtual VMenu* CreateControlGroupsMenu();
+    virtual VMenu* CreateJoysticksMenu();
+    virtual VMenu* CreateMouseMenu();
+    virtual VMenu* CreateOptionsMenu();
+    virtual VMenu* CreateAboutMenu();
+    virtual VMenu* CreateLanguageMenu();
+    virtual VMenu* CreateVideoMenu();
+    virtual VMenu* CreateBrightnessMenu();
+    virtual VMenu* CreateAudioMenu();
+    virtual VMenu* CreateGameOptionsMenu();
+    virtual VMenu* CreateAccessibilityMenu();
+    virtual VMenu* CreateConfirmationMenu(bool threeButtons);
+    virtual VMenu* CreateBindingsMenu(HashedString group, HashedString action);
+    virtual VMenu* CreateTextEntryMenu(bool hasCancel);
+
+    // The pause (VBaseGame.cpp). The game replaces neither.
+
+    // Pause requests are counted; OnPause runs on 0 -> 1 and on 1 -> 0.
+    virtual void SetPaused(bool paused);
+    virtual void OnPause(bool paused);
+
+    // The world, its entities and the saves (VBaseGameWorld.cpp,
+    // VBaseGameEntities.cpp): clearing the world, the camera, the entity and
+    // save hooks, the handles of the game's own objects. The game replaces the
+    // checkpoint save (SaveCheckpoint with a hint).
+    virtual void RequestClearWorld(bool flag);
+    virtual void ClearWorldNow(bool flag);
+    virtual void ClearWorld(bool flag);
+    virtual bool ShowWorld();
+    virtual bool ReturnToTitle();
+    // A menu is open or queued to open, or the console is open.
+    bool IsModalUIActive() const override;
+    virtual VCamera* GetCamera() const;
+    virtual VCamera* GetGameCamera() const;
+    virtual VCamera* GetCameraFor(int32_t ignored) const;
+    virtual void DestroyAllEntities(bool markOnly);
+    virtual void DestroyEntitiesOfTypes(const VArray<uint32_t>& types, bool markOnly);
+    virtual void DestroyEntitiesExceptTypes(const VArray<uint32_t>& types, bool markOnly);
+    virtual void SetEntitiesVisible(bool visible);
+    virtual void DestroyNamedEntities(bool markOnly);
+    virtual void SetNamedEntitiesVisible(bool visible);
+    virtual void OnEntityStateSynced(VEntity* entity);
+    virtual void OnEntityStateSaving(VEntity* entity, bool staysAlive);
+    virtual void OnEntityEvent(VEntity* entity, const EZNode& record);
+    virtual int32_t CompareEntities(Handle a, Handle b) const;
+    virtual void SaveCheckpoint();
+    // A checkpoint component asks for the save "checkpoint_" + hint; nothing
+    // in the engine.
+    virtual void SaveCheckpoint(Handle checkpoint, Handle context, const VString& hint);
+    // The definition path a spawner's template names; the path unchanged in
+    // the engine.
+    virtual VString ResolveTemplatePath(const VString& path) const;
+    virtual Handle GetPlayerHandle() const;
+    virtual Handle GetWorldHandle() const;
+    virtual Handle GetAchievementsHandle() const;
+    virtual VString GetLastSaveText() const;
+    virtual uint32_t GetSessionSeed() const;
+    virtual void RenewSessionSeed(bool increment);
+    // The seed of the game's fixed-time randomness; the engine has none (0).
+    virtual uint32_t GetFixedTimeSeed() const;
+
+    // Achievements, scripts and the game's texts and sounds
+    // (VBaseGameWorld.cpp, VBaseGameSlotDefaults.cpp); the engine's do little
+    // or nothing; the game replaces none yet.
+    virtual void HandleScriptText(const VString& text);
+    virtual void ResetAchievements();
+    virtual void UnlockAchievement(HashedString id);
+    // Asked by the script word "checkach"; the engine's does nothing.
+    virtual void CheckAchievement(const VString& name);
+    virtual HashedString GetGameStringFile() const;
+    virtual VString GetGameString(HashedString key) const;
+    // A text of the game's campaign tables (dialog speaker names and texts);
+    // the engine has none (empty).
+    virtual VString ResolveCampaignString(const VString& file, HashedString section, HashedString key) const;
+    virtual VString CopyText(const VString& text) const;
+    virtual void PlayFeedbackSound(int32_t kind);
+    // Told the dialog cues 0 to 6 (VDialogConsumerComponent); the engine's does nothing.
+    virtual void PlayDialogSound(int32_t cue);
+
+    // The game's own texts and files (VBaseGameNames.cpp): its name, version,
+    // company and the files it reads and writes. The game replaces
+    // GetLanguageListFileName, GetWindowTitle, GetVersionText and GetGameVersion
+    // (and the bare answer GetGameFolderName above).
     virtual const char* GetConfigFileName() const;
     const char* GetConsoleMemoryFileName() const override;
     virtual const char* GetControlBindingsFileName() const;
@@ -234,146 +419,19 @@ public:
     virtual const char* GetCompanyCredit() const;
     virtual const char* GetCompanyWebAddress() const;
     virtual const char* GetCompanySiteName() const;
-    virtual void OnPreinitStart();
-    virtual void OnActivate(bool clicked);
-    virtual void OnDeactivate();
-    virtual void RequestQuit();
-    // Pause requests are counted; OnPause runs on 0 -> 1 and on 1 -> 0.
-    virtual void SetPaused(bool paused);
-    // Ends the program at the next PumpMessages.
-    virtual void Exiting();
-    virtual void RequestClearWorld(bool flag);
-    virtual void ClearWorldNow(bool flag);
-    virtual void ClearWorld(bool flag);
-    virtual bool ShowWorld();
-    virtual bool ReturnToTitle();
-    // A menu is open or queued to open, or the console is open.
-    bool IsModalUIActive() const override;
-    virtual VCamera* GetCamera() const;
-    virtual VCamera* GetGameCamera() const;
-    virtual VCamera* GetCameraFor(int32_t ignored) const;
-    virtual void ApplyHighPerfMode();
-    virtual void OnPause(bool paused);
-    virtual bool WantsDepthBackdrop() const;
-    virtual VEntity* CreateDepthBackdrop();
-    virtual VMaterialInterface* CreateDepthBackdropMaterial();
-    virtual VRenderableInterface* CreateDepthBackdropQuad();
-    virtual int32_t GetFrameTimeCount() const;
-    virtual int32_t GetStepCountCount() const;
-    virtual void PreLoadEngineAssets();
-    virtual VFont* GetHudFont() const;
-    virtual VFont* GetMenuFont() const;
-    virtual VFont* GetConsoleFont() const;
-    virtual VFont* GetDialogFont() const;
-    virtual void CreateCamera();
 
-    // Defaults of engine configuration variables.
-    virtual float GetDefaultFieldOfView() const;
-    virtual float GetDefaultFixedAspectRatio() const;
-    virtual float GetDefaultPixelSize() const;
-    virtual float GetDefaultFixedEngineFPS() const;
-    virtual float GetDefaultFixedGameFPS() const;
-    virtual float GetDefaultMinGameFPS() const;
-    virtual float GetDefaultRecGameFPS() const;
-    virtual void GetDefaultBackgroundColor(VColor& out) const;
-    virtual bool GetDefaultHighPerfMode() const;
+    // The event service (VBaseGameSlotDefaults.cpp). The game replaces
+    // GetPlinthGameId.
 
-    virtual void UpdateFinalViewport();
-    virtual void OnVideoModeChanged();
-    virtual void OnVideoConfigChanged();
     // The game's id at the event service; 0: none.
     virtual int32_t GetPlinthGameId() const;
-    // The window icon's resource id; 0: no icon.
-    virtual int32_t GetIconResource() const;
-    virtual bool WantsMouseCursor() const;
-
-    // Menu factories: each returns a new menu that the caller owns and hands
-    // to the menu manager; null when the menu cannot be made.
-    virtual VMenu* CreateTitleMenu();
-    virtual VMenu* CreatePauseMenu();
-    virtual VMenu* CreateControlsMenu();
-    virtual VMenu* CreateControlGroupsMenu();
-    virtual VMenu* CreateJoysticksMenu();
-    virtual VMenu* CreateMouseMenu();
-    virtual VMenu* CreateOptionsMenu();
-    virtual VMenu* CreateAboutMenu();
-    virtual VMenu* CreateLanguageMenu();
-    virtual VMenu* CreateVideoMenu();
-    virtual VMenu* CreateBrightnessMenu();
-    virtual VMenu* CreateAudioMenu();
-    virtual VMenu* CreateGameOptionsMenu();
-    virtual VMenu* CreateAccessibilityMenu();
-    virtual VMenu* CreateConfirmationMenu(bool threeButtons);
-    virtual VMenu* CreateBindingsMenu(HashedString group, HashedString action);
-    virtual VMenu* CreateTextEntryMenu(bool hasCancel);
-
-    virtual bool AllowConsoleInDemoMode() const;
-    virtual VMaterialInterface* CreatePreHudMaterial();
-    virtual VMaterialInterface* CreateFinalPassMaterial();
-    virtual VMaterialInterface* CreateMenuUnderlayMaterial();
-    virtual void QueueStartupSequences();
-    virtual void DestroyAllEntities(bool markOnly);
-    virtual void DestroyEntitiesOfTypes(const VArray<uint32_t>& types, bool markOnly);
-    virtual void DestroyEntitiesExceptTypes(const VArray<uint32_t>& types, bool markOnly);
-    virtual void SetEntitiesVisible(bool visible);
-    virtual void DestroyNamedEntities(bool markOnly);
-    virtual void SetNamedEntitiesVisible(bool visible);
-    virtual bool ShowsTitleText() const;
-    virtual bool ShowsTitleImage() const;
-    virtual HashedString GetTitleScreenGroupName() const;
-    const char* GetTitleTextureName() const override;
-    float GetTitleScreenScale() const override;
-    float GetTitleScreenYOffset() const override;
-    const char* GetCalibrationTextureName() const override;
-    float GetCalibrationScreenScale() const override;
-    float GetCalibrationScreenYOffset() const override;
-    virtual const char* GetLibraryConfigText() const;
-    virtual void OnPreResetRenderer();
-    virtual void OnPostResetRenderer();
-    virtual void OnLostDevice();
     virtual void SendMartenRequest(const VString& request);
     virtual void SendMartenKeyedRequest(const VString& request, const VString& key);
-    virtual bool IsDebugCameraActive() const;
-    virtual void UpdateDebugCamera();
+
+    // The libraries' build description for the start-up log and whether menus
+    // may be shown (VBaseGameSlotDefaults.cpp). The game replaces neither.
+    virtual const char* GetLibraryConfigText() const;
     virtual bool AllowsMenuVisibility() const;
-    virtual uint32_t GetSessionSeed() const;
-    virtual void RenewSessionSeed(bool increment);
-    virtual VMaterialInterface* FindSpriteMaterial(HashedString id);
-    virtual VParamProvider* FindSpriteTemplate(HashedString id);
-    virtual HashedString GetSpriteGroupName() const;
-    virtual HashedString GetGameStringFile() const;
-    virtual VString GetGameString(HashedString key) const;
-    virtual void OnEntityStateSynced(VEntity* entity);
-    virtual void OnEntityStateSaving(VEntity* entity, bool staysAlive);
-    virtual void OnEntityEvent(VEntity* entity, const EZNode& record);
-    virtual int32_t CompareEntities(Handle a, Handle b) const;
-    virtual void SaveCheckpoint();
-    // A checkpoint component asks for the save "checkpoint_" + hint; nothing
-    // in the engine.
-    virtual void SaveCheckpoint(Handle checkpoint, Handle context, const VString& hint);
-    // The definition path a spawner's template names; the path unchanged in
-    // the engine.
-    virtual VString ResolveTemplatePath(const VString& path) const;
-    virtual Handle GetPlayerHandle() const;
-    virtual Handle GetWorldHandle() const;
-    virtual Handle GetAchievementsHandle() const;
-    virtual VString GetLastSaveText() const;
-    virtual void PlayFeedbackSound(int32_t kind);
-    virtual float GetDefaultVolume() const;
-    virtual float GetDefaultMusicVolume() const;
-    virtual float GetDefaultSoundVolume() const;
-    virtual VString CopyText(const VString& text) const;
-    // True unless the variable HighPerfMode is set.
-    virtual bool AllowsEffects() const;
-    // The seed of the game's fixed-time randomness; the engine has none (0).
-    virtual uint32_t GetFixedTimeSeed() const;
-    // A text of the game's campaign tables (dialog speaker names and texts);
-    // the engine has none (empty).
-    virtual VString ResolveCampaignString(const VString& file, HashedString section, HashedString key) const;
-    // Told the dialog cues 0 to 6 (VDialogConsumerComponent); the engine's does nothing.
-    virtual void PlayDialogSound(int32_t cue);
-    // The font of in-world prompts (the frob prompt); the engine's is the HUD font.
-    virtual VFont* GetGameFont() const;
 
     // --- console host: the registry's print and history save ---
     // Prints to the developer console.
