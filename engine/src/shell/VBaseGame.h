@@ -193,9 +193,8 @@ public:
     virtual void UpdateDebugCamera();
 
     // Exit and shutdown (VBaseGameShutdown.cpp, VBaseGameWorld.cpp,
-    // VBaseGameSlotDefaults.cpp): a quit
-    // request, the exit, and the shutdown after the last frame. The game
-    // replaces none.
+    // VBaseGameSlotDefaults.cpp): a quit request, the exit, and the shutdown
+    // after the last frame. The game replaces none.
     virtual void RequestQuit();
     // Ends the program at the next PumpMessages.
     virtual void Exiting();
