@@ -3,8 +3,16 @@
 
 #include "entities/EntityDefinitions.h"
 #include "entities/EntityHookLists.h"
+#include "entities/VEngineEntityServices.h"
 #include "entities/VSerialComponent.h"
 #include "foundation/SortWithCallback.h"
+
+namespace
+{
+// The base game reaches the entities through these answers from the start
+// of every program that has entities at all.
+[[maybe_unused]] const bool kEntityServicesInstalled = VEngineEntityServices::Install();
+} // namespace
 
 VEntity::~VEntity()
 {

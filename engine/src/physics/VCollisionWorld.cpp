@@ -3,6 +3,7 @@
 
 #include "foundation/VCoreApp.h"
 #include "physics/VCollisionInterface.h"
+#include "shell/TeardownHooks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,6 +61,8 @@ VCollisionWorld* VCollisionWorld::GetInstance()
     if (gWorld == nullptr && !VCoreApp::IsExiting())
     {
         gWorld = new (std::nothrow) VCollisionWorld();
+        // The engine's teardown destroys it at its place in the order.
+        SetUpperTeardownStep(UpperTeardownStep::CollisionWorld, &VCollisionWorld::DestroyInstance);
     }
     return gWorld;
 }

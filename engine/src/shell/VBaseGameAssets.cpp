@@ -6,7 +6,6 @@
 // missing texture, effect or glyph file is the renderer's loaders' concern.
 #include "shell/VBaseGame.h"
 
-#include "entities/VEntity.h"
 #include "foundation/VConfigVar.h"
 #include "foundation/VLog.h"
 #include "input/VInputHandler.h"
@@ -25,6 +24,7 @@
 #include "renderer/VXboxGlyphAtlas.h"
 #include "shell/ConfigLookup.h"
 #include "shell/VConsole.h"
+#include "shell/VEntityServices.h"
 
 #include <new>
 #include <string>
@@ -240,7 +240,7 @@ void VBaseGame::LoadEngineAssets()
     {
         if (VEntity* backdrop = CreateDepthBackdrop())
         {
-            mNamedObjects.Set(Id("Depth Backdrop"), backdrop);
+            mNamedObjects.Set(Id("Depth Backdrop"), VEntityServices::Get().AsObject(backdrop));
         }
     }
 }

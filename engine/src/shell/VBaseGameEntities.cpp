@@ -1,26 +1,23 @@
 // VBaseGame: the game's entity array and the entity end of the fixed step.
+// What is done to an entity goes through the entity services, which the
+// entity library answers.
 #include "shell/VBaseGame.h"
 
-#include "entities/EntitySpawning.h"
-#include "entities/LiveEntityMap.h"
-#include "entities/VDeleteComponent.h"
-#include "entities/VEntity.h"
-#include "entities/VRenderableComponent.h"
-#include "entities/VRespawnComponent.h"
+#include "shell/VEntityServices.h"
 
 void VBaseGame::RemoveDeadEntities()
 {
+    VEntityServices& services = VEntityServices::Get();
     uint32_t i = 0;
     while (i < mEntities.count)
     {
         VEntity* entity = mEntities[i];
-        VDeleteComponent* del = entity != nullptr ? entity->GetComponent<VDeleteComponent>() : nullptr;
-        if (del == nullptr || !del->Dead)
+        if (!services.IsDead(entity))
         {
             ++i;
             continue;
         }
-        del->ReleaseFollowers();
+        services.ReleaseFollowers(entity);
         // Callbacks may have changed the array: find the slot again.
         for (uint32_t j = 0; j < mEntities.count; ++j)
         {
@@ -30,27 +27,24 @@ void VBaseGame::RemoveDeadEntities()
                 break;
             }
         }
-        DestroyEntity(entity);
+        services.Destroy(entity);
     }
 }
 
 void VBaseGame::FinishEntityStep()
 {
     RemoveDeadEntities();
-    VRespawnComponent::RunPendingRespawns();
+    VEntityServices::Get().RunPendingRespawns();
 }
 
 void VBaseGame::DestroyAllEntities(bool markOnly)
 {
+    VEntityServices& services = VEntityServices::Get();
     if (markOnly)
     {
         for (VEntity* entity : mEntities)
         {
-            if (VDeleteComponent* del =
-                    entity != nullptr ? entity->GetComponent<VDeleteComponent>() : nullptr)
-            {
-                del->Kill(false);
-            }
+            services.Kill(entity);
         }
         return;
     }
@@ -59,7 +53,7 @@ void VBaseGame::DestroyAllEntities(bool markOnly)
     mEntities.RemoveAll();
     for (VEntity* entity : entities)
     {
-        DestroyEntity(entity);
+        services.Destroy(entity);
     }
 }
 
@@ -68,14 +62,7 @@ namespace
 // Only a live entity: one destroyed elsewhere may still stand in the map.
 VEntity* AsEntity(VRTTIBase* object)
 {
-    for (auto it = LiveEntityMap::Get().Begin(); it.IsValid(); it.Next())
-    {
-        if (object != nullptr && static_cast<VRTTIBase*>(it.node->key) == object)
-        {
-            return it.node->key;
-        }
-    }
-    return nullptr;
+    return VEntityServices::Get().AsLiveEntity(object);
 }
 } // namespace
 
@@ -95,7 +82,7 @@ void VBaseGame::ReleaseNamedEntities()
         const auto* found = mNamedObjects.Find(name);
         VEntity* entity = found != nullptr ? AsEntity(found->value) : nullptr;
         mNamedObjects.Erase(name);
-        DestroyEntity(entity);
+        VEntityServices::Get().Destroy(entity);
     }
 }
 
@@ -108,11 +95,7 @@ void VBaseGame::DestroyNamedEntities(bool markOnly)
     }
     for (auto it = mNamedObjects.Begin(); it.IsValid(); it.Next())
     {
-        VEntity* entity = AsEntity(it.node->value);
-        if (VDeleteComponent* del = entity != nullptr ? entity->GetComponent<VDeleteComponent>() : nullptr)
-        {
-            del->Kill(false);
-        }
+        VEntityServices::Get().Kill(AsEntity(it.node->value));
     }
 }
 
@@ -120,11 +103,6 @@ void VBaseGame::SetNamedEntitiesVisible(bool visible)
 {
     for (auto it = mNamedObjects.Begin(); it.IsValid(); it.Next())
     {
-        VEntity* entity = AsEntity(it.node->value);
-        if (VRenderableComponent* renderables =
-                entity != nullptr ? entity->GetComponent<VRenderableComponent>() : nullptr)
-        {
-            renderables->SetVisible(visible);
-        }
+        VEntityServices::Get().SetVisible(AsEntity(it.node->value), visible);
     }
 }

@@ -27,13 +27,13 @@
 #include "input/VInputHandler.h"
 #include "input/VInputRecorder.h"
 #include "menus/VMenuMgr.h"
-#include "physics/VCollisionWorld.h"
 #include "platform/System.h"
 #include "platform/Thread.h"
 #include "platform/Window.h"
 #include "renderer/VGlyphSetMgr.h"
 #include "renderer/VRenderer.h"
 #include "shell/ConfigLookup.h"
+#include "shell/TeardownHooks.h"
 #include "shell/VGlobalList.h"
 #include "shell/VLocMgr.h"
 #include "shell/VSequence.h"
@@ -72,6 +72,11 @@ void DestroyHandleRegistry()
     VHandleRegistry::DestroyInstance();
 }
 
+void DestroyCollisionWorld()
+{
+    RunUpperTeardownStep(UpperTeardownStep::CollisionWorld);
+}
+
 void DestroyNames()
 {
     // Ids held in static data would name other texts in a new table, so the
@@ -89,7 +94,7 @@ const TeardownStep kTeardown[] = {
     {"save manager", &VSaveMgr::DestroyInstance, false},
     {"data-tree cache", &VDataTreeCache::DestroyInstance, false},
     {"menu manager", &VMenuMgr::DestroyInstance, false},
-    {"collision world", &VCollisionWorld::DestroyInstance, false},
+    {"collision world", &DestroyCollisionWorld, false},
     {"glyph-set registry", &VGlyphSetMgr::DestroyInstance, false},
     {"handle registry", &DestroyHandleRegistry, false},
     {"renderer", &VRenderer::DestroyInstance, false},

@@ -6,17 +6,6 @@
 #include "shell/VBaseGame.h"
 
 #include "audio/VAudioMgr.h"
-#include "behaviours/AnimRegistration.h"
-#include "behaviours/DialogRegistration.h"
-#include "behaviours/HealthRegistration.h"
-#include "behaviours/PopupRegistration.h"
-#include "entities/ComponentRegistry.h"
-#include "entities/EntityHookLists.h"
-#include "entities/EntitySpawning.h"
-#include "entities/EntityState.h"
-#include "entities/ExpressionLexer.h"
-#include "entities/ScriptCommandWords.h"
-#include "entities/ScriptConditions.h"
 #include "foundation/PathUtils.h"
 #include "foundation/TempStringPool.h"
 #include "foundation/TextUtils.h"
@@ -27,8 +16,6 @@
 #include "foundation/VSaveMgr.h"
 #include "foundation/VStreamMgr.h"
 #include "input/VInputActionMgr.h"
-#include "physics/VCollisionComponent.h"
-#include "physics/VPlainEntity.h"
 #include "input/VInputHandler.h"
 #include "platform/Locations.h"
 #include "platform/Window.h"
@@ -38,6 +25,7 @@
 #include "shell/ConfigLookup.h"
 #include "shell/ConsoleLine.h"
 #include "shell/SplashWindow.h"
+#include "shell/StartupRegistrations.h"
 #include "shell/VIntroSplashCinematic.h"
 #include "shell/VLogoIntro.h"
 #include "shell/VLocMgr.h"
@@ -200,20 +188,10 @@ void VBaseGame::preinit()
     // The sizes the video options offer.
     StepLog("Get and parse screen modes...");
     EnumerateDisplayModes(GetDisplayModeList());
-    ExpressionLexer::InitOperatorTable();
 
-    // The engine's handlers come first in every list.
-    ObjectFactoryList::Register(&CreateObjectByTypeId);
-    ObjectFactoryList::Register(&CreatePhysicsObjectByTypeId);
-    ComponentFactoryList::Register(&AddComponentByName);
-    RegisterPhysicsComponents();
-    RegisterHealthComponents();
-    RegisterDialogComponents();
-    RegisterPopupComponents();
-    RegisterAnimComponents();
-    VSaveMgr::SetLoadedRecordHook(&HandEntityRecordToGame);
-    CommandHandlerList::Register(&DispatchEngineCommand);
-    ConditionHandlerList::Register(&DispatchEngineCondition);
+    // The factories, components and script words of the libraries above,
+    // the engine's before the game's, then the engine's render-path words.
+    RunStartupRegistrations();
     AddRenderPathHook(&EngineRenderPathHook);
 
     InitColorMatrices();

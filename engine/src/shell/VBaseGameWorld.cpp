@@ -3,16 +3,13 @@
 // of the entity and save slots.
 #include "shell/VBaseGame.h"
 
-#include "entities/EntitySpawning.h"
-#include "entities/ObjectCast.h"
-#include "entities/VAchievementsComponent.h"
-#include "entities/VDepthBackdrop.h"
 #include "foundation/VHandleRegistry.h"
 #include "menus/VMenuMgr.h"
 #include "platform/Window.h"
 #include "renderer/VDepthBackdropMaterial.h"
 #include "renderer/VDepthBackdropQuad.h"
 #include "shell/BaseGameLog.h"
+#include "shell/VEntityServices.h"
 #include "shell/VSequenceMgr.h"
 
 void VBaseGame::RegisterAchievements()
@@ -25,18 +22,12 @@ void VBaseGame::HandleScriptText(const VString&)
 
 void VBaseGame::ResetAchievements()
 {
-    if (VAchievementsComponent* achievements = ObjectCast<VAchievementsComponent>(GetAchievementsHandle()))
-    {
-        achievements->Reset();
-    }
+    VEntityServices::Get().ResetAchievements(GetAchievementsHandle());
 }
 
 void VBaseGame::UnlockAchievement(HashedString id)
 {
-    if (VAchievementsComponent* achievements = ObjectCast<VAchievementsComponent>(GetAchievementsHandle()))
-    {
-        achievements->Unlock(id);
-    }
+    VEntityServices::Get().UnlockAchievement(GetAchievementsHandle(), id);
 }
 
 void VBaseGame::CheckAchievement(const VString&)
@@ -134,7 +125,7 @@ bool VBaseGame::WantsDepthBackdrop() const
 
 VEntity* VBaseGame::CreateDepthBackdrop()
 {
-    return SpawnEntity<VDepthBackdrop>(HashedString::None());
+    return VEntityServices::Get().SpawnDepthBackdrop();
 }
 
 VMaterialInterface* VBaseGame::CreateDepthBackdropMaterial()

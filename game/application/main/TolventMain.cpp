@@ -1,9 +1,11 @@
 // Tolvent's entry point: makes the game object, runs the engine's run loop
 // with the program's arguments and deletes the game when the loop returns.
+#include "behaviours/EngineRegistration.h"
 #include "game/application/HolmakGame.h"
 #include "platform/Signals.h"
 #include "platform/Window.h"
 #include "shell/ConsoleLine.h"
+#include "shell/StartupRegistrations.h"
 
 #include <cstdio>
 #include <string>
@@ -20,6 +22,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tolvent: %s\n", problem.c_str());
         return 1;
     }
+
+    // Every start-up fills the component, factory and script-word lists: the
+    // engine's first, then the game's libraries' in their order.
+    AddStartupRegistration(&RegisterEngineComponents);
 
     HolmakGame* game = HolmakGame::GetInstance();
     if (game == nullptr)

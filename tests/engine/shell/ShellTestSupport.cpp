@@ -2,6 +2,7 @@
 #include "ShellTestSupport.h"
 
 #include "audio/VAudioMgr.h"
+#include "behaviours/EngineRegistration.h"
 #include "foundation/TempStringPool.h"
 #include "foundation/Timer.h"
 #include "foundation/VConfigVar.h"
@@ -18,6 +19,7 @@
 #include "shell/VLocMgr.h"
 #include "shell/VSequenceMgr.h"
 #include "shell/ConfigLookup.h"
+#include "shell/StartupRegistrations.h"
 
 namespace shelltest
 {
@@ -103,6 +105,8 @@ void CountingGame::OnStartupThrottleReached()
 
 ShellEnvironment::ShellEnvironment()
 {
+    // Start-ups fill the engine's lists as the program's do.
+    AddStartupRegistration(&RegisterEngineComponents);
     VCoreApp::SetExiting(false);
     platform::FreezeClock();
     gTimer.Start();

@@ -3,11 +3,21 @@
 
 #include "audio/VAudioMgr.h"
 #include "audio/VSoundGroup.h"
+#include "entities/ComponentRegistry.h"
+#include "entities/EntityHookLists.h"
+#include "entities/EntitySpawning.h"
+#include "entities/EntityState.h"
+#include "entities/ScriptCommandWords.h"
+#include "entities/ScriptConditions.h"
 #include "foundation/VConfigVarMgr.h"
+#include "foundation/VLog.h"
+#include "foundation/VSaveMgr.h"
 #include "menus/VMenu.h"
 #include "platform/null/NullGraphicsDevice.h"
+#include "physics/VPlainEntity.h"
 #include "platform/null/NullSystem.h"
 #include "renderer/VRenderer.h"
+#include "shell/StartupRegistrations.h"
 #include "shell/VIntroSplashCinematic.h"
 #include "shell/VSequence.h"
 #include "shell/VSequenceMgr.h"
@@ -19,6 +29,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -105,6 +116,88 @@ TEST_F(StartupTest, StepsAreLoggedInOrder)
     }
     // Nothing is written once the log's own step has run.
     EXPECT_EQ(log.find("Teardown: localisation manager"), std::string::npos);
+}
+
+int gFirstRegistrations = 0;
+int gSecondRegistrations = 0;
+
+void FirstRegistration()
+{
+    ++gFirstRegistrations;
+    VLog::Log("start-up registration: first");
+}
+
+void SecondRegistration()
+{
+    ++gSecondRegistrations;
+    VLog::Log("start-up registration: second");
+}
+
+TEST_F(StartupTest, RegistrationsRunInsidePreinitOnceEachInTheOrderAdded)
+{
+    gFirstRegistrations = 0;
+    gSecondRegistrations = 0;
+    const size_t before = GetStartupRegistrationCount();
+    AddStartupRegistration(&FirstRegistration);
+    AddStartupRegistration(&SecondRegistration);
+    AddStartupRegistration(&FirstRegistration);
+    EXPECT_EQ(GetStartupRegistrationCount(), before + 2);
+
+    auto* logging = new LoggingGame();
+    VCoreApp::SetStored(logging);
+    delete env.game;
+    env.game = logging;
+    logging->quitAfterFrames = 1;
+    logging->Run("");
+    // The next start-ups of this process add the engine's again, but not these.
+    ClearStartupRegistrations();
+
+    EXPECT_EQ(gFirstRegistrations, 1);
+    EXPECT_EQ(gSecondRegistrations, 1);
+    const std::string log = ReadLog();
+    size_t at = 0;
+    for (const char* step : {"Get and parse screen modes...", "start-up registration: first",
+                             "start-up registration: second", "Initializing localization... (NON-CRITICAL)"})
+    {
+        const size_t found = log.find(step, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << step << "\n" << log;
+        at = found;
+    }
+}
+
+// What one start-up appended to a list.
+template <typename T>
+std::vector<T> Appended(const VArray<T>& list, uint32_t before)
+{
+    std::vector<T> out;
+    for (uint32_t i = before; i < list.count; ++i)
+    {
+        out.push_back(list[i]);
+    }
+    return out;
+}
+
+TEST_F(StartupTest, StartupPutsTheEngineHandlersIntoTheListsInTheirOrder)
+{
+    const uint32_t objects = ObjectFactoryList::GetEntries().count;
+    const uint32_t components = ComponentFactoryList::GetEntries().count;
+    const uint32_t commands = CommandHandlerList::GetEntries().count;
+    const uint32_t conditions = ConditionHandlerList::GetEntries().count;
+    VSaveMgr::SetLoadedRecordHook(nullptr);
+    game.quitAfterFrames = 1;
+    game.Run("");
+    ASSERT_FALSE(game.IsStartupFailed());
+
+    const std::vector<ObjectFactoryList::Factory> objectsWanted = {&CreateObjectByTypeId,
+                                                                   &CreatePhysicsObjectByTypeId};
+    EXPECT_EQ(Appended(ObjectFactoryList::GetEntries(), objects), objectsWanted);
+    const std::vector<ComponentFactoryList::Factory> componentsWanted = {&AddComponentByName};
+    EXPECT_EQ(Appended(ComponentFactoryList::GetEntries(), components), componentsWanted);
+    const std::vector<CommandHandlerList::Hook> commandsWanted = {&DispatchEngineCommand};
+    EXPECT_EQ(Appended(CommandHandlerList::GetEntries(), commands), commandsWanted);
+    const std::vector<ConditionHandlerList::Hook> conditionsWanted = {&DispatchEngineCondition};
+    EXPECT_EQ(Appended(ConditionHandlerList::GetEntries(), conditions), conditionsWanted);
+    EXPECT_EQ(VSaveMgr::GetLoadedRecordHook(), &HandEntityRecordToGame);
 }
 
 TEST_F(StartupTest, MissingGraphicsDeviceEndsStartupAfterTheBox)
