@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -148,6 +149,68 @@ TEST_F(TolventProgramTest, FrameCountRunsTheWholeLifecycleAndExitsCleanly)
     EXPECT_TRUE(std::regex_search(log, stamped)) << log;
     EXPECT_TRUE(std::regex_search(log, std::regex(R"(Initialization took \d+\.\d+ seconds)"))) << log;
     ExpectSettingsWritten();
+}
+
+// The log's lines without their time stamps and line ends.
+std::vector<std::string> LogLines(const std::string& log)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(log);
+    std::string line;
+    const std::regex stamp(R"(^\d{5}\.\d{4}: )");
+    while (std::getline(in, line))
+    {
+        if (!line.empty() && line.back() == '\r')
+        {
+            line.pop_back();
+        }
+        lines.push_back(std::regex_replace(line, stamp, ""));
+    }
+    return lines;
+}
+
+// The start-up from preinit to the command line's second pass and the whole
+// shutdown, line for line; "..." stands for the frames between, whose lines
+// depend on the machine's speed, and "#" for the start-up's duration.
+std::vector<std::string> StartupAndShutdown(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> out;
+    bool inStartup = false;
+    bool inShutdown = false;
+    for (const std::string& line : lines)
+    {
+        inStartup = inStartup || line == "VBaseGame::preinit";
+        if (line == "VBaseGame::Shutdown" && !inShutdown)
+        {
+            inShutdown = true;
+            out.push_back("...");
+        }
+        if (inStartup || inShutdown)
+        {
+            out.push_back(std::regex_replace(line, std::regex(R"(took \d+\.\d+ seconds)"), "took # seconds"));
+        }
+        if (line == "Running command line arguments (second pass)...")
+        {
+            inStartup = false;
+        }
+    }
+    return out;
+}
+
+TEST_F(TolventProgramTest, StartupAndShutdownLogTheSameStepsLineForLine)
+{
+    const int code = RunScript("VOST_NULL_FRAMES=30 timeout 120 \"$T\" > \"$OUT\" 2>&1 </dev/null; code=$?");
+    ASSERT_EQ(code, 0) << ReadText(mRoot.Path("stdout"));
+    const std::vector<std::string> expected =
+        LogLines(ReadText(std::string(VOST_TEST_SOURCE_DIR) + "/TolventStartupLog.txt"));
+    ASSERT_GT(expected.size(), 100u);
+    const std::vector<std::string> actual = StartupAndShutdown(LogLines(Log()));
+    const size_t common = std::min(expected.size(), actual.size());
+    for (size_t i = 0; i < common; ++i)
+    {
+        ASSERT_EQ(actual[i], expected[i]) << "line " << i + 1 << " of the start-up and shutdown\n" << Log();
+    }
+    EXPECT_EQ(actual.size(), expected.size()) << Log();
 }
 
 TEST_F(TolventProgramTest, WithoutADisplayTheProgramSaysSoAndFails)
