@@ -171,7 +171,8 @@ std::vector<std::string> LogLines(const std::string& log)
 
 // The start-up from preinit to the command line's second pass and the whole
 // shutdown, line for line; "..." stands for the frames between, whose lines
-// depend on the machine's speed, and "#" for the start-up's duration.
+// depend on the machine's speed, and "#" for the start-up's duration. A
+// deliberate change of the start-up or shutdown updates TolventStartupLog.txt.
 std::vector<std::string> StartupAndShutdown(const std::vector<std::string>& lines)
 {
     std::vector<std::string> out;
