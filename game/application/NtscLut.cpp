@@ -102,12 +102,13 @@ void GenerateNtscPalette(NtscPalette& palette, float tint, float iScalar, float 
 
 void BuildNtscLutTexels(const NtscPaletteFile& file, const NtscPalette& palette, std::vector<uint32_t>& texels)
 {
+    // Channels are whole bytes, so the squared distances are exact in integers.
     struct Candidate
     {
-        float r;
-        float g;
-        float b;
-        int32_t index;
+        int32_t r;
+        int32_t g;
+        int32_t b;
+        uint32_t colour;
     };
     Candidate candidates[56];
     int32_t n = 0;
@@ -116,34 +117,40 @@ void BuildNtscLutTexels(const NtscPaletteFile& file, const NtscPalette& palette,
         for (int32_t r = 0; r < 4; ++r)
         {
             const int32_t index = c + 16 * r;
-            candidates[n++] = {static_cast<float>(file.Red(index)), static_cast<float>(file.Green(index)),
-                               static_cast<float>(file.Blue(index)), index};
+            // The picture is 24-bit: the texture gets alpha 255.
+            candidates[n++] = {file.Red(index), file.Green(index), file.Blue(index),
+                               palette[static_cast<size_t>(index)] | 0xFF000000u};
         }
     }
+    int32_t level[32];
+    for (int32_t step = 0; step < 32; ++step)
+    {
+        level[step] = CubeLevel(step);
+    }
     texels.resize(static_cast<size_t>(kNtscLutWidth) * kNtscLutHeight);
+    uint32_t* out = texels.data();
     for (int32_t y = 0; y < kNtscLutHeight; ++y)
     {
-        const float green = static_cast<float>(CubeLevel(y));
+        const int32_t green = level[y];
         for (int32_t x = 0; x < kNtscLutWidth; ++x)
         {
-            const float red = static_cast<float>(CubeLevel(x % 32));
-            const float blue = static_cast<float>(CubeLevel(x / 32));
+            const int32_t red = level[x % 32];
+            const int32_t blue = level[x / 32];
             int32_t best = 0;
-            float bestDistance = 0.0f;
+            int32_t bestDistance = 0;
             for (int32_t k = 0; k < 56; ++k)
             {
                 const Candidate& cand = candidates[k];
-                const float d = (red - cand.r) * (red - cand.r) + (green - cand.g) * (green - cand.g) +
-                                (blue - cand.b) * (blue - cand.b);
+                const int32_t d = (red - cand.r) * (red - cand.r) + (green - cand.g) * (green - cand.g) +
+                                  (blue - cand.b) * (blue - cand.b);
+                // A later candidate wins only when strictly nearer.
                 if (k == 0 || d < bestDistance)
                 {
                     best = k;
                     bestDistance = d;
                 }
             }
-            // The picture is 24-bit: the texture gets alpha 255.
-            texels[static_cast<size_t>(y) * kNtscLutWidth + static_cast<size_t>(x)] =
-                palette[static_cast<size_t>(candidates[best].index)] | 0xFF000000u;
+            *out++ = candidates[best].colour;
         }
     }
 }

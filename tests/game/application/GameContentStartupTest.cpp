@@ -156,6 +156,8 @@ void DestroyServices()
     VConfigVarMgr::DestroyInstance();
     TempStringPool::DestroyInstance();
     VCoreApp::DestroyInstance();
+    // The run's exit leaves the flag set; later tests make their services again.
+    VCoreApp::SetExiting(false);
 }
 } // namespace
 
