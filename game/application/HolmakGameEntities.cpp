@@ -2,6 +2,7 @@
 // starts, the world's teardown and the campaign's texts and paths.
 #include "game/application/HolmakGame.h"
 
+#include "entities/EntityDefinitions.h"
 #include "entities/EntitySpawning.h"
 #include "entities/ObjectCast.h"
 #include "entities/VDeleteComponent.h"
@@ -122,7 +123,7 @@ void HolmakGame::OnEntityStateSaving(VEntity* entity, bool staysAlive)
     int32_t currentY = 0;
     HashedString map;
     const bool inWorld = RoomOfEntity(guid->guid, x, y, currentX, currentY, map);
-    if (guid->guid >= kFirstDynamicGuid && guid->guid != 0xFFFFFFFFu)
+    if (guid->guid >= kFirstDynamicGuid && guid->guid != kNoEntityGuid)
     {
         const HolmakGameHooks& hooks = HolmakGameHooks::Get();
         if (inWorld && hooks.addDynamicRecord != nullptr)

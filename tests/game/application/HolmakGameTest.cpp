@@ -4,6 +4,7 @@
 #include "foundation/EZNode.h"
 #include "foundation/TempStringPool.h"
 #include "game/application/HolmakRenderTarget.h"
+#include "game/application/LowResCamera.h"
 #include "renderer/RenderPath.h"
 #include "renderer/VCamera.h"
 #include "renderer/VRenderer.h"
@@ -145,4 +146,29 @@ TEST_F(HolmakGameTest, TheLowResolutionScreenAndTheMainCameraFollowTheFieldOfVie
         EXPECT_NEAR(camera->farZ, c.distance + 10.0f, 1e-3f) << c.fov;
         EXPECT_TRUE(camera->dirty);
     }
+}
+
+TEST_F(HolmakGameTest, TheLowResolutionCameraKeepsTheGameScreensAspectThroughResizes)
+{
+    HolmakGame* game = HolmakGame::GetInstance();
+    ASSERT_NE(game, nullptr);
+    const uint32_t before = game->GetResolutionListeners().count;
+    {
+        LowResCamera camera;
+        EXPECT_EQ(game->GetResolutionListeners().count, before + 1);
+        EXPECT_FLOAT_EQ(camera.aspect, 256.0f / 208.0f);
+        EXPECT_FLOAT_EQ(camera.nearZ, 0.1f);
+        EXPECT_FLOAT_EQ(camera.farZ, 100.0f);
+        EXPECT_NEAR(camera.fovOrSize, 90.0f * VCamera::kDegreesToRadians, 1e-6f);
+        camera.aspect = 3.0f;
+        camera.dirty = false;
+        // A window of any size gives the screen's aspect back.
+        for (VListener* listener : game->GetResolutionListeners())
+        {
+            listener->OnResize(1920, 1080);
+        }
+        EXPECT_FLOAT_EQ(camera.aspect, 256.0f / 208.0f);
+        EXPECT_TRUE(camera.dirty);
+    }
+    EXPECT_EQ(game->GetResolutionListeners().count, before);
 }
