@@ -9,8 +9,9 @@
 # ".sfx" (sfx, to ".wav") and ".tune" (tune, to ".vm2"); an effect source
 # ".fx" (fx) names its ".fxo" outputs itself and ".mesh" (mesh) gives ".m3d";
 # the include/ folder holds the effects' shared code. Every other
-# file is taken as it stands. data/engine/ is packed into "Engine.vpk"; the
-# files directly in data/ go loose beside the program.
+# file is taken as it stands. data/engine/ is packed into "Engine.vpk",
+# data/holfore/ (the game's own files) into "HolFore.vpk"; the files
+# directly in data/ go loose beside the program.
 foreach(var SRC GAME STAGE PAL PIX LOC VDD VPK SFX TUNE FONT
         FX MESH)
     if(NOT DEFINED ${var})
@@ -59,6 +60,18 @@ foreach(source ${loose_sources})
     build_one(${source} ${GAME})
 endforeach()
 execute_process(COMMAND ${VPK} pack ${STAGE} ${GAME}/Engine.vpk RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${err}")
+endif()
+
+set(game_stage ${STAGE}-holfore)
+file(REMOVE_RECURSE ${game_stage})
+file(MAKE_DIRECTORY ${game_stage})
+file(GLOB game_sources LIST_DIRECTORIES false ${SRC}/holfore/*)
+foreach(source ${game_sources})
+    build_one(${source} ${game_stage})
+endforeach()
+execute_process(COMMAND ${VPK} pack ${game_stage} ${GAME}/HolFore.vpk RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "${err}")
 endif()

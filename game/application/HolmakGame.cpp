@@ -1,9 +1,11 @@
-// The game's answers to the engine.
+// The game's answers to the engine: names, files, defaults and the state
+// the game's libraries share.
 #include "game/application/HolmakGame.h"
 
 #include "foundation/TempStringPool.h"
-#include "game/application/HolmakRenderTarget.h"
-#include "renderer/RenderPath.h"
+#include "menus/VMenuMgr.h"
+#include "renderer/VCamera.h"
+#include "renderer/VFont.h"
 
 #include <cstdlib>
 #include <new>
@@ -11,10 +13,30 @@
 namespace
 {
 constexpr const char* kGameTitle = "Tamberly Solvane Zero";
+
+HashedString Id(const char* text)
+{
+    return HashedString::FromText(text);
+}
 } // namespace
 
-HolmakGame::HolmakGame() = default;
+HolmakGameHooks& HolmakGameHooks::Get()
+{
+    static HolmakGameHooks hooks;
+    return hooks;
+}
 
+void HolmakGameHooks::Reset()
+{
+    Get() = HolmakGameHooks();
+}
+
+HolmakGame::HolmakGame() : mSaveSlot(Id("etc"))
+{
+}
+
+// The fields only point at fonts, render objects, entities and the voice:
+// the shutdown step and the entity teardown release those.
 HolmakGame::~HolmakGame() = default;
 
 HolmakGame* HolmakGame::GetInstance()
@@ -25,6 +47,11 @@ HolmakGame* HolmakGame::GetInstance()
         stored = StoreNewInstance(new (std::nothrow) HolmakGame());
     }
     return dynamic_cast<HolmakGame*>(stored);
+}
+
+HolmakGame* HolmakGame::GetExisting()
+{
+    return dynamic_cast<HolmakGame*>(VCoreApp::GetStored());
 }
 
 const char* HolmakGame::GetGameFolderName() const
@@ -49,8 +76,8 @@ const char* HolmakGame::GetVersionText() const
 
 int32_t HolmakGame::GetGameVersion() const
 {
-    static const HashedString section = HashedString::FromText("GameVersion");
-    static const HashedString key = HashedString::FromText("Version");
+    static const HashedString section = Id("GameVersion");
+    static const HashedString key = Id("Version");
     VString value;
     if (!GetVersionStore().GetValue(section, key, value))
     {
@@ -106,18 +133,78 @@ const char* HolmakGame::GetCalibrationTextureName() const
 
 HashedString HolmakGame::GetSpriteGroupName() const
 {
-    static const HashedString id = HashedString::FromText("World Sprites Group");
+    static const HashedString id = Id("World Sprites Group");
     return id;
 }
 
-void HolmakGame::preinit()
+void HolmakGame::RegisterAchievements()
 {
-    VBaseGame::preinit();
-    AddRenderPathHook(&HolmakRenderPathHook);
+    // Only the names are known here; no achievements service is asked.
+    for (const char* name : {"ACH_LEVEL_1", "ACH_LEVEL_2", "ACH_LEVEL_3", "ACH_LEVEL_4", "ACH_LEVEL_5", "ACH_LEVEL_6",
+                             "ACH_VANGUARD", "ACH_SEEKER", "ACH_SPEEDRUN", "ACH_SPEEDIER", "ACH_NEWGAMEPLUS"})
+    {
+        Id(name);
+    }
+    VBaseGame::RegisterAchievements();
 }
 
-void HolmakGame::CreateRenderPasses()
+VFont* HolmakGame::GetMenuFont() const
 {
-    VBaseGame::CreateRenderPasses();
-    LoadRenderPath("RenderPath_Holmak.vdd");
+    return mMenuFont != nullptr ? mMenuFont : VBaseGame::GetMenuFont();
+}
+
+VFont* HolmakGame::GetDialogFont() const
+{
+    return mTextFont != nullptr ? mTextFont : VBaseGame::GetDialogFont();
+}
+
+VFont* HolmakGame::GetHudFont() const
+{
+    return mHudFont != nullptr ? mHudFont : VBaseGame::GetHudFont();
+}
+
+VCamera* HolmakGame::GetGameCamera() const
+{
+    return mWorldCamera != nullptr ? mWorldCamera : VBaseGame::GetGameCamera();
+}
+
+VMenu* HolmakGame::CreateTitleMenu()
+{
+    const HolmakGameHooks& hooks = HolmakGameHooks::Get();
+    return hooks.createTitleMenu != nullptr ? hooks.createTitleMenu() : VBaseGame::CreateTitleMenu();
+}
+
+VMenu* HolmakGame::CreateOptionsMenu()
+{
+    const HolmakGameHooks& hooks = HolmakGameHooks::Get();
+    return hooks.createOptionsMenu != nullptr ? hooks.createOptionsMenu() : VBaseGame::CreateOptionsMenu();
+}
+
+VMenu* HolmakGame::CreateAudioMenu()
+{
+    const HolmakGameHooks& hooks = HolmakGameHooks::Get();
+    return hooks.createAudioMenu != nullptr ? hooks.createAudioMenu() : VBaseGame::CreateAudioMenu();
+}
+
+VMenu* HolmakGame::CreateGameOptionsMenu()
+{
+    const HolmakGameHooks& hooks = HolmakGameHooks::Get();
+    return hooks.createGameOptionsMenu != nullptr ? hooks.createGameOptionsMenu()
+                                                  : VBaseGame::CreateGameOptionsMenu();
+}
+
+VMaterialInterface* HolmakGame::FindSpriteMaterial(HashedString id)
+{
+    // An absent id is remembered as none, as the render set-up fills later.
+    return mSpriteMaterials.FindOrAdd(id)->value;
+}
+
+VParamProvider* HolmakGame::FindSpriteTemplate(HashedString id)
+{
+    return mSpriteTemplates.FindOrAdd(id)->value;
+}
+
+void HolmakGame::SetRenderGroupVisible(HashedString, bool)
+{
+    // The render set-up's groups do not exist yet.
 }

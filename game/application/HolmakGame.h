@@ -1,13 +1,33 @@
 // HolmakGame: the game's application object, the one subclass of VBaseGame
 // that the program makes. It answers the engine's questions about the
-// game's names, files and defaults.
+// game's names, files and defaults, registers the game's settings, actions
+// and hooks, and holds the game-wide state that the world, player, menus and
+// screen simulation share. What those libraries add reaches it through
+// HolmakGameHooks.
 #pragma once
 
+#include "foundation/Handle.h"
+#include "foundation/VArray.h"
+#include "foundation/VMap.h"
+#include "foundation/VString.h"
+#include "game/application/HolmakGameHooks.h"
 #include "shell/VBaseGame.h"
+
+#include <cstdint>
+
+class EZNode;
+class VCamera;
+class VFont;
+class VSound;
+class VSpriteBatch;
 
 class HolmakGame : public VBaseGame
 {
 public:
+    // Width and height of the low-resolution game screen.
+    static constexpr int32_t kLowResWidth = 256;
+    static constexpr int32_t kLowResHeight = 208;
+
     HolmakGame();
     ~HolmakGame() override;
 
@@ -15,7 +35,10 @@ public:
     // later calls return the same object. Null when it cannot be made, or
     // when the stored application object is not the game.
     static HolmakGame* GetInstance();
+    // The stored game object, never created; null when there is none.
+    static HolmakGame* GetExisting();
 
+    // --- names, files and defaults ---
     const char* GetGameFolderName() const override;
     const char* GetLanguageListFileName() const override;
     const char* GetWindowTitle() const override;
@@ -33,18 +56,106 @@ public:
     const char* GetTitleTextureName() const override;
     const char* GetCalibrationTextureName() const override;
     HashedString GetSpriteGroupName() const override;
+    void RegisterAchievements() override;
 
-    // The game's input groups "Gameplay" and "Overworld" (with the Jump and
-    // Enter combo and the overworld stick) before the engine's.
+    // --- start-up (HolmakGameStartup.cpp) ---
+    // The engine's start-up, then the game's hooks in their order.
+    void preinit() override;
+    // The engine's init, then the game's render set-up, then the
+    // high-performance switch.
+    void init() override;
+    // The engine's sources, then "HolFore.vpk", "HolForeVersion.vpk" and
+    // every "*.hpk" the sources list, in listing order.
+    void addStreamSources() override;
+    // The engine's tools, then "QuickStart" <campaign> <map> <room x> <room y>.
+    // Without all four words it prints its usage and sets nothing.
+    void HandleCommandLineTools(ConsoleArgs& args, bool secondPass) override;
+    // Menus closed and the game's render and audio objects released before
+    // the engine writes its files.
+    void Shutdown() override;
+    void Exiting() override;
+    // The engine's render path, then the game's, which extends it by name.
+    void CreateRenderPasses() override;
+    void QueueStartupSequences() override;
+    // The main camera: field of view CRT.NormalFOV, the back buffer's aspect.
+    void CreateCamera() override;
+    // The engine's viewport, then the low-resolution screen's sizes.
+    void UpdateFinalViewport() override;
+    // Eye at (-d, 0, 0) with d = cot(fov / 2), so the plane through the origin
+    // spans -1 to 1 vertically. Nothing without a main camera.
+    void PlaceMainCamera(float fieldOfViewDegrees);
+    // Quick start's second pass (the command line's four words read).
+    void RunQuickStart(const HolmakQuickStartPlace& place);
+    static constexpr const char* kQuickStartUsage = "Usage: QuickStart <campaign> <map> <room x> <room y>";
+
+    // --- settings (HolmakGameConfig.cpp) ---
+    // The engine's variables, then the game's 64 with their ranges.
+    void registerConfigVars() override;
+    // CRT.Sim on and HighPerfMode off.
+    bool IsCrtSimulationOn() const;
+    // CRT.PixelAspectRatioCRT with the simulation on, else ...NoCRT.
+    float GetPixelAspectRatio() const;
+    // Change callbacks of the game's variables.
+    static void OnCrtSimChanged();
+    static void ApplyBloomBufferScale();
+    static void UpdateCameraEffectsPass();
+    static void OnNormalFovChanged();
+    static void BuildNtscLut();
+    static void OnShowBorderChanged();
+    static void OnReverbChanged();
+    static void OnFiltersChanged();
+    static void OnDcBiasChanged();
+    static void OnMultiSynthRateChanged();
+
+    // --- actions and text tables (HolmakGameControls.cpp) ---
+    // The game's input groups "Gameplay", "Overworld" and "GameUtil" before
+    // the engine's.
     void CreateControls() override;
     // The engine's defaults, then the game's.
     void SetUpDefaultControlBindings() override;
+    // The engine's tables, the game's four, then "<ID>_Strings.txt" of every
+    // campaign document ("*.hdd") whose "Campaign" (else "Kernel") has an ID.
+    void AddLocStringFiles() override;
+    // The string table a campaign document names; empty when it names none.
+    static VString CampaignStringTableOf(const EZNode& document);
 
-    // --- render pipeline ---
-    // The engine's start-up, then the game's render-path word ("holtarget").
-    void preinit() override;
-    // The engine's render path, then the game's, which extends it by name.
-    void CreateRenderPasses() override;
+    // --- entities and campaign texts (HolmakGameEntities.cpp) ---
+    void OnEntityStateSynced(VEntity* entity) override;
+    void OnEntityStateSaving(VEntity* entity, bool staysAlive) override;
+    // The world entity is saved after every other entity.
+    int32_t CompareEntities(Handle a, Handle b) const override;
+    // Debug starts: higher priority first, then the room nearer (0, 0).
+    static int32_t CompareDebugStarts(Handle a, Handle b);
+    // The room of a world position.
+    static void RoomOfPosition(float x, float y, int32_t& roomX, int32_t& roomY);
+    // Override prefix + file, then campaign prefix + file; else the visible
+    // text "[Unable to resolve string file.section.key.]".
+    VString ResolveCampaignString(const VString& file, HashedString section, HashedString key) const override;
+    // The path when a source has it, else with the override prefix, else with
+    // the campaign prefix; empty when no source has any.
+    VString ResolveCampaignPath(const VString& path) const;
+    VString ResolveTemplatePath(const VString& path) const override;
+    HashedString GetGameStringFile() const override;
+    // Player destroyed and the deferred lists emptied only with the flag;
+    // the other entities always.
+    void ClearWorld(bool flag) override;
+    // Empties the world's dynamic records and hides the wipe and tuner
+    // groups; false: the game starts play itself.
+    bool ShowWorld() override;
+    VMaterialInterface* FindSpriteMaterial(HashedString id) override;
+    VParamProvider* FindSpriteTemplate(HashedString id) override;
+    Handle GetPlayerHandle() const override;
+    Handle GetWorldHandle() const override;
+
+    // --- materials and menus (HolmakGameMaterials.cpp) ---
+    VMaterialInterface* CreateMenuUnderlayMaterial() override;
+    VMenu* CreateTitleMenu() override;
+    VMenu* CreateOptionsMenu() override;
+    VMenu* CreateAudioMenu() override;
+    VMenu* CreateGameOptionsMenu() override;
+    VFont* GetMenuFont() const override;
+    VFont* GetDialogFont() const override;
+    VCamera* GetGameCamera() const override;
 
     // --- checkpoints (HolmakGameCheckpoint.cpp) ---
     // While the player lives: every entity's state, then the working set as
@@ -57,6 +168,126 @@ public:
     // The entity of the checkpoint being saved, none outside SaveCheckpoint.
     Handle GetRecordedCheckpoint() const { return mRecordedCheckpoint; }
 
+    // --- game-wide state ---
+    VEntity* GetPlayerEntity() const { return mPlayer; }
+    void SetPlayerEntity(VEntity* player) { mPlayer = player; }
+    VEntity* GetWorldEntity() const { return mWorldEntity; }
+    void SetWorldEntity(VEntity* world) { mWorldEntity = world; }
+    VEntity* GetDynWorldEntity() const { return mDynWorldEntity; }
+    void SetDynWorldEntity(VEntity* world) { mDynWorldEntity = world; }
+    VEntity* GetGroupManager() const { return mGroupManager; }
+    void SetGroupManager(VEntity* manager) { mGroupManager = manager; }
+    VCamera* GetWorldCamera() const { return mWorldCamera; }
+    void SetWorldCamera(VCamera* camera) { mWorldCamera = camera; }
+    VCamera* GetRoomCamera() const { return mRoomCamera; }
+    void SetRoomCamera(VCamera* camera) { mRoomCamera = camera; }
+    void SetMenuFont(VFont* font) { mMenuFont = font; }
+    VFont* GetTextFont() const { return mTextFont; }
+    void SetTextFont(VFont* font) { mTextFont = font; }
+    VFont* GetHudFont() const override;
+    void SetHudFont(VFont* font) { mHudFont = font; }
+    VSound* GetMultiSynth() const { return mMultiSynth; }
+    void SetMultiSynth(VSound* voice) { mMultiSynth = voice; }
+    VMap<HashedString, VParamProvider*>& GetSpriteTemplates() { return mSpriteTemplates; }
+    VMap<HashedString, VMaterialInterface*>& GetSpriteMaterials() { return mSpriteMaterials; }
+
+    int32_t GetLowResWidth() const { return mLowResWidth; }
+    int32_t GetLowResHalfWidth() const { return mLowResHalfWidth; }
+    float GetLowResTexelStep() const { return mLowResTexelStep; }
+    bool GetCompositeParity() const { return mCompositeParity; }
+    void SetCompositeParity(bool parity) { mCompositeParity = parity; }
+    bool IsCrtMode() const { return mCrtMode; }
+    void SetCrtMode(bool on) { mCrtMode = on; }
+    bool IsEndingReached() const { return mEndingReached; }
+    void SetEndingReached(bool reached) { mEndingReached = reached; }
+    HashedString GetCurrentSaveSlot() const { return mSaveSlot; }
+    void SetCurrentSaveSlot(HashedString slot) { mSaveSlot = slot; }
+    // 1 / the subpalette atlas's width and height; 0 until the table is read.
+    float GetRcpSubpaletteWidth() const { return mRcpSubpaletteWidth; }
+    float GetRcpSubpaletteHeight() const { return mRcpSubpaletteHeight; }
+    void SetRcpSubpaletteSize(float rcpWidth, float rcpHeight)
+    {
+        mRcpSubpaletteWidth = rcpWidth;
+        mRcpSubpaletteHeight = rcpHeight;
+    }
+
+    const VString& GetCampaignPrefix() const { return mCampaignPrefix; }
+    const VString& GetCampaignOverridePrefix() const { return mCampaignOverridePrefix; }
+    void SetCampaignPrefixes(const VString& prefix, const VString& overridePrefix)
+    {
+        mCampaignPrefix = prefix;
+        mCampaignOverridePrefix = overridePrefix;
+    }
+    const VString& GetDefaultCampaign() const { return mDefaultCampaign; }
+    void SetDefaultCampaign(const VString& document) { mDefaultCampaign = document; }
+    const VString& GetChosenCampaign() const { return mChosenCampaign; }
+    void SetChosenCampaign(const VString& document) { mChosenCampaign = document; }
+    const VString& GetPlayerDefinition() const { return mPlayerDefinition; }
+    const VString& GetMapPlayerDefinition() const { return mMapPlayerDefinition; }
+    void SetPlayerDefinitions(const VString& sideView, const VString& map)
+    {
+        mPlayerDefinition = sideView;
+        mMapPlayerDefinition = map;
+    }
+
+    // A room an entity was recorded in after it left its own, by GUID.
+    struct RoomOf
+    {
+        int32_t x = 0;
+        int32_t y = 0;
+    };
+    VMap<uint32_t, RoomOf>& GetEntityRooms() { return mEntityRooms; }
+    VArray<Handle>& GetEntryPoints() { return mEntryPoints; }
+    VArray<uint32_t>& GetDeferredEntityInstances() { return mDeferredInstances; }
+    VArray<uint32_t>& GetDeferredSpawns() { return mDeferredSpawns; }
+
+    // The render set-up of the screen simulation fills these; until then
+    // they do nothing.
+    virtual void CreateRenderObjects() {}
+    virtual void DestroyRenderObjects() {}
+    virtual void ApplyCrtMode() {}
+    // The groups of the render set-up by name ("Wipe Group" and the tuner
+    // groups); nothing for a group not made.
+    void SetRenderGroupVisible(HashedString group, bool visible);
+
 private:
+    // The room the entity counts as in: its entry in the entity-rooms map,
+    // else the world's current room. False without a world room.
+    bool RoomOfEntity(uint32_t guid, int32_t& x, int32_t& y, int32_t& currentX, int32_t& currentY,
+                      HashedString& map) const;
+    static bool IsWorldEntityObject(const VEntity* entity);
+
     Handle mRecordedCheckpoint;
+
+    VFont* mMenuFont = nullptr;
+    VFont* mTextFont = nullptr;
+    VFont* mHudFont = nullptr;
+    int32_t mLowResWidth = 0;
+    int32_t mLowResHalfWidth = 0;
+    float mLowResTexelStep = 0.0f;
+    bool mCompositeParity = false;
+    VMap<HashedString, VParamProvider*> mSpriteTemplates;
+    VMap<HashedString, VMaterialInterface*> mSpriteMaterials;
+    VCamera* mWorldCamera = nullptr;
+    VCamera* mRoomCamera = nullptr;
+    bool mCrtMode = false;
+    VEntity* mPlayer = nullptr;
+    HashedString mSaveSlot;
+    VArray<Handle> mEntryPoints;
+    VEntity* mWorldEntity = nullptr;
+    VEntity* mDynWorldEntity = nullptr;
+    VSound* mMultiSynth = nullptr;
+    bool mEndingReached = false;
+    VString mDefaultCampaign;
+    VString mChosenCampaign;
+    VString mPlayerDefinition;
+    VString mMapPlayerDefinition;
+    VString mCampaignPrefix;
+    VString mCampaignOverridePrefix;
+    VMap<uint32_t, RoomOf> mEntityRooms;
+    VArray<uint32_t> mDeferredInstances;
+    VArray<uint32_t> mDeferredSpawns;
+    VEntity* mGroupManager = nullptr;
+    float mRcpSubpaletteWidth = 0.0f;
+    float mRcpSubpaletteHeight = 0.0f;
 };

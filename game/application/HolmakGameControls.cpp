@@ -1,8 +1,13 @@
 // The game's input groups and default bindings.
 #include "game/application/HolmakGame.h"
 
+#include "foundation/EZNode.h"
+#include "foundation/VStreamMgr.h"
 #include "input/BindingDesc.h"
 #include "input/VInputActionMgr.h"
+#include "shell/VLocMgr.h"
+
+#include <string>
 
 #include <initializer_list>
 
@@ -74,6 +79,12 @@ void HolmakGame::CreateControls()
         {
             mgr->AddAction(overworld, Id(action), false);
         }
+        // Quick save and load are bound to F5 and F8 and polled each fixed
+        // step: without their group the keys would do nothing.
+        const HashedString util = Id("GameUtil");
+        mgr->AddGroup(util, true, true, false, false);
+        mgr->AddAction(util, Id("QuickSave"), false);
+        mgr->AddAction(util, Id("QuickLoad"), false);
         // Jump and Enter may share an input: binding one leaves it on the other.
         VArray<HashedString> combo;
         combo.Add(Id("Jump"));
@@ -127,7 +138,61 @@ void HolmakGame::SetUpDefaultControlBindings()
                   {"MoveSouth", {Key(208), Key(80), Key(31)}, {Plus(XboxLSY), Pad(2)}, {Plus(JoyPOVHatY), Plus(kJoyY)}},
                   {"MoveNorth", {Key(200), Key(72), Key(17)}, {Minus(XboxLSY), Pad(1)}, {Minus(JoyPOVHatY), Minus(kJoyY)}},
               });
-    // No group "GameUtil" exists, so these bind nothing; kept so the keys
-    // work once the group is made.
     BindGroup(*mgr, "GameUtil", {{"QuickSave", {Key(63)}, {}, {}}, {"QuickLoad", {Key(66)}, {}, {}}});
+}
+
+VString HolmakGame::CampaignStringTableOf(const EZNode& document)
+{
+    static const HashedString idKey = Id("ID");
+    VString id;
+    for (const char* kind : {"Campaign", "Kernel"})
+    {
+        const EZNode& node = document.FindChild(0, Id(kind));
+        if (!node.IsNull() && node.HasValue(idKey) && !node.GetValue(idKey).IsEmpty())
+        {
+            id = node.GetValue(idKey);
+            break;
+        }
+    }
+    if (id.IsEmpty())
+    {
+        return VString();
+    }
+    const std::string name = std::string(id.GetText(), id.GetLength()) + "_Strings.txt";
+    return VString::FromOutside(name.data(), name.size());
+}
+
+void HolmakGame::AddLocStringFiles()
+{
+    VBaseGame::AddLocStringFiles();
+    VLocMgr* loc = VLocMgr::GetInstance();
+    if (loc == nullptr)
+    {
+        return;
+    }
+    for (const char* file : {"Controls.txt", "HolmakMenus.txt", "HolmakGame.txt", "Vendors.txt"})
+    {
+        loc->AddFile(VString(file));
+    }
+    VStreamMgr* streams = VStreamMgr::GetInstance();
+    if (streams == nullptr)
+    {
+        return;
+    }
+    VArray<VString> documents;
+    streams->EnumerateFiles("*.hdd", documents);
+    for (const VString& path : documents)
+    {
+        EZNode document;
+        // A document that cannot be read gives no table.
+        if (!EZNode::LoadFile(path.GetText(), document))
+        {
+            continue;
+        }
+        const VString table = CampaignStringTableOf(document);
+        if (!table.IsEmpty())
+        {
+            loc->AddFile(table);
+        }
+    }
 }

@@ -84,7 +84,7 @@ TEST_F(HolmakControlsTest, TheGamesGroupsComeFirstAndASecondCallAddsNothing)
 {
     game->CreateControls();
     game->CreateControls();
-    const char* expected[] = {"Gameplay", "Overworld", "General", "Utility", "Menus", "VisOnly", "GameTimeSubs"};
+    const char* expected[] = {"Gameplay", "Overworld", "GameUtil", "General", "Utility", "Menus", "VisOnly", "GameTimeSubs"};
     ASSERT_EQ(mgr->GetGroupCount(), std::size(expected));
     for (uint32_t i = 0; i < std::size(expected); ++i)
     {
@@ -94,6 +94,14 @@ TEST_F(HolmakControlsTest, TheGamesGroupsComeFirstAndASecondCallAddsNothing)
     EXPECT_EQ(mgr->GetActionId(Id("Gameplay"), 4), Id("CrouchOnly"));
     EXPECT_TRUE(mgr->GetGroup(Id("Overworld"))->hidden);
     EXPECT_FALSE(mgr->GetGroup(Id("Gameplay"))->perFrame);
+    const VInputGroup* util = mgr->GetGroup(Id("GameUtil"));
+    EXPECT_TRUE(util->blockable);
+    EXPECT_TRUE(util->rebindable);
+    EXPECT_FALSE(util->perFrame);
+    EXPECT_FALSE(util->hidden);
+    ASSERT_EQ(util->actions.count, 2u);
+    EXPECT_EQ(mgr->GetActionId(Id("GameUtil"), 0), Id("QuickSave"));
+    EXPECT_EQ(mgr->GetActionId(Id("GameUtil"), 1), Id("QuickLoad"));
     EXPECT_TRUE(mgr->GetGroup(Id("General"))->blockable);
     EXPECT_EQ(mgr->CountVisibleActions(Id("Utility")), 1);
     EXPECT_EQ(mgr->CountVisibleActions(Id("GameTimeSubs")), 0);
@@ -111,8 +119,10 @@ TEST_F(HolmakControlsTest, TheFirstStartWritesExactlyTheDefaultsOfEngineAndGame)
     ASSERT_TRUE(platform::ReadWholeFile(platform::MapPath(path.GetText()), bytes));
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), mgr->WriteBindings());
 
-    // 113 of the engine; the game's 78 (C moves from CrouchOnly to AltWeapon).
-    EXPECT_EQ(TotalBindings(), 113u + 78u);
+    // 113 of the engine; the game's 80 (C moves from CrouchOnly to AltWeapon).
+    EXPECT_EQ(TotalBindings(), 113u + 80u);
+    EXPECT_TRUE(Holds("GameUtil", "QuickSave", 1, 63));
+    EXPECT_TRUE(Holds("GameUtil", "QuickLoad", 1, 66));
     EXPECT_TRUE(Holds("General", "Pause", 1, 1));
     EXPECT_TRUE(Holds("Menus", "Cancel", 1, 1));
     for (const auto& [group, action] : {std::pair{"Menus", "Accept"}, std::pair{"VisOnly", "PressStart"},
@@ -147,4 +157,28 @@ TEST_F(HolmakControlsTest, AfterTheDefaultsCTriggersAltWeaponAndBothMoveGroupsFi
     EXPECT_FALSE(mgr->IsHeld(Id("Gameplay"), Id("CrouchOnly"), 0.5f));
     EXPECT_TRUE(mgr->IsPressed(Id("Gameplay"), Id("MoveLeft"), 0.5f));
     EXPECT_TRUE(mgr->IsPressed(Id("Overworld"), Id("MoveWest"), 0.5f));
+}
+
+TEST_F(HolmakControlsTest, F5AndF8ReachQuickSaveAndQuickLoadInTheFixedStep)
+{
+    game->CreateControls();
+    game->LoadControlBindings();
+    VInputHandler* h = VInputHandler::GetInstance();
+    struct Case
+    {
+        int32_t key;
+        bool save;
+        bool load;
+    };
+    for (const Case& c : {Case{63, true, false}, Case{66, false, true}, Case{64, false, false}})
+    {
+        h->previous = h->current;
+        h->current.keys[63] = h->current.keys[64] = h->current.keys[66] = 0;
+        mgr->Update(0.01f, 0.0f, 2);
+        h->previous = h->current;
+        h->current.keys[c.key] = 1;
+        mgr->Update(0.01f, 0.0f, 2);
+        EXPECT_EQ(mgr->IsPressed(Id("GameUtil"), Id("QuickSave"), 0.5f), c.save) << c.key;
+        EXPECT_EQ(mgr->IsPressed(Id("GameUtil"), Id("QuickLoad"), 0.5f), c.load) << c.key;
+    }
 }

@@ -4,11 +4,14 @@
 #include "foundation/EZNode.h"
 #include "foundation/TempStringPool.h"
 #include "game/application/HolmakRenderTarget.h"
+#include "game/application/LowResCamera.h"
 #include "renderer/RenderPath.h"
+#include "renderer/VCamera.h"
 #include "renderer/VRenderer.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -111,4 +114,61 @@ TEST_F(HolmakGameTest, TheGameHookAnswersOnlyHoltargetWithA240LineTarget)
     EXPECT_EQ(target->GetWidth(), 427);
     EXPECT_EQ(target->GetHeight(), 240);
     VRenderer::DestroyInstance();
+}
+
+TEST_F(HolmakGameTest, TheLowResolutionScreenAndTheMainCameraFollowTheFieldOfView)
+{
+    HolmakGame* game = HolmakGame::GetInstance();
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->GetLowResWidth(), 0);
+    game->UpdateFinalViewport();
+    EXPECT_EQ(game->GetLowResWidth(), 256);
+    EXPECT_EQ(game->GetLowResHalfWidth(), 128);
+    EXPECT_FLOAT_EQ(game->GetLowResTexelStep(), 0.0078125f);
+    EXPECT_EQ(game->GetCurrentSaveSlot(), HashedString::FromText("etc"));
+
+    // Nothing to place without a camera.
+    game->PlaceMainCamera(15.0f);
+    struct Case
+    {
+        float fov;
+        float distance; // cot(fov / 2): the origin's plane spans -1 to 1
+    };
+    for (const Case& c : {Case{90.0f, 1.0f}, Case{15.0f, 7.5957541f}, Case{60.0f, 1.7320508f}, Case{2.0f, 57.289962f}})
+    {
+        game->SetCamera(new VCamera(c.fov, 1.0f, 0.01f, 1000.0f));
+        game->PlaceMainCamera(c.fov);
+        VCamera* camera = game->GetCamera();
+        EXPECT_NEAR(camera->eye.x, -c.distance, c.distance * 1e-5f) << c.fov;
+        EXPECT_FLOAT_EQ(camera->eye.y, 0.0f);
+        EXPECT_FLOAT_EQ(camera->eye.z, 0.0f);
+        EXPECT_NEAR(camera->nearZ, std::fmin(0.99f * c.distance, 1.0f), 1e-5f) << c.fov;
+        EXPECT_NEAR(camera->farZ, c.distance + 10.0f, 1e-3f) << c.fov;
+        EXPECT_TRUE(camera->dirty);
+    }
+}
+
+TEST_F(HolmakGameTest, TheLowResolutionCameraKeepsTheGameScreensAspectThroughResizes)
+{
+    HolmakGame* game = HolmakGame::GetInstance();
+    ASSERT_NE(game, nullptr);
+    const uint32_t before = game->GetResolutionListeners().count;
+    {
+        LowResCamera camera;
+        EXPECT_EQ(game->GetResolutionListeners().count, before + 1);
+        EXPECT_FLOAT_EQ(camera.aspect, 256.0f / 208.0f);
+        EXPECT_FLOAT_EQ(camera.nearZ, 0.1f);
+        EXPECT_FLOAT_EQ(camera.farZ, 100.0f);
+        EXPECT_NEAR(camera.fovOrSize, 90.0f * VCamera::kDegreesToRadians, 1e-6f);
+        camera.aspect = 3.0f;
+        camera.dirty = false;
+        // A window of any size gives the screen's aspect back.
+        for (VListener* listener : game->GetResolutionListeners())
+        {
+            listener->OnResize(1920, 1080);
+        }
+        EXPECT_FLOAT_EQ(camera.aspect, 256.0f / 208.0f);
+        EXPECT_TRUE(camera.dirty);
+    }
+    EXPECT_EQ(game->GetResolutionListeners().count, before);
 }

@@ -214,6 +214,21 @@ TEST_F(TolventProgramTest, StartupAndShutdownLogTheSameStepsLineForLine)
     EXPECT_EQ(actual.size(), expected.size()) << Log();
 }
 
+TEST_F(TolventProgramTest, TheGameFolderStartsWithoutAMissingTextOrADeveloperError)
+{
+    // The program's folder holds the game's packages: the start finds its
+    // tables and files there, so no placeholder text and no error reach the log.
+    const int code = RunScript("VOST_NULL_FRAMES=20 timeout 120 \"$T\" > \"$OUT\" 2>&1 </dev/null; code=$?");
+    EXPECT_EQ(code, 0) << ReadText(mRoot.Path("stdout"));
+    const std::string log = Log();
+    ASSERT_NE(log.find("#### Initialization took "), std::string::npos) << log;
+    for (const char* bad : {"[String", "[File", "[Unable to resolve", "Dev Error", "No stream source", "refused",
+                            "could not be read", "was not loaded"})
+    {
+        EXPECT_EQ(log.find(bad), std::string::npos) << bad << "\n" << log;
+    }
+}
+
 TEST_F(TolventProgramTest, WithoutADisplayTheProgramSaysSoAndFails)
 {
     // The real backend with no display named and no headless driver asked for;

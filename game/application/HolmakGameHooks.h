@@ -1,0 +1,74 @@
+// HolmakGameHooks: what the game object needs of the game libraries above
+// it (world, player, items, flow, menus). Those libraries fill the entries at
+// the program's start, before the run loop; the game object asks them at the
+// steps that need them. An empty entry means "not there yet": the step then
+// does what the engine does, or nothing.
+#pragma once
+
+#include "entities/EntityHookLists.h"
+#include "foundation/HashedString.h"
+#include "foundation/VString.h"
+
+#include <cstdint>
+
+class HolmakGame;
+class VEntity;
+class VMenu;
+class VSequence;
+struct DamageEvent;
+
+// Where a quick start goes, from the command line's four words.
+struct HolmakQuickStartPlace
+{
+    HashedString campaign;
+    HashedString map;
+    int32_t roomX = 0;
+    int32_t roomY = 0;
+};
+
+struct HolmakGameHooks
+{
+    // Registered in preinit after the engine's, in this order (the render
+    // path word "holtarget" goes between the condition handler and the
+    // damage hook).
+    ObjectFactoryList::Factory objectFactory = nullptr;
+    ComponentFactoryList::Factory componentFactory = nullptr;
+    CommandHandlerList::Hook commandHandler = nullptr;
+    ConditionHandlerList::Hook conditionHandler = nullptr;
+    bool (*damageHook)(DamageEvent&, bool, bool, bool, bool) = nullptr;
+
+    // The world entity's components.
+    // The current map and room of the entity's world component; false when
+    // it has none.
+    bool (*getCurrentRoom)(VEntity& world, HashedString& map, int32_t& x, int32_t& y) = nullptr;
+    // The entity carries a world component.
+    bool (*hasWorldComponent)(VEntity& entity) = nullptr;
+    // Adds a dynamic-entity record unless one exists.
+    void (*addDynamicRecord)(VEntity& world, HashedString definition, uint32_t guid, bool flag, HashedString map,
+                             int32_t roomX, int32_t roomY) = nullptr;
+    // Empties (and deletes) the dynamic-entity record map.
+    void (*clearDynamicRecords)(VEntity& world) = nullptr;
+    // A debug start's priority; false when the entity has no debug start.
+    bool (*getDebugStartPriority)(VEntity& entity, int32_t& priority) = nullptr;
+
+    // Quick start: the first entry of the character list (definition, map
+    // definition); false without one.
+    bool (*readFirstCharacter)(VString& definition, VString& mapDefinition) = nullptr;
+    // Sets the next location, goes there with the reason "QuickStart",
+    // places the player at the first entry point and resets the player.
+    void (*quickStartAt)(HolmakGame& game, const HolmakQuickStartPlace& place) = nullptr;
+
+    // The start-up sequences (logo intros and the game's intro), queued in
+    // order through VBaseGame::QueueStartupSequence.
+    void (*queueStartupSequences)(HolmakGame& game) = nullptr;
+
+    // The game's menus; null entries leave the engine's.
+    VMenu* (*createTitleMenu)() = nullptr;
+    VMenu* (*createOptionsMenu)() = nullptr;
+    VMenu* (*createAudioMenu)() = nullptr;
+    VMenu* (*createGameOptionsMenu)() = nullptr;
+
+    // The one table; tests reset it with Reset.
+    static HolmakGameHooks& Get();
+    static void Reset();
+};
