@@ -8,6 +8,7 @@
 #include "loc/LocTool.h"
 
 #include "audio/VAudioMgr.h"
+#include "behaviours/EngineRegistration.h"
 #include "entities/EntityHookLists.h"
 #include "foundation/TempStringPool.h"
 #include "foundation/Timer.h"
@@ -26,6 +27,7 @@
 #include "renderer/VRenderer.h"
 #include "renderer/VTexture.h"
 #include "renderer/VTextureMgr.h"
+#include "shell/StartupRegistrations.h"
 #include "shell/VLocMgr.h"
 #include "shell/VSequenceMgr.h"
 
@@ -173,6 +175,8 @@ TEST(GameContentStartupTest, TheGameStartsWithItsPackagesTablesAndHooks)
     HolmakGameHooks::Reset();
     HolmakGameHooks::Get().objectFactory = &GameObjects;
     HolmakGameHooks::Get().commandHandler = &GameCommands;
+    // As the program's start does.
+    AddStartupRegistration(&RegisterEngineComponents);
 
     auto* game = new PackagedGame();
     VCoreApp::SetStored(game);
