@@ -280,6 +280,8 @@ bool TraceWorld(const VVec3& from, const VVec3& to, VCollisionInterface* primiti
         }
     }
     candidates.count = 0;
+    // The caller moves the primitive to the end of the trace.
+    world->NoteMoved(primitive);
     VCollisionResult end;
     end.Position = b;
     results.Add(end);
