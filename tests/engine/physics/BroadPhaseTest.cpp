@@ -178,12 +178,14 @@ TEST_F(BroadPhaseTest, MovingBodiesGiveTheWalksContactsStepAfterStep)
     std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
     std::uniform_int_distribution<int> pick(0, 9);
     std::uniform_int_distribution<int> response(0, 4);
-    // Movers are ordinary bodies too: they hit each other.
+    // Movers are ordinary bodies too: crowded in the middle, they hit each other.
+    constexpr float kCrowd = 25.0f;
+    std::uniform_real_distribution<float> crowd(-kCrowd, kCrowd);
     std::vector<Body> movers;
     for (int i = 0; i < 60; ++i)
     {
         Body b;
-        b.owner = std::make_unique<TestOwner>(VVec3(pos(rng), pos(rng), 0));
+        b.owner = std::make_unique<TestOwner>(VVec3(crowd(rng), crowd(rng), 0));
         b.box = MakeBox(b.owner.get(), VVec3(0.5f + (i % 3), 0.5f, 0.5f), i % 2 == 0);
         movers.push_back(std::move(b));
     }
@@ -229,7 +231,7 @@ TEST_F(BroadPhaseTest, MovingBodiesGiveTheWalksContactsStepAfterStep)
                 return;
             }
             m.owner->position = fast[fast.count - 1].Position;
-            if (std::fabs(m.owner->position.x) > kArea || std::fabs(m.owner->position.y) > kArea)
+            if (std::fabs(m.owner->position.x) > kCrowd || std::fabs(m.owner->position.y) > kCrowd)
             {
                 velocity[i] = VVec3(-velocity[i].x, -velocity[i].y, 0);
             }
