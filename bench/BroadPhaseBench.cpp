@@ -6,11 +6,16 @@
 //   hashed uniform grid of plain rectangles (runners filed again after each
 //   move), the mask test before the narrow phase, the same four edges per box
 //   and the same shape test. The peer checks once that it ends where the
-//   engine does, so both make the same sweeps.
+//   engine does, so both make the same sweeps;
+// - one fixed step of n entities moved by the spatial step (IntegrateSpatial,
+//   bouncing) among n boxes, for the growth from 100 to 10,000.
+// The engine's entity hooks are installed, as in the game.
 #include "MoverScene.h"
 
 #include "physics/CollisionQueries.h"
 #include "physics/ShapeTests.h"
+#include "physics/SpatialMotion.h"
+#include "physics/VPhysicsComponent.h"
 
 #include <benchmark/benchmark.h>
 
@@ -89,6 +94,7 @@ struct EngineWorld : MoverScene
     explicit EngineWorld(const Layout& layout) : half(layout.half)
     {
         VCollisionWorld::DestroyInstance();
+        InstallPhysicsHooks();
         const EZNode boxDef = BoxDefinition(kBoxHalf, kBoxHalf, "3", "2", true);
         for (const VVec3& at : layout.boxes)
         {
@@ -348,6 +354,49 @@ void BM_RunnersPlainGridPeer(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * n);
 }
 
+// The spatial step of n bouncing entities among n boxes.
+struct SpatialScene : MoverScene
+{
+    explicit SpatialScene(int n)
+    {
+        VCollisionWorld::DestroyInstance();
+        InstallPhysicsHooks();
+        const Layout layout(n);
+        const EZNode boxDef = BoxDefinition(kBoxHalf, kBoxHalf, "3", "2", true, "bounce");
+        const EZNode moverDef = BoxDefinition(kRunnerHalf, kRunnerHalf, "1", "2", false, "bounce");
+        for (const VVec3& at : layout.boxes)
+        {
+            auto e = std::make_unique<VEntity>();
+            e->GetOrAddComponent<VSpatialComponent>()->Current.position = at;
+            VArray<VString> strings;
+            e->GetOrAddComponent<VCollisionComponent>()->Load(boxDef, strings, false);
+            entities.push_back(std::move(e));
+        }
+        for (size_t i = 0; i < layout.runners.size(); ++i)
+        {
+            AddMover(layout.runners[i], layout.velocities[i], &moverDef);
+        }
+        Reset();
+    }
+};
+
+void BM_SpatialStepAmongBoxes(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    SpatialScene scene(n);
+    VCollisionWorld* world = VCollisionWorld::GetInstance();
+    RunRounds(state, scene,
+              [&](int)
+              {
+                  world->Refresh();
+                  for (VSpatialComponent* s : scene.movers)
+                  {
+                      IntegrateSpatial(s, kStep);
+                  }
+              });
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
 // One short trace among n boxes made from definitions, nothing marked.
 void BM_TraceAmongDefinedBoxes(benchmark::State& state)
 {
@@ -384,3 +433,4 @@ void BM_TraceAmongDefinedBoxes(benchmark::State& state)
 BENCHMARK(BM_TraceAmongDefinedBoxes)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_RunnersEngine)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RunnersPlainGridPeer)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpatialStepAmongBoxes)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);

@@ -79,7 +79,8 @@ private:
     uint64_t registrationSerial = 0;
     // Broad-phase bookkeeping of the world.
     uint32_t worldId = 0;
-    uint32_t queryStamp = 0;
+    // Its place in the world's list (holes included).
+    uint32_t listSlot = 0;
     // Where the object lies in the world's list of objects to re-file (or ~0).
     uint32_t dirtySlot = ~0u;
     uint8_t place = 0;

@@ -119,11 +119,6 @@ VCollisionWorld::~VCollisionWorld()
     }
 }
 
-uint64_t VCollisionWorld::CellKey(int32_t x, int32_t y)
-{
-    return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(y);
-}
-
 void VCollisionWorld::RemoveFrom(VArray<VCollisionInterface*>& list, VCollisionInterface* object)
 {
     for (uint32_t i = 0; i < list.count; ++i)
@@ -153,24 +148,54 @@ void VCollisionWorld::InsertOrdered(VArray<VCollisionInterface*>& list, VCollisi
     }
 }
 
-int64_t VCollisionWorld::FindListed(const VCollisionInterface* object) const
+void VCollisionWorld::ObjectList::Add(VCollisionInterface* object)
 {
-    if (object == nullptr || object->worldId != id)
+    object->listSlot = items.count;
+    items.Add(object);
+    ++count;
+}
+
+void VCollisionWorld::ObjectList::Remove(VCollisionInterface* object)
+{
+    items[object->listSlot] = nullptr;
+    ++holes;
+    --count;
+}
+
+void VCollisionWorld::ObjectList::Compact() const
+{
+    if (holes == 0)
     {
-        return -1;
+        return;
     }
-    // The list is in registration order, hence sorted by serial.
-    const VCollisionInterface* const* first = Interfaces.begin();
-    const VCollisionInterface* const* last = Interfaces.end();
-    const VCollisionInterface* const* at =
-        std::lower_bound(first, last, object, [](const VCollisionInterface* a, const VCollisionInterface* b)
-                         { return a->GetRegistrationSerial() < b->GetRegistrationSerial(); });
-    return at != last && *at == object ? at - first : -1;
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < items.count; ++i)
+    {
+        if (VCollisionInterface* object = items[i])
+        {
+            object->listSlot = kept;
+            items[kept++] = object;
+        }
+    }
+    items.count = kept;
+    holes = 0;
+}
+
+void VCollisionWorld::ObjectList::Clear()
+{
+    items.count = 0;
+    holes = 0;
+    count = 0;
+}
+
+bool VCollisionWorld::IsListed(const VCollisionInterface* object) const
+{
+    return object != nullptr && object->worldId == id;
 }
 
 void VCollisionWorld::Register(VCollisionInterface* object)
 {
-    if (object == nullptr || FindListed(object) >= 0)
+    if (object == nullptr || IsListed(object))
     {
         return;
     }
@@ -187,12 +212,11 @@ void VCollisionWorld::Register(VCollisionInterface* object)
 
 void VCollisionWorld::Unregister(VCollisionInterface* object)
 {
-    const int64_t at = FindListed(object);
-    if (at < 0)
+    if (!IsListed(object))
     {
         return;
     }
-    Interfaces.RemoveAt(static_cast<uint32_t>(at));
+    Interfaces.Remove(object);
     DropDirty(object);
     Unfile(object);
     object->worldId = 0;
@@ -233,24 +257,8 @@ void VCollisionWorld::Unfile(VCollisionInterface* object)
         {
             for (int32_t y = object->cellMinY; y <= object->cellMaxY; ++y)
             {
-                auto found = cells.find(CellKey(x, y));
-                if (found == cells.end())
-                {
-                    continue;
-                }
-                // Cells hold a few objects each: an unordered swap-out is
-                // enough, candidates are sorted after gathering.
-                std::vector<VCollisionInterface*>& list = found->second;
-                auto it = std::find(list.begin(), list.end(), object);
-                if (it != list.end())
-                {
-                    *it = list.back();
-                    list.pop_back();
-                    if (list.empty())
-                    {
-                        ++emptyCells;
-                    }
-                }
+                // Candidates are sorted after gathering, so cells keep no order.
+                cells.Remove(x, y, object);
             }
         }
         --filedInGrid;
@@ -321,16 +329,7 @@ bool VCollisionWorld::File(VCollisionInterface* object, bool force)
     {
         for (int32_t y = y0; y <= y1; ++y)
         {
-            std::vector<VCollisionInterface*>& list = cells[CellKey(x, y)];
-            if (list.empty() && emptyCells > 0)
-            {
-                // Counted as empty only once it had held something.
-                if (list.capacity() > 0)
-                {
-                    --emptyCells;
-                }
-            }
-            list.push_back(object);
+            cells.Get(x, y).push_back(VCollisionGrid::Entry{object->GetRegistrationSerial(), object});
         }
     }
     return true;
@@ -357,21 +356,13 @@ void VCollisionWorld::Refresh()
     {
         object->movedLately = File(object, false);
     }
-    // Cells movers have left behind are dropped once they outnumber the rest.
-    if (emptyCells > 1024 && emptyCells > cells.size() / 2)
-    {
-        for (auto it = cells.begin(); it != cells.end();)
-        {
-            it = it->second.empty() ? cells.erase(it) : std::next(it);
-        }
-        emptyCells = 0;
-    }
+    // Cells movers have left behind.
+    cells.DropEmptyCells();
 }
 
 void VCollisionWorld::RefileAll()
 {
-    cells.clear();
-    emptyCells = 0;
+    cells.Clear();
     filedInGrid = 0;
     everywhere.count = 0;
     for (VCollisionInterface* object : Interfaces)
@@ -386,7 +377,7 @@ void VCollisionWorld::RefileAll()
 
 void VCollisionWorld::SetStatic(VCollisionInterface* object, bool isStatic)
 {
-    if (FindListed(object) < 0)
+    if (!IsListed(object))
     {
         return;
     }
@@ -398,7 +389,7 @@ void VCollisionWorld::SetStatic(VCollisionInterface* object, bool isStatic)
 
 bool VCollisionWorld::IsStatic(const VCollisionInterface* object) const
 {
-    return FindListed(object) >= 0 && !object->visitAlways && !object->movedLately;
+    return IsListed(object) && !object->visitAlways && !object->movedLately;
 }
 
 void VCollisionWorld::NoteMoved(VCollisionInterface* object)
@@ -440,40 +431,40 @@ void VCollisionWorld::CollectCandidates(const VBounds& bounds, VArray<VCollision
         !CellRange(bounds.min.x, bounds.min.y, bounds.max.x, bounds.max.y, cellSize, x0, y0, x1, y1) ||
         CellCount(x0, y0, x1, y1) > kMaxCellsPerQuery)
     {
-        out.Append(Interfaces);
+        for (VCollisionInterface* object : Interfaces)
+        {
+            out.Add(object);
+        }
         return;
     }
     FlushMoved();
-    if (++stamp == 0)
-    {
-        for (VCollisionInterface* object : Interfaces)
-        {
-            object->queryStamp = 0;
-        }
-        stamp = 1;
-    }
+    std::vector<VCollisionGrid::Entry>& near = gathered;
+    near.clear();
     if (filedInGrid > 0)
     {
         for (int32_t x = x0; x <= x1; ++x)
         {
             for (int32_t y = y0; y <= y1; ++y)
             {
-                auto found = cells.find(CellKey(x, y));
-                if (found == cells.end())
+                if (const VCollisionGrid::Cell* cell = cells.Find(x, y))
                 {
-                    continue;
-                }
-                for (VCollisionInterface* object : found->second)
-                {
-                    if (object->queryStamp != stamp)
-                    {
-                        object->queryStamp = stamp;
-                        out.Add(object);
-                    }
+                    near.insert(near.end(), cell->begin(), cell->end());
                 }
             }
         }
     }
-    out.Append(everywhere);
-    std::sort(out.begin(), out.end(), EarlierRegistered);
+    for (VCollisionInterface* object : everywhere)
+    {
+        near.push_back(VCollisionGrid::Entry{object->GetRegistrationSerial(), object});
+    }
+    std::sort(near.begin(), near.end(),
+              [](const VCollisionGrid::Entry& a, const VCollisionGrid::Entry& b) { return a.serial < b.serial; });
+    // An object spanning several cells comes once per cell.
+    for (size_t i = 0; i < near.size(); ++i)
+    {
+        if (i == 0 || near[i].serial != near[i - 1].serial)
+        {
+            out.Add(near[i].object);
+        }
+    }
 }

@@ -22,10 +22,10 @@
 #include "foundation/VArray.h"
 #include "foundation/VTickable.h"
 #include "physics/VBounds.h"
+#include "physics/VCollisionGrid.h"
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 class VCollisionInterface;
@@ -77,8 +77,43 @@ public:
     void SetSlack(float slack);
     float GetSlack() const { return slack; }
 
+    // The list of live objects: count and indexing as an array's. Removal
+    // leaves a hole that the next read closes, so taking many objects out is
+    // linear in all, not quadratic.
+    class ObjectList
+    {
+    public:
+        uint32_t count = 0;
+
+        VCollisionInterface* operator[](uint32_t i) const
+        {
+            Compact();
+            return items[i];
+        }
+        VCollisionInterface* const* begin() const
+        {
+            Compact();
+            return items.begin();
+        }
+        VCollisionInterface* const* end() const
+        {
+            Compact();
+            return items.end();
+        }
+
+    private:
+        friend class VCollisionWorld;
+        void Add(VCollisionInterface* object);
+        void Remove(VCollisionInterface* object);
+        void Compact() const;
+        void Clear();
+
+        mutable VArray<VCollisionInterface*> items;
+        mutable uint32_t holes = 0;
+    };
+
     // Every live collision object, in registration order (not owned).
-    VArray<VCollisionInterface*> Interfaces;
+    ObjectList Interfaces;
     // The clearance sweeps keep between a mover and what it hits, and the
     // margin around swept bounds.
     float SkinWidth = 0.015f;
@@ -109,12 +144,10 @@ private:
     void RefileAll();
     static void RemoveFrom(VArray<VCollisionInterface*>& list, VCollisionInterface* object);
     static void InsertOrdered(VArray<VCollisionInterface*>& list, VCollisionInterface* object);
-    static uint64_t CellKey(int32_t x, int32_t y);
-    int64_t FindListed(const VCollisionInterface* object) const;
+    bool IsListed(const VCollisionInterface* object) const;
 
     uint32_t id = 0;
     uint64_t nextSerial = 1;
-    uint32_t stamp = 0;
     uint32_t filedInGrid = 0;
     bool broadPhase = true;
     float cellSize = 16.0f;
@@ -123,7 +156,8 @@ private:
     VArray<VCollisionInterface*> everywhere;
     // Objects to file again before the next query.
     VArray<VCollisionInterface*> dirty;
-    std::unordered_map<uint64_t, std::vector<VCollisionInterface*>> cells;
-    uint32_t emptyCells = 0;
+    VCollisionGrid cells;
+    // One query's gathered cell entries, kept between queries.
+    std::vector<VCollisionGrid::Entry> gathered;
     std::unique_ptr<StepWatch> watch;
 };
