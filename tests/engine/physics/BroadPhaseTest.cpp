@@ -335,4 +335,40 @@ TEST_F(BroadPhaseTest, ComingAndGoingKeepsRegistrationOrder)
         EXPECT_EQ(near[static_cast<uint32_t>(i)], boxes[i].get());
     }
 }
+// A box that wanders over thousands of cells leaves them empty behind it; when
+// they are dropped, every other box is still found where it stands.
+TEST_F(BroadPhaseTest, CellsLeftBehindAreDroppedAndTheOthersStayFound)
+{
+    std::vector<Body> still;
+    for (int i = 0; i < 200; ++i)
+    {
+        Body b;
+        b.owner = std::make_unique<TestOwner>(VVec3(float(i % 20) * 40.0f, float(i / 20) * 40.0f, 0));
+        b.box = MakeBox(b.owner.get(), VVec3(1, 1, 1), true);
+        still.push_back(std::move(b));
+    }
+    TestOwner wanderer;
+    auto box = MakeBox(&wanderer, VVec3(1, 1, 1), true);
+    VArray<VCollisionInterface*> near;
+    VBounds b;
+    for (int i = 0; i < 6000; ++i)
+    {
+        wanderer.position = VVec3(float(i) * 20.0f, -500.0f, 0);
+        world->Refresh();
+        b.min = VVec3(wanderer.position.x - 1, -501, 0);
+        b.max = VVec3(wanderer.position.x + 1, -499, 0);
+        world->CollectCandidates(b, near);
+        ASSERT_EQ(near.count, 1u) << i;
+        ASSERT_EQ(near[0], box.get()) << i;
+    }
+    for (const Body& s : still)
+    {
+        const VVec3 at = s.owner->position;
+        b.min = VVec3(at.x - 0.5f, at.y - 0.5f, 0);
+        b.max = VVec3(at.x + 0.5f, at.y + 0.5f, 0);
+        world->CollectCandidates(b, near);
+        ASSERT_EQ(near.count, 1u);
+        EXPECT_EQ(near[0], s.box.get());
+    }
+}
 } // namespace
