@@ -6,12 +6,13 @@
 // Broad phase: every object, moving or not, is filed in one uniform grid of
 // its x-y bounds widened by a slack, so a query visits only the objects near
 // its bounds. Positions are read, not watched:
-// - every fixed step starts by re-reading each object's bounds; an object
-//   that left its filed bounds is filed again, so boxes that stand still
-//   cost nothing and ones that start or stop moving need no marking;
+// - every fixed step starts by re-reading each object's bounds and filing
+//   again those that changed, so boxes that stand still stay where they are
+//   and ones that start or stop moving need no marking;
 // - the primitive of a trace is filed again before the next query, since
 //   its caller moves it to the trace's end;
-// - a move smaller than the slack is always seen.
+// - a move of less than the slack since the object was last filed is always
+//   seen (a rider carried by its platform, a nudge).
 // Code that moves an object farther than the slack in the middle of a step,
 // and needs the step's later queries to see it there, calls NoteMoved.
 // Objects too large for the grid, unbounded ones and those SetStatic(false)
