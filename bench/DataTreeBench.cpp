@@ -1,5 +1,8 @@
 // Loading ".vdd" documents through the stream manager against reading the
-// same bytes with plain file I/O, from a folder of loose files.
+// same bytes with plain file I/O, from a folder of loose files; and one
+// large document loaded through EZNode::LoadFile beside parsing the same
+// bytes from memory (run with --benchmark_enable_random_interleaving and
+// repetitions to compare the two).
 #include "foundation/EZNode.h"
 #include "foundation/VStreamMgr.h"
 
@@ -127,6 +130,53 @@ void ParseFromMemory(benchmark::State& state)
     state.counters["document_bytes"] = double(bytes.size());
 }
 
+// The tree of a large document is freed off the clock, as the memory parse does.
+void FreeUntimed(benchmark::State& state, EZNode* node)
+{
+    state.PauseTiming();
+    delete node;
+    state.ResumeTiming();
+}
+
+// 365000 components make a document of about 32 MB.
+constexpr int kLargeComponents = 365000;
+
+void LargeThroughLoadFile(benchmark::State& state)
+{
+    Folder folder(1, kLargeComponents);
+    VStreamMgr::GetInstance()->AddFolderSource(folder.path.string().c_str());
+    const int64_t bytes = int64_t(std::filesystem::file_size(folder.path / folder.names[0]));
+    {
+        EZNode warm;
+        EZNode::LoadFile(folder.names[0].c_str(), warm);
+    }
+    for (auto _ : state)
+    {
+        EZNode* node = new EZNode();
+        benchmark::DoNotOptimize(EZNode::LoadFile(folder.names[0].c_str(), *node));
+        FreeUntimed(state, node);
+    }
+    VStreamMgr::DestroyInstance();
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+
+void LargeFromMemory(benchmark::State& state)
+{
+    const std::string bytes = MakeDocument(kLargeComponents);
+    {
+        EZNode warm;
+        EZNode::ReadDocument(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), warm);
+    }
+    for (auto _ : state)
+    {
+        EZNode* node = new EZNode();
+        benchmark::DoNotOptimize(
+            EZNode::ReadDocument(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), *node));
+        FreeUntimed(state, node);
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(bytes.size()));
+}
+
 void PlainFileRead(benchmark::State& state)
 {
     Folder folder(64, static_cast<int>(state.range(0)));
@@ -157,3 +207,5 @@ BENCHMARK(LoadThroughStreamManager)->Arg(4)->Arg(64);
 BENCHMARK(PlainFileRead)->Arg(4)->Arg(64);
 // 365000 components make a document of about 32 MB.
 BENCHMARK(ParseFromMemory)->Arg(4)->Arg(64)->Arg(365000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LargeThroughLoadFile)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(LargeFromMemory)->Unit(benchmark::kMillisecond)->MinTime(0.5);

@@ -93,6 +93,16 @@ bool TraceFilter(VCollisionInterface* x, VCollisionInterface* primitive, const V
     {
         return true;
     }
+    // Every test here only decides whether to skip, so the cheap bounds test
+    // goes before the entity lookups; the answer is the same.
+    const VVec3 at = x->WorldPosition();
+    VBounds xb;
+    x->SweptBounds(xb, at, at, kBoundsPadSkin);
+    if (xb.min.x > bounds.max.x || xb.min.y > bounds.max.y || bounds.min.x > xb.max.x ||
+        bounds.min.y > xb.max.y)
+    {
+        return true;
+    }
     if (SkipForEntities(x, primitive, flags != nullptr ? *flags : 0))
     {
         return true;
@@ -105,11 +115,7 @@ bool TraceFilter(VCollisionInterface* x, VCollisionInterface* primitive, const V
             return true;
         }
     }
-    const VVec3 at = x->WorldPosition();
-    VBounds xb;
-    x->SweptBounds(xb, at, at, kBoundsPadSkin);
-    return xb.min.x > bounds.max.x || xb.min.y > bounds.max.y || bounds.min.x > xb.max.x ||
-           bounds.min.y > xb.max.y;
+    return false;
 }
 
 void SweepAgainst(VCollisionInterface* x, VCollisionInterface* primitive,
@@ -280,6 +286,8 @@ bool TraceWorld(const VVec3& from, const VVec3& to, VCollisionInterface* primiti
         }
     }
     candidates.count = 0;
+    // The caller moves the primitive to the end of the trace.
+    world->NoteMoved(primitive);
     VCollisionResult end;
     end.Position = b;
     results.Add(end);

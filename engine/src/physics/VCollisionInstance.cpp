@@ -81,6 +81,11 @@ void VCollisionInstance::SetResponse(int32_t response)
 
 VVec3 VCollisionInstance::ScaledOffset()
 {
+    // Most primitives sit on their owner: no entity lookup for a zero offset.
+    if (Offset.x == 0.0f && Offset.y == 0.0f && Offset.z == 0.0f)
+    {
+        return VVec3();
+    }
     return MulEach(Offset, collisionentity::MirrorScale(GetCollisionEntity(this)));
 }
 

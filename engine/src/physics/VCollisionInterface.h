@@ -78,11 +78,22 @@ private:
     friend class VCollisionWorld;
     uint64_t registrationSerial = 0;
     // Broad-phase bookkeeping of the world.
-    bool isStatic = false;
-    bool inLargeList = false;
-    uint32_t queryStamp = 0;
+    uint32_t worldId = 0;
+    // Its place in the world's list (holes included).
+    uint32_t listSlot = 0;
+    // Where the object lies in the world's list of objects to re-file (or ~0).
+    uint32_t dirtySlot = ~0u;
+    uint8_t place = 0;
+    bool visitAlways = false;
+    // Filed again since the step began.
+    bool movedLately = false;
     int32_t cellMinX = 0;
     int32_t cellMinY = 0;
     int32_t cellMaxX = -1;
     int32_t cellMaxY = -1;
+    // The x-y bounds it is filed under: its own, widened by the world's slack.
+    float filedMinX = 0.0f;
+    float filedMinY = 0.0f;
+    float filedMaxX = 0.0f;
+    float filedMaxY = 0.0f;
 };

@@ -2,16 +2,24 @@
 #include "physics/VCollisionWorld.h"
 
 #include "foundation/VCoreApp.h"
+#include "foundation/VTickMgr.h"
 #include "physics/VCollisionInterface.h"
 #include "shell/TeardownHooks.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <new>
 
 namespace
 {
 VCollisionWorld* gWorld = nullptr;
+uint32_t gLastWorldId = 0;
+
+// Where an object is filed.
+constexpr uint8_t kUnfiled = 0;
+constexpr uint8_t kInGrid = 1;
+constexpr uint8_t kEverywhere = 2;
 
 // An object spanning more cells than this is visited by every query instead.
 constexpr int64_t kMaxCellsPerObject = 64;
@@ -19,13 +27,16 @@ constexpr int64_t kMaxCellsPerObject = 64;
 constexpr int64_t kMaxCellsPerQuery = 4096;
 // Cell coordinates stay well inside int32 range.
 constexpr float kMaxCellCoord = 1.0e6f;
+// Fixed-step tickables run by ascending order: the re-read comes first.
+constexpr int32_t kRefreshOrder = INT32_MIN;
 
-bool CellRange(const VBounds& b, float size, int32_t& x0, int32_t& y0, int32_t& x1, int32_t& y1)
+bool CellRange(float minX, float minY, float maxX, float maxY, float size, int32_t& x0, int32_t& y0,
+               int32_t& x1, int32_t& y1)
 {
-    const float fx0 = std::floor(b.min.x / size);
-    const float fy0 = std::floor(b.min.y / size);
-    const float fx1 = std::floor(b.max.x / size);
-    const float fy1 = std::floor(b.max.y / size);
+    const float fx0 = std::floor(minX / size);
+    const float fy0 = std::floor(minY / size);
+    const float fx1 = std::floor(maxX / size);
+    const float fy1 = std::floor(maxY / size);
     const float all[4] = {fx0, fy0, fx1, fy1};
     for (float f : all)
     {
@@ -54,6 +65,16 @@ bool EarlierRegistered(const VCollisionInterface* a, const VCollisionInterface* 
 {
     return a->GetRegistrationSerial() < b->GetRegistrationSerial();
 }
+
+// The bounds every query compares with: at the object's position, padded by
+// the skin width.
+VBounds PresentBounds(VCollisionInterface* object)
+{
+    const VVec3 at = object->WorldPosition();
+    VBounds b;
+    object->SweptBounds(b, at, at, kBoundsPadSkin);
+    return b;
+}
 } // namespace
 
 VCollisionWorld* VCollisionWorld::GetInstance()
@@ -78,15 +99,27 @@ void VCollisionWorld::DestroyInstance()
     gWorld = nullptr;
 }
 
+VCollisionWorld::VCollisionWorld() : id(++gLastWorldId == 0 ? ++gLastWorldId : gLastWorldId)
+{
+    watch = std::make_unique<StepWatch>(*this);
+    watch->groupMask = 2;
+    watch->order = kRefreshOrder;
+    if (VTickMgr* ticks = VTickMgr::GetInstance())
+    {
+        ticks->CreateTickable(watch.get(), watch->groupMask);
+    }
+}
+
 VCollisionWorld::~VCollisionWorld()
 {
     // Objects still alive outlive the list; they must not find it again.
     gWorld = nullptr;
-}
-
-uint64_t VCollisionWorld::CellKey(int32_t x, int32_t y)
-{
-    return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(y);
+    for (VCollisionInterface* object : Interfaces)
+    {
+        object->worldId = 0;
+        object->place = kUnfiled;
+        object->dirtySlot = ~0u;
+    }
 }
 
 void VCollisionWorld::RemoveFrom(VArray<VCollisionInterface*>& list, VCollisionInterface* object)
@@ -118,56 +151,179 @@ void VCollisionWorld::InsertOrdered(VArray<VCollisionInterface*>& list, VCollisi
     }
 }
 
-void VCollisionWorld::Register(VCollisionInterface* object)
+void VCollisionWorld::ObjectList::Add(VCollisionInterface* object)
 {
-    if (object == nullptr || Interfaces.Contains(object))
+    object->listSlot = items.count;
+    items.Add(object);
+    ++count;
+}
+
+void VCollisionWorld::ObjectList::Remove(VCollisionInterface* object)
+{
+    items[object->listSlot] = nullptr;
+    ++holes;
+    --count;
+}
+
+void VCollisionWorld::ObjectList::Compact() const
+{
+    if (holes == 0)
     {
         return;
     }
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < items.count; ++i)
+    {
+        if (VCollisionInterface* object = items[i])
+        {
+            object->listSlot = kept;
+            items[kept++] = object;
+        }
+    }
+    items.count = kept;
+    holes = 0;
+}
+
+void VCollisionWorld::ObjectList::Clear()
+{
+    items.count = 0;
+    holes = 0;
+    count = 0;
+}
+
+bool VCollisionWorld::IsListed(const VCollisionInterface* object) const
+{
+    return object != nullptr && object->worldId == id;
+}
+
+void VCollisionWorld::Register(VCollisionInterface* object)
+{
+    if (object == nullptr || IsListed(object))
+    {
+        return;
+    }
+    object->worldId = id;
     object->registrationSerial = nextSerial++;
-    object->isStatic = false;
+    object->place = kUnfiled;
+    object->visitAlways = false;
+    object->movedLately = true;
+    object->dirtySlot = ~0u;
     Interfaces.Add(object);
-    dynamicObjects.Add(object);
+    // Filed at the next query: while it is constructed it has no bounds yet.
+    MarkDirty(object);
 }
 
 void VCollisionWorld::Unregister(VCollisionInterface* object)
 {
-    for (uint32_t i = 0; i < Interfaces.count; ++i)
+    if (!IsListed(object))
     {
-        if (Interfaces[i] == object)
-        {
-            Interfaces.RemoveAt(i);
-            if (object->isStatic)
-            {
-                Remove(object);
-                object->isStatic = false;
-                --staticCount;
-            }
-            else
-            {
-                RemoveFrom(dynamicObjects, object);
-            }
-            return;
-        }
+        return;
+    }
+    Interfaces.Remove(object);
+    DropDirty(object);
+    Unfile(object);
+    object->worldId = 0;
+}
+
+void VCollisionWorld::MarkDirty(VCollisionInterface* object)
+{
+    if (object->dirtySlot == ~0u)
+    {
+        object->dirtySlot = dirty.count;
+        dirty.Add(object);
     }
 }
 
-void VCollisionWorld::Insert(VCollisionInterface* object)
+void VCollisionWorld::DropDirty(VCollisionInterface* object)
 {
-    const VVec3 at = object->WorldPosition();
-    VBounds b;
-    object->SweptBounds(b, at, at, kBoundsPadSkin);
+    const uint32_t slot = object->dirtySlot;
+    if (slot == ~0u)
+    {
+        return;
+    }
+    VCollisionInterface* last = dirty[dirty.count - 1];
+    dirty[slot] = last;
+    last->dirtySlot = slot;
+    --dirty.count;
+    object->dirtySlot = ~0u;
+}
+
+void VCollisionWorld::Unfile(VCollisionInterface* object)
+{
+    if (object->place == kEverywhere)
+    {
+        RemoveFrom(everywhere, object);
+    }
+    else if (object->place == kInGrid)
+    {
+        for (int32_t x = object->cellMinX; x <= object->cellMaxX; ++x)
+        {
+            for (int32_t y = object->cellMinY; y <= object->cellMaxY; ++y)
+            {
+                // Candidates are sorted after gathering, so cells keep no order.
+                cells.Remove(x, y, object);
+            }
+        }
+        --filedInGrid;
+    }
+    object->place = kUnfiled;
+}
+
+bool VCollisionWorld::File(VCollisionInterface* object, bool force)
+{
+    if (object->visitAlways)
+    {
+        if (object->place != kEverywhere)
+        {
+            Unfile(object);
+            object->place = kEverywhere;
+            InsertOrdered(everywhere, object);
+            return true;
+        }
+        return false;
+    }
+    const VBounds b = PresentBounds(object);
+    const float minX = b.min.x - slack;
+    const float minY = b.min.y - slack;
+    const float maxX = b.max.x + slack;
+    const float maxY = b.max.y + slack;
+    // Filed again on any change, so the slack covers the moves since the last
+    // look, never an accumulated drift.
+    if (!force && object->place != kUnfiled && minX == object->filedMinX && minY == object->filedMinY &&
+        maxX == object->filedMaxX && maxY == object->filedMaxY)
+    {
+        return false;
+    }
     int32_t x0 = 0;
     int32_t y0 = 0;
     int32_t x1 = -1;
     int32_t y1 = -1;
-    if (!CellRange(b, cellSize, x0, y0, x1, y1) || CellCount(x0, y0, x1, y1) > kMaxCellsPerObject)
+    const bool fits = CellRange(minX, minY, maxX, maxY, cellSize, x0, y0, x1, y1) &&
+                      CellCount(x0, y0, x1, y1) <= kMaxCellsPerObject;
+    object->filedMinX = minX;
+    object->filedMinY = minY;
+    object->filedMaxX = maxX;
+    object->filedMaxY = maxY;
+    if (!fits)
     {
-        object->inLargeList = true;
-        InsertOrdered(largeObjects, object);
-        return;
+        if (object->place == kEverywhere)
+        {
+            return true;
+        }
+        Unfile(object);
+        object->place = kEverywhere;
+        InsertOrdered(everywhere, object);
+        return true;
     }
-    object->inLargeList = false;
+    const bool sameCells = object->place == kInGrid && x0 == object->cellMinX && y0 == object->cellMinY &&
+                           x1 == object->cellMaxX && y1 == object->cellMaxY;
+    if (sameCells)
+    {
+        return true;
+    }
+    Unfile(object);
+    object->place = kInGrid;
+    ++filedInGrid;
     object->cellMinX = x0;
     object->cellMinY = y0;
     object->cellMaxX = x1;
@@ -176,71 +332,74 @@ void VCollisionWorld::Insert(VCollisionInterface* object)
     {
         for (int32_t y = y0; y <= y1; ++y)
         {
-            cells[CellKey(x, y)].push_back(object);
+            cells.Get(x, y).push_back(VCollisionGrid::Entry{object->GetRegistrationSerial(), object});
         }
     }
+    return true;
 }
 
-void VCollisionWorld::Remove(VCollisionInterface* object)
+void VCollisionWorld::FlushMoved()
 {
-    if (object->inLargeList)
+    for (uint32_t i = 0; i < dirty.count; ++i)
     {
-        RemoveFrom(largeObjects, object);
-        object->inLargeList = false;
-        return;
-    }
-    for (int32_t x = object->cellMinX; x <= object->cellMaxX; ++x)
-    {
-        for (int32_t y = object->cellMinY; y <= object->cellMaxY; ++y)
+        VCollisionInterface* object = dirty[i];
+        object->dirtySlot = ~0u;
+        if (File(object, false))
         {
-            auto found = cells.find(CellKey(x, y));
-            if (found == cells.end())
-            {
-                continue;
-            }
-            std::vector<VCollisionInterface*>& list = found->second;
-            list.erase(std::remove(list.begin(), list.end(), object), list.end());
-            if (list.empty())
-            {
-                cells.erase(found);
-            }
+            object->movedLately = true;
         }
     }
-    object->cellMaxX = object->cellMinX - 1;
+    dirty.count = 0;
+}
+
+void VCollisionWorld::Refresh()
+{
+    FlushMoved();
+    for (VCollisionInterface* object : Interfaces)
+    {
+        object->movedLately = File(object, false);
+    }
+    // Cells movers have left behind.
+    cells.DropEmptyCells();
+}
+
+void VCollisionWorld::RefileAll()
+{
+    cells.Clear();
+    filedInGrid = 0;
+    everywhere.count = 0;
+    for (VCollisionInterface* object : Interfaces)
+    {
+        object->place = kUnfiled;
+    }
+    for (VCollisionInterface* object : Interfaces)
+    {
+        File(object, true);
+    }
 }
 
 void VCollisionWorld::SetStatic(VCollisionInterface* object, bool isStatic)
 {
-    if (object == nullptr || object->isStatic == isStatic || !Interfaces.Contains(object))
+    if (!IsListed(object))
     {
         return;
     }
-    object->isStatic = isStatic;
-    if (isStatic)
-    {
-        RemoveFrom(dynamicObjects, object);
-        ++staticCount;
-        Insert(object);
-    }
-    else
-    {
-        Remove(object);
-        --staticCount;
-        InsertOrdered(dynamicObjects, object);
-    }
+    object->visitAlways = !isStatic;
+    DropDirty(object);
+    File(object, true);
+    object->movedLately = false;
 }
 
 bool VCollisionWorld::IsStatic(const VCollisionInterface* object) const
 {
-    return object != nullptr && object->isStatic;
+    return IsListed(object) && !object->visitAlways && !object->movedLately;
 }
 
 void VCollisionWorld::NoteMoved(VCollisionInterface* object)
 {
-    if (object != nullptr && object->isStatic)
+    if (object != nullptr && object->worldId == id)
     {
-        Remove(object);
-        Insert(object);
+        MarkDirty(object);
     }
 }
 
@@ -251,15 +410,17 @@ void VCollisionWorld::SetCellSize(float size)
         return;
     }
     cellSize = size;
-    cells.clear();
-    largeObjects.count = 0;
-    for (VCollisionInterface* object : Interfaces)
+    RefileAll();
+}
+
+void VCollisionWorld::SetSlack(float value)
+{
+    if (!(value >= 0.0f) || !std::isfinite(value))
     {
-        if (object->isStatic)
-        {
-            Insert(object);
-        }
+        return;
     }
+    slack = value;
+    RefileAll();
 }
 
 void VCollisionWorld::CollectCandidates(const VBounds& bounds, VArray<VCollisionInterface*>& out)
@@ -269,57 +430,44 @@ void VCollisionWorld::CollectCandidates(const VBounds& bounds, VArray<VCollision
     int32_t y0 = 0;
     int32_t x1 = -1;
     int32_t y1 = -1;
-    if (!broadPhase || staticCount == 0 || !CellRange(bounds, cellSize, x0, y0, x1, y1) ||
+    if (!broadPhase ||
+        !CellRange(bounds.min.x, bounds.min.y, bounds.max.x, bounds.max.y, cellSize, x0, y0, x1, y1) ||
         CellCount(x0, y0, x1, y1) > kMaxCellsPerQuery)
-    {
-        out.Append(Interfaces);
-        return;
-    }
-    if (++stamp == 0)
     {
         for (VCollisionInterface* object : Interfaces)
         {
-            object->queryStamp = 0;
+            out.Add(object);
         }
-        stamp = 1;
+        return;
     }
-    // The grid's few candidates are sorted on their own and merged with the
-    // dynamic objects, which are kept in registration order already.
-    VArray<VCollisionInterface*>& near = gridCandidates;
-    near.count = 0;
-    for (int32_t x = x0; x <= x1; ++x)
+    FlushMoved();
+    std::vector<VCollisionGrid::Entry>& near = gathered;
+    near.clear();
+    if (filedInGrid > 0)
     {
-        for (int32_t y = y0; y <= y1; ++y)
+        for (int32_t x = x0; x <= x1; ++x)
         {
-            auto found = cells.find(CellKey(x, y));
-            if (found == cells.end())
+            for (int32_t y = y0; y <= y1; ++y)
             {
-                continue;
-            }
-            for (VCollisionInterface* object : found->second)
-            {
-                if (object->queryStamp != stamp)
+                if (const VCollisionGrid::Cell* cell = cells.Find(x, y))
                 {
-                    object->queryStamp = stamp;
-                    near.Add(object);
+                    near.insert(near.end(), cell->begin(), cell->end());
                 }
             }
         }
     }
-    near.Append(largeObjects);
-    std::sort(near.begin(), near.end(), EarlierRegistered);
-    uint32_t a = 0;
-    uint32_t b = 0;
-    while (a < dynamicObjects.count || b < near.count)
+    for (VCollisionInterface* object : everywhere)
     {
-        if (b == near.count || (a < dynamicObjects.count && EarlierRegistered(dynamicObjects[a], near[b])))
+        near.push_back(VCollisionGrid::Entry{object->GetRegistrationSerial(), object});
+    }
+    std::sort(near.begin(), near.end(),
+              [](const VCollisionGrid::Entry& a, const VCollisionGrid::Entry& b) { return a.serial < b.serial; });
+    // An object spanning several cells comes once per cell.
+    for (size_t i = 0; i < near.size(); ++i)
+    {
+        if (i == 0 || near[i].serial != near[i - 1].serial)
         {
-            out.Add(dynamicObjects[a++]);
-        }
-        else
-        {
-            out.Add(near[b++]);
+            out.Add(near[i].object);
         }
     }
-    near.count = 0;
 }

@@ -3,20 +3,30 @@
 // the engine teardown before the handle registry, since contacts refer to
 // objects by handle. Main thread only.
 //
-// Broad phase: an object marked static (level geometry, props that never
-// move on their own) is kept in a uniform grid of its x-y bounds, so a query
-// visits only the static objects near its bounds; every other object is
-// visited by every query. Candidates always come in registration order, so
-// results and ties are those of the walk over the whole list. Whoever moves
-// or resizes a static object (its owner, offset or half extents) calls
-// NoteMoved afterwards.
+// Broad phase: every object, moving or not, is filed in one uniform grid of
+// its x-y bounds widened by a slack, so a query visits only the objects near
+// its bounds. Positions are read, not watched:
+// - every fixed step starts by re-reading each object's bounds and filing
+//   again those that changed, so boxes that stand still stay where they are
+//   and ones that start or stop moving need no marking;
+// - the primitive of a trace is filed again before the next query, since
+//   its caller moves it to the trace's end;
+// - a move of less than the slack since the object was last filed is always
+//   seen (a rider carried by its platform, a nudge).
+// Code that moves an object farther than the slack in the middle of a step,
+// and needs the step's later queries to see it there, calls NoteMoved.
+// Objects too large for the grid, unbounded ones and those SetStatic(false)
+// marks are visited by every query. Candidates always come in registration
+// order, so results and ties are those of the walk over the whole list.
 #pragma once
 
 #include "foundation/VArray.h"
+#include "foundation/VTickable.h"
 #include "physics/VBounds.h"
+#include "physics/VCollisionGrid.h"
 
 #include <cstdint>
-#include <unordered_map>
+#include <memory>
 #include <vector>
 
 class VCollisionInterface;
@@ -35,16 +45,21 @@ public:
 
     // Appends the object unless it is listed already.
     void Register(VCollisionInterface* object);
-    // Removes the first occurrence; later entries move down one place. An
-    // object that is not listed leaves the list unchanged.
+    // Removes the object; later entries move down one place. An object that
+    // is not listed leaves the list unchanged.
     void Unregister(VCollisionInterface* object);
 
-    // Puts the object into the grid (true) or back among the objects every
-    // query visits (false).
+    // true: the object is filed in the grid by its bounds (the default);
+    // false: every query visits it, for objects whose moves nothing reports.
     void SetStatic(VCollisionInterface* object, bool isStatic);
+    // Filed in the grid and unmoved at the last re-read.
     bool IsStatic(const VCollisionInterface* object) const;
-    // Re-files a static object under its present bounds; nothing for others.
+    // The object is filed again under its present bounds before the next
+    // query. Cheap; any object, any number of times.
     void NoteMoved(VCollisionInterface* object);
+    // Re-reads every object's bounds and files again those that left their
+    // filed bounds. Runs at the start of every fixed step.
+    void Refresh();
 
     // The objects a query with these bounds must consider, in registration
     // order: a superset of those whose x-y bounds meet them. Replaces out's
@@ -55,36 +70,95 @@ public:
     // peer of the benches and tests).
     void SetBroadPhaseEnabled(bool on) { broadPhase = on; }
     bool IsBroadPhaseEnabled() const { return broadPhase; }
-    // The grid's cell edge in world units; re-files every static object.
+    // The grid's cell edge in world units; re-files every object.
     void SetCellSize(float size);
     float GetCellSize() const { return cellSize; }
+    // How far an object may move unreported and still be found; re-files
+    // every object. At least 0.
+    void SetSlack(float slack);
+    float GetSlack() const { return slack; }
+
+    // The list of live objects: count and indexing as an array's. Removal
+    // leaves a hole that the next read closes, so taking many objects out is
+    // linear in all, not quadratic.
+    class ObjectList
+    {
+    public:
+        uint32_t count = 0;
+
+        VCollisionInterface* operator[](uint32_t i) const
+        {
+            Compact();
+            return items[i];
+        }
+        VCollisionInterface* const* begin() const
+        {
+            Compact();
+            return items.begin();
+        }
+        VCollisionInterface* const* end() const
+        {
+            Compact();
+            return items.end();
+        }
+
+    private:
+        friend class VCollisionWorld;
+        void Add(VCollisionInterface* object);
+        void Remove(VCollisionInterface* object);
+        void Compact() const;
+        void Clear();
+
+        mutable VArray<VCollisionInterface*> items;
+        mutable uint32_t holes = 0;
+    };
 
     // Every live collision object, in registration order (not owned).
-    VArray<VCollisionInterface*> Interfaces;
+    ObjectList Interfaces;
     // The clearance sweeps keep between a mover and what it hits, and the
     // margin around swept bounds.
     float SkinWidth = 0.015f;
 
 private:
-    VCollisionWorld() = default;
+    // Calls Refresh at the start of every fixed step.
+    class StepWatch : public VTickable
+    {
+    public:
+        explicit StepWatch(VCollisionWorld& owner) : world(owner) {}
+        void Tick(float, uint8_t) override { world.Refresh(); }
+        void PostTick(float, uint8_t) override {}
+
+    private:
+        VCollisionWorld& world;
+    };
+
+    VCollisionWorld();
     ~VCollisionWorld();
 
-    void Insert(VCollisionInterface* object);
-    void Remove(VCollisionInterface* object);
+    void FlushMoved();
+    // Files the object under its present bounds unless they still lie inside
+    // the filed ones; true when it was filed again.
+    bool File(VCollisionInterface* object, bool force);
+    void Unfile(VCollisionInterface* object);
+    void MarkDirty(VCollisionInterface* object);
+    void DropDirty(VCollisionInterface* object);
+    void RefileAll();
     static void RemoveFrom(VArray<VCollisionInterface*>& list, VCollisionInterface* object);
     static void InsertOrdered(VArray<VCollisionInterface*>& list, VCollisionInterface* object);
-    static uint64_t CellKey(int32_t x, int32_t y);
+    bool IsListed(const VCollisionInterface* object) const;
 
+    uint32_t id = 0;
     uint64_t nextSerial = 1;
-    uint32_t stamp = 0;
-    uint32_t staticCount = 0;
+    uint32_t filedInGrid = 0;
     bool broadPhase = true;
     float cellSize = 16.0f;
-    // Objects every query visits: the non-static ones and static ones too
-    // large (or unbounded) for the grid, each in registration order.
-    VArray<VCollisionInterface*> dynamicObjects;
-    VArray<VCollisionInterface*> largeObjects;
-    // One query's grid and large candidates, kept between queries.
-    VArray<VCollisionInterface*> gridCandidates;
-    std::unordered_map<uint64_t, std::vector<VCollisionInterface*>> cells;
+    float slack = 2.0f;
+    // Objects every query visits, in registration order.
+    VArray<VCollisionInterface*> everywhere;
+    // Objects to file again before the next query.
+    VArray<VCollisionInterface*> dirty;
+    VCollisionGrid cells;
+    // One query's gathered cell entries, kept between queries.
+    std::vector<VCollisionGrid::Entry> gathered;
+    std::unique_ptr<StepWatch> watch;
 };

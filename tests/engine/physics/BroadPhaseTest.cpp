@@ -2,6 +2,8 @@
 // object, on random worlds and sweeps.
 #include "CollisionTestSupport.h"
 
+#include "foundation/VTickMgr.h"
+
 #include <cstring>
 #include <random>
 #include <vector>
@@ -163,5 +165,210 @@ TEST_F(BroadPhaseTest, StaticFlagFollowsTheObjectAndItsRemoval)
     box.reset();
     world->CollectCandidates(b, near);
     EXPECT_EQ(near.count, 0u);
+}
+// Steps of a world where bodies trace and move like the spatial step does,
+// others are carried a little or teleported far without a word, some stop
+// and start again, some come and go: every trace meets what the walk meets.
+TEST_F(BroadPhaseTest, MovingBodiesGiveTheWalksContactsStepAfterStep)
+{
+    std::mt19937 rng(2027);
+    constexpr float kArea = 80.0f;
+    Populate(rng, 300, kArea);
+    std::uniform_real_distribution<float> pos(-kArea, kArea);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::uniform_int_distribution<int> pick(0, 9);
+    std::uniform_int_distribution<int> response(0, 4);
+    // Movers are ordinary bodies too: crowded in the middle, they hit each other.
+    constexpr float kCrowd = 25.0f;
+    std::uniform_real_distribution<float> crowd(-kCrowd, kCrowd);
+    std::vector<Body> movers;
+    for (int i = 0; i < 60; ++i)
+    {
+        Body b;
+        b.owner = std::make_unique<TestOwner>(VVec3(crowd(rng), crowd(rng), 0));
+        b.box = MakeBox(b.owner.get(), VVec3(0.5f + (i % 3), 0.5f, 0.5f), i % 2 == 0);
+        movers.push_back(std::move(b));
+    }
+    std::vector<VVec3> velocity(movers.size());
+    for (VVec3& v : velocity)
+    {
+        v = VVec3(6.0f * unit(rng), 6.0f * unit(rng), 0);
+    }
+    const uint32_t flags[] = {0u, TraceStopAtContact, TraceSolidOnly};
+    int traces = 0;
+    for (int step = 0; step < 120; ++step)
+    {
+        world->Refresh();
+        for (size_t i = 0; i < movers.size(); ++i)
+        {
+            if (i == movers.size() / 2)
+            {
+                // Carried by less than the slack in the middle of the step: no word.
+                for (size_t k = static_cast<size_t>(step) % 11; k < bodies.size(); k += 11)
+                {
+                    if (bodies[k].box)
+                    {
+                        bodies[k].owner->position.x += 0.9f * world->GetSlack() * unit(rng);
+                    }
+                }
+            }
+            Body& m = movers[i];
+            m.box->SetResponse(response(rng));
+            const VVec3 from = m.owner->position;
+            const VVec3 to(from.x + velocity[i].x, from.y + velocity[i].y, 0);
+            const uint32_t f = flags[(step + i) % 3];
+            VArray<VCollisionResult> fast;
+            VArray<VCollisionResult> plain;
+            world->SetBroadPhaseEnabled(false);
+            const bool plainClear = Trace(from, to, m.box.get(), plain, f);
+            world->SetBroadPhaseEnabled(true);
+            const bool fastClear = Trace(from, to, m.box.get(), fast, f);
+            ++traces;
+            EXPECT_EQ(fastClear, plainClear) << "step " << step << " mover " << i;
+            ExpectSame(fast, plain, traces);
+            if (HasFailure())
+            {
+                return;
+            }
+            m.owner->position = fast[fast.count - 1].Position;
+            if (std::fabs(m.owner->position.x) > kCrowd || std::fabs(m.owner->position.y) > kCrowd)
+            {
+                velocity[i] = VVec3(-velocity[i].x, -velocity[i].y, 0);
+            }
+            // Now and then a mover rests for a while, then goes on.
+            if (pick(rng) == 0)
+            {
+                velocity[i] = pick(rng) < 5 ? VVec3() : VVec3(6.0f * unit(rng), 6.0f * unit(rng), 0);
+            }
+        }
+        // Between steps: teleports and removals nothing reports, and newcomers.
+        if (step % 10 == 5)
+        {
+            for (size_t i = step % 7; i < bodies.size(); i += 13)
+            {
+                if (bodies[i].box)
+                {
+                    bodies[i].owner->position = VVec3(pos(rng), pos(rng), 0);
+                }
+            }
+            bodies[static_cast<size_t>(step) % bodies.size()].box.reset();
+            Body b;
+            b.owner = std::make_unique<TestOwner>(VVec3(pos(rng), pos(rng), 0));
+            b.box = MakeBox(b.owner.get(), VVec3(1, 2, 1), true);
+            bodies.push_back(std::move(b));
+        }
+    }
+    EXPECT_EQ(traces, 120 * 60);
+}
+
+// What nobody marks: a box that stands still is filed by its bounds and left
+// out of queries elsewhere; moving takes it along; the step's start re-reads.
+TEST_F(BroadPhaseTest, StillBoxesAreFiledWithoutMarkingAndFollowedWhenTheyMove)
+{
+    TestOwner owner(VVec3(5, 0, 0));
+    auto box = MakeBox(&owner, VVec3(1, 1, 1), true);
+    VBounds here;
+    here.min = VVec3(4, -1, 0);
+    here.max = VVec3(6, 1, 0);
+    VBounds there;
+    there.min = VVec3(500, 500, 0);
+    there.max = VVec3(501, 501, 0);
+    VArray<VCollisionInterface*> near;
+    world->CollectCandidates(there, near);
+    EXPECT_FALSE(near.Contains(box.get())) << "filed from its first query on";
+    world->CollectCandidates(here, near);
+    EXPECT_TRUE(near.Contains(box.get()));
+    EXPECT_FALSE(world->IsStatic(box.get())) << "not yet seen standing still";
+    world->Refresh();
+    EXPECT_TRUE(world->IsStatic(box.get()));
+
+    // Moved far without a word; the fixed step's start finds it.
+    owner.position = VVec3(500.5f, 500.5f, 0);
+    VTickMgr::GetInstance()->RunPass(1.0f / 60.0f, 2);
+    EXPECT_FALSE(world->IsStatic(box.get()));
+    world->CollectCandidates(there, near);
+    EXPECT_TRUE(near.Contains(box.get()));
+    world->CollectCandidates(here, near);
+    EXPECT_FALSE(near.Contains(box.get()));
+    world->Refresh();
+    EXPECT_TRUE(world->IsStatic(box.get())) << "still again after a step without moving";
+
+    // Reported moves are seen by the next query already.
+    owner.position = VVec3(5, 0, 0);
+    world->NoteMoved(box.get());
+    world->CollectCandidates(here, near);
+    EXPECT_TRUE(near.Contains(box.get()));
+}
+
+// Registration order decides ties however objects come and go: the list
+// stays in order and candidates keep it.
+TEST_F(BroadPhaseTest, ComingAndGoingKeepsRegistrationOrder)
+{
+    std::mt19937 rng(3);
+    std::vector<std::unique_ptr<TestOwner>> owners;
+    std::vector<std::unique_ptr<VCollisionBox>> boxes;
+    std::uniform_int_distribution<int> coin(0, 2);
+    for (int round = 0; round < 2000; ++round)
+    {
+        if (boxes.empty() || coin(rng) != 0)
+        {
+            owners.push_back(std::make_unique<TestOwner>(VVec3(float(round % 7), 0, 0)));
+            boxes.push_back(MakeBox(owners.back().get(), VVec3(4, 4, 1), true));
+        }
+        else
+        {
+            const size_t at = static_cast<size_t>(rng() % boxes.size());
+            boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(at));
+            owners.erase(owners.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+    }
+    ASSERT_EQ(world->Interfaces.count, boxes.size());
+    VBounds b;
+    b.min = VVec3(0, -1, 0);
+    b.max = VVec3(7, 1, 0);
+    VArray<VCollisionInterface*> near;
+    world->CollectCandidates(b, near);
+    ASSERT_EQ(near.count, boxes.size());
+    for (size_t i = 0; i < boxes.size(); ++i)
+    {
+        EXPECT_EQ(world->Interfaces[static_cast<uint32_t>(i)], boxes[i].get());
+        EXPECT_EQ(near[static_cast<uint32_t>(i)], boxes[i].get());
+    }
+}
+// A box that wanders over thousands of cells leaves them empty behind it; when
+// they are dropped, every other box is still found where it stands.
+TEST_F(BroadPhaseTest, CellsLeftBehindAreDroppedAndTheOthersStayFound)
+{
+    std::vector<Body> still;
+    for (int i = 0; i < 200; ++i)
+    {
+        Body b;
+        b.owner = std::make_unique<TestOwner>(VVec3(float(i % 20) * 40.0f, float(i / 20) * 40.0f, 0));
+        b.box = MakeBox(b.owner.get(), VVec3(1, 1, 1), true);
+        still.push_back(std::move(b));
+    }
+    TestOwner wanderer;
+    auto box = MakeBox(&wanderer, VVec3(1, 1, 1), true);
+    VArray<VCollisionInterface*> near;
+    VBounds b;
+    for (int i = 0; i < 6000; ++i)
+    {
+        wanderer.position = VVec3(float(i) * 20.0f, -500.0f, 0);
+        world->Refresh();
+        b.min = VVec3(wanderer.position.x - 1, -501, 0);
+        b.max = VVec3(wanderer.position.x + 1, -499, 0);
+        world->CollectCandidates(b, near);
+        ASSERT_EQ(near.count, 1u) << i;
+        ASSERT_EQ(near[0], box.get()) << i;
+    }
+    for (const Body& s : still)
+    {
+        const VVec3 at = s.owner->position;
+        b.min = VVec3(at.x - 0.5f, at.y - 0.5f, 0);
+        b.max = VVec3(at.x + 0.5f, at.y + 0.5f, 0);
+        world->CollectCandidates(b, near);
+        ASSERT_EQ(near.count, 1u);
+        EXPECT_EQ(near[0], s.box.get());
+    }
 }
 } // namespace
