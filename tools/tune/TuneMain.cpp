@@ -6,6 +6,7 @@
 // its frames last, unless --seconds says otherwise) at the synthesiser rate
 // the engine would choose for <hz> (44100 by default). Effect words are the
 // voice's (reverb, filters, DC removal), as the game sends them.
+#include "common/ToolFiles.h"
 #include "sfx/SfxRecipe.h"
 #include "tune/TuneText.h"
 
@@ -25,11 +26,12 @@
 namespace
 {
 
+const char kUsage[] = "usage: tune <in.tune> <out.vm2>\n"
+                      "       tune --wav [--rate <hz>] [--seconds <s>] [--effect <word>]... <in.tune> <out.wav>\n";
+
 int Usage()
 {
-    std::fprintf(
-        stderr, "usage: tune <in.tune> <out.vm2>\n"
-                "       tune --wav [--rate <hz>] [--seconds <s>] [--effect <word>]... <in.tune> <out.wav>\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -44,6 +46,11 @@ bool WriteFile(const char* path, const void* data, size_t size)
 
 int main(int argc, char** argv)
 {
+    if (toolfiles::AsksForHelp(std::vector<std::string>(argv + 1, argv + argc)))
+    {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     bool wav = false;
     int rate = 44100;
     double seconds = -1.0;
@@ -86,6 +93,17 @@ int main(int argc, char** argv)
     {
         return Usage();
     }
+    if (toolfiles::IsFolder(files[0]))
+    {
+        std::fprintf(stderr, "tune: %s: is a folder, not a tune text\n", files[0]);
+        return Usage();
+    }
+    const std::string refusal = toolfiles::RefuseOverwrite(files[1], {files[0]});
+    if (!refusal.empty())
+    {
+        std::fprintf(stderr, "tune: %s\n", refusal.c_str());
+        return 1;
+    }
     std::ifstream in(files[0], std::ios::binary);
     if (!in)
     {
@@ -95,9 +113,9 @@ int main(int argc, char** argv)
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     tune::CompiledTune compiled;
     std::string error;
-    if (!tune::CompileTune(text, compiled, error))
+    if (!tune::CompileTune(text, files[0], compiled, error))
     {
-        std::fprintf(stderr, "tune: %s: %s\n", files[0], error.c_str());
+        std::fprintf(stderr, "tune: %s\n", error.c_str());
         return 1;
     }
     const std::vector<uint8_t> vm2 = tune::MakeVm2(compiled);
