@@ -113,6 +113,24 @@ TEST_F(ToolCommandLineTest, UsageErrorsGoToStandardErrorWithStatusTwo)
     }
 }
 
+TEST_F(ToolCommandLineTest, BadOptionValuesAreUsageErrors)
+{
+    WriteFile(Path("t.tune"), "pulse1 c\n");
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{"--wav", "--rate", "fast"}, {"--wav", "--rate", "0"}, {"--wav", "--rate", "44100x"},
+          {"--wav", "--seconds", "-1"}, {"--wav", "--seconds", "1s"}, {"--wav", "--effect", "reverb"},
+          {"--wav", "--effect", "0x100000000"}, {"--wav", "--effect", "-1"}, {"--bogus"}})
+    {
+        std::vector<std::string> args = options;
+        args.push_back(Path("t.tune"));
+        args.push_back(Path("t.wav"));
+        const Outcome outcome = Run(VOST_TUNE_TOOL, args);
+        EXPECT_EQ(outcome.status, 2) << options.back();
+        EXPECT_NE(outcome.err.find("usage: tune "), std::string::npos) << options.back();
+        EXPECT_FALSE(fs::exists(Path("t.wav"))) << options.back();
+    }
+}
+
 // A tool given an output that is its input by another road refuses it and
 // leaves the input as it was.
 TEST_F(ToolCommandLineTest, OutputThatIsTheInputIsRefusedAndNothingWritten)

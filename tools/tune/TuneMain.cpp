@@ -66,19 +66,32 @@ int main(int argc, char** argv)
         }
         else if (arg == "--rate" && i + 1 < argc)
         {
-            rate = static_cast<int>(std::strtol(argv[++i], &end, 10));
+            const char* text = argv[++i];
+            const long value = std::strtol(text, &end, 10);
+            if (end == text || *end != 0 || value < 1 || value > 1000000)
+            {
+                return Usage();
+            }
+            rate = static_cast<int>(value);
         }
         else if (arg == "--seconds" && i + 1 < argc)
         {
-            seconds = std::strtod(argv[++i], &end);
-            if (!(seconds >= 0.0 && seconds <= 600.0))
+            const char* text = argv[++i];
+            seconds = std::strtod(text, &end);
+            if (end == text || *end != 0 || !(seconds >= 0.0 && seconds <= 600.0))
             {
                 return Usage();
             }
         }
         else if (arg == "--effect" && i + 1 < argc)
         {
-            effectWords.push_back(static_cast<uint32_t>(std::strtoul(argv[++i], &end, 0)));
+            const char* text = argv[++i];
+            const unsigned long long value = std::strtoull(text, &end, 0);
+            if (end == text || *end != 0 || text[0] == '-' || value > 0xFFFFFFFFull)
+            {
+                return Usage();
+            }
+            effectWords.push_back(static_cast<uint32_t>(value));
         }
         else if (arg.size() > 1 && arg[0] == '-')
         {
