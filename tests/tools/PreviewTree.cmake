@@ -7,7 +7,7 @@ file(WRITE ${OUT}/CMakeLists.txt "")
 file(WRITE ${OUT}/tools/setup-deps "")
 
 function(preview_steps out)
-    execute_process(COMMAND make -n -f ${MAKEFILE} -C ${OUT} preview JOBS=1
+    execute_process(COMMAND make -n --no-print-directory -f ${MAKEFILE} -C ${OUT} preview JOBS=1
                     OUTPUT_VARIABLE steps ERROR_VARIABLE err RESULT_VARIABLE rc)
     if(NOT rc EQUAL 0)
         message(FATAL_ERROR "make -n preview failed: ${err}")

@@ -251,6 +251,10 @@ TEST_F(ToolCommandLineTest, EffectToolMakesAMissingOutputFolder)
     const Outcome outcome = Run(VOST_FX_TOOL, {"--no-gl", Path("plain.fx"), Path("made/on/the way")});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_TRUE(fs::is_regular_file(Path("made/on/the way/plain.fxo"))) << outcome.err;
+    // A refused source makes no folder.
+    WriteFile(Path("bad.fx"), "technique T\n{\n");
+    EXPECT_EQ(Run(VOST_FX_TOOL, {"--no-gl", Path("bad.fx"), Path("never made")}).status, 1);
+    EXPECT_FALSE(fs::exists(Path("never made")));
 }
 
 } // namespace

@@ -390,11 +390,6 @@ int RunFx(const std::vector<std::string>& args, std::string& err)
         plain.fileName = name.size() > 4 && name.compare(name.size() - 4, 4, ".fxo") == 0 ? name : name + ".fxo";
         source.outputs.push_back(plain);
     }
-    if (!platform::MakeFolders(rest[1]))
-    {
-        err = rest[1] + ": the output folder cannot be made\n";
-        return 1;
-    }
     GlContext gl;
     if (useGl)
     {
@@ -414,6 +409,12 @@ int RunFx(const std::vector<std::string>& args, std::string& err)
         if (!refusal.empty())
         {
             err = "fx: " + refusal + "\n";
+            return 1;
+        }
+        // Made only once there is something good to put in it.
+        if (!platform::MakeFolders(rest[1]))
+        {
+            err = rest[1] + ": the output folder cannot be made\n";
             return 1;
         }
         if (!platform::WriteWholeFile(path, text.data(), text.size()))
