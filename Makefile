@@ -34,13 +34,17 @@ tsan-audio: deps build/tsan/build.ninja
 content: deps build/test/build.ninja
 	cmake --build build/test -j $(JOBS) --target content
 
-# A contact sheet of the engine's pictures, build/preview/engine.png, for looking at them.
-preview: content
+# A contact sheet of the engine's pictures, build/preview/engine.png, for looking at them,
+# made with the release build's tools when that tree is there (else the test tree's).
+PREVIEW_TREE := $(if $(wildcard build/release/build.ninja),build/release,build/test)
+
+preview: deps $(PREVIEW_TREE)/build.ninja
+	cmake --build $(PREVIEW_TREE) -j $(JOBS) --target content
 	rm -rf build/preview && mkdir -p build/preview/files
-	build/test/tools/vpk/vpk extract build/test/game/Engine.vpk build/preview/files
-	cp build/test/game/splash.bmp build/preview/files/
+	$(PREVIEW_TREE)/tools/vpk/vpk extract $(PREVIEW_TREE)/game/Engine.vpk build/preview/files
+	cp $(PREVIEW_TREE)/game/splash.bmp build/preview/files/
 	cd build/preview/files && for f in *.dds *.bmp; do convert "$$f" -sample '64x64<' -sample '256x256<' "$${f%.*}-$${f##*.}.png"; done
-	build/test/tools/font/font --sample build/preview/files/Font_Tahoma_8_256.uv build/preview/files/Font_Tahoma_8_256.dds \
+	$(PREVIEW_TREE)/tools/font/font --sample build/preview/files/Font_Tahoma_8_256.uv build/preview/files/Font_Tahoma_8_256.dds \
 	    build/preview/files/text-sample.bmp "Lamp 8: The quick brown fox jumps over the lazy dog." \
 	    "THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG? 0123456789" "!\"#$$%&'()*+,-./:;<=>@[\\]^_\`{|}~ » ×"
 	convert build/preview/files/text-sample.bmp build/preview/files/text-sample.png

@@ -246,6 +246,26 @@ bool BuildRemotePath(const char* prefix, const VString& remotepath, const VStrin
     return true;
 }
 
+std::string LexicalFileKey(const std::string& localFolder, const VString& local)
+{
+    const std::string text = ToSystemSeparators(local);
+    if (text.empty() || text[0] == '/' || text.find(':') != std::string::npos || HasControlBytes(text) ||
+        localFolder.empty())
+    {
+        return std::string();
+    }
+    std::string joined = (fs::path(localFolder) / text).lexically_normal().string();
+    while (joined.size() > 1 && joined.back() == '/')
+    {
+        joined.pop_back();
+    }
+    if (!IsInside(localFolder, joined) || joined == localFolder)
+    {
+        return std::string();
+    }
+    return FilePathKey(platform::MapPath(joined));
+}
+
 std::string FilePathKey(const std::string& path)
 {
     std::string key = Resolve(path);

@@ -47,6 +47,11 @@ bool MakeContainedFolders(const std::string& localFolder, const VString& local, 
 bool BuildRemotePath(const char* prefix, const VString& remotepath, const VString& remote, VString& out,
                      std::string& why);
 
+// The key of the file a relative name would reach below the local folder
+// when its "." and ".." parts are taken as written (see FilePathKey); empty
+// when it would leave the folder. For telling why a name was refused.
+std::string LexicalFileKey(const std::string& localFolder, const VString& local);
+
 // The key under which two paths count as one file: links and "." parts
 // resolved, then ASCII letters folded to lower case, as the engine's lookup
 // ignores letter case.

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -51,6 +52,11 @@ int32_t PatchRun::Run(int32_t argc, const char* const* argv)
     {
         mScreen.Print("Usage: Quillon.exe Patches\\LocalPatchInfo.xml\n");
         return kPatchExitUsage;
+    }
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)
+    {
+        mScreen.Print("Usage: Quillon.exe Patches\\LocalPatchInfo.xml\n");
+        return kPatchExitOk;
     }
     const char* argument = argv[1];
     switch (ReadList(argument))
@@ -138,14 +144,45 @@ bool PatchRun::CheckNames()
 {
     // Two records of one file would write one part file at once.
     std::map<std::string, const PatchFileRecord*> seen;
+    const std::string self =
+        mOptions.patcherProgram.empty() ? std::string() : patchpaths::FilePathKey(mOptions.patcherProgram);
+    const auto refuseSelf = [&](const PatchFileRecord& record)
+    {
+        mScreen.Print(std::string("Refusing the file name ") + Quote(record.local) +
+                      ": it is the patcher's own program.\n");
+        return false;
+    };
     for (PatchFileRecord* record : mList.records)
     {
         std::string resolved;
         if (!patchpaths::ResolveContainedFile(mOptions.installRoot, mLocalFolder, record->local, resolved))
         {
+            // A name with "." or ".." parts is refused whatever it reaches; say
+            // what it reaches when that is the patcher or another entry's file.
+            const std::string reached = patchpaths::LexicalFileKey(mLocalFolder, record->local);
+            if (!reached.empty() && reached == self)
+            {
+                return refuseSelf(*record);
+            }
+            for (const PatchFileRecord* other : mList.records)
+            {
+                std::string otherPath;
+                if (!reached.empty() && other != record &&
+                    patchpaths::ResolveContainedFile(mOptions.installRoot, mLocalFolder, other->local, otherPath) &&
+                    patchpaths::FilePathKey(otherPath) == reached)
+                {
+                    mScreen.Print(std::string("Refusing the file name ") + Quote(record->local) +
+                                  ": the list names the same file as " + Quote(other->local) + " twice.\n");
+                    return false;
+                }
+            }
             mScreen.Print(std::string("Refusing the file name ") + Quote(record->local) +
                           ": it leads outside the local folder.\n");
             return false;
+        }
+        if (!self.empty() && patchpaths::FilePathKey(resolved) == self)
+        {
+            return refuseSelf(*record);
         }
         const auto [at, added] = seen.emplace(patchpaths::FilePathKey(resolved), record);
         if (!added)

@@ -3,7 +3,8 @@
 //
 // Nothing is touched before the whole list passed its checks: the game
 // program is a regular file inside the install root, every file stays inside
-// the local folder and is named once, every remote name can be asked for.
+// the local folder, is named once and is not the patcher's own program, every
+// remote name can be asked for. "--help" or "-h" alone prints the usage.
 // Files are moved into place only after a pass at whose end every listed file
 // has arrived whole and verified; each move replaces its file in one step.
 // Failed passes are retried while a file is left incomplete or timed out, at
@@ -61,6 +62,9 @@ public:
         PatcherSettings settings;
         // Null: nothing can be downloaded (every started file times out).
         PatchDownloader* downloader = nullptr;
+        // The patcher's own program file; a list entry naming it (by any
+        // road) is refused, so a run never replaces the running patcher.
+        std::string patcherProgram;
         // Folder of the per-file lock files; must be private to the user.
         std::string lockFolder;
         int32_t maxPasses = kMaxPasses;

@@ -54,6 +54,7 @@ int main(int argc, char** argv)
     PatchHttpDownloader downloader;
     options.downloader = &downloader;
     options.lockFolder = LockFolder();
+    options.patcherProgram = platform::GetProgramPath();
 
     ConsoleScreen screen = ConsoleScreen::ForStandardOutput();
     int32_t status = kPatchExitOk;

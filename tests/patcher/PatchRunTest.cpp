@@ -307,6 +307,20 @@ TEST_F(PatchRunTest, NoArgumentPrintsUsageOnly)
     EXPECT_TRUE(Started().empty());
 }
 
+TEST_F(PatchRunTest, HelpPrintsTheUsageWithStatusZero)
+{
+    for (const char* ask : {"--help", "-h"})
+    {
+        mScreen.Clear();
+        PatchRun run(mScreen, mOptions);
+        const char* argv[] = {"quillon", ask};
+        EXPECT_EQ(kPatchExitOk, run.Run(2, argv)) << ask;
+        EXPECT_EQ("Usage: Quillon.exe Patches\\LocalPatchInfo.xml", mScreen.GetRowText(8)) << ask;
+    }
+    EXPECT_TRUE(mDownloader.specs.empty());
+    EXPECT_TRUE(Started().empty());
+}
+
 TEST_F(PatchRunTest, MissingListIsReported)
 {
     EXPECT_EQ(kPatchExitPatchList, RunWith(mRoot + "/nope.xml"));
@@ -546,6 +560,70 @@ TEST_F(PatchRunTest, OneFileListedTwiceIsRefusedBeforeAnyDownload)
         EXPECT_NE(std::string::npos, mScreen.GetRowText(8).find(std::string("\"") + c.second + "\""))
             << mScreen.GetRowText(8);
     }
+    EXPECT_TRUE(mDownloader.specs.empty());
+    EXPECT_TRUE(Started().empty());
+    ExpectInstalledUnchanged();
+}
+
+TEST_F(PatchRunTest, DuplicateThroughDotDotIsNamedAsTheDuplication)
+{
+    fs::create_directories(mLocal + "/q");
+    const struct
+    {
+        const char* first;
+        const char* second;
+        const char* refused;
+        const char* other;
+    } cases[] = {
+        {"DUP.bin", "q\\..\\DUP.bin", "q\\..\\DUP.bin", "DUP.bin"},
+        {"q\\..\\DUP.bin", "DUP.bin", "q\\..\\DUP.bin", "DUP.bin"},
+        {"Data\\b.bin", "q/../data/B.BIN", "q/../data/B.BIN", "Data\\b.bin"},
+    };
+    for (const auto& c : cases)
+    {
+        mScreen.Clear();
+        const std::string list =
+            WriteList(std::string("<patchfile local=\"") + c.first + "\" remote=\"a.txt\"/>" +
+                      "<patchfile local=\"" + c.second + "\" remote=\"a.txt\"/>");
+        EXPECT_EQ(kPatchExitPatchList, RunWith(list)) << c.second;
+        EXPECT_EQ(std::string("Refusing the file name \"") + c.refused + "\": the list names the same file as \"" +
+                      c.other + "\" twice.",
+                  mScreen.GetRowText(8));
+    }
+    // A ".." that lands on no other entry is refused as before.
+    mScreen.Clear();
+    EXPECT_EQ(kPatchExitPatchList,
+              RunWith(WriteList("<patchfile local=\"a.txt\" remote=\"a\"/><patchfile local=\"q\\..\\c.txt\" "
+                                "remote=\"a\"/>")));
+    EXPECT_NE(std::string::npos, mScreen.GetRowText(8).find("leads outside the local folder")) << mScreen.GetRowText(8);
+    EXPECT_TRUE(mDownloader.specs.empty());
+    EXPECT_TRUE(Started().empty());
+    ExpectInstalledUnchanged();
+}
+
+TEST_F(PatchRunTest, EntryNamingThePatcherItselfIsRefusedBeforeAnything)
+{
+    std::ofstream(mLocal + "/quillon") << "the patcher";
+    fs::create_symlink(mLocal + "/quillon", mLocal + "/Data/alias");
+    mOptions.patcherProgram = mLocal + "/quillon";
+    mDownloader.decide = [](const PatchFileRecord&, int) { return Outcome::Arrive; };
+    mDownloader.served["quillon"] = "replaced";
+    for (const char* local : {"quillon", "./quillon", "QUILLON", "Data\\alias", "Data/../quillon"})
+    {
+        mScreen.Clear();
+        const std::string list = WriteList(std::string("<patchfile local=\"a.txt\" remote=\"a.txt\"/>") +
+                                           "<patchfile local=\"" + local + "\" remote=\"quillon\"/>");
+        EXPECT_EQ(kPatchExitPatchList, RunWith(list)) << local;
+        EXPECT_EQ(std::string("Refusing the file name \"") + local + "\": it is the patcher's own program.",
+                  mScreen.GetRowText(8))
+            << local;
+    }
+    // Given through a link to it, the patcher's file is still known.
+    fs::create_symlink(mLocal + "/quillon", mFolder.Path("launcher"));
+    mOptions.patcherProgram = mFolder.Path("launcher");
+    EXPECT_EQ(kPatchExitPatchList, RunWith(WriteList("<patchfile local=\"quillon\" remote=\"quillon\"/>")));
+    EXPECT_EQ("the patcher", ReadFile(mLocal + "/quillon"));
+    EXPECT_FALSE(fs::exists(mLocal + "/quillon.part"));
     EXPECT_TRUE(mDownloader.specs.empty());
     EXPECT_TRUE(Started().empty());
     ExpectInstalledUnchanged();

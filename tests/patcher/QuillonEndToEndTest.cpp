@@ -405,6 +405,38 @@ TEST_F(QuillonEndToEnd, ListNamingThePatcherAsTheGameDoesNotWaitForItself)
     EXPECT_EQ("new a", ReadFile(mInstall + "/a.txt"));
 }
 
+TEST_F(QuillonEndToEnd, ListThatWouldReplaceThePatcherIsRefused)
+{
+    Serve("quillon", "not the patcher");
+    const std::string before = ReadFile(mInstall + "/quillon");
+    fs::create_symlink(mInstall + "/quillon", mInstall + "/q-link");
+    // The game in the patcher's own folder, so the list is good but for the one entry.
+    fs::copy_file(QUILLON_STANDIN, mInstall + "/Tolvent");
+    for (const char* local : {"quillon", "q-link"})
+    {
+        WriteFile(mInstall + "/self.xml",
+                  std::string("<patchinfo exe=\"Tolvent\" remotepath=\"v2/\" localpath=\"./\"/>\n") +
+                      "<patchfile local=\"game\\a.txt\" remote=\"a.txt\"/>\n<patchfile local=\"" + local +
+                      "\" remote=\"quillon\"/>\n");
+        EXPECT_EQ(3, RunQuillon(mInstall + "/self.xml", mPort)) << local << "\n" << Output();
+        EXPECT_NE(std::string::npos, Output().find("it is the patcher's own program")) << Output();
+        EXPECT_EQ(before, ReadFile(mInstall + "/quillon")) << local;
+        EXPECT_FALSE(fs::exists(mInstall + "/quillon.part")) << local;
+        ExpectInstalledUnchanged();
+    }
+}
+
+TEST_F(QuillonEndToEnd, HelpPrintsTheUsage)
+{
+    const std::string line = "'" + mInstall + "/quillon' --help >'" + mFolder.Path("out.txt") + "' 2>'" +
+                             mFolder.Path("err.txt") + "'";
+    const int status = std::system(line.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status)) << Output();
+    EXPECT_NE(std::string::npos, ReadFile(mFolder.Path("out.txt")).find("Usage: Quillon.exe")) << Output();
+    EXPECT_EQ(std::string::npos, Output().find("not found")) << Output();
+}
+
 TEST_F(QuillonEndToEnd, TricklingServerTimesOutAndTheFileIsResumed)
 {
     const std::string resource = Bytes(5000, 3);

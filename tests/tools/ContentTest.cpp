@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace
 {
 
@@ -70,6 +72,29 @@ TEST(ContentTest, LooseFilesBesideTheProgram)
     EXPECT_EQ(splash.bitsPerPixel, 24);
     EXPECT_EQ(splash.width % 4, 0);
     EXPECT_GE(splash.width, 256);
+}
+
+// The game folder is what a player gets: no build system's files or objects in it.
+TEST(ContentTest, GameFolderHoldsOnlyWhatShips)
+{
+    namespace fs = std::filesystem;
+    ASSERT_TRUE(fs::is_directory(kGame));
+    int files = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(kGame))
+    {
+        const std::string name = entry.path().filename().string();
+        const std::string extension = entry.path().extension().string();
+        const std::string relative = entry.path().lexically_relative(kGame).string();
+        EXPECT_NE(name, "CMakeFiles") << relative;
+        EXPECT_NE(name, "CTestTestfile.cmake") << relative;
+        EXPECT_NE(name, "Makefile") << relative;
+        for (const char* built : {".o", ".a", ".so", ".cmake", ".ninja", ".d", ".obj"})
+        {
+            EXPECT_NE(extension, built) << relative;
+        }
+        files += entry.is_regular_file() ? 1 : 0;
+    }
+    EXPECT_GE(files, 3);
 }
 
 std::vector<uint8_t> EngineFile(const char* name)

@@ -60,6 +60,9 @@ TEST(LocToolTest, BadTablesAreRefusedWithFileAndLine)
         {"just words\n", "t.txt:1: neither a section"},
         {"[Open\n", "t.txt:1: a section line"},
         {"A: bell\x07\n", "t.txt:1: control character"},
+        {"", "t.txt:1: the table is empty"},
+        {"\xEF\xBB\xBF", "t.txt:1: the table is empty"},
+        {"\r\n  \n\t\n", "t.txt:3: the table is empty"},
     };
     for (const auto& c : cases)
     {

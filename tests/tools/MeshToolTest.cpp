@@ -128,6 +128,9 @@ TEST(MeshToolTest, RefusalsGiveFileAndLine)
         {"elements position normal uv0\ncells 0 0 1 1\n#x\nend\n", "m.mesh:3: a cell row is one word"},
         {"elements position normal uv0\ncells 0 0 1 1\n#\n", "m.mesh:2: cells without end"},
         {"elements position normal uv0\ncells 0 0 0 1\n#\nend\n", "m.mesh:2: cells need a positive cell size"},
+        {"elements position normal uv0\ncells 0 0 1e30 1\n#\nend\n", "m.mesh:2: cells take x, y, a cell size"},
+        {"elements position normal uv0\ncells -2e6 0 1 1\n#\nend\n", "m.mesh:2: cells take x, y, a cell size"},
+        {"elements position normal uv0\ncells 0 0 1 1e7\n#\nend\n", "m.mesh:2: cells take x, y, a cell size"},
         {"elements position\nv 0 0 0\n", "a mesh needs elements, vertices and triangles"},
         {"draw it\n", "m.mesh:1: unknown statement 'draw'"},
     };

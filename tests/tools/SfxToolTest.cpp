@@ -16,7 +16,7 @@ std::vector<int16_t> RenderText(const std::string& text)
 {
     sfx::Recipe recipe;
     std::string error;
-    EXPECT_TRUE(sfx::ParseRecipe(text, recipe, error)) << error;
+    EXPECT_TRUE(sfx::ParseRecipe(text, "t.sfx", recipe, error)) << error;
     return sfx::Render(recipe);
 }
 
@@ -34,30 +34,41 @@ int SignChanges(const std::vector<int16_t>& s, size_t from, size_t to)
 
 TEST(SfxRecipe, BadTextNamesItsLine)
 {
+    std::string manyVoices;
+    for (int i = 0; i < 257; ++i)
+    {
+        manyVoices += "voice sine length 0.01\n";
+    }
     const struct
     {
-        const char* text;
+        std::string text;
         const char* error;
     } cases[] = {
-        {"rate 44100\nbogus 1", "line 2: unknown item \"bogus\""},
-        {"rate 100", "line 1: rate needs a whole number from 8000 to 192000"},
-        {"rate 44100.5", "line 1: rate needs a whole number from 8000 to 192000"},
-        {"length -1", "line 1: length needs seconds from 0 to 60"},
-        {"length 2 3", "line 1: unexpected \"3\""},
-        {"voice organ", "line 1: voice needs a wave: square, triangle, saw, sine or noise"},
-        {"voice sine freq", "line 1: \"freq\" needs a number"},
-        {"voice sine freq x", "line 1: \"freq\" needs a number"},
-        {"voice sine duty 2", "line 1: unknown or out of range: \"duty\""},
-        {"voice noise seed 1.5", "line 1: unknown or out of range: \"seed\""},
-        {"# fine\n\nvoice sine wobble 3", "line 3: unknown or out of range: \"wobble\""},
-        {"gain nan", "line 1: gain needs a factor from 0 to 16"},
+        {"rate 44100\nbogus 1", "r.sfx:2: unknown item \"bogus\""},
+        {"rate 100", "r.sfx:1: rate needs a whole number from 8000 to 192000"},
+        {"rate 44100.5", "r.sfx:1: rate needs a whole number from 8000 to 192000"},
+        {"length -1", "r.sfx:1: length needs seconds from 0 to 60"},
+        {"length 2 3", "r.sfx:1: unexpected \"3\""},
+        {"voice organ", "r.sfx:1: voice needs a wave: square, triangle, saw, sine or noise"},
+        {"voice sine freq", "r.sfx:1: \"freq\" needs a number"},
+        {"voice sine freq x", "r.sfx:1: \"freq\" needs a number"},
+        {"voice sine duty 2", "r.sfx:1: unknown or out of range: \"duty\""},
+        {"voice noise seed 1.5", "r.sfx:1: unknown or out of range: \"seed\""},
+        {"# fine\n\nvoice sine wobble 3", "r.sfx:3: unknown or out of range: \"wobble\""},
+        {"gain nan", "r.sfx:1: gain needs a factor from 0 to 16"},
+        {"voice sine freq 1e300", "r.sfx:1: unknown or out of range: \"freq\""},
+        // Empty or cut before any voice: nothing to hear is not a sound.
+        {"", "r.sfx:1: the recipe ends before its first voice"},
+        {"rate 22050\n", "r.sfx:1: the recipe ends before its first voice"},
+        {"rate 22050\ngain 0.5\n# the voices were cut off\n", "r.sfx:3: the recipe ends before its first voice"},
+        {manyVoices, "r.sfx:257: more than 256 voices"},
     };
     for (const auto& c : cases)
     {
         sfx::Recipe recipe;
         std::string error;
-        EXPECT_FALSE(sfx::ParseRecipe(c.text, recipe, error)) << c.text;
-        EXPECT_EQ(error, c.error) << c.text;
+        EXPECT_FALSE(sfx::ParseRecipe(c.text, "r.sfx", recipe, error)) << c.text.substr(0, 40);
+        EXPECT_EQ(error, c.error) << c.text.substr(0, 40);
     }
 }
 

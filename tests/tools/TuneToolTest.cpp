@@ -41,7 +41,7 @@ tune::CompiledTune Compile(const std::string& text)
 {
     tune::CompiledTune out;
     std::string error;
-    EXPECT_TRUE(tune::CompileTune(text, out, error)) << text << ": " << error;
+    EXPECT_TRUE(tune::CompileTune(text, "t.tune", out, error)) << text << ": " << error;
     return out;
 }
 
@@ -123,14 +123,24 @@ TEST(TuneText, LoopOnceAndRefusals)
     EXPECT_TRUE(Compile("pulse1 c").loop);
     EXPECT_FALSE(Compile("once\npulse1 c").loop);
     EXPECT_FLOAT_EQ(Compile("loop 12.5\npulse1 c").loopPoint, 12.5f);
+    std::string longEnvelope = "envelope 1";
+    for (int i = 0; i < 100000; ++i)
+    {
+        longEnvelope += " 15";
+    }
     const struct
     {
-        const char* text;
+        std::string text;
         const char* message;
     } bad[] = {
-        {"tempo 0\npulse1 c", "line 1"},
-        {"tempo fast", "line 1"},
-        {"\nbass c", "line 2: unknown keyword"},
+        {"tempo 0\npulse1 c", "t.tune:1: "},
+        {"tempo fast", "t.tune:1: "},
+        {"\nbass c", "t.tune:2: unknown keyword"},
+        // Empty, or cut before the channels: no tune at all.
+        {"", "t.tune:1: the text ends before any note or rest"},
+        {"# only words\n", "t.tune:1: the text ends before any note or rest"},
+        {"tempo 150\nenvelope 1 15 12 9\n", "t.tune:2: the text ends before any note or rest"},
+        {longEnvelope + "\npulse1 c", "t.tune:1: envelope of 100000 levels, more than 3600"},
         {"pulse1 v16 c", "volume"},
         {"pulse1 w4 c", "duty"},
         {"pulse1 o20 c", "octave"},
@@ -153,8 +163,8 @@ TEST(TuneText, LoopOnceAndRefusals)
     {
         tune::CompiledTune t;
         std::string error;
-        EXPECT_FALSE(tune::CompileTune(c.text, t, error)) << c.text;
-        EXPECT_NE(error.find(c.message), std::string::npos) << c.text << ": " << error;
+        EXPECT_FALSE(tune::CompileTune(c.text, "t.tune", t, error)) << c.text.substr(0, 60);
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.text.substr(0, 60) << ": " << error;
     }
 }
 

@@ -108,12 +108,21 @@ TEST_F(VpkToolTest, ExtractRefusesNamesThatLeaveTheFolder)
     const std::string target = temp.Path("out/inner");
     std::string error;
     EXPECT_FALSE(vpktool::ExtractPackage(package, target, error));
-    EXPECT_NE(error.find("..\\escape.txt"), std::string::npos);
-    // Only the harmless entry was written, and nothing beside the target.
-    EXPECT_EQ(Snapshot(temp.Path("out")),
-              (std::map<std::string, std::string>{{"inner/ok/fine.txt", "fine"}}));
+    for (const char* refused : {"..\\escape.txt", "\\abs.txt", "C:\\drive.txt", "a\\..\\..\\up.txt", "a\\\\b.txt"})
+    {
+        EXPECT_NE(error.find(std::string("refused the entry name ") + refused), std::string::npos) << error;
+    }
+    EXPECT_NE(error.find("nothing was extracted"), std::string::npos) << error;
+    // Not even the harmless entry was written, nor anything beside the target.
+    EXPECT_FALSE(fs::exists(temp.Path("out")));
     EXPECT_FALSE(fs::exists(temp.Path("escape.txt")));
     EXPECT_FALSE(fs::exists("/abs.txt"));
+
+    // One hostile name after harmless ones still stops the whole package.
+    const std::string late = temp.Path("late.vpk");
+    packagetest::WriteFile(late, packagetest::Package({{"a.txt", "a"}, {"b\\c.txt", "c"}, {"z\\..\\..\\up.txt", "x"}}));
+    EXPECT_FALSE(vpktool::ExtractPackage(late, target, error));
+    EXPECT_FALSE(fs::exists(temp.Path("out")));
 }
 
 TEST_F(VpkToolTest, DamagedPackageAndWrongUsageFail)

@@ -1,6 +1,8 @@
 // The font tool's operations.
 #include "font/FontTool.h"
 
+#include "common/ToolFiles.h"
+
 #include "pix/PixTool.h"
 #include "platform/Files.h"
 #include "renderer/DdsReader.h"
@@ -322,11 +324,22 @@ bool DrawSample(const GlyphFile& glyphs, const std::vector<uint8_t>& sheet,
     return true;
 }
 
+const char* Usage()
+{
+    return "usage: font <source> <output.uv>\n       font --sample <file.uv> <file.dds> <output.bmp> <line>...\n";
+}
+
 int RunFont(const std::vector<std::string>& args, std::string& err)
 {
     std::string error;
     if (args.size() >= 5 && args[0] == "--sample")
     {
+        const std::string refusal = toolfiles::RefuseOverwrite(args[3], {args[1], args[2]});
+        if (!refusal.empty())
+        {
+            err = "font: " + refusal + "\n";
+            return 1;
+        }
         std::vector<uint8_t> uv, dds, bmp;
         GlyphFile glyphs;
         if (!platform::ReadWholeFile(args[1], uv) || !platform::ReadWholeFile(args[2], dds))
@@ -349,9 +362,18 @@ int RunFont(const std::vector<std::string>& args, std::string& err)
     }
     if (args.size() != 2 || args[1].size() < 4 || args[1].substr(args[1].size() - 3) != ".uv")
     {
-        err = "usage: font <source> <output.uv>\n       font --sample <file.uv> <file.dds> <output.bmp> "
-              "<line>...\n";
+        err = Usage();
         return 2;
+    }
+    std::string refusal = toolfiles::RefuseOverwrite(args[1], {args[0]});
+    if (refusal.empty())
+    {
+        refusal = toolfiles::RefuseOverwrite(args[1].substr(0, args[1].size() - 3) + ".dds", {args[0]});
+    }
+    if (!refusal.empty())
+    {
+        err = "font: " + refusal + "\n";
+        return 1;
     }
     std::vector<uint8_t> source, glyphFile, sheet;
     if (!platform::ReadWholeFile(args[0], source))

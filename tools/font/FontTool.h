@@ -53,6 +53,9 @@ bool DrawSample(const GlyphFile& glyphs, const std::vector<uint8_t>& sheet,
                 const std::vector<std::string>& lines, int32_t scale, std::vector<uint8_t>& bmp,
                 std::string& error);
 
+// The command line's usage text.
+const char* Usage();
+
 // font <source> <output.uv> (the sheet goes beside it as .dds), or
 // font --sample <file.uv> <file.dds> <output.bmp> <line>... Returns the exit code.
 int RunFont(const std::vector<std::string>& args, std::string& err);

@@ -2,6 +2,8 @@
 // with the engine's own reader and GL device.
 #include "fx/FxTool.h"
 
+#include "common/ToolFiles.h"
+
 #include "platform/Backend.h"
 #include "platform/EffectParser.h"
 #include "platform/Files.h"
@@ -344,6 +346,11 @@ bool CheckEffect(const std::string& text, const std::vector<const FxLine*>& line
     return true;
 }
 
+const char* Usage()
+{
+    return "usage: fx [--no-gl] <source> <output folder>\n";
+}
+
 int RunFx(const std::vector<std::string>& args, std::string& err)
 {
     bool useGl = true;
@@ -361,7 +368,7 @@ int RunFx(const std::vector<std::string>& args, std::string& err)
     }
     if (rest.size() != 2)
     {
-        err = "usage: fx [--no-gl] <source> <output folder>\n";
+        err = Usage();
         return 2;
     }
     FxSource source;
@@ -398,6 +405,18 @@ int RunFx(const std::vector<std::string>& args, std::string& err)
             return 1;
         }
         const std::string path = rest[1] + "/" + output.fileName;
+        const std::string refusal = toolfiles::RefuseOverwrite(path, {rest[0]});
+        if (!refusal.empty())
+        {
+            err = "fx: " + refusal + "\n";
+            return 1;
+        }
+        // Made only once there is something good to put in it.
+        if (!platform::MakeFolders(rest[1]))
+        {
+            err = rest[1] + ": the output folder cannot be made\n";
+            return 1;
+        }
         if (!platform::WriteWholeFile(path, text.data(), text.size()))
         {
             err = path + ": cannot be written\n";

@@ -53,7 +53,10 @@ std::string ExpandOutput(const FxSource& source, const FxOutput& output, std::ve
 bool CheckEffect(const std::string& text, const std::vector<const FxLine*>& lineOrigins,
                  const std::string& outputName, platform::GraphicsDevice* device, std::string& error);
 
-// fx [--no-gl] <source> <output folder>. Returns the exit code.
+// The command line's usage text.
+const char* Usage();
+
+// fx [--no-gl] <source> <output folder> (made when missing). Returns the exit code.
 int RunFx(const std::vector<std::string>& args, std::string& err);
 
 } // namespace fxtool

@@ -3,13 +3,21 @@
 
 #include "platform/Backend.h"
 
+#include "common/ToolFiles.h"
+
 #include <iostream>
 
 int main(int argc, char** argv)
 {
     platform::SetBackendKind(platform::BackendKind::Null);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (toolfiles::AsksForHelp(args))
+    {
+        std::cout << loctool::Usage();
+        return 0;
+    }
     std::string err;
-    const int code = loctool::RunLoc(std::vector<std::string>(argv + 1, argv + argc), err);
+    const int code = loctool::RunLoc(args, err);
     std::cerr << err;
     return code;
 }

@@ -1,10 +1,13 @@
 // The text-table tool's operations.
 #include "loc/LocTool.h"
 
+#include "common/ToolFiles.h"
+
 #include "foundation/HashedString.h"
 #include "foundation/IniFile.h"
 #include "platform/Files.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <sstream>
@@ -298,7 +301,18 @@ bool NormaliseTable(const std::string& text, const std::string& fileName, std::s
             return fail("placeholder \"" + bad + "\" is not one the engine fills");
         out += line + "\r\n";
     }
+    // A table with nothing in it is a lost or cut file, not an empty table.
+    if (out.find_first_not_of(" \t\r\n") == std::string::npos)
+    {
+        number = std::max(number, 1);
+        return fail("the table is empty: no section, key or comment");
+    }
     return true;
+}
+
+const char* Usage()
+{
+    return "usage: loc <source> <output>\n       loc --missing <key list> <table>...\n";
 }
 
 int RunLoc(const std::vector<std::string>& args, std::string& err)
@@ -338,8 +352,14 @@ int RunLoc(const std::vector<std::string>& args, std::string& err)
     }
     if (args.size() != 2)
     {
-        err = "usage: loc <source> <output>\n       loc --missing <key list> <table>...\n";
+        err = Usage();
         return 2;
+    }
+    const std::string refusal = toolfiles::RefuseOverwrite(args[1], {args[0]});
+    if (!refusal.empty())
+    {
+        err = "loc: " + refusal + "\n";
+        return 1;
     }
     std::vector<uint8_t> bytes;
     if (!platform::ReadWholeFile(args[0], bytes))

@@ -7,6 +7,7 @@
 // may hold only the placeholders the engine fills itself: "%%", "%s" (a
 // template slot) and the number conversions d i u x X f F e E g G with flags,
 // width and precision. The output has CR LF line ends and no byte-order mark.
+// An empty source (nothing but blank lines) is refused.
 #pragma once
 
 #include <string>
@@ -29,6 +30,9 @@ bool NormaliseTable(const std::string& text, const std::string& fileName, std::s
 bool FindMissingKeys(const std::string& keyList, const std::string& listName,
                      const std::vector<std::pair<std::string, std::string>>& tables, std::vector<std::string>& missing,
                      std::string& error);
+
+// The command line's usage text.
+const char* Usage();
 
 // loc <source> <output>, or loc --missing <key list> <table>... (prints
 // the keys no table has; exit code 1 when there are any). Returns the exit code.

@@ -2,6 +2,8 @@
 // file written is read back with the engine's mesh reader.
 #include "mesh/MeshTool.h"
 
+#include "common/ToolFiles.h"
+
 #include "foundation/VColor.h"
 #include "platform/Files.h"
 #include "renderer/MeshBuilders.h"
@@ -18,6 +20,8 @@ namespace
 
 constexpr size_t kMaxVertices = 65536;
 constexpr int kMaxGridSide = 256;
+// Beyond this a block's corners lose their shape in float and reach no scene.
+constexpr float kMaxCellNumber = 1.0e6f;
 
 struct Element
 {
@@ -190,6 +194,14 @@ bool Generate(Mesh& mesh, float x0, float y0, float cell, float depth, const std
     {
         reason = "cells need a positive cell size and depth";
         return false;
+    }
+    for (float value : {x0, y0, cell, depth})
+    {
+        if (std::fabs(value) > kMaxCellNumber)
+        {
+            reason = "cells take x, y, a cell size and a depth from -1000000 to 1000000";
+            return false;
+        }
     }
     const int h = static_cast<int>(rows.size());
     int w = 0;
@@ -489,12 +501,23 @@ bool BuildMesh(const std::string& text, const std::string& fileName, std::vector
     return true;
 }
 
+const char* Usage()
+{
+    return "usage: mesh <source> <output.m3d>\n";
+}
+
 int RunMesh(const std::vector<std::string>& args, std::string& err)
 {
     if (args.size() != 2)
     {
-        err = "usage: mesh <source> <output.m3d>\n";
+        err = Usage();
         return 2;
+    }
+    const std::string refusal = toolfiles::RefuseOverwrite(args[1], {args[0]});
+    if (!refusal.empty())
+    {
+        err = "mesh: " + refusal + "\n";
+        return 1;
     }
     std::vector<uint8_t> bytes;
     if (!platform::ReadWholeFile(args[0], bytes))

@@ -28,6 +28,9 @@ namespace meshtool
 // The file's bytes from the mesh text. False with "file:line: reason".
 bool BuildMesh(const std::string& text, const std::string& fileName, std::vector<uint8_t>& out, std::string& error);
 
+// The command line's usage text.
+const char* Usage();
+
 // mesh <source> <output>. Returns the exit code.
 int RunMesh(const std::vector<std::string>& args, std::string& err);
 

@@ -1,6 +1,8 @@
 // The palette tool's operations.
 #include "pal/PalTool.h"
 
+#include "common/ToolFiles.h"
+
 #include "platform/Files.h"
 
 #include <cmath>
@@ -260,8 +262,18 @@ std::string FormatPaletteSource()
     return text;
 }
 
+const char* Usage()
+{
+    return "usage: pal <source.txt> <output.pal>\n       pal --print\n";
+}
+
 int RunPal(const std::vector<std::string>& args, std::string& out, std::string& err)
 {
+    if (toolfiles::AsksForHelp(args))
+    {
+        out = Usage();
+        return 0;
+    }
     if (args.size() == 1 && args[0] == "--print")
     {
         out = FormatPaletteSource();
@@ -269,8 +281,14 @@ int RunPal(const std::vector<std::string>& args, std::string& out, std::string& 
     }
     if (args.size() != 2)
     {
-        err = "usage: pal <source.txt> <output.pal>\n       pal --print\n";
+        err = Usage();
         return 2;
+    }
+    const std::string refusal = toolfiles::RefuseOverwrite(args[1], {args[0]});
+    if (!refusal.empty())
+    {
+        err = "pal: " + refusal + "\n";
+        return 1;
     }
     std::vector<uint8_t> bytes;
     if (!platform::ReadWholeFile(args[0], bytes))

@@ -43,7 +43,10 @@ std::vector<uint8_t> WriteRiffPalette(const std::vector<PaletteEntry>& entries);
 // The source lines of the computed palette, for authoring.
 std::string FormatPaletteSource();
 
-// pal <source> <output.pal> | pal --print. Returns the exit code.
+// The command line's usage text.
+const char* Usage();
+
+// pal <source> <output.pal> | pal --print | pal --help. Returns the exit code.
 int RunPal(const std::vector<std::string>& args, std::string& out, std::string& err);
 
 } // namespace paltool

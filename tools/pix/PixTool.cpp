@@ -1,6 +1,8 @@
 // The pixel-art tool's operations.
 #include "pix/PixTool.h"
 
+#include "common/ToolFiles.h"
+
 #include "foundation/VMersenneTwister.h"
 #include "pal/PalTool.h"
 #include "platform/Files.h"
@@ -642,12 +644,23 @@ bool EncodePicture(const Picture& p, const std::string& outputName, std::vector<
     return true;
 }
 
+const char* Usage()
+{
+    return "usage: pix <source.txt> <output.bmp|output.dds>\n";
+}
+
 int RunPix(const std::vector<std::string>& args, std::string& err)
 {
     if (args.size() != 2)
     {
-        err = "usage: pix <source.txt> <output.bmp|output.dds>\n";
+        err = Usage();
         return 2;
+    }
+    const std::string refusal = toolfiles::RefuseOverwrite(args[1], {args[0]});
+    if (!refusal.empty())
+    {
+        err = "pix: " + refusal + "\n";
+        return 1;
     }
     std::vector<uint8_t> source;
     if (!platform::ReadWholeFile(args[0], source))

@@ -65,6 +65,9 @@ bool ParsePicture(const std::string& text, const std::string& fileName, Picture&
 bool EncodePicture(const Picture& picture, const std::string& outputName, std::vector<uint8_t>& bytes,
                    std::string& error);
 
+// The command line's usage text.
+const char* Usage();
+
 // pix <source> <output>. Returns the exit code.
 int RunPix(const std::vector<std::string>& args, std::string& err);
 

@@ -152,7 +152,7 @@ uint32_t NextRandom(uint32_t& state)
 
 } // namespace
 
-bool ParseRecipe(const std::string& text, Recipe& out, std::string& error)
+bool ParseRecipe(const std::string& text, const std::string& fileName, Recipe& out, std::string& error)
 {
     out = Recipe{};
     std::istringstream lines(text);
@@ -210,6 +210,10 @@ bool ParseRecipe(const std::string& text, Recipe& out, std::string& error)
             {
                 problem = ParseVoice(in, voice);
             }
+            if (problem.empty() && out.voices.size() >= kMaxVoices)
+            {
+                problem = "more than " + std::to_string(kMaxVoices) + " voices";
+            }
             out.voices.push_back(voice);
         }
         else
@@ -223,9 +227,15 @@ bool ParseRecipe(const std::string& text, Recipe& out, std::string& error)
         }
         if (!problem.empty())
         {
-            error = "line " + std::to_string(number) + ": " + problem;
+            error = fileName + ":" + std::to_string(number) + ": " + problem;
             return false;
         }
+    }
+    // An empty or cut recipe would make a silent sound without a word.
+    if (out.voices.empty())
+    {
+        error = fileName + ":" + std::to_string(std::max(number, 1)) + ": the recipe ends before its first voice";
+        return false;
     }
     return true;
 }

@@ -11,7 +11,7 @@
 // sustain (level) of the envelope; duty (square, 0..1); seed (noise, whole
 // number). Noise holds each random value for one period of its frequency.
 // Voices are summed and clipped to 16 bits. The same recipe always gives
-// the same samples.
+// the same samples. A recipe holds one voice at least and at most kMaxVoices.
 #pragma once
 
 #include <cstdint>
@@ -54,8 +54,10 @@ struct Recipe
     std::vector<Voice> voices;
 };
 
-// False with a message naming the line for text that is not a recipe.
-bool ParseRecipe(const std::string& text, Recipe& out, std::string& error);
+constexpr size_t kMaxVoices = 256;
+
+// False with "file:line: reason" for text that is not a recipe.
+bool ParseRecipe(const std::string& text, const std::string& fileName, Recipe& out, std::string& error);
 // Mono samples of the recipe.
 std::vector<int16_t> Render(const Recipe& recipe);
 // A RIFF WAVE file (16-bit PCM, mono) of the samples.

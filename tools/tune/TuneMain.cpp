@@ -6,6 +6,7 @@
 // its frames last, unless --seconds says otherwise) at the synthesiser rate
 // the engine would choose for <hz> (44100 by default). Effect words are the
 // voice's (reverb, filters, DC removal), as the game sends them.
+#include "common/ToolFiles.h"
 #include "sfx/SfxRecipe.h"
 #include "tune/TuneText.h"
 
@@ -25,11 +26,12 @@
 namespace
 {
 
+const char kUsage[] = "usage: tune <in.tune> <out.vm2>\n"
+                      "       tune --wav [--rate <hz>] [--seconds <s>] [--effect <word>]... <in.tune> <out.wav>\n";
+
 int Usage()
 {
-    std::fprintf(
-        stderr, "usage: tune <in.tune> <out.vm2>\n"
-                "       tune --wav [--rate <hz>] [--seconds <s>] [--effect <word>]... <in.tune> <out.wav>\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -44,6 +46,11 @@ bool WriteFile(const char* path, const void* data, size_t size)
 
 int main(int argc, char** argv)
 {
+    if (toolfiles::AsksForHelp(std::vector<std::string>(argv + 1, argv + argc)))
+    {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     bool wav = false;
     int rate = 44100;
     double seconds = -1.0;
@@ -59,19 +66,32 @@ int main(int argc, char** argv)
         }
         else if (arg == "--rate" && i + 1 < argc)
         {
-            rate = static_cast<int>(std::strtol(argv[++i], &end, 10));
+            const char* text = argv[++i];
+            const long value = std::strtol(text, &end, 10);
+            if (end == text || *end != 0 || value < 1 || value > 1000000)
+            {
+                return Usage();
+            }
+            rate = static_cast<int>(value);
         }
         else if (arg == "--seconds" && i + 1 < argc)
         {
-            seconds = std::strtod(argv[++i], &end);
-            if (!(seconds >= 0.0 && seconds <= 600.0))
+            const char* text = argv[++i];
+            seconds = std::strtod(text, &end);
+            if (end == text || *end != 0 || !(seconds >= 0.0 && seconds <= 600.0))
             {
                 return Usage();
             }
         }
         else if (arg == "--effect" && i + 1 < argc)
         {
-            effectWords.push_back(static_cast<uint32_t>(std::strtoul(argv[++i], &end, 0)));
+            const char* text = argv[++i];
+            const unsigned long long value = std::strtoull(text, &end, 0);
+            if (end == text || *end != 0 || text[0] == '-' || value > 0xFFFFFFFFull)
+            {
+                return Usage();
+            }
+            effectWords.push_back(static_cast<uint32_t>(value));
         }
         else if (arg.size() > 1 && arg[0] == '-')
         {
@@ -86,6 +106,17 @@ int main(int argc, char** argv)
     {
         return Usage();
     }
+    if (toolfiles::IsFolder(files[0]))
+    {
+        std::fprintf(stderr, "tune: %s: is a folder, not a tune text\n", files[0]);
+        return Usage();
+    }
+    const std::string refusal = toolfiles::RefuseOverwrite(files[1], {files[0]});
+    if (!refusal.empty())
+    {
+        std::fprintf(stderr, "tune: %s\n", refusal.c_str());
+        return 1;
+    }
     std::ifstream in(files[0], std::ios::binary);
     if (!in)
     {
@@ -95,9 +126,9 @@ int main(int argc, char** argv)
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     tune::CompiledTune compiled;
     std::string error;
-    if (!tune::CompileTune(text, compiled, error))
+    if (!tune::CompileTune(text, files[0], compiled, error))
     {
-        std::fprintf(stderr, "tune: %s: %s\n", files[0], error.c_str());
+        std::fprintf(stderr, "tune: %s\n", error.c_str());
         return 1;
     }
     const std::vector<uint8_t> vm2 = tune::MakeVm2(compiled);

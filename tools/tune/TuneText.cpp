@@ -71,8 +71,8 @@ bool ParseInt(const std::string& word, int low, int high, int& out)
 }
 
 // Renders one channel's text into per-frame note words.
-bool RenderChannel(int index, const Channel& channel, const Settings& settings, std::vector<uint32_t>& out,
-                   std::string& error)
+bool RenderChannel(int index, const Channel& channel, const Settings& settings, const std::string& fileName,
+                   std::vector<uint32_t>& out, std::string& error)
 {
     static const int kNoteOffsets[7] = {9, 11, 0, 2, 4, 5, 7}; // a b c d e f g
     const std::string& t = channel.text;
@@ -88,7 +88,7 @@ bool RenderChannel(int index, const Channel& channel, const Settings& settings, 
     const double wholeFrames = 3600.0 / settings.tempo * 4.0;
     const auto fail = [&](const std::string& why)
     {
-        error = "line " + std::to_string(channel.firstLine) + ": " + why;
+        error = fileName + ":" + std::to_string(channel.firstLine) + ": " + why;
         return false;
     };
     size_t at = 0;
@@ -226,7 +226,7 @@ uint32_t MakeNoteWord(double pitch, int volume, int mode, int kind)
            static_cast<uint32_t>(kind & 3) << 30;
 }
 
-bool CompileTune(const std::string& text, CompiledTune& out, std::string& error)
+bool CompileTune(const std::string& text, const std::string& fileName, CompiledTune& out, std::string& error)
 {
     static const char* const kChannels[4] = {"pulse1", "pulse2", "triangle", "noise"};
     out = CompiledTune();
@@ -252,7 +252,7 @@ bool CompileTune(const std::string& text, CompiledTune& out, std::string& error)
         }
         const auto fail = [&](const std::string& why)
         {
-            error = "line " + std::to_string(number) + ": " + why;
+            error = fileName + ":" + std::to_string(number) + ": " + why;
             return false;
         };
         int channel = -1;
@@ -302,6 +302,11 @@ bool CompileTune(const std::string& text, CompiledTune& out, std::string& error)
             {
                 return fail("envelope takes a number 1-99 and one level or more");
             }
+            if (args.size() - 1 > kMaxEnvelopeLevels)
+            {
+                return fail("envelope of " + std::to_string(args.size() - 1) + " levels, more than " +
+                            std::to_string(kMaxEnvelopeLevels));
+            }
             std::vector<int> levels;
             for (size_t i = 1; i < args.size(); ++i)
             {
@@ -335,11 +340,17 @@ bool CompileTune(const std::string& text, CompiledTune& out, std::string& error)
     size_t total = 0;
     for (int i = 0; i < 4; ++i)
     {
-        if (!RenderChannel(i, channels[i], settings, rendered[i], error))
+        if (!RenderChannel(i, channels[i], settings, fileName, rendered[i], error))
         {
             return false;
         }
         total = std::max(total, rendered[i].size());
+    }
+    if (total == 0)
+    {
+        error = fileName + ":" + std::to_string(std::max(number, 1)) +
+                ": the text ends before any note or rest of a channel";
+        return false;
     }
     out.frames.resize(total);
     for (size_t f = 0; f < total; ++f)
@@ -355,7 +366,8 @@ bool CompileTune(const std::string& text, CompiledTune& out, std::string& error)
     }
     if (out.loop && total > 0 && out.loopPoint >= static_cast<float>(total))
     {
-        error = "the loop point lies past the tune's " + std::to_string(total) + " frames";
+        error = fileName + ":" + std::to_string(std::max(number, 1)) + ": the loop point lies past the tune's " +
+                std::to_string(total) + " frames";
         return false;
     }
     return true;

@@ -6,6 +6,7 @@
 //   loop <frame>                              continue there (may have a fraction; 0 by default)
 //   once                                      play once, no loop
 //   envelope <n> <level> <level> ...          per-frame levels 0-15 scaling a note's volume; the last holds
+//                                             (at most kMaxEnvelopeLevels)
 //   vibrato <n> <delay> <depth> <period>      after delay frames, +-depth semitones every period frames
 //   pulse1 | pulse2 | triangle | noise <mml>  channel text; lines of one channel join
 // Channel text (letters in either case; spaces and "|" are ignored):
@@ -36,9 +37,12 @@ struct CompiledTune
 
 // Longest tune accepted: ten minutes.
 constexpr size_t kMaxFrames = 60 * 60 * 10;
+// Longest envelope: a minute of frames.
+constexpr size_t kMaxEnvelopeLevels = 60 * 60;
 
-// False with a message naming the line when the text is refused.
-bool CompileTune(const std::string& text, CompiledTune& out, std::string& error);
+// False with "file:line: reason" when the text is refused; a text without
+// a note or rest (empty, or cut before its channels) is refused too.
+bool CompileTune(const std::string& text, const std::string& fileName, CompiledTune& out, std::string& error);
 
 // The ".vm2" 1.1 bytes of the tune.
 std::vector<uint8_t> MakeVm2(const CompiledTune& tune);

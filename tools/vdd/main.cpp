@@ -9,6 +9,8 @@
 // writes nothing, and the output never replaces the input.
 #include "DataTreeXml.h"
 
+#include "common/ToolFiles.h"
+
 #include "foundation/EZNode.h"
 
 #include "platform/Files.h"
@@ -16,7 +18,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -30,13 +31,6 @@ int Usage()
 {
     std::fputs(kUsage, stderr);
     return 2;
-}
-
-// The same file under two names counts as the same.
-bool SameFile(const std::string& a, const std::string& b)
-{
-    std::error_code ec;
-    return a == b || std::filesystem::equivalent(a, b, ec);
 }
 
 int Fail(const std::string& path, const std::string& why)
@@ -83,9 +77,11 @@ int main(int argc, char** argv)
     const std::string command = argv[1];
     const std::string in = argv[2];
     const std::string out = argv[3];
-    if ((command == "to-vdd" || command == "to-xml") && SameFile(in, out))
+    const std::string refusal = toolfiles::RefuseOverwrite(out, {in});
+    if ((command == "to-vdd" || command == "to-xml") && !refusal.empty())
     {
-        return Fail(out, "is the input; the output must be another file");
+        std::fprintf(stderr, "vdd: %s\n", refusal.c_str());
+        return 1;
     }
     std::vector<std::uint8_t> bytes;
     if ((command == "to-vdd" || command == "to-xml") && !ReadInput(in, bytes))

@@ -181,17 +181,27 @@ bool ExtractPackage(const std::string& packagePath, const std::string& folder, s
     {
         return false;
     }
+    // One hostile name makes the whole package suspect: every name is
+    // checked before the first file is written.
     bool ok = true;
     for (uint32_t i = 0; i < package.GetEntryCount(); ++i)
     {
         const std::string name = package.GetEntry(i).name;
-        const std::string relative = ContainedPath(name);
-        if (relative.empty())
+        if (ContainedPath(name).empty())
         {
             error += (error.empty() ? "" : "\n") + std::string("refused the entry name ") + name;
             ok = false;
-            continue;
         }
+    }
+    if (!ok)
+    {
+        error += "\nnothing was extracted";
+        return false;
+    }
+    for (uint32_t i = 0; i < package.GetEntryCount(); ++i)
+    {
+        const std::string name = package.GetEntry(i).name;
+        const std::string relative = ContainedPath(name);
         const fs::path target = fs::path(folder) / relative;
         char* buffer = nullptr;
         int64_t size = 0;

@@ -31,7 +31,8 @@ bool ListPackage(const std::string& packagePath, std::vector<ListedEntry>& out, 
 
 // Writes every entry below the folder, creating folders on the way. Entry
 // names that would leave the folder (absolute, drive, "." or ".." parts,
-// empty parts) are refused: nothing is written for them and the result is false.
+// empty parts) are refused: when one is, nothing at all is written and the
+// result is false.
 bool ExtractPackage(const std::string& packagePath, const std::string& folder, std::string& error);
 
 // The command line without the program name:
