@@ -205,8 +205,8 @@ public:
     virtual HashedString GetHudGlyphGroupName() const;
     virtual HashedString GetMenuGroupName() const;
     virtual HashedString GetMenuGlyphGroupName() const;
-    virtual HashedString GetMenuBackdropGroupName() const;
-    virtual HashedString GetMenuUnderlayGroupName() const;
+    HashedString GetMenuBackdropGroupName() const override;
+    HashedString GetMenuUnderlayGroupName() const override;
     virtual HashedString GetConsoleBackdropGroupName() const;
     virtual HashedString GetConsoleGroupName() const;
     virtual HashedString GetConsoleGlyphGroupName() const;
@@ -239,7 +239,7 @@ public:
     virtual void OnDeactivate();
     virtual void RequestQuit();
     // Pause requests are counted; OnPause runs on 0 -> 1 and on 1 -> 0.
-    virtual void SetPaused(bool paused);
+    void SetPaused(bool paused) override;
     // Ends the program at the next PumpMessages.
     virtual void Exiting();
     virtual void RequestClearWorld(bool flag);
@@ -262,7 +262,7 @@ public:
     virtual int32_t GetStepCountCount() const;
     virtual void PreLoadEngineAssets();
     virtual VFont* GetHudFont() const;
-    virtual VFont* GetMenuFont() const;
+    VFont* GetMenuFont() const override;
     virtual VFont* GetConsoleFont() const;
     virtual VFont* GetDialogFont() const;
     virtual void CreateCamera();
@@ -310,7 +310,7 @@ public:
     virtual bool AllowConsoleInDemoMode() const;
     virtual VMaterialInterface* CreatePreHudMaterial();
     virtual VMaterialInterface* CreateFinalPassMaterial();
-    virtual VMaterialInterface* CreateMenuUnderlayMaterial();
+    VMaterialInterface* CreateMenuUnderlayMaterial() override;
     virtual void QueueStartupSequences();
     virtual void DestroyAllEntities(bool markOnly);
     virtual void DestroyEntitiesOfTypes(const VArray<uint32_t>& types, bool markOnly);
@@ -320,7 +320,7 @@ public:
     virtual void SetNamedEntitiesVisible(bool visible);
     virtual bool ShowsTitleText() const;
     virtual bool ShowsTitleImage() const;
-    virtual HashedString GetTitleScreenGroupName() const;
+    HashedString GetTitleScreenGroupName() const override;
     const char* GetTitleTextureName() const override;
     float GetTitleScreenScale() const override;
     float GetTitleScreenYOffset() const override;
@@ -335,7 +335,7 @@ public:
     virtual void SendMartenKeyedRequest(const VString& request, const VString& key);
     virtual bool IsDebugCameraActive() const;
     virtual void UpdateDebugCamera();
-    virtual bool AllowsMenuVisibility() const;
+    bool AllowsMenuVisibility() const override;
     virtual uint32_t GetSessionSeed() const;
     virtual void RenewSessionSeed(bool increment);
     virtual VMaterialInterface* FindSpriteMaterial(HashedString id);
@@ -712,6 +712,9 @@ public:
     float GetMenuPauseOpacity() const override;
     uint32_t GetMenuTintColor() const override;
     float GetTopMenuTitleYOffset() const override;
+    VString GetMenuString(HashedString file, HashedString section, HashedString key) const override;
+    void GetMenuPointer(float& x, float& y) const override;
+    void GetMenuPointerMapping(float& offsetX, float& offsetY, float& scaleX, float& scaleY) const override;
 
     // ---- Entities (VBaseGameEntities.cpp) ----
     // The entities spawned for the game's world (the spawn component appends
