@@ -309,6 +309,17 @@ void VMenu::HandlePointer(const MenuPointerState& pointer)
     const float y = (pointer.y + offsetY) * scaleY;
     const float dx = pointer.dx * scaleX;
     const float dy = pointer.dy * scaleY;
+    VMenuElement* dragged = GetSelected();
+    if (dragging && pointer.released)
+    {
+        // A drag ends on the element it moved, wherever the pointer is let go.
+        if (dragged != nullptr && (dragged->AdjustsHorizontally() || dragged->AdjustsVertically()))
+        {
+            dragged->EndDrag();
+        }
+        dragging = false;
+        return;
+    }
     bool hit = false;
     if (!pointer.dragging)
     {
