@@ -13,6 +13,8 @@
 
 namespace
 {
+// Measure every character of a text.
+constexpr int32_t kAllCharacters = 0x7FFFFFFF;
 int32_t gLiving = 0;
 
 platform::Vector4 ToVector(uint32_t argb)
@@ -108,7 +110,7 @@ void VMenuElement::MeasureText(float& outWidth, float& outHeight, float atScale)
     {
         return;
     }
-    font->MeasureText(text.GetText(), text.GetLength(), -1, outWidth, outHeight, atScale, atScale);
+    font->MeasureText(text.GetText(), text.GetLength(), kAllCharacters, outWidth, outHeight, atScale, atScale);
 }
 
 void VMenuElement::QueueMenuText(const VString& value, float x, float y, uint32_t colour, uint32_t altColour,

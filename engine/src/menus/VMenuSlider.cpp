@@ -7,6 +7,8 @@
 
 namespace
 {
+// Measure every character of a text.
+constexpr int32_t kAllCharacters = 0x7FFFFFFF;
 constexpr float kSnapDistance = 0.02f;
 constexpr float kCurveEpsilon = 0.0001f;
 
@@ -43,7 +45,7 @@ void VMenuSlider::MeasureText(float& outWidth, float& outHeight, float atScale) 
     outHeight = 0.0f;
     if (font != nullptr)
     {
-        font->MeasureText(trackText.GetText(), trackText.GetLength(), -1, outWidth, outHeight, atScale, atScale);
+        font->MeasureText(trackText.GetText(), trackText.GetLength(), kAllCharacters, outWidth, outHeight, atScale, atScale);
     }
 }
 
@@ -53,7 +55,7 @@ void VMenuSlider::MeasureKnob(float& outWidth, float& outHeight) const
     outHeight = 0.0f;
     if (font != nullptr)
     {
-        font->MeasureText(knobText.GetText(), knobText.GetLength(), -1, outWidth, outHeight, scale, scale);
+        font->MeasureText(knobText.GetText(), knobText.GetLength(), kAllCharacters, outWidth, outHeight, scale, scale);
     }
 }
 

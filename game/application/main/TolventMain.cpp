@@ -3,6 +3,7 @@
 #include "game/application/HolmakGame.h"
 #include "platform/Signals.h"
 #include "platform/Window.h"
+#include "screens/ScreenRegistration.h"
 #include "shell/ConsoleLine.h"
 
 #include <cstdio>
@@ -20,6 +21,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tolvent: %s\n", problem.c_str());
         return 1;
     }
+
+    // The engine's registrations come before anything the game adds.
+    RegisterEngineScreens();
 
     HolmakGame* game = HolmakGame::GetInstance();
     if (game == nullptr)
