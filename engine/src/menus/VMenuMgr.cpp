@@ -84,21 +84,31 @@ void VMenuMgr::DestroyInstance()
 VMenuMgr::VMenuMgr()
 {
     UpdateSlide();
-    // The backdrop needs a renderer; without one (tools, headless tests of
-    // the stack) only its visibility is kept.
-    if (VRenderer* renderer = VRenderer::GetExisting())
+    MakeBackdrop();
+}
+
+void VMenuMgr::MakeBackdrop()
+{
+    // The backdrop needs a renderer and its group; the manager may be made
+    // before either (then the first menu to show it makes it), and without a
+    // renderer (tools, headless tests of the stack) only its visibility is kept.
+    VRenderer* renderer = VRenderer::GetExisting();
+    if (mBackdrop != nullptr || renderer == nullptr)
     {
-        mBackdrop = VBackdropQuad::VBackdropQuad_Shaded();
-        mBackdrop->material = new VBackdropMaterial(true);
-        mBackdrop->visible = false;
-        const VCoreApp* app = VCoreApp::GetStored();
-        const HashedString group = app != nullptr ? app->GetMenuBackdropGroupName()
-                                                  : HashedString::FromText("__VOST_Menu_Backdrop_Group");
-        if (VRenderGroup* found = renderer->FindRenderGroup(group))
-        {
-            found->Add(mBackdrop);
-        }
+        return;
     }
+    const VCoreApp* app = VCoreApp::GetStored();
+    const HashedString group = app != nullptr ? app->GetMenuBackdropGroupName()
+                                              : HashedString::FromText("__VOST_Menu_Backdrop_Group");
+    VRenderGroup* found = renderer->FindRenderGroup(group);
+    if (found == nullptr)
+    {
+        return;
+    }
+    mBackdrop = VBackdropQuad::VBackdropQuad_Shaded();
+    mBackdrop->material = new VBackdropMaterial(true);
+    mBackdrop->visible = backdropVisible;
+    found->Add(mBackdrop);
 }
 
 VMenuMgr::~VMenuMgr()
@@ -377,6 +387,10 @@ void VMenuMgr::ReleasePauseIfEmptied(bool wasOpen)
 void VMenuMgr::SetBackdropVisible(bool visible)
 {
     backdropVisible = visible;
+    if (visible)
+    {
+        MakeBackdrop();
+    }
     if (mBackdrop != nullptr)
     {
         mBackdrop->visible = visible;

@@ -117,6 +117,7 @@ private:
     void UpdateFade();
     void UpdateSlide();
     void SetBackdropVisible(bool visible);
+    void MakeBackdrop();
     void ReleasePauseIfEmptied(bool wasOpen);
 
     float mNow = 0.0f;
