@@ -306,3 +306,76 @@ TEST_F(VMenuMgrTest, DestroyAllDeletesOpenAndQueuedMenusWithoutEvents)
     EXPECT_EQ(mgr->CountOpenAndQueued(), 0);
 }
 } // namespace
+
+#include "input/VInputActionMgr.h"
+
+namespace
+{
+// The pointer reaches menus only in keyboard-and-mouse mode and only when it
+// moved or "Click" changed; nothing reaches a menu that is still moving.
+class VMenuMgrPointerTest : public MenuFixture
+{
+protected:
+    void SetUp() override
+    {
+        MenuFixture::SetUp();
+        actions = VInputActionMgr::GetInstance();
+        const HashedString menus = HashedString::FromText("Menus");
+        actions->AddGroup(menus, false, false, true, false);
+        for (const char* name : {"NavUp", "NavDown", "NavLeft", "NavRight", "NavNext", "Accept", "Cancel", "Click"})
+        {
+            actions->AddAction(menus, HashedString::FromText(name), false);
+        }
+    }
+    void TearDown() override
+    {
+        VInputActionMgr::DestroyInstance();
+        MenuFixture::TearDown();
+    }
+    int Pointers() const { return static_cast<int>(std::count(log.begin(), log.end(), "M:Pointer")); }
+
+    VInputActionMgr* actions = nullptr;
+};
+
+TEST_F(VMenuMgrPointerTest, OnlyAMovedPointerInKeyboardAndMouseModeIsSent)
+{
+    OpenAndSettle(new RecordingMenu("M", log));
+    struct Case
+    {
+        const char* name;
+        int32_t mode;
+        float x;
+        int pointers;
+    };
+    const Case cases[] = {
+        {"still", VInputActionMgr::kKeyboardMouse, 0.0f, 0},
+        {"moved", VInputActionMgr::kKeyboardMouse, 5.0f, 1},
+        {"still again", VInputActionMgr::kKeyboardMouse, 5.0f, 0},
+        {"moved with a pad", VInputActionMgr::kDirectInputPad, 40.0f, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        actions->deviceMode = c.mode;
+        app.pointerX = c.x;
+        mgr->HandleInput();
+        EXPECT_EQ(Pointers(), c.pointers);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "M:InputBegin"), 1);
+        EXPECT_EQ(log.back(), "M:InputEnd");
+        EXPECT_EQ(mgr->lastPointerX, c.x);
+    }
+}
+
+TEST_F(VMenuMgrPointerTest, NothingReachesAMenuWhileItMoves)
+{
+    ASSERT_TRUE(mgr->OpenMenu(new RecordingMenu("M", log)));
+    Step(0.0f);
+    ASSERT_EQ(mgr->transition, VMenuMgr::kTransitionIn);
+    log.clear();
+    app.pointerX = 30.0f;
+    mgr->HandleInput();
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(mgr->lastPointerX, 30.0f) << "the pointer is still followed";
+}
+} // namespace
