@@ -18,6 +18,7 @@
 #include "screens/VNoticeMenu.h"
 #include "screens/VOptionsMenu.h"
 #include "screens/ScreenRegistration.h"
+#include "screens/ScreenSupport.h"
 
 #include <cmath>
 
@@ -337,5 +338,33 @@ TEST_F(SmallScreensTest, TheBaseGamesCreatorsMakeTheEngineScreens)
     {
         delete menu;
     }
+}
+} // namespace
+
+namespace
+{
+// A screen that opens another while the manager walks its queue (on Opened):
+// the open is refused there, and the helper deletes the refused menu rather
+// than leaving it to nobody (the sanitizer's leak check would see it).
+class EagerMenu : public VMenu
+{
+public:
+    void HandleCommand(const VMenuCommand& command, const MenuPointerState* pointer) override
+    {
+        VMenu::HandleCommand(command, pointer);
+        if (command.code == MenuCommand::Opened)
+        {
+            opened = screens::OpenScreen(new MarkerMenu("Eager"));
+        }
+    }
+    bool opened = true;
+};
+
+TEST_F(SmallScreensTest, AScreenRefusedDuringTheQueueWalkIsDeletedNotLeaked)
+{
+    auto* menu = new EagerMenu();
+    Open(menu);
+    EXPECT_FALSE(menu->opened);
+    EXPECT_EQ(mgr->CountOpenAndQueued(), 1);
 }
 } // namespace
