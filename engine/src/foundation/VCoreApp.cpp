@@ -261,3 +261,59 @@ float VCoreApp::GetCalibrationScreenYOffset() const
 }
 
 void VCoreApp::OnLogoMaterialCreated() {}
+
+VFont* VCoreApp::GetMenuFont() const
+{
+    return nullptr;
+}
+
+VString VCoreApp::GetMenuString(HashedString, HashedString, HashedString key) const
+{
+    return VString(key);
+}
+
+void VCoreApp::SetPaused(bool)
+{
+}
+
+void VCoreApp::GetMenuPointer(float& x, float& y) const
+{
+    x = 0.0f;
+    y = 0.0f;
+}
+
+void VCoreApp::GetMenuPointerMapping(float& offsetX, float& offsetY, float& scaleX, float& scaleY) const
+{
+    offsetX = 0.0f;
+    offsetY = 0.0f;
+    scaleX = 1.0f;
+    scaleY = 1.0f;
+}
+
+HashedString VCoreApp::GetTitleScreenGroupName() const
+{
+    static const HashedString id = HashedString::FromText("__VOST_Default_Title_Screen_Group");
+    return id;
+}
+
+HashedString VCoreApp::GetMenuBackdropGroupName() const
+{
+    static const HashedString id = HashedString::FromText("__VOST_Menu_Backdrop_Group");
+    return id;
+}
+
+HashedString VCoreApp::GetMenuUnderlayGroupName() const
+{
+    static const HashedString id = HashedString::FromText("__VOST_Menu_Underlay_Group");
+    return id;
+}
+
+VMaterialInterface* VCoreApp::CreateMenuUnderlayMaterial()
+{
+    return nullptr;
+}
+
+bool VCoreApp::AllowsMenuVisibility() const
+{
+    return true;
+}

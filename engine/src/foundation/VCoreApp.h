@@ -7,12 +7,17 @@
 // start of its table and must stay as it is.
 #pragma once
 
+#include "foundation/HashedString.h"
+#include "foundation/VString.h"
+
 #include <cstdint>
 
 namespace platform
 {
 class Window;
 }
+class VFont;
+class VMaterialInterface;
 
 class VCoreApp
 {
@@ -103,6 +108,27 @@ public:
     virtual float GetCalibrationScreenYOffset() const;
     // Called by the maker-logo material when it is made; empty.
     virtual void OnLogoMaterialCreated();
+
+    // --- what the menu framework asks of the application ---
+    // The menus' font; null (nothing measured or drawn) without a game.
+    virtual VFont* GetMenuFont() const;
+    // A localised text; a bare application has no tables and answers the
+    // key's own text.
+    virtual VString GetMenuString(HashedString file, HashedString section, HashedString key) const;
+    // The counted pause request the first menu raises and the last one drops.
+    virtual void SetPaused(bool paused);
+    // The pointer in game pixels, and how menus map that onto their
+    // 1024 x 768 screen: (p + offset) * scale per axis.
+    virtual void GetMenuPointer(float& x, float& y) const;
+    virtual void GetMenuPointerMapping(float& offsetX, float& offsetY, float& scaleX, float& scaleY) const;
+    // Render groups of the menu element quads, the backdrop and the underlays.
+    virtual HashedString GetTitleScreenGroupName() const;
+    virtual HashedString GetMenuBackdropGroupName() const;
+    virtual HashedString GetMenuUnderlayGroupName() const;
+    // The underlays' material, owned by the caller; null: the engine's own.
+    virtual VMaterialInterface* CreateMenuUnderlayMaterial();
+    // Whether menus may show their underlay panels.
+    virtual bool AllowsMenuVisibility() const;
 
     // The application object. When none is stored and the exiting flag is
     // clear, a bare VCoreApp is created and stored; when the exiting flag is

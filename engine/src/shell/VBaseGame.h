@@ -249,8 +249,8 @@ public:
     virtual HashedString GetHudGlyphGroupName() const;
     virtual HashedString GetMenuGroupName() const;
     virtual HashedString GetMenuGlyphGroupName() const;
-    virtual HashedString GetMenuBackdropGroupName() const;
-    virtual HashedString GetMenuUnderlayGroupName() const;
+    HashedString GetMenuBackdropGroupName() const override;
+    HashedString GetMenuUnderlayGroupName() const override;
     virtual HashedString GetConsoleBackdropGroupName() const;
     virtual HashedString GetConsoleGroupName() const;
     virtual HashedString GetConsoleGlyphGroupName() const;
@@ -282,21 +282,21 @@ public:
     virtual int32_t GetFrameTimeCount() const;
     virtual int32_t GetStepCountCount() const;
     virtual VFont* GetHudFont() const;
-    virtual VFont* GetMenuFont() const;
+    VFont* GetMenuFont() const override;
     virtual VFont* GetConsoleFont() const;
     virtual VFont* GetDialogFont() const;
     // The font of in-world prompts (the frob prompt); the engine's is the HUD font.
     virtual VFont* GetGameFont() const;
     virtual VMaterialInterface* CreatePreHudMaterial();
     virtual VMaterialInterface* CreateFinalPassMaterial();
-    virtual VMaterialInterface* CreateMenuUnderlayMaterial();
+    VMaterialInterface* CreateMenuUnderlayMaterial() override;
     virtual bool WantsDepthBackdrop() const;
     virtual VEntity* CreateDepthBackdrop();
     virtual VMaterialInterface* CreateDepthBackdropMaterial();
     virtual VRenderableInterface* CreateDepthBackdropQuad();
     virtual bool ShowsTitleText() const;
     virtual bool ShowsTitleImage() const;
-    virtual HashedString GetTitleScreenGroupName() const;
+    HashedString GetTitleScreenGroupName() const override;
     const char* GetTitleTextureName() const override;
     float GetTitleScreenScale() const override;
     float GetTitleScreenYOffset() const override;
@@ -333,7 +333,7 @@ public:
     // The pause (VBaseGame.cpp). The game replaces neither.
 
     // Pause requests are counted; OnPause runs on 0 -> 1 and on 1 -> 0.
-    virtual void SetPaused(bool paused);
+    void SetPaused(bool paused) override;
     virtual void OnPause(bool paused);
 
     // The world, its entities and the saves (VBaseGameWorld.cpp,
@@ -430,7 +430,7 @@ public:
     // The libraries' build description for the start-up log and whether menus
     // may be shown (VBaseGameSlotDefaults.cpp). The game replaces neither.
     virtual const char* GetLibraryConfigText() const;
-    virtual bool AllowsMenuVisibility() const;
+    bool AllowsMenuVisibility() const override;
 
     // --- console host: the registry's print and history save ---
     // Prints to the developer console.
@@ -769,6 +769,9 @@ public:
     float GetMenuPauseOpacity() const override;
     uint32_t GetMenuTintColor() const override;
     float GetTopMenuTitleYOffset() const override;
+    VString GetMenuString(HashedString file, HashedString section, HashedString key) const override;
+    void GetMenuPointer(float& x, float& y) const override;
+    void GetMenuPointerMapping(float& offsetX, float& offsetY, float& scaleX, float& scaleY) const override;
 
     // ---- Entities (VBaseGameEntities.cpp) ----
     // The entities spawned for the game's world (the spawn component appends

@@ -1,9 +1,11 @@
 // The base game's answers to what the libraries below the shell ask of the
-// application (the renderer, input and audio reach them through VCoreApp).
+// application (the renderer, input, audio and the menu framework reach them
+// through VCoreApp).
 #include "shell/VBaseGame.h"
 
 #include "menus/VMenu.h"
 #include "menus/VMenuMgr.h"
+#include "shell/VLocMgr.h"
 #include "shell/VSequenceMgr.h"
 
 bool VBaseGame::IsInputBlocked() const
@@ -15,7 +17,7 @@ bool VBaseGame::IsInputBlocked() const
 float VBaseGame::GetMenuSlideOffset() const
 {
     const VMenuMgr* menus = VMenuMgr::GetExisting();
-    return menus != nullptr ? menus->slideOffset : 0.0f;
+    return menus != nullptr ? menus->slide : 0.0f;
 }
 
 bool VBaseGame::IsMenuOpen() const
@@ -27,15 +29,22 @@ bool VBaseGame::IsMenuOpen() const
 float VBaseGame::AdjustTopMenuXOffset(float offset) const
 {
     const VMenuMgr* menus = VMenuMgr::GetExisting();
-    const VMenu* top = menus != nullptr ? menus->GetTopMenu() : nullptr;
-    return top != nullptr ? top->AdjustXOffset(offset) : offset;
+    if (const VMenu* top = menus != nullptr ? menus->GetTopMenu() : nullptr)
+    {
+        top->ModifySlideX(offset);
+    }
+    return offset;
 }
 
 float VBaseGame::GetTopMenuYOffset() const
 {
     const VMenuMgr* menus = VMenuMgr::GetExisting();
-    const VMenu* top = menus != nullptr ? menus->GetTopMenu() : nullptr;
-    return top != nullptr ? top->GetYOffset() : 0.0f;
+    float offset = 0.0f;
+    if (const VMenu* top = menus != nullptr ? menus->GetTopMenu() : nullptr)
+    {
+        top->ModifySlideY(offset);
+    }
+    return offset;
 }
 
 float VBaseGame::GetMenuPauseOpacity() const
@@ -47,11 +56,31 @@ float VBaseGame::GetMenuPauseOpacity() const
 uint32_t VBaseGame::GetMenuTintColor() const
 {
     const VMenuMgr* menus = VMenuMgr::GetExisting();
-    return menus != nullptr ? menus->tintColor : 0xFFFFFFFFu;
+    return menus != nullptr ? menus->tint : 0xFFFFFFFFu;
 }
 
 float VBaseGame::GetTopMenuTitleYOffset() const
 {
     const VMenuMgr* menus = VMenuMgr::GetExisting();
     return menus != nullptr ? menus->GetTitleYOffset() : 0.0f;
+}
+
+VString VBaseGame::GetMenuString(HashedString file, HashedString section, HashedString key) const
+{
+    const VLocMgr* loc = VLocMgr::GetInstance();
+    return loc != nullptr ? loc->GetString(file, section, key) : VString(key);
+}
+
+void VBaseGame::GetMenuPointer(float& x, float& y) const
+{
+    CursorToGame(x, y);
+}
+
+void VBaseGame::GetMenuPointerMapping(float& offsetX, float& offsetY, float& scaleX, float& scaleY) const
+{
+    // Game pixels onto the 1024 x 768 menu screen.
+    offsetX = 0.0f;
+    offsetY = 0.0f;
+    scaleX = mGameWidth > 0 ? 1024.0f / static_cast<float>(mGameWidth) : 1.0f;
+    scaleY = mGameHeight > 0 ? 768.0f / static_cast<float>(mGameHeight) : 1.0f;
 }

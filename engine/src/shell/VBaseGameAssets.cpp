@@ -201,7 +201,8 @@ VFont* NewDefaultFont(const GuiMaterialKind& material, HashedString group, const
     VFont* font = new VEngineFont();
     font->material = NewGuiMaterial(material);
     AddToGroup(font, group);
-    for (const char* family : {"xbox", "gen", "ps"})
+    // "ui" is the menus' interface sheet (slider parts); only the menu variant exists.
+    for (const char* family : {"xbox", "gen", "ps", "ui"})
     {
         font->glyphSetVariants.Set(Id(family), Id((std::string(family) + suffix).c_str()));
     }

@@ -7,6 +7,7 @@
 #include "foundation/VColor.h"
 #include "foundation/VConfigVar.h"
 #include "foundation/VLog.h"
+#include "menus/VMenuCreators.h"
 #include "renderer/VFinalPass.h"
 #include "renderer/VPreHudPassMaterial.h"
 #include "renderer/VRenderableInterface.h"
@@ -184,7 +185,8 @@ bool VBaseGame::WantsMouseCursor() const
     return false;
 }
 
-// The engine's own menus are made here once the menu classes exist.
+// The engine's own menus come from the makers its screens library registers;
+// the rest are made here once their classes exist.
 VMenu* VBaseGame::CreateTitleMenu()
 {
     return nullptr;
@@ -197,7 +199,7 @@ VMenu* VBaseGame::CreatePauseMenu()
 
 VMenu* VBaseGame::CreateControlsMenu()
 {
-    return nullptr;
+    return VMenuCreators::Create(EngineMenu::Controls);
 }
 
 VMenu* VBaseGame::CreateControlGroupsMenu()
@@ -217,12 +219,12 @@ VMenu* VBaseGame::CreateMouseMenu()
 
 VMenu* VBaseGame::CreateOptionsMenu()
 {
-    return nullptr;
+    return VMenuCreators::Create(EngineMenu::Options);
 }
 
 VMenu* VBaseGame::CreateAboutMenu()
 {
-    return nullptr;
+    return VMenuCreators::Create(EngineMenu::About);
 }
 
 VMenu* VBaseGame::CreateLanguageMenu()
@@ -237,7 +239,7 @@ VMenu* VBaseGame::CreateVideoMenu()
 
 VMenu* VBaseGame::CreateBrightnessMenu()
 {
-    return nullptr;
+    return VMenuCreators::Create(EngineMenu::Brightness);
 }
 
 VMenu* VBaseGame::CreateAudioMenu()
@@ -255,9 +257,9 @@ VMenu* VBaseGame::CreateAccessibilityMenu()
     return nullptr;
 }
 
-VMenu* VBaseGame::CreateConfirmationMenu(bool)
+VMenu* VBaseGame::CreateConfirmationMenu(bool threeButtons)
 {
-    return nullptr;
+    return VMenuCreators::Create(threeButtons ? EngineMenu::ConfirmationThreeButtons : EngineMenu::Confirmation);
 }
 
 VMenu* VBaseGame::CreateBindingsMenu(HashedString, HashedString)

@@ -4,6 +4,7 @@
 #include "game/application/HolmakGame.h"
 #include "platform/Signals.h"
 #include "platform/Window.h"
+#include "screens/ScreenRegistration.h"
 #include "shell/ConsoleLine.h"
 #include "shell/StartupRegistrations.h"
 
@@ -24,8 +25,10 @@ int main(int argc, char** argv)
     }
 
     // Every start-up fills the component, factory and script-word lists: the
-    // engine's first, then the game's libraries' in their order.
+    // engine's first, then the game's libraries' in their order. The engine's
+    // screens fill the menu creators once.
     AddStartupRegistration(&RegisterEngineComponents);
+    RegisterEngineScreens();
 
     HolmakGame* game = HolmakGame::GetInstance();
     if (game == nullptr)

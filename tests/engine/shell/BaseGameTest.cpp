@@ -252,7 +252,7 @@ TEST_F(BaseGameTest, MouseModeFollowsModalUiWithKeyboardAndMouse)
     EXPECT_TRUE(window->IsCursorConfined()); // focused, game mode
 
     window->SimulateCursor(100, 50);
-    VMenuMgr::GetInstance()->OpenMenu(new VMenu());
+    ASSERT_TRUE(VMenuMgr::GetInstance()->OpenMenu(new VMenu()));
     game.UpdateCursorClip(false);
     EXPECT_TRUE(game.IsMouseMode());
     EXPECT_TRUE(window->IsCursorShown());

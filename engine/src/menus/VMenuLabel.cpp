@@ -1,0 +1,5 @@
+// Menu labels.
+#include "menus/VMenuLabel.h"
+
+VMenuLabel::VMenuLabel() = default;
+VMenuLabel::~VMenuLabel() = default;

@@ -1,0 +1,20 @@
+// What the engine's screens share: opening a menu they made and the texts of
+// the engine's menu table.
+#pragma once
+
+#include "foundation/HashedString.h"
+#include "foundation/VString.h"
+
+class VMenu;
+class VMenuElement;
+
+namespace screens
+{
+// Hands the menu to the menu manager; a refused or null menu is deleted
+// here. True when it was queued.
+bool OpenScreen(VMenu* menu);
+// The text of a key of a section of the engine's "Menus" table.
+VString MenuText(const char* section, const char* key);
+// A centred button (anchor mode 0) with the menus' font at a size factor.
+VMenuElement* NewButton(float x, float y, const VString& text, float factor = 1.0f);
+} // namespace screens
