@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,9 +58,11 @@ const std::string& UserRoot()
     return root;
 }
 
-// Starts the program in the folder and waits for it; false when it cannot
-// start or does not exit with status 0.
-bool RunOnce(const std::string& program, const std::string& folder, const std::vector<std::string>& overrides)
+// Starts the program in the folder and waits for it, adding its processor
+// seconds (user and system) to `cpu`; false when it cannot start or does not
+// exit with status 0.
+bool RunOnce(const std::string& program, const std::string& folder, const std::vector<std::string>& overrides,
+             double& cpu)
 {
     std::vector<std::string> env = Environment(overrides);
     std::vector<char*> envp;
@@ -84,9 +87,12 @@ bool RunOnce(const std::string& program, const std::string& folder, const std::v
         return false;
     }
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0)
+    rusage usage{};
+    while (wait4(pid, &status, 0, &usage) < 0)
     {
     }
+    cpu += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -94,19 +100,24 @@ void Time(benchmark::State& state, const std::string& program, const std::string
           const std::vector<std::string>& overrides)
 {
     // The first start fills the user folder; it is not counted.
-    if (!RunOnce(program, folder, overrides))
+    double cpu = 0;
+    if (!RunOnce(program, folder, overrides, cpu))
     {
         state.SkipWithError(("cannot run " + program).c_str());
         return;
     }
+    cpu = 0;
     for (auto _ : state)
     {
-        if (!RunOnce(program, folder, overrides))
+        if (!RunOnce(program, folder, overrides, cpu))
         {
             state.SkipWithError(("a run of " + program + " failed").c_str());
             return;
         }
     }
+    // The program's own processor time a start, which a busy machine's
+    // waits do not swell.
+    state.counters["child_cpu_ms"] = benchmark::Counter(1000.0 * cpu / static_cast<double>(state.iterations()));
 }
 
 const std::string kGame = std::string(VOST_GAME_DIR) + "/tolvent";

@@ -310,10 +310,10 @@ public:
         glBindBuffer(GL_COPY_WRITE_BUFFER, mName);
         if (mDiscard)
         {
-            // Orphan the old storage so the driver need not wait for draws that read it.
-            glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(mBits.size()), nullptr,
+            // New storage with the contents in one call, so the driver need not
+            // wait for draws that read the old one nor copy twice.
+            glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(mBits.size()), mBits.data(),
                          mDynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW);
-            glBufferSubData(GL_COPY_WRITE_BUFFER, 0, static_cast<GLsizeiptr>(mBits.size()), mBits.data());
         }
         else
         {
