@@ -2,6 +2,7 @@
 #include "platform/EffectRuntime.h"
 
 #include "platform/EffectParser.h"
+#include "platform/null/NullGraphicsDevice.h"
 
 #include <algorithm>
 #include <cctype>
@@ -88,6 +89,10 @@ struct Param
 struct PassProgram
 {
     const EffectPassSource* source = nullptr;
+    std::string vertexSource;
+    std::string fragmentSource;
+    std::string techniqueName;
+    bool failed = false; // its programs would not build
     std::unique_ptr<GpuProgram> program;
     std::vector<int> locations; // per parameter
     std::vector<uint32_t> uploaded;
@@ -105,10 +110,13 @@ struct Technique
 class EffectRuntime : public Effect
 {
 public:
-    explicit EffectRuntime(GraphicsDevice& device) : mDevice(device) {}
+    EffectRuntime(GraphicsDevice& device, EffectBuildFailed failed) : mDevice(device), mFailed(std::move(failed))
+    {
+    }
 
     bool Build(const char* text, size_t length, std::string& errors)
     {
+        const bool onFirstUse = mFailed != nullptr;
         if (!ParseEffectText(text, length, mSource, errors))
         {
             return false;
@@ -168,24 +176,12 @@ public:
                                  "    gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;\n}\n";
                 std::string fs = prelude + samplers + "#line " + std::to_string(pass.fragmentLine) + "\n" +
                                  pass.fragmentCode + "\n";
-                std::string log;
-                pp.program = mDevice.CreateProgram(vs, fs, log);
-                if (pp.program == nullptr)
+                pp.vertexSource = std::move(vs);
+                pp.fragmentSource = std::move(fs);
+                pp.techniqueName = t.name;
+                if (!onFirstUse && !BuildPass(pp, errors))
                 {
-                    errors = "technique '" + t.name + "', pass '" + pass.name + "': " + log;
                     return false;
-                }
-                for (const auto& param : mParams)
-                {
-                    pp.locations.push_back(param.desc.type == EffectParamType::Texture ||
-                                                   param.desc.paramClass == EffectParamClass::Struct
-                                               ? -1
-                                               : pp.program->FindUniform(param.glslName));
-                }
-                pp.uploaded.assign(mParams.size(), 0);
-                for (const auto& s : pass.samplers)
-                {
-                    pp.samplerLocations.push_back(pp.program->FindUniform(s.name));
                 }
                 tech.passes.push_back(std::move(pp));
             }
@@ -300,8 +296,21 @@ public:
         {
             return false;
         }
-        mCurrentPass = pass;
         PassProgram& pp = mTechniques[mCurrentTechnique].passes[pass];
+        if (pp.program == nullptr)
+        {
+            std::string errors;
+            if (pp.failed || !BuildPass(pp, errors))
+            {
+                if (!pp.failed && mFailed != nullptr)
+                {
+                    mFailed(errors);
+                }
+                pp.failed = true;
+                return false;
+            }
+        }
+        mCurrentPass = pass;
         mDevice.SetProgram(pp.program.get());
         for (const auto& [state, value] : pp.source->states)
         {
@@ -518,6 +527,36 @@ public:
     void OnResetDevice() override {}
 
 private:
+    // Compiles and links the pass's programs and finds its uniforms.
+    bool BuildPass(PassProgram& pp, std::string& errors)
+    {
+        std::string log;
+        pp.program = mDevice.CreateProgram(pp.vertexSource, pp.fragmentSource, log);
+        if (pp.program == nullptr)
+        {
+            errors = "technique '" + pp.techniqueName + "', pass '" + pp.source->name + "': " + log;
+            return false;
+        }
+        pp.locations.clear();
+        for (const auto& param : mParams)
+        {
+            pp.locations.push_back(param.desc.type == EffectParamType::Texture ||
+                                           param.desc.paramClass == EffectParamClass::Struct
+                                       ? -1
+                                       : pp.program->FindUniform(param.glslName));
+        }
+        pp.uploaded.assign(mParams.size(), 0);
+        pp.samplerLocations.clear();
+        for (const auto& s : pp.source->samplers)
+        {
+            pp.samplerLocations.push_back(pp.program->FindUniform(s.name));
+        }
+        // The sources are not needed again.
+        std::string().swap(pp.vertexSource);
+        std::string().swap(pp.fragmentSource);
+        return true;
+    }
+
     int AddParam(const EffectParamSource& s, EffectHandle parent, const std::string& glslName)
     {
         Param p;
@@ -665,19 +704,32 @@ private:
     int mCurrentTechnique = kNoEffectHandle;
     int mCurrentPass = -1;
     bool mInBegin = false;
+    EffectBuildFailed mFailed;
 };
 
 } // namespace
 
 std::unique_ptr<Effect> BuildEffect(GraphicsDevice& device, const char* text, size_t length,
-                                    std::string& errors)
+                                    std::string& errors, EffectBuildFailed failed)
 {
-    auto effect = std::make_unique<EffectRuntime>(device);
+    auto effect = std::make_unique<EffectRuntime>(device, std::move(failed));
     if (!effect->Build(text, length, errors))
     {
         return nullptr;
     }
     return effect;
+}
+
+std::unique_ptr<Effect> CreateEffectOnFirstUse(GraphicsDevice& device, const char* text, size_t length,
+                                               std::string& errors, EffectBuildFailed failed)
+{
+    // The null device keeps its own record of effects made and builds no
+    // real programs: it gains nothing from waiting.
+    if (dynamic_cast<NullGraphicsDevice*>(&device) != nullptr || failed == nullptr)
+    {
+        return device.CreateEffect(text, length, errors);
+    }
+    return BuildEffect(device, text, length, errors, std::move(failed));
 }
 
 int VertexAttributeLocation(VertexUsage usage, int usageIndex)

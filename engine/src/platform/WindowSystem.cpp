@@ -46,7 +46,7 @@ bool HasDisplay(std::string& problem)
 bool PumpWindowEvents()
 {
     // Outside requests end the run the way closing the window does.
-    const bool signalled = QuitSignalReceived();
+    const bool signalled = QuitSignalReceived() || QuitAfterFramesReached();
     if (signalled || NullFrameLimitReached())
     {
         PostNullQuit();

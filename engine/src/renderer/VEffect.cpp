@@ -4,6 +4,7 @@
 #include "foundation/TempStringPool.h"
 #include "foundation/VLog.h"
 #include "foundation/VStreamMgr.h"
+#include "platform/EffectBuild.h"
 #include "platform/GraphicsDevice.h"
 #include "platform/System.h"
 #include "renderer/VEffectParam.h"
@@ -136,7 +137,14 @@ void VEffect::Compile(const char* text, size_t length)
         return;
     }
     std::string errors;
-    effect = device->CreateEffect(text, length, errors);
+    // Passes compile when first drawn; one that fails says so as a failed load does.
+    effect = platform::CreateEffectOnFirstUse(*device, text, length, errors,
+                                              [](const std::string& failure)
+                                              {
+                                                  VLog::Log(FormatTemp("VEffect: compiling failed: %s",
+                                                                       failure.c_str()));
+                                                  ShowCompileError(failure);
+                                              });
     renderer->lastResult = effect != nullptr ? VRenderer::kOk : VRenderer::kInvalidCall;
     if (effect == nullptr)
     {

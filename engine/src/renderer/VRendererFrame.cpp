@@ -384,7 +384,11 @@ void VRenderer::DrawBatchPass(uint32_t passIndex)
     {
         return;
     }
-    currentEffect->BeginPass(static_cast<int>(passIndex));
+    if (!currentEffect->BeginPass(static_cast<int>(passIndex)))
+    {
+        // Nothing is drawn with a pass whose programs would not compile.
+        return;
+    }
     const VEffectTechnique* binding = mCurrentBinding;
     for (uint32_t i = mRunStart; i < mRunEnd && i < mRunList->count; ++i)
     {

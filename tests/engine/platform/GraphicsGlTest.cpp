@@ -2,6 +2,7 @@
 #include "engine/platform/GlDeviceRig.h"
 
 #include "platform/Backend.h"
+#include "platform/EffectBuild.h"
 #include "platform/GraphicsDxt.h"
 #include "platform/GraphicsSystem.h"
 
@@ -300,6 +301,54 @@ out vec4 c; void main() { c = vec4(1); }
     EXPECT_EQ(device->CreateEffect(broken, std::strlen(broken), errors), nullptr);
     EXPECT_NE(errors.find("technique 'T', pass 'P': vertex:"), std::string::npos) << errors;
     EXPECT_NE(errors.find("undefinedThing"), std::string::npos) << errors;
+}
+
+// Loaded for first use, a pass that does not compile is found when it is
+// begun: that pass is not begun, its error is told once, and the effect's
+// other passes still work. Text that does not parse fails at once.
+TEST_F(GlGraphicsTest, EffectsForFirstUseCompileEachPassWhenBegun)
+{
+    const char* text = R"(
+technique T {
+pass Good {
+vertex """
+in vec4 inPosition;
+void main() { gl_Position = inPosition; }
+"""
+fragment """
+out vec4 c; void main() { c = vec4(1); }
+"""
+}
+pass Bad {
+vertex """
+void main() { gl_Position = undefinedThing; }
+"""
+fragment """
+out vec4 c; void main() { c = vec4(1); }
+"""
+} }
+)";
+    std::vector<std::string> told;
+    const auto tell = [&told](const std::string& errors) { told.push_back(errors); };
+    std::string errors;
+    auto effect = CreateEffectOnFirstUse(*device, text, std::strlen(text), errors, tell);
+    ASSERT_NE(effect, nullptr) << errors;
+    EXPECT_TRUE(told.empty());
+    int passes = 0;
+    ASSERT_TRUE(effect->Begin(passes));
+    ASSERT_EQ(passes, 2);
+    EXPECT_FALSE(effect->BeginPass(1));
+    EXPECT_FALSE(effect->BeginPass(1));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("technique 'T', pass 'Bad': vertex:"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("undefinedThing"), std::string::npos) << told[0];
+    EXPECT_TRUE(effect->BeginPass(0));
+    effect->EndPass();
+    effect->End();
+    EXPECT_EQ(told.size(), 1u);
+
+    EXPECT_EQ(CreateEffectOnFirstUse(*device, "technique", 9, errors, tell), nullptr);
+    EXPECT_FALSE(errors.empty());
 }
 
 TEST_F(GlGraphicsTest, TexturesOfEveryFormatSample)

@@ -1,9 +1,11 @@
+#include "platform/EffectBuild.h"
 #include "platform/GraphicsSystem.h"
 #include "platform/null/NullGraphicsDevice.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 using namespace platform;
@@ -72,6 +74,76 @@ TEST_F(NullGraphicsTest, ClearFillsTheViewportOfTheTargetAndReadsBack)
     const uint8_t corner[4] = {0xcc, 0xbb, 0xaa, 0xff};
     EXPECT_TRUE(std::equal(corner, corner + 4, pixels.begin() + (1 * 4 + 3) * 4));
     EXPECT_TRUE(std::equal(first, first + 4, pixels.begin() + (1 * 4 + 1) * 4));
+}
+
+// Clears in any order read back as if each had been written at once: a whole
+// clear replaces what a partial one left, a later partial one lands on it,
+// and a target never cleared reads as zeros.
+TEST_F(NullGraphicsTest, ClearsInAnyOrderReadBackAsWritten)
+{
+    struct Case
+    {
+        PixelFormat format;
+        size_t unit;
+    };
+    for (const Case c : {Case{PixelFormat::A8R8G8B8, 4}, Case{PixelFormat::X8R8G8B8, 4},
+                         Case{PixelFormat::A32B32G32R32F, 16}})
+    {
+        SCOPED_TRACE(static_cast<int>(c.format));
+        auto tex = device->CreateTexture(4, 2, 1, kUsageRenderTarget, c.format, Pool::Default);
+        auto untouched = device->CreateTexture(64, 64, 1, kUsageRenderTarget, c.format, Pool::Default);
+        ASSERT_NE(tex, nullptr);
+        ASSERT_NE(untouched, nullptr);
+        std::vector<uint8_t> blank;
+        ASSERT_TRUE(device->ReadPixels(untouched->GetSurface(0), blank));
+        EXPECT_EQ(std::count(blank.begin(), blank.end(), 0), static_cast<long>(blank.size()));
+
+        device->SetRenderTarget(0, tex->GetSurface(0)); // the viewport becomes the whole target
+        device->SetViewport({0, 0, 1, 1, 0.0f, 1.0f});
+        device->Clear(kClearTarget, 0xff0000ff, 1.0f, 0);
+        device->SetViewport({0, 0, 4, 2, 0.0f, 1.0f});
+        device->Clear(kClearTarget, 0xff00ff00, 1.0f, 0);
+        device->SetViewport({3, 1, 1, 1, 0.0f, 1.0f});
+        device->Clear(kClearTarget, 0xffff0000, 1.0f, 0);
+        std::vector<uint8_t> pixels;
+        ASSERT_TRUE(device->ReadPixels(tex->GetSurface(0), pixels));
+        ASSERT_EQ(pixels.size(), 8 * c.unit);
+        std::vector<uint8_t> green;
+        std::vector<uint8_t> red;
+        if (c.unit == 4)
+        {
+            green = {0x00, 0xff, 0x00, 0xff};
+            red = {0x00, 0x00, 0xff, 0xff};
+        }
+        else
+        {
+            const float g[4] = {0, 1, 0, 1};
+            const float r[4] = {1, 0, 0, 1};
+            green.assign(reinterpret_cast<const uint8_t*>(g), reinterpret_cast<const uint8_t*>(g) + 16);
+            red.assign(reinterpret_cast<const uint8_t*>(r), reinterpret_cast<const uint8_t*>(r) + 16);
+        }
+        for (size_t i = 0; i < 8; ++i)
+        {
+            const std::vector<uint8_t>& want = i == 7 ? red : green;
+            EXPECT_TRUE(std::equal(want.begin(), want.end(), pixels.begin() + static_cast<long>(i * c.unit)))
+                << "pixel " << i;
+        }
+    }
+}
+
+// The null device has nothing to gain from waiting: its effects are made
+// by the device at once, as the call log shows.
+TEST_F(NullGraphicsTest, EffectsForFirstUseAreMadeAtOnce)
+{
+    const char* text = "technique T { pass P { vertex \"\"\"void main() {}\"\"\" fragment \"\"\"void main() {}\"\"\" } }";
+    std::string errors;
+    int told = 0;
+    auto effect =
+        CreateEffectOnFirstUse(*device, text, std::strlen(text), errors, [&told](const std::string&) { ++told; });
+    ASSERT_NE(effect, nullptr) << errors;
+    EXPECT_TRUE(Called("CreateEffect"));
+    EXPECT_TRUE(Called("CreateProgram")) << "built before any pass is begun";
+    EXPECT_EQ(told, 0);
 }
 
 TEST_F(NullGraphicsTest, LossAndRecoveryFollowTheCooperativeLevel)

@@ -250,6 +250,8 @@ TEST_P(NullScriptedEnd, ActsOnThePumpAfterTheNth)
 INSTANTIATE_TEST_SUITE_P(
     Variables, NullScriptedEnd,
     ::testing::Values(ScriptedEndCase{"FramesTwo", "VOST_NULL_FRAMES", "2", 3, true},
+                      ScriptedEndCase{"AnyBackendFramesTwo", "VOST_QUIT_AFTER_FRAMES", "2", 3, true},
+                      ScriptedEndCase{"AnyBackendFramesNotANumber", "VOST_QUIT_AFTER_FRAMES", "x", 0, true},
                       ScriptedEndCase{"CloseTwo", "VOST_NULL_CLOSE_AFTER", "2", 3, false},
                       ScriptedEndCase{"CloseZero", "VOST_NULL_CLOSE_AFTER", "0", 1, false},
                       ScriptedEndCase{"CloseNegative", "VOST_NULL_CLOSE_AFTER", "-1", 0, false},
@@ -282,6 +284,25 @@ protected:
     }
     void TearDown() override { SetBackendKind(BackendKind::Null); }
 };
+
+// Timed whole-program runs on the real backend end after their frames too.
+TEST_F(SdlWindowTest, QuitAfterFramesEndsTheRunOnThePumpAfterTheNth)
+{
+    setenv("VOST_QUIT_AFTER_FRAMES", "2", 1);
+    ResetNullFrameLimit();
+    WindowDesc d;
+    d.width = 32;
+    d.height = 32;
+    auto w = CreateWindow(d);
+    ASSERT_NE(w, nullptr);
+    const bool pumps[4] = {PumpWindowEvents(), PumpWindowEvents(), PumpWindowEvents(), PumpWindowEvents()};
+    unsetenv("VOST_QUIT_AFTER_FRAMES");
+    ResetNullFrameLimit();
+    EXPECT_TRUE(pumps[0]);
+    EXPECT_TRUE(pumps[1]);
+    EXPECT_FALSE(pumps[2]);
+    EXPECT_TRUE(pumps[3]) << "the limit acts once";
+}
 
 TEST_F(SdlWindowTest, CreateMoveResizeAndDisplays)
 {

@@ -15,6 +15,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace platform
 {
 
@@ -306,10 +310,10 @@ public:
         glBindBuffer(GL_COPY_WRITE_BUFFER, mName);
         if (mDiscard)
         {
-            // Orphan the old storage so the driver need not wait for draws that read it.
-            glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(mBits.size()), nullptr,
+            // New storage with the contents in one call, so the driver need not
+            // wait for draws that read the old one nor copy twice.
+            glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(mBits.size()), mBits.data(),
                          mDynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW);
-            glBufferSubData(GL_COPY_WRITE_BUFFER, 0, static_cast<GLsizeiptr>(mBits.size()), mBits.data());
         }
         else
         {
@@ -1431,6 +1435,27 @@ bool GlGraphicsSystem::Check(DeviceCheck check, PixelFormat first, PixelFormat s
     return false;
 }
 
+namespace
+{
+void KeepDriverBlocksMapped()
+{
+#if defined(__GLIBC__)
+    // Mesa's software rasteriser takes a fresh block of about 64 KiB for every
+    // draw whose constants changed and frees them all when the frame is done.
+    // With the allocator's defaults the freed heap is handed back and the next
+    // frame faults every page in again, which costs far more than the draw:
+    // keep what a frame used mapped instead.
+    static const bool once = []
+    {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 1 << 30);
+        return true;
+    }();
+    (void)once;
+#endif
+}
+} // namespace
+
 SDL_GLContext CreateGlContext(SDL_Window* window, std::string& error)
 {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -1450,6 +1475,7 @@ SDL_GLContext CreateGlContext(SDL_Window* window, std::string& error)
         return nullptr;
     }
     PinSystemLibraries();
+    KeepDriverBlocksMapped();
     return context;
 }
 

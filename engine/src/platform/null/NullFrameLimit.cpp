@@ -13,9 +13,10 @@ namespace
 // One variable's limit, read at the first pump.
 struct PumpLimit
 {
-    explicit PumpLimit(const char* name) : variable(name) {}
+    PumpLimit(const char* name, bool nullOnly) : variable(name), nullBackendOnly(nullOnly) {}
 
     const char* variable;
+    bool nullBackendOnly;
     bool read = false;
     long long limit = -1; // negative: no limit
     long long pumps = 0;
@@ -39,7 +40,7 @@ struct PumpLimit
 
     bool Step()
     {
-        if (!IsNullBackend())
+        if (nullBackendOnly && !IsNullBackend())
         {
             return false;
         }
@@ -64,8 +65,9 @@ struct PumpLimit
     }
 };
 
-PumpLimit gQuitLimit("VOST_NULL_FRAMES");
-PumpLimit gCloseLimit("VOST_NULL_CLOSE_AFTER");
+PumpLimit gQuitLimit("VOST_NULL_FRAMES", true);
+PumpLimit gCloseLimit("VOST_NULL_CLOSE_AFTER", true);
+PumpLimit gAnyQuitLimit("VOST_QUIT_AFTER_FRAMES", false);
 } // namespace
 
 bool NullFrameLimitReached()
@@ -78,10 +80,16 @@ bool NullCloseDue()
     return gCloseLimit.Step();
 }
 
+bool QuitAfterFramesReached()
+{
+    return gAnyQuitLimit.Step();
+}
+
 void ResetNullFrameLimit()
 {
     gQuitLimit.Reset();
     gCloseLimit.Reset();
+    gAnyQuitLimit.Reset();
 }
 
 } // namespace platform

@@ -2,6 +2,8 @@
 // N pumps of the window events (one per frame of the run loop), and
 // VOST_NULL_CLOSE_AFTER=N asks every open window but the tool windows (the
 // splash) to close after N pumps, as the user's close button would.
+// VOST_QUIT_AFTER_FRAMES=N ends the run the same way on every backend, so a
+// whole program on the real one can be timed to its first frames.
 #pragma once
 
 namespace platform
@@ -13,8 +15,10 @@ namespace platform
 bool NullFrameLimitReached();
 // The same for VOST_NULL_CLOSE_AFTER, with its own count.
 bool NullCloseDue();
+// The same for VOST_QUIT_AFTER_FRAMES, on any backend.
+bool QuitAfterFramesReached();
 
-// Forgets both counts and reads the variables again at the next pump (tests).
+// Forgets the counts and reads the variables again at the next pump (tests).
 void ResetNullFrameLimit();
 
 } // namespace platform

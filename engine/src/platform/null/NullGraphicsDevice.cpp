@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace platform
 {
@@ -62,24 +64,85 @@ private:
     Link mLink;
 };
 
+// Pixel memory that starts as zeros without being written: calloc hands big
+// blocks out as untouched zero pages, so targets nobody draws to cost no time
+// (start-up makes many screen-sized ones).
+template <typename T>
+struct ZeroedAllocator
+{
+    using value_type = T;
+    ZeroedAllocator() = default;
+    template <typename U>
+    ZeroedAllocator(const ZeroedAllocator<U>&)
+    {
+    }
+    T* allocate(size_t n)
+    {
+        void* p = std::calloc(n, sizeof(T));
+        if (p == nullptr)
+        {
+            throw std::bad_alloc();
+        }
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, size_t) { std::free(p); }
+    // Value-initialised elements are the zeros calloc gave.
+    template <typename U>
+    void construct(U*)
+    {
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    bool operator==(const ZeroedAllocator&) const { return true; }
+    bool operator!=(const ZeroedAllocator&) const { return false; }
+};
+using PixelBytes = std::vector<uint8_t, ZeroedAllocator<uint8_t>>;
+
 // Memory of one image in its format.
 class NullSurface : public GraphicsSurface
 {
 public:
-    NullSurface(int width, int height, PixelFormat format, std::vector<uint8_t>* bits)
+    NullSurface(int width, int height, PixelFormat format, PixelBytes* bits)
         : mWidth(width), mHeight(height), mFormat(format), mBits(bits)
     {
     }
     int GetWidth() const override { return mWidth; }
     int GetHeight() const override { return mHeight; }
     PixelFormat GetFormat() const override { return mFormat; }
-    std::vector<uint8_t>* Bits() { return mBits; }
+    bool HasColour() const { return mBits != nullptr; }
+    // The pixels, with a pending whole-surface clear written out first.
+    PixelBytes* Bits()
+    {
+        if (mFillPending && mBits != nullptr)
+        {
+            mFillPending = false;
+            for (size_t at = 0; at + mFillUnit <= mBits->size(); at += mFillUnit)
+            {
+                std::memcpy(mBits->data() + at, mFill, mFillUnit);
+            }
+        }
+        return mBits;
+    }
+    // A clear of the whole surface is kept as its pixel until the surface is
+    // read: start-up clears many large targets that nobody reads.
+    void FillWhole(const uint8_t* pixel, size_t unit)
+    {
+        mFillPending = true;
+        mFillUnit = std::min(unit, sizeof(mFill));
+        std::memcpy(mFill, pixel, mFillUnit);
+    }
 
 private:
     int mWidth;
     int mHeight;
     PixelFormat mFormat;
-    std::vector<uint8_t>* mBits; // null for depth surfaces
+    PixelBytes* mBits; // null for depth surfaces
+    bool mFillPending = false;
+    uint8_t mFill[16] = {};
+    size_t mFillUnit = 1;
 };
 
 class NullOwnedSurface : public NullSurface
@@ -90,12 +153,12 @@ public:
     {
         if (colour)
         {
-            mStore.assign(static_cast<size_t>(FormatRowPitch(format, width)) * height, 0);
+            mStore.resize(static_cast<size_t>(FormatRowPitch(format, width)) * height);
         }
     }
 
 private:
-    std::vector<uint8_t> mStore;
+    PixelBytes mStore;
     LiveCount mLive;
 };
 
@@ -116,8 +179,8 @@ public:
             {
                 int w = std::max(1, width >> l);
                 int h = std::max(1, height >> l);
-                mBits[f * mLevels + l].assign(
-                    static_cast<size_t>(FormatRowPitch(format, w)) * FormatRowCount(format, h), 0);
+                mBits[f * mLevels + l].resize(static_cast<size_t>(FormatRowPitch(format, w)) *
+                                              FormatRowCount(format, h));
             }
         }
         if ((usage & kUsageRenderTarget) != 0)
@@ -171,7 +234,7 @@ private:
     uint32_t mUsage;
     PixelFormat mFormat;
     bool mCube;
-    std::vector<std::vector<uint8_t>> mBits;
+    std::vector<PixelBytes> mBits;
     std::vector<bool> mLocked;
     std::unique_ptr<NullSurface> mSurface;
 };
@@ -276,8 +339,7 @@ private:
 
 void FillArgb(NullSurface& s, const Viewport& vp, uint32_t argb)
 {
-    std::vector<uint8_t>* bits = s.Bits();
-    if (bits == nullptr || IsCompressedFormat(s.GetFormat()))
+    if (!s.HasColour() || IsCompressedFormat(s.GetFormat()))
     {
         return;
     }
@@ -310,12 +372,27 @@ void FillArgb(NullSurface& s, const Viewport& vp, uint32_t argb)
     int y0 = std::clamp(vp.y, 0, s.GetHeight());
     int x1 = std::clamp(vp.x + vp.width, 0, s.GetWidth());
     int y1 = std::clamp(vp.y + vp.height, 0, s.GetHeight());
-    for (int y = y0; y < y1; ++y)
+    if (x1 <= x0 || y1 <= y0)
     {
-        for (int x = x0; x < x1; ++x)
-        {
-            std::memcpy(bits->data() + (static_cast<size_t>(y) * s.GetWidth() + x) * unit, pixel, unit);
-        }
+        return;
+    }
+    if (x0 == 0 && y0 == 0 && x1 == s.GetWidth() && y1 == s.GetHeight())
+    {
+        s.FillWhole(pixel, static_cast<size_t>(unit));
+        return;
+    }
+    PixelBytes* bits = s.Bits();
+    // The first row pixel by pixel, the others copied from it.
+    const size_t pitch = static_cast<size_t>(s.GetWidth()) * unit;
+    uint8_t* first = bits->data() + static_cast<size_t>(y0) * pitch + static_cast<size_t>(x0) * unit;
+    for (int x = x0; x < x1; ++x)
+    {
+        std::memcpy(first + static_cast<size_t>(x - x0) * unit, pixel, unit);
+    }
+    const size_t span = static_cast<size_t>(x1 - x0) * unit;
+    for (int y = y0 + 1; y < y1; ++y)
+    {
+        std::memcpy(first + static_cast<size_t>(y - y0) * pitch, first, span);
     }
 }
 
@@ -607,7 +684,7 @@ bool NullGraphicsDevice::ReadPixels(GraphicsSurface* surface, std::vector<uint8_
     {
         return false;
     }
-    out = *s->Bits();
+    out.assign(s->Bits()->begin(), s->Bits()->end());
     return true;
 }
 
