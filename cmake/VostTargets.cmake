@@ -11,6 +11,9 @@ set(VOST_UNITY_BATCH 8 CACHE STRING "Sources per batch with VOST_UNITY")
 # A test suite of more tests than this runs as several ctest entries, so no one entry
 # holds up a parallel run (0: one entry per suite).
 set(VOST_TEST_SHARD_SIZE 24 CACHE STRING "Most tests of one suite in one ctest entry")
+# Compile options of the test programs' own code only, after the build type's: the
+# test build optimises the tests lightly (-Og), the engine as before.
+set(VOST_TEST_COMPILE_OPTIONS "" CACHE STRING "Compile options added to the test programs' sources")
 # Sources that cannot share a translation unit with their neighbours (paths from the top).
 set(VOST_UNITY_ALONE "")
 
@@ -134,6 +137,7 @@ function(vost_test name)
         GTest::gtest GTest::gmock)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     target_compile_definitions(${name} PRIVATE VOST_TEST_USER_ROOT="${CMAKE_BINARY_DIR}/test-user-root")
+    target_compile_options(${name} PRIVATE ${VOST_TEST_COMPILE_OPTIONS})
 
     set(listed ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
     add_custom_command(TARGET ${name} POST_BUILD
