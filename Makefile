@@ -13,8 +13,9 @@ deps:
 	@./tools/setup-deps
 
 build/test/build.ninja: CMakeLists.txt | deps
-	cmake -S . -B build/test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
-	    -DVOST_SANITIZE=ON -DVOST_TESTS=ON
+	cmake -S . -B build/test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
+	    -DVOST_SANITIZE=ON -DVOST_TESTS=ON -DVOST_UNITY=ON \
+	    -DVOST_TEST_COMPILE_OPTIONS=-Og
 
 test: deps build/test/build.ninja
 	cmake --build build/test -j $(JOBS)

@@ -1,0 +1,5 @@
+#pragma once
+namespace beta
+{
+inline int Id(const char* text) { return text[1]; }
+} // namespace beta

@@ -1,0 +1,5 @@
+// Nothing A defines.
+namespace
+{
+int Helper() { return 1; }
+} // namespace

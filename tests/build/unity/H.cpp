@@ -1,0 +1,2 @@
+// G's one-letter name.
+static int N() { return 2; }
