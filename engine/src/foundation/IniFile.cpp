@@ -1,5 +1,6 @@
 // IniFile: the line tokenizer and the section -> key -> text store.
 #include "foundation/IniFile.h"
+#include "foundation/FileUtils.h"
 
 #include "foundation/VStreamMgr.h"
 
@@ -233,6 +234,6 @@ bool IniFile::Write(const char* path) const
     {
         return false;
     }
-    std::string text = ToText();
-    return platform::WriteWholeFile(platform::MapPath(path), text.data(), text.size());
+    // Through a side file and a rename, so a kill mid-write leaves the old file.
+    return WriteFileReplacing(path, ToText(), ".tmp");
 }

@@ -66,7 +66,9 @@ public:
     // separated by empty lines, key lines "key: value", CR LF line ends.
     std::string ToText() const;
 
-    // Writes ToText to the path (a plain file). False when it could not be written.
+    // Writes ToText to the path through a side file ("<path>.tmp") and a
+    // rename, so the file is the old or the new one whatever happens. False
+    // when it could not be written; the old file is then kept.
     bool Write(const char* path) const;
 
     void Clear() { mSections.Clear(); }

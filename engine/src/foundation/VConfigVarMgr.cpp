@@ -300,8 +300,9 @@ void ReportFileValue(const std::string& line)
 {
     if (VLog* log = VLog::GetInstance())
     {
-        log->Write(line.c_str());
-        log->DebugOut(line.c_str());
+        // The line may quote the file's own bytes: it goes with its size.
+        log->Write(line.c_str(), static_cast<int32_t>(line.size()));
+        log->DebugOut(line.c_str(), static_cast<int32_t>(line.size()));
     }
 }
 
@@ -388,7 +389,13 @@ void OnFileEntry(const char* section, const char* key, const char* value, void* 
     const HashedString sectionId =
         section != nullptr ? HashedString::FromText(section) : HashedString::None();
     const HashedString keyId = key != nullptr ? HashedString::FromText(key) : HashedString::None();
-    context->mgr->ParseFileValue(context->set, sectionId, keyId, value);
+    if (!context->mgr->ParseFileValue(context->set, sectionId, keyId, value) && context->set.IsNone())
+    {
+        // Said at load, since the next write of the file leaves the line out.
+        std::string name = section != nullptr ? std::string(section) + "." : std::string();
+        name += key != nullptr ? key : "";
+        ReportFileValue(name + ": no setting has this name; it will not be kept");
+    }
 }
 } // namespace
 

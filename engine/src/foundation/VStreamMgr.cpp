@@ -3,6 +3,7 @@
 
 #include "foundation/FileUtils.h"
 #include "foundation/VCoreApp.h"
+#include "foundation/VLog.h"
 #include "foundation/VPackage.h"
 #include "platform/Files.h"
 #include "platform/System.h"
@@ -103,11 +104,34 @@ int32_t VStreamMgr::FindSource(const char* path, bool report)
             }
         }
     }
+    CountMiss(path);
     if (report)
     {
         ReportMissing(path);
     }
     return -1;
+}
+
+void VStreamMgr::CountMiss(const char* path)
+{
+    ++mMissCount;
+    const std::string name = path != nullptr ? path : "";
+    if (mMissedSet.insert(name).second)
+    {
+        mMissedPaths.push_back(name);
+        const std::string line = "VStreamMgr: no stream source holds \"" + name + "\"";
+        if (VLog* log = VLog::GetInstance())
+        {
+            log->DebugOut(line.c_str(), static_cast<int32_t>(line.size()));
+        }
+    }
+}
+
+void VStreamMgr::ForgetMisses()
+{
+    mMissedPaths.clear();
+    mMissedSet.clear();
+    mMissCount = 0;
 }
 
 namespace
@@ -185,6 +209,7 @@ bool VStreamMgr::ReadFile(const char* path, char** outBuffer, int64_t* outSize, 
             return true;
         }
     }
+    CountMiss(path);
     if (report)
     {
         ReportMissing(path);

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 class VPackage;
 
@@ -77,6 +79,13 @@ public:
     // closes them and empties the list.
     void Clear();
 
+    // Every lookup that no source answered, also the quiet ones: the paths in
+    // the order they first missed (each once, with a debug line then) and
+    // the number of misses in all. Clear leaves them.
+    const std::vector<std::string>& GetMissedPaths() const { return mMissedPaths; }
+    int64_t GetMissCount() const { return mMissCount; }
+    void ForgetMisses();
+
     uint32_t GetSourceCount() const { return mSources.count; }
     // The source's package, or null for a folder source.
     VPackage* GetPackage(uint32_t index) const { return mSources[index].package; }
@@ -93,5 +102,10 @@ private:
     // The engine path of a folder source's file.
     std::string FolderFilePath(const Source& source, const char* path) const;
 
+    void CountMiss(const char* path);
+
     VArray<Source> mSources;
+    std::vector<std::string> mMissedPaths;
+    std::unordered_set<std::string> mMissedSet;
+    int64_t mMissCount = 0;
 };

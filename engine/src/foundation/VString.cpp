@@ -86,6 +86,17 @@ int32_t StrLength(const char* text, int32_t size)
     }
 }
 
+namespace
+{
+// A C text's length for the C-text operations: up to its terminating zero and
+// never past it, even where a 0x7F would step over it.
+int32_t CTextLength(const char* text)
+{
+    const size_t bound = std::strlen(text);
+    return static_cast<int32_t>(bound < size_t(INT32_MAX) ? bound : size_t(INT32_MAX));
+}
+} // namespace
+
 char* StrDupLimited(const char* text, int32_t limit)
 {
     if (text == nullptr)
@@ -124,7 +135,8 @@ VString::VString() : mText(gEmptyText), mLength(0), mCharCount(0), mKind(kNotSca
 VString::VString(const char* text, int32_t limit) : VString()
 {
     // Measured once; an empty text keeps the shared empty buffer.
-    const int32_t length = StrLength(text, limit);
+    const int32_t length =
+        text == nullptr ? 0 : StrLength(text, limit >= 0 ? limit : CTextLength(text));
     if (length > 0)
     {
         Adopt(StrJoin(text, length, "", 0), length);
@@ -240,7 +252,7 @@ VString& VString::operator=(const char* text)
     else
     {
         // The text may lie inside our own; it is copied before ours is freed.
-        int32_t length = StrLength(text);
+        int32_t length = StrLength(text, CTextLength(text));
         Adopt(StrDupLimited(text, length), length);
     }
     return *this;
@@ -260,7 +272,7 @@ VString& VString::operator+=(const char* text)
     if (text != nullptr)
     {
         int32_t kind = mKind;
-        int32_t added = StrLength(text);
+        int32_t added = StrLength(text, CTextLength(text));
         Adopt(StrJoin(mText, mLength, text, added), mLength + added);
         mKind = kind;
     }
@@ -280,7 +292,7 @@ VString VString::operator+(const char* text) const
     {
         return *this;
     }
-    int32_t added = StrLength(text);
+    int32_t added = StrLength(text, CTextLength(text));
     VString result;
     result.Adopt(StrJoin(mText, mLength, text, added), mLength + added);
     return result;

@@ -384,6 +384,8 @@ void VInputHandler::Update(float frameDelta, int32_t deviceMode)
     previous = current;
     platform::InputDevices& dev = platform::GetInputDevices();
     dev.BeginPoll();
+    typesText = dev.ReportsTypedText();
+    typedText = dev.GetTypedText();
 
     // A lost device reads as let go: held keys would otherwise stay down and
     // the last motion keep turning the view.

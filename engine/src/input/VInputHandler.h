@@ -21,6 +21,7 @@
 #include "input/VInputState.h"
 
 #include <cstdint>
+#include <string>
 
 namespace platform
 {
@@ -160,6 +161,10 @@ public:
     float frameTime = 0.0f;
     float invFrameTime = 0.0f;
     uint8_t keyChars[256][4] = {};
+    // This frame's typed text in order (UTF-8), when the devices report it;
+    // otherwise typing is read from the key states.
+    bool typesText = false;
+    std::string typedText;
 
     VInputHandler(const VInputHandler&) = delete;
     VInputHandler& operator=(const VInputHandler&) = delete;

@@ -11,6 +11,7 @@
 #include "entities/ScriptTargets.h"
 #include "entities/VDeleteComponent.h"
 #include "entities/VEntity.h"
+#include "foundation/PlayerBaseProbe.h"
 #include "foundation/TextUtils.h"
 #include "foundation/VLog.h"
 #include "foundation/VTickMgr.h"
@@ -18,6 +19,7 @@
 #include "physics/CollisionQueries.h"
 #include "physics/ScriptSpatialHooks.h"
 #include "physics/TileTypes.h"
+#include "physics/VBasingComponent.h"
 #include "physics/VCollisionBox.h"
 #include "physics/VCollisionOwner.h"
 #include "physics/VCollisionPoint.h"
@@ -570,6 +572,20 @@ bool VCollisionComponent::OnTouchCallback(VCollisionInterface* box, VCollisionIn
     return false;
 }
 
+namespace
+{
+bool PlayerBaseOf(VRTTIBase* object, uintptr_t& base)
+{
+    const VBasingComponent* basing = ObjectCast<VBasingComponent>(object);
+    if (basing == nullptr)
+    {
+        return false;
+    }
+    base = reinterpret_cast<uintptr_t>(basing->Base);
+    return true;
+}
+} // namespace
+
 void RegisterPhysicsComponents()
 {
     InitTileTypes();
@@ -587,6 +603,7 @@ void RegisterPhysicsComponents()
     VSpriteComponent::Register();
     objectcast::SetShapeOwnerResolver(&ShapeOwner);
     GetCollisionEntityHooks().IsPlayer = &IsPlayerEntity;
+    SetPlayerBaseProbe(&PlayerBaseOf);
     VFrobComponent::InstallPromptHooks();
     InstallScriptSpatialHooks();
     VDeleteComponent::KillHookList& hooks = VDeleteComponent::GetKillHooks();

@@ -114,10 +114,17 @@ public:
     virtual bool OpenKeyboard() = 0;
     virtual bool OpenMouse() = 0;
     // Takes what happened since the last call (events the window pump leaves
-    // behind, wheel motion). Call once per frame before the polls.
+    // behind, wheel motion, key presses, typed text). Call once per frame
+    // before the polls.
     virtual void BeginPoll() = 0;
-    // False when lost; `keys` is then left as it was.
+    // False when lost; `keys` is then left as it was. A key pressed and let
+    // go again since the last poll reads as down for this one poll.
     virtual bool PollKeyboard(uint8_t (&keys)[kKeyCount]) = 0;
+    // Whether the backend reports typed text; without it callers make
+    // characters from the key states.
+    virtual bool ReportsTypedText() const = 0;
+    // The text typed (UTF-8, in order) that the last BeginPoll took.
+    virtual const std::string& GetTypedText() const = 0;
     virtual bool PollMouse(MouseState& out) = 0;
     // Takes the devices back after a loss; false while still unavailable.
     virtual bool AcquireKeyboard() = 0;

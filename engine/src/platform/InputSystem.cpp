@@ -52,6 +52,18 @@ bool GetVirtualRumble(int32_t, uint16_t&, uint16_t&)
 {
     return false;
 }
+bool SetVirtualKeyboardFocus(bool)
+{
+    return false;
+}
+bool PushVirtualKey(uint8_t, bool)
+{
+    return false;
+}
+bool PushVirtualText(const std::string&)
+{
+    return false;
+}
 uint8_t KeyCodeOfUsbKey(int32_t)
 {
     return 0;

@@ -34,6 +34,13 @@ bool SetVirtualHat(int32_t handle, int32_t hat, uint32_t hundredths);
 // The motor speeds last asked of the device (0, 0 before any).
 bool GetVirtualRumble(int32_t handle, uint16_t& low, uint16_t& high);
 
+// The real keyboard as a test drives it: the program holds the keyboard
+// focus as a focused window would (headless drivers focus no window), and
+// key presses, releases and typed text (UTF-8) queue as the system's events.
+bool SetVirtualKeyboardFocus(bool focused);
+bool PushVirtualKey(uint8_t keyCode, bool down);
+bool PushVirtualText(const std::string& text);
+
 // The engine key code the real backend gives a USB keyboard usage (SDL's
 // scan codes are those usages); 0 for none.
 uint8_t KeyCodeOfUsbKey(int32_t usage);

@@ -25,6 +25,21 @@ MessageAnswer DefaultAnswer(MessageButtons buttons)
     return MessageAnswer::Ok;
 }
 
+MessageAnswer CancelAnswer(MessageButtons buttons)
+{
+    switch (buttons)
+    {
+        case MessageButtons::Ok:
+            return MessageAnswer::Ok;
+        case MessageButtons::YesNo:
+            return MessageAnswer::No;
+        case MessageButtons::OkCancel:
+        case MessageButtons::YesNoCancel:
+            return MessageAnswer::Cancel;
+    }
+    return MessageAnswer::Ok;
+}
+
 System& System::Get()
 {
     static std::once_flag once;

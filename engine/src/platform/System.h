@@ -40,6 +40,11 @@ enum class MessageAnswer
 
 // The answer a box gives when nobody can choose (its first button).
 MessageAnswer DefaultAnswer(MessageButtons buttons);
+// The answer of a box closed without a choice: Cancel where there is one,
+// else No, else Ok. A quit signal (platform/Signals.h) that arrives while a
+// box is up closes it with this answer, and the run then ends as the signal
+// asks.
+MessageAnswer CancelAnswer(MessageButtons buttons);
 
 using ProcessId = std::int32_t;
 
@@ -70,6 +75,8 @@ public:
     // Hands a URL or a folder path to the desktop's opener. False when the
     // opener could not be started (its own later failure is not seen).
     virtual bool OpenUrl(const std::string& urlOrPath) = 0;
+    // The opener's program name, for telling the user what is missing.
+    virtual std::string GetOpenerName() const = 0;
 
     // Starts the program at the path (not searched for) with the arguments,
     // without a shell; its id goes to outId when given. False when it cannot

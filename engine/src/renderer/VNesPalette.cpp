@@ -35,6 +35,11 @@ VNesPalette* VNesPalette::GetInstance()
     return gPalette;
 }
 
+VNesPalette* VNesPalette::GetExisting()
+{
+    return gPalette;
+}
+
 void VNesPalette::DestroyInstance()
 {
     delete gPalette;

@@ -22,6 +22,8 @@ public:
 
     static VNesPalette* GetInstance();
     static void DestroyInstance();
+    // The palette when it exists; never makes one.
+    static VNesPalette* GetExisting();
 
     // Fills the tables from a palette file's bytes; false when refused.
     bool LoadFromMemory(const uint8_t* bytes, size_t size);

@@ -309,7 +309,7 @@ void DumpStringsCommand(const ConsoleArgs&)
                 {
                     const int32_t keep = name.GetLength() > 4 ? name.GetLength() - 4 : 0;
                     Say("String table \"" + std::string(name.GetText(), static_cast<size_t>(keep)) +
-                        "\" dumped to " + path.GetText());
+                        "\" dumped to " + platform::MapPath(path.GetText()));
                 }
             }
         }
@@ -482,8 +482,14 @@ void OpenFolderCommand(const ConsoleArgs& args)
         const char* rootText = root.GetText();
         const bool separated = root.IsEmpty() || rootText[root.GetLength() - 1] == '\\';
         const VString path = sub.IsEmpty() || separated ? root + sub : root + "\\" + sub;
-        if (platform::FolderExists(platform::MapPath(path.GetText())) && game->OpenUrl(path))
+        if (platform::FolderExists(platform::MapPath(path.GetText())))
         {
+            if (!game->OpenUrl(path))
+            {
+                // The folder is fine: what failed is starting the desktop's opener.
+                Say("folder \"" + std::string(sub.GetText()) + "\" not opened: the desktop opener (" +
+                    platform::System::Get().GetOpenerName() + ") is missing");
+            }
             return;
         }
     }

@@ -7,6 +7,7 @@
 #include "foundation/PathUtils.h"
 #include "foundation/VConfigVarMgr.h"
 #include "foundation/VThreadTagger.h"
+#include "platform/Files.h"
 #include "platform/Window.h"
 #include "shell/ConfigLookup.h"
 #include "shell/VBaseGame.h"
@@ -283,7 +284,8 @@ void PathCommand(const ConsoleArgs&)
     }
     VString folder;
     GetUserDataPath("", folder, game->GetGameFolderName(), false);
-    Say("Game data path: " + std::string(folder.GetText(), static_cast<size_t>(folder.GetLength())));
+    // Shown as the system writes paths, so it can be pasted into a shell.
+    Say("Game data path: " + platform::MapPath(std::string_view(folder.GetText(), static_cast<size_t>(folder.GetLength()))));
 }
 
 void VersionCommand(const ConsoleArgs&)

@@ -799,6 +799,8 @@ private:
     void RunTickGroup(uint8_t mask, float dt);
     void UpdateHotKeys();
     void UpdateStopwatch();
+    // The per-frame texts in the HUD font (VBaseGameOverlays.cpp).
+    void DrawOverlays();
 
     VConsoleCommandRegistry mConsoleCommands;
     std::unique_ptr<VConsole> mConsole;

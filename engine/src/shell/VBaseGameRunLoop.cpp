@@ -368,6 +368,7 @@ void VBaseGame::Update()
         UpdateHotKeys();
     }
     UpdateStopwatch();
+    DrawOverlays();
     if (IsConsoleOpen())
     {
         mConsole->UpdateAndDraw();

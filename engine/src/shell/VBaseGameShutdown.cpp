@@ -31,6 +31,7 @@
 #include "platform/Thread.h"
 #include "platform/Window.h"
 #include "renderer/VGlyphSetMgr.h"
+#include "renderer/VNesPalette.h"
 #include "renderer/VRenderer.h"
 #include "shell/ConfigLookup.h"
 #include "shell/TeardownHooks.h"
@@ -87,12 +88,12 @@ void DestroyNames()
     }
 }
 
-// The teardown order. Steps of services that do not exist yet (palette,
-// glyph sets, device translations, textures, effects, console window) join
-// their places here with their subsystems.
+// The teardown order. Steps of services that do not exist yet (textures,
+// effects, console window) join their places here with their subsystems.
 const TeardownStep kTeardown[] = {
     {"save manager", &VSaveMgr::DestroyInstance, false},
     {"data-tree cache", &VDataTreeCache::DestroyInstance, false},
+    {"NES palette", &VNesPalette::DestroyInstance, false},
     {"menu manager", &VMenuMgr::DestroyInstance, false},
     {"collision world", &DestroyCollisionWorld, false},
     {"glyph-set registry", &VGlyphSetMgr::DestroyInstance, false},

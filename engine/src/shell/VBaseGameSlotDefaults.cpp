@@ -41,6 +41,7 @@ void VBaseGame::StopAllSounds()
 
 void VBaseGame::setupWindowClass(platform::WindowDesc&)
 {
+    VLog::Log("VBaseGame::setupWindowClass");
 }
 
 void VBaseGame::OnPreinitStart()

@@ -190,18 +190,6 @@ void VBaseGame::UpdateVideoMode()
 
     mChosenWidth = width;
     mChosenHeight = height;
-    // IsFullscreen compares the game resolution, which may still be the
-    // previous mode's; the variable decides first.
-    if (fullscreenVar || IsFullscreen(true))
-    {
-        mBackBufferWidth = monitorKnown ? monitor.Width() : width;
-        mBackBufferHeight = monitorKnown ? monitor.Height() : height;
-    }
-    else
-    {
-        mBackBufferWidth = width;
-        mBackBufferHeight = height;
-    }
 
     const int32_t tate = ReadInt(k.tate, 0);
     if (tate % 2 == 1)
@@ -224,6 +212,19 @@ void VBaseGame::UpdateVideoMode()
     // Never a game picture without area.
     mGameWidth = std::max(static_cast<int32_t>(static_cast<float>(width) / pixel), 1);
     mGameHeight = std::max(static_cast<int32_t>(static_cast<float>(height) / pixel), 1);
+
+    // Decided with this mode's game resolution: the previous mode's would
+    // keep a full-screen back buffer in the window after leaving full screen.
+    if (fullscreenVar || IsFullscreen(true))
+    {
+        mBackBufferWidth = monitorKnown ? monitor.Width() : mChosenWidth;
+        mBackBufferHeight = monitorKnown ? monitor.Height() : mChosenHeight;
+    }
+    else
+    {
+        mBackBufferWidth = mChosenWidth;
+        mBackBufferHeight = mChosenHeight;
+    }
 
     const float a = static_cast<float>(mGameWidth);
     const float b = static_cast<float>(mGameHeight);

@@ -33,6 +33,7 @@ class Mutex;
 }
 
 class VBaseGame;
+class VInputHandler;
 class VRenderableInterface;
 
 // One piece of text the console queues for drawing, in pixels of the game
@@ -174,6 +175,8 @@ public:
 private:
     bool IsPressedWithRepeat(uint8_t key);
     void InsertChar(char c);
+    // Inserts this frame's typed text in order; true when anything went in.
+    bool InsertTypedText(const VInputHandler& input);
     void ShowHistorySlot(int32_t slot);
     void RebuildCompletion();
     void ApplyNextCompletion();

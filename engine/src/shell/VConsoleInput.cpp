@@ -8,7 +8,9 @@
 #include "shell/ConsoleLine.h"
 #include "shell/VBaseGame.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 
 namespace
@@ -85,6 +87,35 @@ void VConsole::InsertChar(char c)
     ++mCursor;
 }
 
+bool VConsole::InsertTypedText(const VInputHandler& input)
+{
+    const std::string& text = input.typedText;
+    bool inserted = false;
+    size_t i = 0;
+    while (i < text.size())
+    {
+        size_t end = i + 1;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        {
+            ++end;
+        }
+        const unsigned char first = static_cast<unsigned char>(text[i]);
+        // The toggle key's own characters open and close the console; they are not typed.
+        const uint8_t(&toggle)[4] = input.keyChars[kKeyGrave];
+        const bool isToggle = end == i + 1 && std::find(std::begin(toggle), std::end(toggle), first) != std::end(toggle);
+        if (first >= 0x20 && first != 0x7F && !isToggle &&
+            mInput.size() + (end - i) <= static_cast<size_t>(kInputChars))
+        {
+            mInput.insert(static_cast<size_t>(mCursor), text, i, end - i);
+            mCursor += static_cast<int32_t>(end - i);
+            Touch();
+            inserted = true;
+        }
+        i = end;
+    }
+    return inserted;
+}
+
 void VConsole::SetInput(const std::string& text)
 {
     std::lock_guard<platform::Mutex> guard(*mMutex);
@@ -117,7 +148,11 @@ void VConsole::HandleInput()
     const bool caps = down(kKeyCapsLock);
     bool changed = false;
 
-    if (!ctrl && !alt)
+    if (!ctrl && !alt && input->typesText)
+    {
+        changed = InsertTypedText(*input);
+    }
+    else if (!ctrl && !alt)
     {
         for (int32_t key = 0; key < 256; ++key)
         {

@@ -52,6 +52,8 @@ void VWindow::RegisterClass(const VWindowDesc& desc)
     if (log)
     {
         VLog::Log("GetClassInfoEx");
+        // The system gives a program no instance handle; the line keeps its place.
+        VLog::Log("hInstance = 0");
         VLog::Log(FormatTemp("className = %s", ClassName(desc)));
     }
     if (IsClassRegistered(desc.className))
@@ -116,8 +118,13 @@ void VWindow::Show(const VWindowDesc& desc)
     {
         return;
     }
-    if (VLog::ShouldLog())
+    const bool log = VLog::ShouldLog();
+    // The steps of showing a window with its font: the platform window draws
+    // with its own, so only the lines stay of the first two.
+    if (log)
     {
+        VLog::Log("GetDC");
+        VLog::Log("SendMessage (set font)");
         VLog::Log(FormatTemp("ShowWindow(%s, %d)", ClassName(desc), desc.showCommand));
     }
     if (desc.showCommand != VWindowDesc::kShowHide)
@@ -127,6 +134,10 @@ void VWindow::Show(const VWindowDesc& desc)
     else
     {
         mWindow->Hide();
+    }
+    if (log)
+    {
+        VLog::Log("UpdateWindow");
     }
 }
 

@@ -382,6 +382,29 @@ TEST_F(ConfigVarTest, ReaderSkipsMarkAndCommentsRestoresDefaultsAndIgnoresUnknow
     EXPECT_EQ(mgr->GetSet(HashedString::None()).count, 3u); // with the unnamed one
 }
 
+TEST_F(ConfigVarTest, KeysNoVariableKnowsAreLoggedByNameAtLoad)
+{
+    mgr->RegisterInt(Id("Camera"), Id("Speed"), 1);
+    const std::string path = Make("Config.ini", "Stray: 1\r\n"
+                                                "[Camera]\r\n"
+                                                "Speed: 4\r\n"
+                                                "Unknwon: 9\r\n"
+                                                "[Extra]\r\n"
+                                                "Nobody: 1\r\n");
+    platform::StartDebugCapture();
+    EXPECT_EQ(mgr->ReadFile(path.c_str()), SettingsRead::Read);
+    const std::string log = platform::StopDebugCapture();
+    for (const char* name : {"Stray", "Camera.Unknwon", "Extra.Nobody"})
+    {
+        EXPECT_NE(log.find(std::string(name) + ": no setting has this name; it will not be kept"),
+                  std::string::npos)
+            << name << "\n"
+            << log;
+    }
+    EXPECT_EQ(log.find("Speed"), std::string::npos) << log;
+    EXPECT_EQ(Var("Camera", "Speed").value.i, 4);
+}
+
 TEST_F(ConfigVarTest, MissingFileIsCreatedFromDefaultsButAnUnreadableOneIsKept)
 {
     mgr->RegisterInt(Id("Video"), Id("Width"), 640);

@@ -2,6 +2,7 @@
 
 #include "foundation/VCoreApp.h"
 #include "foundation/VPackage.h"
+#include "platform/DebugOutput.h"
 
 #include "engine/foundation/PackageFixture.h"
 
@@ -10,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -126,6 +129,33 @@ TEST_F(StreamMgrTest, MissingFileShowsTheBoxOnlyWhenAsked)
               "No stream source was found containing file Data\\None.vdd.\r\n\r\nError code 2: " +
                   std::string(std::strerror(2)) +
                   "\r\nFunction: VStreamMgr::FindSource\r\nFile: .\\src\\VStreamMgr\r\nLine: 145");
+}
+
+TEST_F(StreamMgrTest, EveryMissIsCountedAndEachMissedPathListedOnce)
+{
+    Write("loose/Data/Here.vdd", "here");
+    mgr->AddFolderSource(folder.Path("loose").c_str());
+    platform::StartDebugCapture();
+    EXPECT_EQ(mgr->FindSource("Data\\Gone.vdd", false), -1);
+    EXPECT_EQ(Read("Data\\Here.vdd"), "here");
+    char* quiet = nullptr;
+    int64_t quietSize = 0;
+    EXPECT_FALSE(mgr->ReadFile("Data\\Other.dds", &quiet, &quietSize, false));
+    EXPECT_EQ(mgr->GetFileSize("Data\\Gone.vdd"), -1);
+    std::FILE* handle = nullptr;
+    EXPECT_EQ(mgr->OpenFile("Data\\Third.m3d", &handle), VStreamMgr::kNotFound);
+    const std::string debug = platform::StopDebugCapture();
+
+    EXPECT_EQ(mgr->GetMissedPaths(),
+              (std::vector<std::string>{"Data\\Gone.vdd", "Data\\Other.dds", "Data\\Third.m3d"}));
+    EXPECT_EQ(mgr->GetMissCount(), 4);
+    const std::string line = "no stream source holds \"Data\\Gone.vdd\"";
+    ASSERT_NE(debug.find(line), std::string::npos) << debug;
+    EXPECT_EQ(debug.find(line, debug.find(line) + 1), std::string::npos) << "one line per path\n" << debug;
+    EXPECT_EQ(debug.find("Here.vdd"), std::string::npos) << debug;
+    mgr->ForgetMisses();
+    EXPECT_TRUE(mgr->GetMissedPaths().empty());
+    EXPECT_EQ(mgr->GetMissCount(), 0);
 }
 
 TEST_F(StreamMgrTest, DamagedOrMissingPackagesHoldNothing)

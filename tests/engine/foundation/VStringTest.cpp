@@ -61,7 +61,8 @@ TEST(VString, ByteLengthAndCharacterCountFollowTheCharacterRule)
 {
     std::string text = "a\xC3\xA9" + ImageCode(HashedString::FromText("hud"), HashedString(), false);
     text.push_back(0);
-    VString s(text.c_str());
+    // Given with its size, since the image code's payload holds zero bytes.
+    VString s(text.c_str(), 16);
     EXPECT_EQ(s.GetLength(), 16);
     EXPECT_EQ(s.GetCharCount(), 3);
     EXPECT_EQ(StrLength(text.c_str()), 16);
@@ -99,6 +100,32 @@ TEST(VString, StrayImageByteNeverStepsPastTheEnd)
     std::string whole = "x" + ImageCode(HashedString(), HashedString(), false);
     EXPECT_EQ(StrLength(whole.data(), 5), 5);
     EXPECT_EQ(StrLength(whole.data(), 14), 14);
+}
+
+TEST(VString, CTextOperationsNeverReadPastTheTerminatingZero)
+{
+    // C texts that end within 12 bytes of a 0x7F, each in a buffer of exactly its bytes.
+    const std::string cases[] = {
+        std::string("\x7F\0", 2),
+        std::string("ab\x7F\0", 4),
+        std::string("ab\x7F" "cd\0", 6),
+        std::string("x\x7F" "ABCDEFGHIJK\0", 14),
+        std::string("\x7F\x01\x02\0", 4),
+    };
+    for (const std::string& bytes : cases)
+    {
+        SCOPED_TRACE(bytes.size());
+        const std::unique_ptr<char[]> text = Exact(bytes);
+        const std::string expected = bytes.substr(0, bytes.size() - 1);
+        EXPECT_EQ(Bytes(VString(text.get())), expected);
+        VString assigned("old");
+        assigned = text.get();
+        EXPECT_EQ(Bytes(assigned), expected);
+        VString appended("<");
+        appended += text.get();
+        EXPECT_EQ(Bytes(appended), "<" + expected);
+        EXPECT_EQ(Bytes(VString(">") + text.get()), ">" + expected);
+    }
 }
 
 TEST(VString, ConstructionFromTextWithLimit)
@@ -357,10 +384,13 @@ TEST(VString, ExpandImageTokens)
         EXPECT_EQ(Bytes(expanded), c.expected) << c.text;
         EXPECT_EQ(expanded.GetCharCount(), c.chars) << c.text;
     }
-    // Copies and concatenations keep the zero bytes of the codes.
+    // Copies and concatenations keep the zero bytes of the codes; a C text
+    // goes with its size for that, since unsized it ends at its first zero.
     VString expanded = VString("<img>hud:coin<img>%d").ExpandImageTokens();
-    VString copy(expanded.GetText());
+    VString copy(expanded.GetText(), expanded.GetLength());
     EXPECT_EQ(copy.GetLength(), 15);
+    EXPECT_EQ(VString(expanded.GetText()).GetLength(),
+              static_cast<int32_t>(std::strlen(expanded.GetText())));
     EXPECT_EQ((copy + expanded).GetLength(), 30);
     EXPECT_EQ(expanded.ToLower().GetLength(), 15);
 }

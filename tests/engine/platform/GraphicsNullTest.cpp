@@ -58,6 +58,45 @@ TEST_F(NullGraphicsTest, CallsAreRecordedInOrder)
               static_cast<uint32_t>(BlendFactor::InvSrcAlpha));
 }
 
+TEST_F(NullGraphicsTest, ALongRunKeepsTheCallLogFlatAndTheNewestCalls)
+{
+    const auto frame = [this](int n)
+    {
+        device->BeginScene();
+        device->Clear(kClearTarget, 0xff000000u | static_cast<uint32_t>(n), 1.0f, 0);
+        for (int draw = 0; draw < 16; ++draw)
+        {
+            device->SetRenderState(RenderState::CullMode, 1);
+            device->DrawPrimitive(PrimitiveType::TriangleList, draw, 2);
+        }
+        device->EndScene();
+        device->Present();
+    };
+    size_t sizeAfterWarmUp = 0;
+    size_t capacityAfterWarmUp = 0;
+    for (int n = 0; n < 20000; ++n)
+    {
+        frame(n);
+        if (n == 1999)
+        {
+            sizeAfterWarmUp = device->GetCalls().size();
+            capacityAfterWarmUp = device->GetCalls().capacity();
+        }
+    }
+    const std::vector<std::string>& calls = device->GetCalls();
+    EXPECT_LE(calls.size(), 2 * NullGraphicsDevice::kCallLogLimit);
+    EXPECT_LE(calls.capacity(), capacityAfterWarmUp) << "the log grew between frames 2,000 and 20,000";
+    EXPECT_LE(calls.size(), sizeAfterWarmUp + NullGraphicsDevice::kCallLogLimit);
+    ASSERT_GE(calls.size(), 36u);
+    EXPECT_EQ(calls.back(), "Present");
+    // The last frame's clear is still there, in order.
+    EXPECT_EQ(calls[calls.size() - 36], "BeginScene");
+    EXPECT_EQ(calls[calls.size() - 35], "Clear 1 ff004e1f 1 0");
+    device->ClearCalls();
+    frame(0);
+    EXPECT_EQ(device->GetCalls().size(), 36u);
+}
+
 TEST_F(NullGraphicsTest, ClearFillsTheViewportOfTheTargetAndReadsBack)
 {
     auto tex = device->CreateTexture(4, 2, 1, kUsageRenderTarget, PixelFormat::A8R8G8B8, Pool::Default);

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 using namespace platform;
 
@@ -284,5 +286,80 @@ TEST_F(SdlInputTest, ListingAgainClosesTheOldDevicesFirst)
     handles.clear();
     dev.BeginPoll();
     EXPECT_FALSE(dev.IsPadConnected(0));
+}
+
+// Between two frames the user taps keys and types; each frame pumps the
+// window, then polls, as the run loop does.
+class SdlKeyboardTest : public SdlInputTest
+{
+protected:
+    void SetUp() override
+    {
+        SdlInputTest::SetUp();
+        window = CreateWindow(WindowDesc{});
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(SetVirtualKeyboardFocus(true));
+        Frame();
+    }
+    void TearDown() override
+    {
+        SetVirtualKeyboardFocus(false);
+        window.reset();
+        SdlInputTest::TearDown();
+    }
+    // The keys that read as down this frame.
+    std::vector<int> Frame()
+    {
+        PumpWindowEvents();
+        InputDevices& dev = GetInputDevices();
+        dev.BeginPoll();
+        uint8_t keys[kKeyCount] = {};
+        EXPECT_TRUE(dev.PollKeyboard(keys));
+        std::vector<int> down;
+        for (int k = 0; k < kKeyCount; ++k)
+        {
+            if (keys[k] != 0)
+            {
+                down.push_back(k);
+            }
+        }
+        return down;
+    }
+    std::unique_ptr<Window> window;
+};
+
+TEST_F(SdlKeyboardTest, AKeyTappedBetweenTwoFramesReadsDownForOneFrame)
+{
+    constexpr uint8_t kA = 0x1E;
+    constexpr uint8_t kB = 0x30;
+    ASSERT_TRUE(PushVirtualKey(kA, true));
+    ASSERT_TRUE(PushVirtualKey(kA, false));
+    ASSERT_TRUE(PushVirtualKey(kB, true));
+    ASSERT_TRUE(PushVirtualKey(kB, false));
+    EXPECT_EQ(Frame(), (std::vector<int>{kA, kB}));
+    EXPECT_EQ(Frame(), std::vector<int>{});
+    // A tap while the keyboard is lost is not kept for the return.
+    ASSERT_TRUE(PushVirtualKey(kA, true));
+    ASSERT_TRUE(PushVirtualKey(kA, false));
+    GetInputDevices().Unacquire();
+    PumpWindowEvents();
+    GetInputDevices().BeginPoll();
+    uint8_t keys[kKeyCount] = {};
+    EXPECT_FALSE(GetInputDevices().PollKeyboard(keys));
+    ASSERT_TRUE(GetInputDevices().AcquireKeyboard());
+    EXPECT_EQ(Frame(), std::vector<int>{});
+}
+
+TEST_F(SdlKeyboardTest, TypedTextArrivesWholeAndInOrder)
+{
+    InputDevices& dev = GetInputDevices();
+    EXPECT_TRUE(dev.ReportsTypedText());
+    ASSERT_TRUE(PushVirtualText("ba"));
+    ASSERT_TRUE(PushVirtualText("c"));
+    ASSERT_TRUE(PushVirtualText("\xC3\xA9"));
+    Frame();
+    EXPECT_EQ(dev.GetTypedText(), "bac\xC3\xA9");
+    Frame();
+    EXPECT_EQ(dev.GetTypedText(), "");
 }
 #endif

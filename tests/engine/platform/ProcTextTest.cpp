@@ -27,6 +27,25 @@ TEST(ProcText, StateLetterFollowsTheLastClosingBracket)
     }
 }
 
+TEST(ProcText, ParentIsTheFieldAfterTheState)
+{
+    struct Case
+    {
+        std::string stat;
+        int parent;
+    };
+    const Case cases[] = {
+        {"42 (sleep) S 1 42 42", 1},   {"42 (a) 7 b) Z 314 1", 314}, // a name holding ") " and digits
+        {"42 (gone) Z", 0},            {"42 (gone) Z ", 0},          // cut before the parent
+        {"42 (odd) SS 5", 0},          {"42 (big) S 99999999999", 0},
+        {"no bracket", 0},             {"", 0},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(platform::ParentFromStat(c.stat), c.parent) << c.stat;
+    }
+}
+
 TEST(ProcText, ProgramNameFromLinkThenArgumentThenComm)
 {
     using platform::ProgramNameFrom;

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 namespace
 {
@@ -60,26 +62,49 @@ TEST(Thread, RefusesSecondStartEmptyBodyAndJoinWithoutStart)
 
 TEST(Thread, DetachedThreadOutlivesItsObject)
 {
+    using Clock = std::chrono::steady_clock;
+    const auto waitFor = [](const std::atomic<bool>& flag)
+    {
+        const Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
+        while (!flag.load() && Clock::now() < deadline)
+        {
+            platform::YieldThread();
+        }
+        return flag.load();
+    };
+    std::atomic<bool> started{false};
+    std::atomic<bool> objectGone{false};
+    std::atomic<bool> sawObjectGone{false};
     std::atomic<bool> done{false};
     platform::Mutex gate;
     gate.Lock();
-    {
-        platform::Thread thread;
-        ASSERT_TRUE(thread.Start("Detached",
-                                 [&]
-                                 {
-                                     {
-                                         std::lock_guard<platform::Mutex> lock(gate);
-                                     }
-                                     done = true; // last touch of the test's locals
-                                 }));
-    }
+    // The object is dropped on another thread, so a destructor that waits for
+    // the body fails the test instead of hanging it.
+    std::thread owner(
+        [&]
+        {
+            {
+                platform::Thread thread;
+                started = thread.Start("Detached",
+                                       [&]
+                                       {
+                                           {
+                                               std::lock_guard<platform::Mutex> lock(gate);
+                                           }
+                                           sawObjectGone = objectGone.load();
+                                           done = true; // last touch of the test's locals
+                                       });
+            }
+            objectGone = true;
+        });
+    const bool dropped = waitFor(objectGone);
+    EXPECT_TRUE(dropped) << "dropping the object waited for its thread";
+    EXPECT_FALSE(done.load()) << "the body ran past a gate that was still shut";
     gate.Unlock();
-    while (!done.load())
-    {
-        platform::YieldThread();
-    }
-    SUCCEED();
+    owner.join();
+    ASSERT_TRUE(started.load());
+    EXPECT_TRUE(waitFor(done)) << "the detached thread never finished";
+    EXPECT_TRUE(sawObjectGone.load());
 }
 
 TEST(Mutex, RecursiveMutexIsFreeOnlyAfterEveryUnlock)

@@ -7,6 +7,7 @@
 #include "foundation/Timer.h"
 #include "input/VInputHandler.h"
 #include "platform/Clock.h"
+#include "platform/null/NullInput.h"
 #include "platform/null/NullSystem.h"
 #include "shell/Clipboard.h"
 #include "shell/VConsole.h"
@@ -245,6 +246,36 @@ TEST_F(ConsoleInputTest, UpAndDownBrowseTheHistoryAndWrap)
     Press({VConsole::kKeyEnter});
     Press({VConsole::kKeyDown});
     EXPECT_EQ(Console().GetInput(), "second") << "from a fresh line Down shows the oldest";
+}
+
+TEST_F(ConsoleInputTest, TypedTextGoesInWholeAndInOrder)
+{
+    platform::NullInput& keyboard = platform::NullInput::Get();
+    keyboard.SetReportsTypedText(true);
+    const auto frame = [&](const std::string& typed, const std::vector<uint8_t>& keys)
+    {
+        keyboard.ClearKeys();
+        for (uint8_t key : keys)
+        {
+            keyboard.SetKey(key, true);
+        }
+        keyboard.TypeText(typed);
+        input->Update(1.0f / 60.0f, VInputHandler::kModeKeyboardMouse);
+        ASSERT_TRUE(input->typesText);
+        ASSERT_EQ(input->typedText, typed);
+        Console().HandleInput();
+    };
+    bool shift = false;
+    const uint8_t keyA = KeyOf('a', shift);
+    // Two characters typed within one frame keep their order; a held key
+    // types nothing beside the text the system reported.
+    frame("ba", {keyA});
+    frame("", {});
+    frame("`r\xC3\xA9", {});
+    frame(std::string(70, 'z'), {});
+    EXPECT_EQ(Console().GetInput(), "bar\xC3\xA9" + std::string(VConsole::kInputChars - 5, 'z'));
+    keyboard.SetReportsTypedText(false);
+    input->typesText = false;
 }
 
 TEST_F(ConsoleInputTest, HistoryFileRoundTripKeepsOrderAndTrimsValues)

@@ -456,6 +456,21 @@ TEST_F(EngineCommandsTest, FolderCommandsOpenOnlyExistingFoldersOfTheGame)
     EXPECT_EQ(system->GetOpenedUrls().size(), 3u);
 }
 
+TEST_F(EngineCommandsTest, PathsAreShownInTheSystemsFormAndAMissingOpenerIsNamed)
+{
+    platform::NullSystem* system = platform::NullSystem::GetNull();
+    ASSERT_NE(system, nullptr);
+    const std::string root = env.userFolder.Path("My Games/VOST Base Game");
+    EXPECT_EQ(Run("paths"), (std::vector<std::string>{"Game data path: " + root}));
+
+    std::filesystem::create_directories(root + "/Saves");
+    system->SetOpenUrlResult(false);
+    const std::vector<std::string> printed = Run("open Saves");
+    system->SetOpenUrlResult(true);
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0], "folder \"Saves\" not opened: the desktop opener (xdg-open) is missing");
+}
+
 TEST_F(EngineCommandsTest, ConfigOpensTheConfigurationFileWhenItExists)
 {
     platform::NullSystem* system = platform::NullSystem::GetNull();

@@ -9,11 +9,15 @@
 #include "ShellTestSupport.h"
 #include "VideoTestSupport.h"
 
+#include "foundation/VConfigVar.h"
 #include "foundation/VStreamMgr.h"
+#include "input/VInputRecorder.h"
+#include "platform/Clock.h"
 #include "platform/Backend.h"
 #include "platform/GraphicsDevice.h"
 #include "renderer/VImage.h"
 #include "renderer/VRenderer.h"
+#include "shell/ConfigLookup.h"
 #include "shell/VIntroSplashCinematic.h"
 #include "shell/VLogoIntro.h"
 #include "shell/VSequenceMgr.h"
@@ -218,6 +222,50 @@ TEST(EngineScreensGlTest, LogoIntroMarkAndHalfWayAndTheOpenConsoleLookAsTheyShou
     VImage frame;
     ASSERT_TRUE(ReadFrame(frame));
     Compare(frame, "console_open.bmp");
+
+    game->Exiting();
+    game->Shutdown();
+}
+
+// The developer's overlays over a black screen: the frame rate, the mute
+// flag and the recording label in the HUD font down the left edge.
+TEST(EngineScreensGlTest, DeveloperOverlaysShowDownTheLeftEdge)
+{
+    if (!OffscreenVideo())
+    {
+        GTEST_SKIP() << "needs SDL_VIDEODRIVER=offscreen";
+    }
+    RealBackend real;
+    shelltest::ShellEnvironment env;
+    auto* game = new ScreensGame();
+    VCoreApp::DestroyInstance();
+    VCoreApp::SetStored(game);
+    game->preinit();
+    game->init();
+    ASSERT_FALSE(game->IsStartupFailed());
+    game->postinit();
+    VSequenceMgr* sequences = VSequenceMgr::GetInstance();
+    sequences->Update(VSequence::kFixedStep, 0.0f, 5.0f);
+    sequences->Update(VSequence::kFixedStep, 0.0f, 5.0f);
+    sequences->Update(VSequence::kFixedStep, 0.0f, 1.0f);
+    for (const char* key : {"ShowFPS", "DevMode"})
+    {
+        FindConfigVar(HashedString::None(), HashedString::FromText(key))->value.b = true;
+    }
+    FindConfigVar(HashedString::FromText("Audio"), HashedString::FromText("Mute"))->value.b = true;
+    VInputRecorder::GetInstance()->state = VInputRecorder::kRecording;
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        platform::AdvanceClock(shelltest::Seconds(1.0 / 50.0));
+        game->BeginFrame();
+        game->Update();
+    }
+    game->Render();
+    VInputRecorder::GetInstance()->state = VInputRecorder::kIdle;
+    VImage frame;
+    ASSERT_TRUE(ReadFrame(frame));
+    EXPECT_FALSE(IsBlack(frame));
+    Compare(frame, "overlays.bmp");
 
     game->Exiting();
     game->Shutdown();

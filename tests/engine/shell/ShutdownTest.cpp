@@ -16,9 +16,12 @@
 #include "menus/VMenuMgr.h"
 #include "physics/VCollisionWorld.h"
 #include "platform/Clock.h"
+#include "platform/Signals.h"
+#include "platform/System.h"
 #include "platform/Thread.h"
 #include "platform/Window.h"
 #include "platform/null/NullSystem.h"
+#include "renderer/VNesPalette.h"
 #include "renderer/VRenderer.h"
 #include "shell/VLocMgr.h"
 #include "shell/VSequenceMgr.h"
@@ -26,11 +29,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -79,6 +85,7 @@ TEST_F(ShutdownTest, TeardownRunsInItsOrderAndASecondRunDestroysNothing)
 {
     const std::vector<std::string> expected = {"save manager",
                                                "data-tree cache",
+                                               "NES palette",
                                                "menu manager",
                                                "collision world",
                                                "glyph-set registry",
@@ -107,6 +114,7 @@ TEST_F(ShutdownTest, TeardownRunsInItsOrderAndASecondRunDestroysNothing)
     EXPECT_EQ(VBaseGame::GetTeardownStepName(-1), nullptr);
 
     VSaveMgr::GetInstance();
+    ASSERT_NE(VNesPalette::GetInstance(), nullptr);
     VMenuMgr::GetInstance();
     VCollisionWorld::GetInstance();
     VHandleRegistry::GetInstance();
@@ -116,6 +124,7 @@ TEST_F(ShutdownTest, TeardownRunsInItsOrderAndASecondRunDestroysNothing)
     VThreadTagger::GetInstance();
     VCoreApp::SetExiting(true);
     VBaseGame::EngineTeardown(true);
+    EXPECT_EQ(VNesPalette::GetExisting(), nullptr);
     EXPECT_EQ(VMenuMgr::GetExisting(), nullptr);
     EXPECT_EQ(VCollisionWorld::GetExisting(), nullptr);
     EXPECT_EQ(VHandleRegistry::GetExisting(), nullptr);
@@ -256,3 +265,67 @@ TEST_F(ShutdownTest, AbandonedWaitKeepsTheSharedServicesForTheThread)
     VLog::DestroyInstance();
 }
 } // namespace
+
+namespace
+{
+// Asks the player a question on its second frame.
+class AskingGame : public shelltest::CountingGame
+{
+public:
+    void Update() override
+    {
+        CountingGame::Update();
+        if (updates == 2)
+        {
+            // Held from here, so that only this box waits for the signal.
+            platform::NullSystem::GetNull()->HoldMessageBoxes(true);
+            answer = platform::System::Get().ShowMessageBox("Question", "Go on?", platform::MessageIcon::Warning,
+                                                            platform::MessageButtons::YesNoCancel);
+            asked = true;
+        }
+    }
+    bool asked = false;
+    platform::MessageAnswer answer = platform::MessageAnswer::Yes;
+};
+} // namespace
+
+TEST(QuitSignalTest, ATerminationSignalDuringABoxClosesItAsCancelAndTheRunEndsInOrder)
+{
+    platform::NullSystem* system = platform::NullSystem::GetNull();
+    ASSERT_NE(system, nullptr);
+    system->Reset();
+    platform::ClearQuitSignal();
+    ASSERT_TRUE(platform::InstallQuitSignalHandlers());
+    std::string history;
+    {
+        ShellEnvironment env;
+        auto* game = new AskingGame();
+        VCoreApp::SetStored(game);
+        delete env.game;
+        env.game = game;
+        game->GetConsole().SetHistoryLine(0, VString("give sword"));
+        std::atomic<bool> signalled{false};
+        std::thread signaller(
+            [&]
+            {
+                for (int i = 0; i < 20000 && !system->IsHoldingBox(); ++i)
+                {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                signalled = system->IsHoldingBox();
+                std::raise(SIGTERM);
+            });
+        game->Run("");
+        signaller.join();
+        EXPECT_TRUE(signalled.load());
+        EXPECT_TRUE(game->asked);
+        EXPECT_EQ(game->answer, platform::MessageAnswer::Cancel);
+        EXPECT_EQ(game->exitings, 1);
+        EXPECT_EQ(game->shutdowns, 1);
+        EXPECT_LE(game->updates, 3) << "the run went on after the signal";
+        history = ReadText(env.userFolder.Path("My Games/VOST Base Game/Config/ConsoleMemory.txt"));
+    }
+    system->HoldMessageBoxes(false);
+    platform::ClearQuitSignal();
+    EXPECT_NE(history.find("MemoryLine00: give sword"), std::string::npos) << "shutdown wrote no history";
+}

@@ -4,7 +4,9 @@
 
 #include "engine/foundation/UserFolder.h"
 #include "engine/platform/TempFolder.h"
+#include "foundation/VConfigVarMgr.h"
 #include "foundation/VStreamMgr.h"
+#include "platform/DebugOutput.h"
 #include "platform/null/NullWindow.h"
 #include "shell/SplashBitmap.h"
 #include "shell/SplashWindow.h"
@@ -14,6 +16,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <string>
 #include <vector>
 
 using namespace videotest;
@@ -162,6 +165,24 @@ TEST_F(SplashWindowTest, IsCentredOnThePrimaryDisplayAndGoneAfterPostinit)
 
     fx.game.postinit();
     EXPECT_EQ(GetSplashWindow(), nullptr);
+}
+
+TEST_F(SplashWindowTest, ShowingTheWindowLogsEachStepOfTheWrapper)
+{
+    VConfigVarMgr::GetInstance()->RegisterBool(HashedString::None(), HashedString::FromText("DoLogging"), true);
+    Write("splash.bmp", MakeBmp(64, 48));
+    platform::StartDebugCapture();
+    ShowSplashWindow(fx.game.GetSplashFileName());
+    const std::string log = platform::StopDebugCapture();
+    ASSERT_NE(GetSplashWindow(), nullptr);
+    size_t at = 0;
+    for (const char* step : {"GetClassInfoEx", "hInstance = 0", "className = ", "CreateWindowEx", "GetDC",
+                             "SendMessage (set font)", "ShowWindow(", "UpdateWindow"})
+    {
+        const size_t found = log.find(step, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << step << "\n" << log;
+        at = found;
+    }
 }
 
 TEST_F(SplashWindowTest, PaddedRowsAreShownWithoutTheirPadding)

@@ -91,6 +91,8 @@ TEST_F(StartupTest, StepsAreLoggedInOrder)
                            "Initializing localization... (NON-CRITICAL)",
                            "VBaseGame::init",
                            "Setting up windows...",
+                           "VBaseGame::setupWindowClass",
+                           "VBaseGame::setupWindow",
                            "VBaseGame::initSubSystems",
                            " -- Init input",
                            " -- Init renderer",

@@ -4,9 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -77,4 +86,59 @@ TEST_F(VConsoleTest, PrintsFromManyThreadsKeepWholeLines)
         EXPECT_EQ(line.rfind("thread ", 0), 0u) << line;
         EXPECT_EQ(line.size(), 8u) << line;
     }
+}
+
+TEST_F(VConsoleTest, AKilledHistoryWriteLeavesTheOldOrTheNewFileWhole)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("vost-history-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "ConsoleMemory.txt").string();
+    const auto read = [](const std::string& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    VConsole older;
+    VConsole newer;
+    for (int32_t i = 0; i < VConsole::kHistoryLines; ++i)
+    {
+        older.SetHistoryLine(i, ("old " + std::to_string(i)).c_str());
+        newer.SetHistoryLine(i, ("the newer line number " + std::to_string(i) + std::string(30, 'n')).c_str());
+    }
+    ASSERT_TRUE(newer.SaveHistory(path.c_str()));
+    const std::string newText = read(path);
+    ASSERT_TRUE(older.SaveHistory(path.c_str()));
+    const std::string oldText = read(path);
+
+    // A child rewrites the file without pause and is killed at spread-out moments.
+    std::mt19937 random(36);
+    int32_t cut = 0;
+    for (int kill = 0; kill < 60; ++kill)
+    {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            for (;;)
+            {
+                newer.SaveHistory(path.c_str());
+                older.SaveHistory(path.c_str());
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500 + random() % 4000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const std::string text = read(path);
+        if (text != oldText && text != newText)
+        {
+            ++cut;
+        }
+    }
+    EXPECT_EQ(cut, 0) << "kills that left a cut history file";
+    VConsole back;
+    back.LoadHistory(path.c_str());
+    EXPECT_FALSE(back.GetHistoryLine(0).IsEmpty());
+    std::filesystem::remove_all(folder);
 }

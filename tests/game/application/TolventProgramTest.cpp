@@ -137,6 +137,46 @@ const std::vector<std::string> kTeardown = {
     "Teardown: stream manager", "Teardown: sequence manager",     "Teardown: log",
 };
 
+// Every file the start asks for is there: the stream manager's debug line
+// for each path no source holds names the misses, and only files that may
+// be absent may miss.
+TEST_F(TolventProgramTest, AStartFindsEveryFileTheGameAndEngineShip)
+{
+    const int code = RunScript("VOST_NULL_FRAMES=60 timeout 120 \"$T\" > \"$OUT\" 2>&1 </dev/null; code=$?");
+    const std::string out = ReadText(mRoot.Path("stdout"));
+    ASSERT_EQ(code, 0) << out;
+    // Looked for and used only when present: none so far.
+    const std::vector<std::string> optional = {};
+    // The game's own files that data/ does not make yet; each goes from this
+    // list when it does. ("title_text.dds" and "calibration.dds", also the
+    // game's and also missing, are not asked for in these frames.)
+    const std::vector<std::string> knownMissing = {
+        "HolFore Language List.ini",
+        "RenderPath_Holmak.vdd",
+    };
+    const std::string marker = "no stream source holds \"";
+    std::vector<std::string> missed;
+    for (size_t at = out.find(marker); at != std::string::npos; at = out.find(marker, at + 1))
+    {
+        const size_t start = at + marker.size();
+        const size_t end = out.find('"', start);
+        ASSERT_NE(end, std::string::npos) << out;
+        missed.push_back(out.substr(start, end - start));
+    }
+    for (const std::string& path : missed)
+    {
+        const auto listed = [&](const std::vector<std::string>& list)
+        { return std::find(list.begin(), list.end(), path) != list.end(); };
+        EXPECT_TRUE(listed(optional) || listed(knownMissing)) << "the start missed " << path;
+    }
+    // The known-missing list names only files that still miss.
+    for (const std::string& path : knownMissing)
+    {
+        EXPECT_NE(std::find(missed.begin(), missed.end(), path), missed.end())
+            << path << " is found now: take it off the known-missing list";
+    }
+}
+
 TEST_F(TolventProgramTest, FrameCountRunsTheWholeLifecycleAndExitsCleanly)
 {
     const int code = RunScript("VOST_NULL_FRAMES=30 timeout 120 \"$T\" > \"$OUT\" 2>&1 </dev/null; code=$?");

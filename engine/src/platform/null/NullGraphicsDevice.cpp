@@ -491,13 +491,13 @@ NullGraphicsDevice::~NullGraphicsDevice()
 
 DeviceStatus NullGraphicsDevice::TestCooperativeLevel()
 {
-    mCalls.push_back(std::string("TestCooperativeLevel ") + DeviceStatusName(mStatus));
+    Record(std::string("TestCooperativeLevel ") + DeviceStatusName(mStatus));
     return mStatus;
 }
 
 bool NullGraphicsDevice::Reset(const PresentParams& params)
 {
-    mCalls.push_back("Reset " + std::to_string(params.backBufferWidth) + "x" +
+    Record("Reset " + std::to_string(params.backBufferWidth) + "x" +
                      std::to_string(params.backBufferHeight) + (params.vsync ? " vsync" : ""));
     if (mStatus == DeviceStatus::Lost || mStatus == DeviceStatus::InternalError || mFailResets > 0)
     {
@@ -525,25 +525,25 @@ bool NullGraphicsDevice::Reset(const PresentParams& params)
 
 void NullGraphicsDevice::BeginScene()
 {
-    mCalls.push_back("BeginScene");
+    Record("BeginScene");
     mInScene = true;
 }
 
 void NullGraphicsDevice::EndScene()
 {
-    mCalls.push_back("EndScene");
+    Record("EndScene");
     mInScene = false;
 }
 
 DeviceStatus NullGraphicsDevice::Present()
 {
-    mCalls.push_back("Present");
+    Record("Present");
     return mStatus == DeviceStatus::Ok ? DeviceStatus::Ok : DeviceStatus::Lost;
 }
 
 DeviceStatus NullGraphicsDevice::WaitForGpu()
 {
-    mCalls.push_back("WaitForGpu");
+    Record("WaitForGpu");
     return mStatus == DeviceStatus::Ok ? DeviceStatus::Ok : DeviceStatus::Lost;
 }
 
@@ -551,7 +551,7 @@ std::unique_ptr<GraphicsTexture> NullGraphicsDevice::CreateTexture(int width, in
                                                                    uint32_t usage, PixelFormat format,
                                                                    Pool pool)
 {
-    mCalls.push_back("CreateTexture " + std::to_string(width) + "x" + std::to_string(height) + " " +
+    Record("CreateTexture " + std::to_string(width) + "x" + std::to_string(height) + " " +
                      std::to_string(levels) + " " + std::to_string(usage) + " " + FormatName(format) +
                      (pool == Pool::Default ? " default" : " managed"));
     if (width <= 0 || height <= 0 || width > mCaps.maxTextureSize || height > mCaps.maxTextureSize ||
@@ -566,7 +566,7 @@ std::unique_ptr<GraphicsTexture> NullGraphicsDevice::CreateTexture(int width, in
 std::unique_ptr<GraphicsTexture> NullGraphicsDevice::CreateCubeTexture(int edge, int levels, uint32_t usage,
                                                                        PixelFormat format, Pool pool)
 {
-    mCalls.push_back("CreateCubeTexture " + std::to_string(edge) + " " + std::to_string(levels) + " " +
+    Record("CreateCubeTexture " + std::to_string(edge) + " " + std::to_string(levels) + " " +
                      FormatName(format));
     if (edge <= 0 || edge > mCaps.maxTextureSize || format == PixelFormat::Unknown ||
         format == PixelFormat::D24S8 || (usage & kUsageRenderTarget) != 0)
@@ -579,7 +579,7 @@ std::unique_ptr<GraphicsTexture> NullGraphicsDevice::CreateCubeTexture(int edge,
 std::unique_ptr<GraphicsSurface> NullGraphicsDevice::CreateDepthStencilSurface(int width, int height,
                                                                                PixelFormat format)
 {
-    mCalls.push_back("CreateDepthStencilSurface " + std::to_string(width) + "x" + std::to_string(height) +
+    Record("CreateDepthStencilSurface " + std::to_string(width) + "x" + std::to_string(height) +
                      " " + FormatName(format));
     if (width <= 0 || height <= 0 || format != PixelFormat::D24S8)
     {
@@ -590,7 +590,7 @@ std::unique_ptr<GraphicsSurface> NullGraphicsDevice::CreateDepthStencilSurface(i
 
 std::unique_ptr<VertexBuffer> NullGraphicsDevice::CreateVertexBuffer(int bytes, bool dynamic)
 {
-    mCalls.push_back("CreateVertexBuffer " + std::to_string(bytes) + (dynamic ? " dynamic" : " static"));
+    Record("CreateVertexBuffer " + std::to_string(bytes) + (dynamic ? " dynamic" : " static"));
     if (bytes <= 0)
     {
         return nullptr;
@@ -600,7 +600,7 @@ std::unique_ptr<VertexBuffer> NullGraphicsDevice::CreateVertexBuffer(int bytes, 
 
 std::unique_ptr<IndexBuffer> NullGraphicsDevice::CreateIndexBuffer(int count)
 {
-    mCalls.push_back("CreateIndexBuffer " + std::to_string(count));
+    Record("CreateIndexBuffer " + std::to_string(count));
     if (count <= 0)
     {
         return nullptr;
@@ -611,7 +611,7 @@ std::unique_ptr<IndexBuffer> NullGraphicsDevice::CreateIndexBuffer(int count)
 std::unique_ptr<VertexDeclaration> NullGraphicsDevice::CreateVertexDeclaration(const VertexElement* elements,
                                                                                int count)
 {
-    mCalls.push_back("CreateVertexDeclaration " + std::to_string(count));
+    Record("CreateVertexDeclaration " + std::to_string(count));
     if (!IsValidVertexDeclaration(elements, count))
     {
         return nullptr;
@@ -621,7 +621,7 @@ std::unique_ptr<VertexDeclaration> NullGraphicsDevice::CreateVertexDeclaration(c
 
 std::unique_ptr<Effect> NullGraphicsDevice::CreateEffect(const char* text, size_t length, std::string& errors)
 {
-    mCalls.push_back("CreateEffect");
+    Record("CreateEffect");
     return BuildEffect(*this, text, length, errors);
 }
 
@@ -632,7 +632,7 @@ GraphicsSurface* NullGraphicsDevice::GetBackBuffer()
 
 void NullGraphicsDevice::SetRenderTarget(int index, GraphicsSurface* surface)
 {
-    mCalls.push_back("SetRenderTarget " + std::to_string(index) + " " + Ptr(surface));
+    Record("SetRenderTarget " + std::to_string(index) + " " + Ptr(surface));
     if (index < 0 || index >= 4 || (index == 0 && surface == nullptr))
     {
         return;
@@ -651,7 +651,7 @@ GraphicsSurface* NullGraphicsDevice::GetRenderTarget(int index) const
 
 void NullGraphicsDevice::SetDepthStencilSurface(GraphicsSurface* surface)
 {
-    mCalls.push_back("SetDepthStencilSurface " + Ptr(surface));
+    Record("SetDepthStencilSurface " + Ptr(surface));
     mDepth = surface;
 }
 
@@ -659,7 +659,7 @@ void NullGraphicsDevice::Clear(uint32_t flags, uint32_t argb, float z, uint32_t 
 {
     char zText[32];
     std::snprintf(zText, sizeof(zText), "%g", z);
-    mCalls.push_back("Clear " + std::to_string(flags) + " " + Hex(argb) + " " + zText + " " +
+    Record("Clear " + std::to_string(flags) + " " + Hex(argb) + " " + zText + " " +
                      std::to_string(stencil));
     if ((flags & kClearTarget) != 0 && mTargets[0] != nullptr)
     {
@@ -671,14 +671,14 @@ void NullGraphicsDevice::SetViewport(const Viewport& viewport)
 {
     char depth[64];
     std::snprintf(depth, sizeof(depth), " %g %g", viewport.minZ, viewport.maxZ);
-    mCalls.push_back("SetViewport " + std::to_string(viewport.x) + " " + std::to_string(viewport.y) + " " +
+    Record("SetViewport " + std::to_string(viewport.x) + " " + std::to_string(viewport.y) + " " +
                      std::to_string(viewport.width) + " " + std::to_string(viewport.height) + depth);
     mViewport = viewport;
 }
 
 bool NullGraphicsDevice::ReadPixels(GraphicsSurface* surface, std::vector<uint8_t>& out)
 {
-    mCalls.push_back("ReadPixels " + Ptr(surface));
+    Record("ReadPixels " + Ptr(surface));
     auto* s = static_cast<NullSurface*>(surface);
     if (s == nullptr || s->Bits() == nullptr)
     {
@@ -695,7 +695,7 @@ void NullGraphicsDevice::SetRenderState(RenderState state, uint32_t value)
     {
         return;
     }
-    mCalls.push_back(std::string("SetRenderState ") + RenderStateName(state) + " " + std::to_string(value));
+    Record(std::string("SetRenderState ") + RenderStateName(state) + " " + std::to_string(value));
     mStates[i] = value;
 }
 
@@ -712,7 +712,7 @@ void NullGraphicsDevice::SetSamplerState(int sampler, SamplerState state, uint32
     {
         return;
     }
-    mCalls.push_back("SetSamplerState " + std::to_string(sampler) + " " + SamplerStateName(state) + " " +
+    Record("SetSamplerState " + std::to_string(sampler) + " " + SamplerStateName(state) + " " +
                      std::to_string(value));
     mSamplers[sampler][i] = value;
 }
@@ -729,7 +729,7 @@ uint32_t NullGraphicsDevice::GetSamplerState(int sampler, SamplerState state) co
 
 void NullGraphicsDevice::SetTexture(int sampler, GraphicsTexture* texture)
 {
-    mCalls.push_back("SetTexture " + std::to_string(sampler) + " " + Ptr(texture));
+    Record("SetTexture " + std::to_string(sampler) + " " + Ptr(texture));
     if (sampler >= 0 && sampler < kMaxSamplers)
     {
         mTextures[sampler] = texture;
@@ -743,18 +743,18 @@ GraphicsTexture* NullGraphicsDevice::GetTexture(int sampler) const
 
 void NullGraphicsDevice::SetVertexDeclaration(VertexDeclaration* declaration)
 {
-    mCalls.push_back("SetVertexDeclaration " + Ptr(declaration));
+    Record("SetVertexDeclaration " + Ptr(declaration));
 }
 
 void NullGraphicsDevice::SetStreamSource(int stream, VertexBuffer* buffer, int offset, int stride)
 {
-    mCalls.push_back("SetStreamSource " + std::to_string(stream) + " " + Ptr(buffer) + " " +
+    Record("SetStreamSource " + std::to_string(stream) + " " + Ptr(buffer) + " " +
                      std::to_string(offset) + " " + std::to_string(stride));
 }
 
 void NullGraphicsDevice::SetIndices(IndexBuffer* indices)
 {
-    mCalls.push_back("SetIndices " + Ptr(indices));
+    Record("SetIndices " + Ptr(indices));
 }
 
 namespace
@@ -778,14 +778,14 @@ const char* PrimitiveName(PrimitiveType type)
 
 void NullGraphicsDevice::DrawPrimitive(PrimitiveType type, int startVertex, int primitiveCount)
 {
-    mCalls.push_back(std::string("DrawPrimitive ") + PrimitiveName(type) + " " + std::to_string(startVertex) +
+    Record(std::string("DrawPrimitive ") + PrimitiveName(type) + " " + std::to_string(startVertex) +
                      " " + std::to_string(primitiveCount));
 }
 
 void NullGraphicsDevice::DrawIndexedPrimitive(PrimitiveType type, int baseVertex, int minIndex,
                                               int vertexCount, int startIndex, int primitiveCount)
 {
-    mCalls.push_back(std::string("DrawIndexedPrimitive ") + PrimitiveName(type) + " " +
+    Record(std::string("DrawIndexedPrimitive ") + PrimitiveName(type) + " " +
                      std::to_string(baseVertex) + " " + std::to_string(minIndex) + " " +
                      std::to_string(vertexCount) + " " + std::to_string(startIndex) + " " +
                      std::to_string(primitiveCount));
@@ -795,7 +795,7 @@ std::unique_ptr<GpuProgram> NullGraphicsDevice::CreateProgram(const std::string&
                                                               const std::string& fragmentSource,
                                                               std::string& errors)
 {
-    mCalls.push_back("CreateProgram");
+    Record("CreateProgram");
     if (!mProgramErrors.empty())
     {
         errors = mProgramErrors;
@@ -806,7 +806,7 @@ std::unique_ptr<GpuProgram> NullGraphicsDevice::CreateProgram(const std::string&
 
 void NullGraphicsDevice::SetProgram(GpuProgram* program)
 {
-    mCalls.push_back("SetProgram " + Ptr(program));
+    Record("SetProgram " + Ptr(program));
     mProgram = program;
 }
 
@@ -826,6 +826,16 @@ void NullGraphicsDevice::MakeResettable()
 void NullGraphicsDevice::SetInternalError()
 {
     mStatus = DeviceStatus::InternalError;
+}
+
+void NullGraphicsDevice::Record(std::string call)
+{
+    // The oldest half goes when the log is full, so a long run stays flat.
+    if (mCalls.size() >= 2 * kCallLogLimit)
+    {
+        mCalls.erase(mCalls.begin(), mCalls.begin() + static_cast<std::ptrdiff_t>(mCalls.size() - kCallLogLimit));
+    }
+    mCalls.push_back(std::move(call));
 }
 
 int NullGraphicsDevice::CountCalls(const std::string& prefix) const

@@ -1,6 +1,7 @@
 // The null backend's graphics system and device, for tests.
 //
-// Every device call is recorded as one line of text ("Clear 7 ff000000 1 0").
+// Every device call is recorded as one line of text ("Clear 7 ff000000 1 0");
+// the device keeps the newest calls, between kCallLogLimit and twice that.
 // Resources keep their bytes in memory: a cleared target reads back in its
 // clear colour, a locked texture keeps what was written. Tests can make the
 // system lack capabilities or fail checks, and the device lose itself or
@@ -106,6 +107,8 @@ public:
     // Program creation fails with this text while it is not empty.
     void FailPrograms(const std::string& errors) { mProgramErrors = errors; }
 
+    // The log keeps at least this many of the newest calls, at most twice as many.
+    static constexpr size_t kCallLogLimit = 16384;
     const std::vector<std::string>& GetCalls() const { return mCalls; }
     void ClearCalls() { mCalls.clear(); }
     // Calls whose text starts with the prefix.
@@ -117,7 +120,7 @@ public:
     int GetLiveResourceCount() const { return mLive; }
 
     // Used by the null resources.
-    void Record(const std::string& call) { mCalls.push_back(call); }
+    void Record(std::string call);
     void AddLive(int delta) { mLive += delta; }
     // Cleared when the device goes, so late resources do not reach it.
     const std::shared_ptr<NullGraphicsDevice*>& GetLink() const { return mLink; }

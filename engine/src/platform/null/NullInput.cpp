@@ -42,12 +42,22 @@ void NullInput::Reset()
     mRumbles.clear();
     listCount = joystickOpens = joystickCloses = padOpens = padCloses = openPads = 0;
     beginPollCount = unacquireCount = 0;
+    mReportsText = false;
+    mTyped.clear();
+    mTaken.clear();
     std::memset(acquireCount, 0, sizeof(acquireCount));
 }
 
 void NullInput::ClearKeys()
 {
     std::memset(mKeys, 0, sizeof(mKeys));
+}
+
+void NullInput::BeginPoll()
+{
+    ++beginPollCount;
+    mTaken.swap(mTyped);
+    mTyped.clear();
 }
 
 bool NullInput::PollKeyboard(uint8_t (&keys)[kKeyCount])

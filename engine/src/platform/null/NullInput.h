@@ -34,8 +34,10 @@ public:
 
     bool OpenKeyboard() override { return mHasKeyboard; }
     bool OpenMouse() override { return mHasMouse; }
-    void BeginPoll() override { ++beginPollCount; }
+    void BeginPoll() override;
     bool PollKeyboard(uint8_t (&keys)[kKeyCount]) override;
+    bool ReportsTypedText() const override { return mReportsText; }
+    const std::string& GetTypedText() const override { return mTaken; }
     bool PollMouse(MouseState& out) override;
     bool AcquireKeyboard() override;
     bool AcquireMouse() override;
@@ -60,6 +62,9 @@ public:
     void SetHasMouse(bool present) { mHasMouse = present; }
     void SetKey(uint8_t code, bool down) { mKeys[code] = down ? 0x80 : 0; }
     void ClearKeys();
+    // Typed text, taken by the next BeginPoll; reported only once set on.
+    void SetReportsTypedText(bool reports) { mReportsText = reports; }
+    void TypeText(const std::string& text) { mTyped += text; }
     // Motion and wheel are reported by the next mouse poll only.
     void SetMouse(const MouseState& state) { mMouse = state; }
     void SetControllers(const std::vector<ControllerInfo>& controllers) { mControllers = controllers; }
@@ -108,6 +113,9 @@ private:
     bool mPollFails[3] = {};
     bool mAcquireFails[3] = {};
     uint8_t mLayout[kKeyCount] = {};
+    bool mReportsText = false;
+    std::string mTyped;
+    std::string mTaken;
     std::vector<Rumble> mRumbles;
 };
 

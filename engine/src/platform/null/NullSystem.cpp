@@ -2,8 +2,11 @@
 #include "platform/null/NullSystem.h"
 
 #include "platform/Backend.h"
+#include "platform/Signals.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace platform
 {
@@ -16,6 +19,21 @@ NullSystem* NullSystem::GetNull()
 MessageAnswer NullSystem::ShowMessageBox(const std::string& caption, const std::string& text,
                                          MessageIcon icon, MessageButtons buttons)
 {
+    if (mHoldBoxes.load())
+    {
+        mHolding = true;
+        while (mHoldBoxes.load() && !QuitSignalReceived())
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        mHolding = false;
+        if (QuitSignalReceived())
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mBoxes.push_back({caption, text, icon, buttons, CancelAnswer(buttons)});
+            return CancelAnswer(buttons);
+        }
+    }
     std::lock_guard<std::mutex> lock(mMutex);
     MessageAnswer answer = DefaultAnswer(buttons);
     if (!mAnswers.empty())
@@ -44,7 +62,7 @@ bool NullSystem::OpenUrl(const std::string& urlOrPath)
 {
     std::lock_guard<std::mutex> lock(mMutex);
     mUrls.push_back(urlOrPath);
-    return !urlOrPath.empty();
+    return mOpenSucceeds && !urlOrPath.empty();
 }
 
 bool NullSystem::StartProgram(const std::string& path, const std::vector<std::string>& arguments,
@@ -85,6 +103,8 @@ void NullSystem::Reset()
     mUrls.clear();
     mPrograms.clear();
     mStartSucceeds = true;
+    mOpenSucceeds = true;
+    mHoldBoxes = false;
     mNextId = 1000;
     mProcesses.clear();
     mProcessPrograms.clear();
@@ -95,6 +115,22 @@ void NullSystem::QueueAnswer(MessageAnswer answer)
 {
     std::lock_guard<std::mutex> lock(mMutex);
     mAnswers.push_back(answer);
+}
+
+void NullSystem::HoldMessageBoxes(bool hold)
+{
+    mHoldBoxes = hold;
+}
+
+bool NullSystem::IsHoldingBox() const
+{
+    return mHolding.load();
+}
+
+void NullSystem::SetOpenUrlResult(bool succeeds)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mOpenSucceeds = succeeds;
 }
 
 void NullSystem::SetStartProgramResult(bool succeeds)

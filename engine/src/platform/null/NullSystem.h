@@ -7,6 +7,7 @@
 
 #include "platform/System.h"
 
+#include <atomic>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -41,6 +42,8 @@ public:
     std::string GetClipboardText() override;
     bool SetClipboardText(const std::string& text) override;
     bool OpenUrl(const std::string& urlOrPath) override;
+    // Named as the real backend's, so messages read the same.
+    std::string GetOpenerName() const override { return "xdg-open"; }
     bool StartProgram(const std::string& path, const std::vector<std::string>& arguments,
                       ProcessId* outId = nullptr) override;
     std::vector<ProcessInfo> ListProcesses() override;
@@ -55,6 +58,14 @@ public:
     void QueueAnswer(MessageAnswer answer);
     // Further starts succeed (true, the default) or fail.
     void SetStartProgramResult(bool succeeds);
+    // While held, a box stays up until a quit signal arrives, then closes
+    // with its cancel answer (a scripted answer is not used), as a box the
+    // user does not answer; letting go answers the boxes as usual.
+    void HoldMessageBoxes(bool hold);
+    // A box is up and held (for tests that act while it is).
+    bool IsHoldingBox() const;
+    // False: OpenUrl records the request and fails, as without an opener.
+    void SetOpenUrlResult(bool succeeds);
     void SetProcesses(std::vector<ProcessInfo> processes);
     // The program file a scripted process runs (IsProcessRunningFile).
     void SetProcessProgram(ProcessId id, const std::string& path);
@@ -74,6 +85,9 @@ private:
     std::vector<std::string> mUrls;
     std::vector<ProgramRecord> mPrograms;
     bool mStartSucceeds = true;
+    bool mOpenSucceeds = true;
+    std::atomic<bool> mHoldBoxes{false};
+    std::atomic<bool> mHolding{false};
     ProcessId mNextId = 1000;
     std::vector<ProcessInfo> mProcesses;
     std::map<ProcessId, std::string> mProcessPrograms;

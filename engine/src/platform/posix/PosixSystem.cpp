@@ -3,6 +3,7 @@
 #include "platform/posix/ProcText.h"
 
 #include "platform/Files.h"
+#include "platform/Signals.h"
 #include "platform/Thread.h"
 #ifdef VOST_HAVE_SDL
 #include "platform/sdl/SdlDesktop.h"
@@ -13,9 +14,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <thread>
 
 extern char** environ;
 
@@ -166,9 +170,86 @@ bool PosixSystem::HasDisplay()
     return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
 }
 
+#ifdef VOST_HAVE_SDL
+namespace
+{
+// The processes whose parent is this one.
+std::vector<ProcessId> OwnChildren()
+{
+    std::vector<ProcessId> children;
+    std::vector<FolderEntry> entries;
+    const int self = static_cast<int>(getpid());
+    if (!ListFolder("/proc", "*", entries))
+    {
+        return children;
+    }
+    for (const FolderEntry& entry : entries)
+    {
+        if (entry.isFolder && entry.name.find_first_not_of("0123456789") == std::string::npos &&
+            ParentFromStat(ReadText("/proc/" + entry.name + "/stat")) == self)
+        {
+            children.push_back(static_cast<ProcessId>(std::strtol(entry.name.c_str(), nullptr, 10)));
+        }
+    }
+    return children;
+}
+
+// SDL's box, which blocks its thread (and shows itself from a child process
+// of its own) until answered. It runs on a helper thread so that a quit
+// signal can close it: the box's process is ended and the cancel answer
+// given. False when SDL could not show it and no signal came.
+bool ShowSdlBoxUntilQuit(const std::string& caption, const std::string& text, MessageIcon icon,
+                         MessageButtons buttons, MessageAnswer& answer)
+{
+    const std::vector<ProcessId> before = OwnChildren();
+    std::atomic<bool> done{false};
+    bool shown = false;
+    MessageAnswer chosen = answer;
+    std::thread box(
+        [&]
+        {
+            shown = sdl::ShowMessageBox(caption, text, icon, buttons, chosen);
+            done = true;
+        });
+    bool quit = false;
+    while (!done.load())
+    {
+        if (!quit && QuitSignalReceived())
+        {
+            quit = true;
+            for (ProcessId id : OwnChildren())
+            {
+                if (std::find(before.begin(), before.end(), id) == before.end())
+                {
+                    kill(static_cast<pid_t>(id), SIGTERM);
+                }
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    box.join();
+    if (quit)
+    {
+        answer = CancelAnswer(buttons);
+        return true;
+    }
+    if (shown)
+    {
+        answer = chosen;
+    }
+    return shown;
+}
+} // namespace
+#endif
+
 MessageAnswer PosixSystem::ShowMessageBox(const std::string& caption, const std::string& text,
                                           MessageIcon icon, MessageButtons buttons)
 {
+    // Asked to end: a box now would only keep the program from doing so.
+    if (QuitSignalReceived())
+    {
+        return CancelAnswer(buttons);
+    }
 #ifdef VOST_HAVE_SDL
     if (HasDisplay())
     {
@@ -177,7 +258,7 @@ MessageAnswer PosixSystem::ShowMessageBox(const std::string& caption, const std:
             mUsedSdl = true;
         }
         MessageAnswer answer = DefaultAnswer(buttons);
-        if (sdl::ShowMessageBox(caption, text, icon, buttons, answer))
+        if (ShowSdlBoxUntilQuit(caption, text, icon, buttons, answer))
         {
             return answer;
         }

@@ -23,6 +23,7 @@ public:
     bool SetClipboardText(const std::string& text) override;
     // Refuses texts that the opener would read as its own options ("-...").
     bool OpenUrl(const std::string& urlOrPath) override;
+    std::string GetOpenerName() const override { return "xdg-open"; }
     bool StartProgram(const std::string& path, const std::vector<std::string>& arguments,
                       ProcessId* outId = nullptr) override;
     std::vector<ProcessInfo> ListProcesses() override;

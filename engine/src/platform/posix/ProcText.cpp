@@ -23,6 +23,25 @@ char StateFromStat(const std::string& stat)
     return stat[close + 2];
 }
 
+int ParentFromStat(const std::string& stat)
+{
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos || close + 4 >= stat.size() || stat[close + 3] != ' ')
+    {
+        return 0;
+    }
+    int parent = 0;
+    for (std::size_t i = close + 4; i < stat.size() && stat[i] >= '0' && stat[i] <= '9'; ++i)
+    {
+        if (parent > 100000000)
+        {
+            return 0;
+        }
+        parent = parent * 10 + (stat[i] - '0');
+    }
+    return parent;
+}
+
 std::string ProgramNameFrom(bool haveLink, const std::string& exeLink, const std::string& cmdline,
                             const std::string& comm)
 {

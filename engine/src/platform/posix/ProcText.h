@@ -12,6 +12,10 @@ namespace platform
 // may hold ")" and spaces itself); 0 when the text holds none.
 char StateFromStat(const std::string& stat);
 
+// The parent's id in a "stat" text (the field after the state); 0 when the
+// text holds none.
+int ParentFromStat(const std::string& stat);
+
 // The program name of a process: the last part of the "exe" link (without a
 // trailing " (deleted)") when the link could be read, else of the first
 // "cmdline" argument, else the "comm" text without its line ends.

@@ -98,15 +98,21 @@ SdlInput::~SdlInput()
 
 bool SdlInput::InForeground() const
 {
-    return SDL_GetKeyboardFocus() != nullptr;
+    return SDL_GetKeyboardFocus() != nullptr || HasVirtualKeyboardFocus();
 }
 
 void SdlInput::BeginPoll()
 {
     SDL_PumpEvents();
+    if (!SDL_IsTextInputActive())
+    {
+        SDL_StartTextInput();
+    }
+    mTyped.clear();
     // The window pump takes the quit and window events; everything else ends
     // here so the queue never fills. Device changes were already seen by the
-    // window family's watch.
+    // window family's watch. Presses are kept, since a tap shorter than a
+    // frame is gone from the key states by the time they are read.
     SDL_Event events[64];
     for (;;)
     {
@@ -126,19 +132,33 @@ void SdlInput::BeginPoll()
                 }
                 mWheel += y * kWheelNotch;
             }
+            else if (events[i].type == SDL_KEYDOWN && events[i].key.repeat == 0)
+            {
+                if (const uint8_t code = KeyCodeOfScancode(events[i].key.keysym.scancode); code != 0)
+                {
+                    mPressed[code] = 0x80;
+                }
+            }
+            else if (events[i].type == SDL_TEXTINPUT)
+            {
+                mTyped.append(events[i].text.text, strnlen(events[i].text.text, sizeof(events[i].text.text)));
+            }
         }
     }
 }
 
 bool SdlInput::PollKeyboard(uint8_t (&keys)[kKeyCount])
 {
+    uint8_t pressed[kKeyCount];
+    std::memcpy(pressed, mPressed, sizeof(pressed));
+    std::memset(mPressed, 0, sizeof(mPressed));
     if (!mKeyboardHeld || !InForeground())
     {
         return false;
     }
     int count = 0;
     const Uint8* state = SDL_GetKeyboardState(&count);
-    std::memset(keys, 0, sizeof(keys));
+    std::memcpy(keys, pressed, sizeof(keys));
     for (int sc = 0; sc < count && sc < SDL_NUM_SCANCODES; ++sc)
     {
         if (state[sc] != 0)

@@ -5,11 +5,16 @@
 
 #include <SDL.h>
 
+#include <string>
+
 namespace platform
 {
 
 // The engine key code of an SDL scan code; 0 for keys the engine has no code for.
 uint8_t KeyCodeOfScancode(SDL_Scancode scancode);
+
+// Virtual keyboard focus for tests (headless drivers give no window the focus).
+bool HasVirtualKeyboardFocus();
 
 class SdlInput : public InputDevices
 {
@@ -24,6 +29,8 @@ public:
     bool OpenMouse() override { return true; }
     void BeginPoll() override;
     bool PollKeyboard(uint8_t (&keys)[kKeyCount]) override;
+    bool ReportsTypedText() const override { return true; }
+    const std::string& GetTypedText() const override { return mTyped; }
     bool PollMouse(MouseState& out) override;
     bool AcquireKeyboard() override;
     bool AcquireMouse() override;
@@ -51,6 +58,9 @@ private:
     bool mMouseHeld = true;
     bool mJoystickHeld = true;
     int32_t mWheel = 0;
+    // Keys pressed since the last keyboard poll, by engine key code.
+    uint8_t mPressed[kKeyCount] = {};
+    std::string mTyped;
     std::vector<SDL_JoystickID> mListed;
     SDL_Joystick* mJoystick = nullptr;
     SDL_GameController* mPads[kPadSlotCount] = {};

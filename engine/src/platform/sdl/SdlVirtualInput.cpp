@@ -3,6 +3,7 @@
 #include "platform/InputVirtual.h"
 #include "platform/sdl/SdlInput.h"
 
+#include <cstring>
 #include <map>
 
 namespace platform
@@ -147,6 +148,51 @@ bool GetVirtualRumble(int32_t handle, uint16_t& low, uint16_t& high)
 uint8_t KeyCodeOfUsbKey(int32_t usage)
 {
     return KeyCodeOfScancode(static_cast<SDL_Scancode>(usage));
+}
+
+namespace
+{
+bool gVirtualFocus = false;
+} // namespace
+
+bool HasVirtualKeyboardFocus()
+{
+    return gVirtualFocus;
+}
+
+bool SetVirtualKeyboardFocus(bool focused)
+{
+    gVirtualFocus = focused;
+    return true;
+}
+
+bool PushVirtualKey(uint8_t keyCode, bool down)
+{
+    for (int sc = 1; sc < SDL_NUM_SCANCODES; ++sc)
+    {
+        if (KeyCodeOfScancode(static_cast<SDL_Scancode>(sc)) == keyCode)
+        {
+            SDL_Event e{};
+            e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+            e.key.keysym.scancode = static_cast<SDL_Scancode>(sc);
+            e.key.keysym.sym = SDL_GetKeyFromScancode(e.key.keysym.scancode);
+            return SDL_PushEvent(&e) == 1;
+        }
+    }
+    return false;
+}
+
+bool PushVirtualText(const std::string& text)
+{
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    if (text.size() >= sizeof(e.text.text))
+    {
+        return false;
+    }
+    std::memcpy(e.text.text, text.data(), text.size());
+    return SDL_PushEvent(&e) == 1;
 }
 
 } // namespace platform
