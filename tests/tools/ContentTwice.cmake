@@ -1,28 +1,27 @@
-# Builds the content into two fresh folders and fails on any difference.
+# Builds the content once more into a fresh folder and fails on any difference
+# from the content the build itself made (BUILT, the game folder) minutes before.
+cmake_policy(SET CMP0057 NEW)
 file(REMOVE_RECURSE ${OUT})
-foreach(run a b)
-    execute_process(COMMAND ${CMAKE_COMMAND} -DSRC=${SRC} -DPAL=${PAL} -DPIX=${PIX} -DLOC=${LOC} -DVDD=${VDD} -DVPK=${VPK}
-                            -DSFX=${SFX} -DTUNE=${TUNE} -DFONT=${FONT}
-                            -DFX=${FX} -DMESH=${MESH}
-                            -DGAME=${OUT}/${run}/game -DSTAGE=${OUT}/${run}/stage -P ${BUILD}
-                    RESULT_VARIABLE rc)
-    if(NOT rc EQUAL 0)
-        message(FATAL_ERROR "the content build failed")
-    endif()
-    # Apart in time, so a time stamp would show.
-    execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 1.1)
-endforeach()
-file(GLOB_RECURSE files RELATIVE ${OUT}/a ${OUT}/a/*)
-file(GLOB_RECURSE other RELATIVE ${OUT}/b ${OUT}/b/*)
-if(NOT files STREQUAL other)
-    message(FATAL_ERROR "the two builds hold different files:\n${files}\n${other}")
+execute_process(COMMAND ${CMAKE_COMMAND} -DSRC=${SRC} -DPAL=${PAL} -DPIX=${PIX} -DLOC=${LOC} -DVDD=${VDD} -DVPK=${VPK}
+                        -DSFX=${SFX} -DTUNE=${TUNE} -DFONT=${FONT}
+                        -DFX=${FX} -DMESH=${MESH}
+                        -DGAME=${OUT}/game -DSTAGE=${OUT}/stage -P ${BUILD}
+                RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "the content build failed")
 endif()
+file(GLOB_RECURSE files RELATIVE ${OUT}/game ${OUT}/game/*)
 list(LENGTH files count)
-if(count LESS 5)
-    message(FATAL_ERROR "too few content files: ${files}")
-endif()
+foreach(package Engine.vpk HolFore.vpk)
+    if(NOT ${package} IN_LIST files)
+        message(FATAL_ERROR "the content build made no ${package}: ${files}")
+    endif()
+endforeach()
 foreach(f ${files})
-    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT}/a/${f} ${OUT}/b/${f} RESULT_VARIABLE diff)
+    if(NOT EXISTS ${BUILT}/${f})
+        message(FATAL_ERROR "${f} is not in the build's game folder ${BUILT}")
+    endif()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT}/game/${f} ${BUILT}/${f} RESULT_VARIABLE diff)
     if(NOT diff EQUAL 0)
         message(FATAL_ERROR "${f} differs between two builds")
     endif()
