@@ -11,6 +11,7 @@ set(VOST_UNITY_BATCH 8 CACHE STRING "Sources per batch with VOST_UNITY")
 # A test suite of more tests than this runs as several ctest entries, so no one entry
 # holds up a parallel run (0: one entry per suite).
 set(VOST_TEST_SHARD_SIZE 24 CACHE STRING "Most tests of one suite in one ctest entry")
+set(VOST_TEST_GROUP_SIZE 12 CACHE STRING "Tests that neighbouring small suites gather into one ctest entry")
 # Compile options of the test programs' own code only, after the build type's: the
 # test build optimises the tests lightly (-Og), the engine as before.
 set(VOST_TEST_COMPILE_OPTIONS "" CACHE STRING "Compile options added to the test programs' sources")
@@ -142,7 +143,7 @@ function(vost_test name)
     set(listed ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
     add_custom_command(TARGET ${name} POST_BUILD
         COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${name}> -DNAME=${name} -DOUT=${listed}
-            -DSHARD_SIZE=${VOST_TEST_SHARD_SIZE} -P ${CMAKE_SOURCE_DIR}/cmake/VostTestShards.cmake
+            -DSHARD_SIZE=${VOST_TEST_SHARD_SIZE} -DGROUP_SIZE=${VOST_TEST_GROUP_SIZE} -P ${CMAKE_SOURCE_DIR}/cmake/VostTestShards.cmake
         BYPRODUCTS ${listed}
         VERBATIM)
     set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)

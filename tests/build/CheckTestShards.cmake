@@ -1,6 +1,7 @@
 # Checks the ctest entries cmake/VostTestShards.cmake writes for a test list:
 # one entry per suite with its filter, no entry for disabled suites or tests,
-# parameter comments ignored, and a suite past the shard size split into shares.
+# parameter comments ignored, a suite past the shard size split into shares, and
+# with a group size neighbouring small suites gathered into one entry.
 #   cmake -DROOT=<repository> -DWORK=<scratch folder> -P CheckTestShards.cmake
 cmake_minimum_required(VERSION 3.25)
 set(out ${WORK}/shards.cmake)
@@ -57,4 +58,33 @@ foreach(case IN LISTS cases)
             "expected '${filter}' '${cost}' '${environment}'")
     endif()
 endforeach()
-message(STATUS "test shards: ${entries}")
+
+# Grouped: small neighbours share an entry until it holds GROUP_SIZE tests; a
+# large suite ends the group before it and keeps its own shares.
+set(grouped ${WORK}/grouped.cmake)
+file(REMOVE ${grouped})
+execute_process(COMMAND ${CMAKE_COMMAND} -DPROGRAM=${ROOT}/tests/build/FakeTestList.sh -DNAME=prog
+        -DOUT=${grouped} -DSHARD_SIZE=2 -DGROUP_SIZE=4 -P ${ROOT}/cmake/VostTestShards.cmake
+    RESULT_VARIABLE status ERROR_VARIABLE errors)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "VostTestShards.cmake failed with a group size: ${errors}")
+endif()
+set_property(GLOBAL PROPERTY entries "")
+include(${grouped})
+get_property(grouped_entries GLOBAL PROPERTY entries)
+set(expected "prog.Alpha..Values/Gamma;prog.Typed/0;prog.Big-1of3;prog.Big-2of3;prog.Big-3of3")
+if(NOT grouped_entries STREQUAL expected)
+    message(FATAL_ERROR "grouped entries\n  ${grouped_entries}\nexpected\n  ${expected}")
+endif()
+foreach(case "prog.Alpha..Values/Gamma|--gtest_filter=Alpha.*:Values/Gamma.*|4" "prog.Typed/0|--gtest_filter=Typed/0.*|1")
+    string(REPLACE "|" ";" fields "${case}")
+    list(GET fields 0 name)
+    list(GET fields 1 filter)
+    list(GET fields 2 cost)
+    get_property(got_filter GLOBAL PROPERTY "filter_${name}")
+    get_property(got_cost GLOBAL PROPERTY "cost_${name}")
+    if(NOT got_filter STREQUAL filter OR NOT got_cost STREQUAL cost)
+        message(FATAL_ERROR "${name}: filter '${got_filter}' cost '${got_cost}', expected '${filter}' '${cost}'")
+    endif()
+endforeach()
+message(STATUS "test shards: ${entries}; grouped: ${grouped_entries}")
