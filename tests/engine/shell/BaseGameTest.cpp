@@ -102,6 +102,13 @@ TEST_F(BaseGameAccessors, ABareCoreAppIsNoGame)
 TEST_F(BaseGameAccessors, NothingIsCreatedWhileExiting)
 {
     ASSERT_EQ(VCoreApp::GetStored(), nullptr);
+    // Whatever an earlier test in this process left alive would be reachable.
+    VRenderer::DestroyInstance();
+    VInputHandler::DestroyInstance();
+    VInputActionMgr::DestroyInstance();
+    VInputRecorder::DestroyInstance();
+    VAudioMgr::DestroyInstance();
+    VMenuMgr::DestroyInstance();
     VCoreApp::SetExiting(true);
     EXPECT_EQ(VCoreApp::GetInstance(), nullptr);
     EXPECT_EQ(VBaseGame::GetInstance(), nullptr);

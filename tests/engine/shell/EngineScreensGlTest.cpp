@@ -6,6 +6,7 @@
 // The references are pictures of this program; VOST_UPDATE_REFERENCES=1
 // writes them anew (look at them before checking them in), and
 // VOST_RENDER_DUMP=<folder> keeps what was read.
+#include "FrameReadback.h"
 #include "ShellTestSupport.h"
 #include "VideoTestSupport.h"
 
@@ -74,77 +75,14 @@ public:
     }
 };
 
-// The back buffer at half size (each pixel the mean of its 2x2 block), 24-bit.
 bool ReadFrame(VImage& out)
 {
-    VRenderer* renderer = VRenderer::GetExisting();
-    platform::GraphicsDevice* device = renderer != nullptr ? renderer->GetDevice() : nullptr;
-    std::vector<uint8_t> pixels;
-    if (device == nullptr || !device->ReadPixels(device->GetBackBuffer(), pixels) ||
-        pixels.size() < static_cast<size_t>(kWidth * kHeight * 4))
-    {
-        return false;
-    }
-    out.Create(kWidth / kScale, kHeight / kScale, 3, 24);
-    for (int32_t y = 0; y < kHeight / kScale; ++y)
-    {
-        for (int32_t x = 0; x < kWidth / kScale; ++x)
-        {
-            uint32_t sum[3] = {0, 0, 0};
-            for (int32_t dy = 0; dy < kScale; ++dy)
-            {
-                for (int32_t dx = 0; dx < kScale; ++dx)
-                {
-                    const size_t at = (static_cast<size_t>(y * kScale + dy) * kWidth + x * kScale + dx) * 4;
-                    for (int c = 0; c < 3; ++c)
-                    {
-                        sum[c] += pixels[at + c];
-                    }
-                }
-            }
-            const uint32_t n = kScale * kScale;
-            out.SetPixel(x, y, 0xFF000000u | ((sum[2] / n) << 16) | ((sum[1] / n) << 8) | (sum[0] / n));
-        }
-    }
-    return true;
+    return framecheck::ReadBackBuffer(out, kWidth, kHeight, kScale);
 }
 
-// Compares with the reference (or writes it); a small share of pixels may
-// differ a little, as another GL build rounds differently.
 void Compare(const VImage& frame, const char* name)
 {
-    const std::string reference = std::string(VOST_TEST_SOURCE_DIR) + "/" + name;
-    if (const char* dump = std::getenv("VOST_RENDER_DUMP"))
-    {
-        frame.SaveBMP((std::string(dump) + "/" + name).c_str());
-    }
-    if (const char* update = std::getenv("VOST_UPDATE_REFERENCES"); update != nullptr && *update == '1')
-    {
-        ASSERT_TRUE(frame.SaveBMP(reference.c_str()));
-        return;
-    }
-    std::ifstream in(reference, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    VImage expected;
-    ASSERT_TRUE(expected.LoadBMPFromMemory(bytes.data(), bytes.size())) << reference;
-    ASSERT_EQ(expected.width, frame.width);
-    ASSERT_EQ(expected.height, frame.height);
-    int32_t off = 0;
-    int32_t far = 0;
-    for (int32_t y = 0; y < frame.height; ++y)
-    {
-        for (int32_t x = 0; x < frame.width; ++x)
-        {
-            const VImagePixel a = frame.GetPixel(x, y);
-            const VImagePixel b = expected.GetPixel(x, y);
-            const int32_t d = std::max({std::abs(a.red - b.red), std::abs(a.green - b.green), std::abs(a.blue - b.blue)});
-            off += d > 8 ? 1 : 0;
-            far += d > 48 ? 1 : 0;
-        }
-    }
-    const int32_t total = frame.width * frame.height;
-    EXPECT_LE(off, total / 100) << name << ": " << off << " pixels differ";
-    EXPECT_LE(far, total / 400) << name << ": " << far << " pixels differ much";
+    framecheck::CompareWithReference(frame, VOST_TEST_SOURCE_DIR, name);
 }
 
 bool IsBlack(const VImage& frame)
