@@ -47,4 +47,8 @@ public:
 // with a reason when none can be had.
 SDL_GLContext CreateGlContext(SDL_Window* window, std::string& error);
 
+// The device on a window whose context CreateGlContext made; it owns the context.
+std::unique_ptr<GraphicsDevice> MakeGlGraphicsDevice(SdlWindow& window, SDL_GLContext context,
+                                                     const PresentParams& params);
+
 } // namespace platform
