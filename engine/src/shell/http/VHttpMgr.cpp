@@ -343,6 +343,11 @@ void RequestRunner::Receive(Wire& wire)
         else
         {
             mTransfer.body.insert(mTransfer.body.end(), piece.begin(), piece.end());
+            if (r.maxBodyBytes > 0 && mTransfer.body.size() > static_cast<size_t>(r.maxBodyBytes))
+            {
+                Fail("reply larger than " + std::to_string(r.maxBodyBytes) + " bytes");
+                return;
+            }
         }
         ReportReceiving();
         if (parser.IsComplete())

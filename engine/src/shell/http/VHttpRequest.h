@@ -84,6 +84,10 @@ struct VHttpRequest
     // cannot hold it open for ever. Otherwise no pace is asked.
     float minimumRate = 0.0f; // bytes per second
     float rateWindow = 0.0f;  // seconds
+    // > 0: a text reply whose body grows past this many bytes is abandoned
+    // and fails ("reply larger than <n> bytes"), so an outside server cannot
+    // fill the memory.
+    int32_t maxBodyBytes = 0;
     void* progressContext = nullptr;
     // Bytes between progress reports while receiving; < 1: none.
     int32_t progressStep = 0;
