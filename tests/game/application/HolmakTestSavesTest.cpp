@@ -7,6 +7,7 @@
 #include "foundation/TempStringPool.h"
 #include "foundation/VConfigVarMgr.h"
 #include "foundation/VSaveMgr.h"
+#include "foundation/VStreamMgr.h"
 #include "game/application/HolmakGame.h"
 #include "game/application/HolmakTestSaves.h"
 #include "input/VInputRecorder.h"
@@ -52,6 +53,7 @@ protected:
     void TearDown() override
     {
         HolmakGameHooks::Reset();
+        VStreamMgr::DestroyInstance();
         VInputRecorder::DestroyInstance();
         VSaveMgr::DestroyInstance();
         VCoreApp::DestroyInstance();
@@ -240,5 +242,50 @@ TEST_F(TestSavesTest, RecordTwiceAbandonsStopWritesAndPlayChecksRecordingAndSave
     EXPECT_EQ(gTearDowns, 1);
     Run("attract stop demo");
     EXPECT_EQ(recorder->state, VInputRecorder::kIdle);
+}
+
+TEST_F(TestSavesTest, ARecordingAndItsSaveCopiedToAStreamFolderReadBackAsTheAttractModeReadsThem)
+{
+    const HashedString slot = Id("slot3");
+    game->SetCurrentSaveSlot(slot);
+    Run("forcesave");
+    // Where the recording starts: a position in the working set.
+    SaveRecord start;
+    start.node.GetOrAddChild(Id("Spatial")).SetText(Id("Position"), "12.5 -3 0");
+    VSaveMgr::GetInstance()->SetRecord(0x00001234u, start);
+    Run("attract record fennel");
+    VInputRecorder* recorder = VInputRecorder::GetInstance();
+    ASSERT_EQ(recorder->state, VInputRecorder::kRecording);
+    const VInputRecorder::Event events[] = {{0, 1.0f, 3}, {0, 0.0f, 40}, {1, -0.5f, 41}};
+    for (const VInputRecorder::Event& e : events)
+    {
+        recorder->events.Add(e);
+    }
+    Run("attract stop fennel");
+
+    std::string recording;
+    ASSERT_TRUE(HolmakTestSaves::RecordingPath("fennel", recording));
+    const std::filesystem::path shipped = mUser.Path("shipped");
+    std::filesystem::create_directories(shipped);
+    std::filesystem::copy_file(recording, shipped / "fennel.vir");
+    std::filesystem::copy_file(SaveFile(slot, Id("ATTR_fennel")), shipped / "fennel.vsd");
+    VStreamMgr::GetInstance()->AddFolderSource(shipped.string().c_str());
+
+    VInputRecorder::DestroyInstance();
+    VSaveMgr::DestroyInstance();
+    recorder = VInputRecorder::GetInstance();
+    ASSERT_EQ(recorder->LoadFromStream("fennel.vir"), 0);
+    ASSERT_EQ(recorder->events.count, std::size(events));
+    for (uint32_t i = 0; i < recorder->events.count; ++i)
+    {
+        EXPECT_EQ(recorder->events[i].entry, events[i].entry) << i;
+        EXPECT_EQ(recorder->events[i].tick, events[i].tick) << i;
+        EXPECT_EQ(recorder->events[i].value, events[i].value) << i;
+    }
+    ASSERT_TRUE(VSaveMgr::GetInstance()->LoadFromData("fennel.vsd"));
+    bool found = false;
+    const SaveRecord& loaded = VSaveMgr::GetInstance()->GetRecord(0x00001234u, &found);
+    ASSERT_TRUE(found);
+    EXPECT_STREQ(loaded.node.FindChild(0, Id("Spatial")).GetValue(Id("Position")).GetText(), "12.5 -3 0");
 }
 } // namespace
