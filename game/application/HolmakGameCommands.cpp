@@ -14,9 +14,6 @@
 #include "entities/VGodModeComponent.h"
 #include "entities/VRenderableComponent.h"
 #include "entities/VRespawnComponent.h"
-#include "foundation/Base32.h"
-#include "foundation/TextUtils.h"
-#include "foundation/VBitArray.h"
 #include "foundation/VConfigVarMgr.h"
 #include "foundation/VMersenneTwister.h"
 #include "game/application/HolmakPackedValue.h"
@@ -28,7 +25,6 @@
 #include <iterator>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace

@@ -9,8 +9,10 @@
 #include "entities/VDataComponent.h"
 #include "entities/VEntity.h"
 #include "entities/VGodModeComponent.h"
+#include "entities/VRenderableComponent.h"
 #include "entities/VRespawnComponent.h"
 #include "foundation/TempStringPool.h"
+#include "foundation/VConfigVar.h"
 #include "foundation/VConfigVarMgr.h"
 #include "foundation/VSaveMgr.h"
 #include "game/application/HolmakGame.h"
@@ -18,6 +20,7 @@
 #include "game/application/HolmakTestSaves.h"
 #include "input/VInputRecorder.h"
 #include "renderer/VCamera.h"
+#include "renderer/VRenderableInterface.h"
 #include "shell/VConsole.h"
 
 #include <gtest/gtest.h>
@@ -413,5 +416,51 @@ TEST_F(ConsoleCommandsTest, DailyWithoutAnActionPrintsTheUsageErrorAndOtherWords
 {
     EXPECT_EQ(Run("daily"), std::vector<std::string>{"\"daily\" command requires action"});
     EXPECT_TRUE(Run("daily fetch").empty());
+}
+
+TEST_F(ConsoleCommandsTest, CrtRefTogglesOnlyTheMainRenderableOfTheReferenceEntity)
+{
+    VEntity reference;
+    VRenderableComponent* renderables = reference.GetOrAddComponent<VRenderableComponent>();
+    auto* main = new VRenderableInterface();
+    auto* other = new VRenderableInterface();
+    renderables->Renderables[HashedString::None()] = main;
+    renderables->Renderables[Id("Other")] = other;
+    game->GetNamedObjects().Set(Id("Debug Background Entity"), &reference);
+    EXPECT_TRUE(Run("crtref").empty());
+    EXPECT_FALSE(main->visible);
+    EXPECT_TRUE(other->visible);
+    Run("CRTREF");
+    EXPECT_TRUE(main->visible);
+    game->GetNamedObjects().Set(Id("Debug Background Entity"), nullptr);
+}
+
+TEST_F(ConsoleCommandsTest, GifModeAndUngifModeRunTheirPresetLinesAsTyped)
+{
+    VConfigVarMgr& mgr = *VConfigVarMgr::GetInstance();
+    const auto var = [&mgr](const char* section, const char* key)
+    { return mgr.GetVar(*section != '\0' ? Id(section) : HashedString::None(), Id(key)); };
+    game->GetConsole().ClearOutput();
+    game->RunConsoleLine("gifmode");
+    std::vector<std::string> echoed;
+    for (int i = 0; i < VConsole::kOutputLines; ++i)
+    {
+        const VString text = game->GetConsole().GetOutputLine(i);
+        if (text.GetLength() > 0 && text.GetText()[0] == '>')
+        {
+            echoed.push_back(text.GetText());
+        }
+    }
+    ASSERT_EQ(echoed.size(), 12u);
+    EXPECT_EQ(echoed[1], "> resetall crt");
+    EXPECT_EQ(echoed[11], "> set fixedgamefps 0");
+    EXPECT_FALSE(var("CRT", "Sim")->value.b);
+    EXPECT_FALSE(var("", "ShowFPS")->value.b);
+    EXPECT_FALSE(var("Audio", "Mute")->value.b);
+
+    Run("UNGIFMODE");
+    EXPECT_TRUE(var("CRT", "Sim")->value.b);
+    EXPECT_TRUE(var("", "ShowFPS")->value.b);
+    EXPECT_TRUE(var("Audio", "Mute")->value.b);
 }
 } // namespace
