@@ -130,18 +130,17 @@ public:
             streams->AddPackageSource(VOST_GAME_DIR "/HolFore.vpk");
         }
     }
-    void registerConfigVars() override
-    {
-        HolmakGame::registerConfigVars();
-        if (VConfigVar* var = VConfigVarMgr::GetInstance()->GetVar(HashedString::None(), Id("DemoMode")))
-        {
-            var->value.b = demo;
-        }
-    }
-
     bool PumpMessages() override
     {
         platform::NullInput& keys = platform::NullInput::Get();
+        if (current == 0 && intoStep == 0)
+        {
+            // After the settings file, which an earlier run may have written.
+            if (VConfigVar* var = VConfigVarMgr::GetInstance()->GetVar(HashedString::None(), Id("DemoMode")))
+            {
+                var->value.b = demo;
+            }
+        }
         if (current < steps.size())
         {
             const Step& step = steps[current];
