@@ -121,6 +121,34 @@ TEST_F(TextEntryTest, TwoLettersInOneFrameTypeOnlyTheFirstInScanCodeOrder)
     EXPECT_EQ(Text(*menu->field), "a");
 }
 
+TEST_F(TextEntryTest, TheSystemsTypedTextGoesInWholeAndInOrderWithoutControlBytes)
+{
+    struct Case
+    {
+        const char* name;
+        std::string typed;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"several characters of one frame", "abc", "adabc"},
+        {"UTF-8 characters whole", "\xC3\xA9\xE2\x82\xAC", "ad\xC3\xA9\xE2\x82\xAC"},
+        {"control bytes and the image-code lead dropped", "x\x7F\x08y\r", "adxy"},
+        {"the console key's character dropped", "`z", "adz"},
+        {"up to the capacity", std::string(30, 'q'), "ad" + std::string(22, 'q')},
+    };
+    platform::NullInput::Get().SetReportsTypedText(true);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        VTextEntryMenu* menu = OpenEditing("ad");
+        platform::NullInput::Get().TypeText(c.typed);
+        RunFrame();
+        EXPECT_EQ(Text(*menu->field), c.text);
+        mgr->CloseMenu();
+        Settle();
+    }
+}
+
 TEST_F(TextEntryTest, AHeldKeyRepeatsAfterAQuarterSecondThenEveryTwentiethOfASecond)
 {
     VTextEntryMenu* menu = OpenEditing("");
