@@ -195,7 +195,7 @@ VMenu* VBaseGame::CreateTitleMenu()
 
 VMenu* VBaseGame::CreatePauseMenu()
 {
-    return nullptr;
+    return VMenuCreators::Create(EngineMenu::Pause);
 }
 
 VMenu* VBaseGame::CreateControlsMenu()
@@ -205,17 +205,17 @@ VMenu* VBaseGame::CreateControlsMenu()
 
 VMenu* VBaseGame::CreateControlGroupsMenu()
 {
-    return nullptr;
+    return VMenuCreators::Create(EngineMenu::ControlGroups);
 }
 
 VMenu* VBaseGame::CreateJoysticksMenu()
 {
-    return nullptr;
+    return VMenuCreators::Create(EngineMenu::Joysticks);
 }
 
 VMenu* VBaseGame::CreateMouseMenu()
 {
-    return nullptr;
+    return VMenuCreators::Create(EngineMenu::Mouse);
 }
 
 VMenu* VBaseGame::CreateOptionsMenu()
@@ -255,7 +255,7 @@ VMenu* VBaseGame::CreateGameOptionsMenu()
 
 VMenu* VBaseGame::CreateAccessibilityMenu()
 {
-    return nullptr;
+    return VMenuCreators::Create(EngineMenu::Accessibility);
 }
 
 VMenu* VBaseGame::CreateConfirmationMenu(bool threeButtons)
@@ -263,14 +263,14 @@ VMenu* VBaseGame::CreateConfirmationMenu(bool threeButtons)
     return VMenuCreators::Create(threeButtons ? EngineMenu::ConfirmationThreeButtons : EngineMenu::Confirmation);
 }
 
-VMenu* VBaseGame::CreateBindingsMenu(HashedString, HashedString)
+VMenu* VBaseGame::CreateBindingsMenu(HashedString group, HashedString action)
 {
-    return nullptr;
+    return VMenuCreators::CreateBindings(group, action);
 }
 
-VMenu* VBaseGame::CreateTextEntryMenu(bool)
+VMenu* VBaseGame::CreateTextEntryMenu(bool hasCancel)
 {
-    return nullptr;
+    return VMenuCreators::Create(hasCancel ? EngineMenu::TextEntryWithCancel : EngineMenu::TextEntry);
 }
 
 VMaterialInterface* VBaseGame::CreatePreHudMaterial()
