@@ -18,6 +18,11 @@ enum class EngineMenu : int32_t
     Confirmation,
     ConfirmationThreeButtons,
     Notice,
+    Title,
+    Video,
+    Language,
+    Audio,
+    GameOptions,
     Count
 };
 

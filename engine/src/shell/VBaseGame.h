@@ -345,6 +345,14 @@ public:
     virtual void ClearWorld(bool flag);
     virtual bool ShowWorld();
     virtual bool ReturnToTitle();
+    // A new run from the title; false refuses it. The engine's has nothing
+    // to prepare.
+    virtual bool ResetRunState();
+    // A title menu opened: the engine's clears the room's entities and the
+    // sequences.
+    virtual void EnterTitleState(VMenu* titleMenu);
+    // Clears the room's entities; the engine has no player to remove.
+    virtual void ResetGameWorld(bool removePlayer);
     // A menu is open or queued to open, or the console is open.
     bool IsModalUIActive() const override;
     virtual VCamera* GetCamera() const;
