@@ -5,6 +5,7 @@
 
 #include "input/BindingDesc.h"
 #include "input/VDeviceTranslations.h"
+#include "input/VInputActionMgr.h"
 #include "input/VInputHandler.h"
 #include "platform/Input.h"
 #include "menus/VMenuLabel.h"
@@ -95,6 +96,12 @@ protected:
 TEST_F(JoystickWizardTest, SwappedFaceButtonsOnAPadGiveTwoPairs)
 {
     Plug(true, 0x045E, 0x028E);
+    VInputActionMgr* actions = VInputActionMgr::GetInstance();
+    const HashedString group = HashedString::FromText("WizardTest");
+    const HashedString jump = HashedString::FromText("Jump");
+    ASSERT_NE(actions->AddGroup(group, false, true, false, false), nullptr);
+    ASSERT_NE(actions->AddAction(group, jump, false), nullptr);
+    actions->BindInput(group, jump, DefaultBinding::Pad(0x1000)); // the standard "a"
     VJoystickWizardMenu* wizard = OpenWizard();
     ASSERT_EQ(wizard->steps[0].defInput.input, ButtonInput::Pad);
     PressPad(0x2000); // asked for "a"
@@ -113,6 +120,10 @@ TEST_F(JoystickWizardTest, SwappedFaceButtonsOnAPadGiveTwoPairs)
     EXPECT_FALSE(BindingDesc::Differs(record->pairs[1].defInput, DefaultBinding::Pad(0x2000)));
     EXPECT_FALSE(BindingDesc::Differs(record->pairs[1].newInput, DefaultBinding::Pad(0x1000)));
     EXPECT_EQ(record->name, VInputHandler::GetExisting()->GetCurrentDeviceDisplayName());
+    const VInputAction* action = actions->GetAction(group, jump);
+    ASSERT_EQ(action->effectiveBindings.count, 1u);
+    EXPECT_FALSE(BindingDesc::Differs(action->effectiveBindings[0], DefaultBinding::Pad(0x2000)))
+        << "a binding to \"a\" answers the pad's 0x2000 button at once";
 }
 
 TEST_F(JoystickWizardTest, AnsweringEveryStepWithItsDefaultEmptiesTheRecord)

@@ -10,6 +10,7 @@
 #include "menus/VMenuLabel.h"
 #include "menus/VMenuUnderlay.h"
 #include "platform/Files.h"
+#include "renderer/VMeshRenderable.h"
 #include "screens/ScreenRegistration.h"
 #include "screens/ScreenSupport.h"
 #include "screens/VAudioMenu.h"
@@ -154,7 +155,7 @@ TEST_F(SettingsScreensTest, LeavingAfterAStepAsksAndYesAppliesWhatWasReadAtOpen)
 {
     SetModes({{320, 240}, {640, 480}});
     Var("Video", "FXAA")->value.i = 2;
-    Var("Video", "Tate")->value.i = 0;
+    Var("Video", "Tate")->value.i = 2;
     struct Case
     {
         const char* name;
@@ -174,6 +175,7 @@ TEST_F(SettingsScreensTest, LeavingAfterAStepAsksAndYesAppliesWhatWasReadAtOpen)
         auto* menu = new VVideoMenu();
         OpenOver(menu);
         Var("Video", "FXAA")->value.i = 0; // changed behind the open menu
+        Var("Video", "Tate")->value.i = 0;
         menu->selected = 1;
         Tap(kKeyRight); // 640 x 480
         Tap(kKeyEscape);
@@ -190,6 +192,7 @@ TEST_F(SettingsScreensTest, LeavingAfterAStepAsksAndYesAppliesWhatWasReadAtOpen)
         if (c.applied)
         {
             EXPECT_EQ(Var("Video", "FXAA")->value.i, 2) << "the level read at open";
+            EXPECT_EQ(Var("Video", "Tate")->value.i, 2) << "the rotation read at open";
         }
         EXPECT_EQ(mgr->GetTopMenu(), c.backInVideo ? static_cast<VMenu*>(menu) : nullptr);
         if (c.backInVideo)
@@ -198,7 +201,8 @@ TEST_F(SettingsScreensTest, LeavingAfterAStepAsksAndYesAppliesWhatWasReadAtOpen)
             Settle();
         }
         Var("Video", "FXAA")->value.i = 2;
-        game->SetAllVideoOptions(320, 240, false, false, 2, 0);
+        Var("Video", "Tate")->value.i = 2;
+        game->SetAllVideoOptions(320, 240, false, false, 2, 2);
     }
 }
 
@@ -355,6 +359,17 @@ TEST_F(SettingsScreensTest, TheExportWritesTheTablesAndSaysWhenItCouldNot)
     ASSERT_NE(language, nullptr);
     EXPECT_EQ(language->selected, 0) << "back on English";
 
+    // A second export overwrites the first.
+    const auto exported = fs::file_size(english / "Menus.txt");
+    std::ofstream(english / "Menus.txt") << "edited";
+    exporter = new VLanguageExportMenu();
+    OpenOver(exporter);
+    Tap(kKeyEnter);
+    Settle();
+    EXPECT_EQ(fs::file_size(english / "Menus.txt"), exported);
+    Tap(kKeyEnter);
+    Settle();
+
     // A file where the folder should be: nothing can be written.
     fs::remove_all(english);
     std::ofstream(english) << "in the way";
@@ -373,6 +388,16 @@ TEST_F(SettingsScreensTest, TheExportWritesTheTablesAndSaysWhenItCouldNot)
 }
 
 // --- audio, game options, title ---
+
+TEST_F(SettingsScreensTest, NewGameClosesEveryMenu)
+{
+    auto* menu = new VTitleMenu();
+    OpenOver(menu);
+    EXPECT_EQ(menu->selected, 0);
+    Tap(kKeyEnter);
+    Settle();
+    EXPECT_EQ(mgr->stack.count, 0u);
+}
 
 TEST_F(SettingsScreensTest, CancelClosesTheAudioAndGameOptionsMenusButNotTheTitle)
 {
@@ -447,9 +472,12 @@ TEST_F(SettingsScreensTest, ExitAsksAndOnlyYesEndsTheProgram)
     Tap(kKeyEnter);
     Settle();
     ASSERT_NE(Top<VConfirmationMenu>(), nullptr);
+    ASSERT_NE(menu->titlePicture, nullptr);
+    EXPECT_FALSE(menu->titlePicture->visible) << "hidden while covered";
     Tap(kKeyEnter); // No (the safe choice)
     Settle();
     EXPECT_EQ(mgr->GetTopMenu(), menu);
+    EXPECT_TRUE(menu->titlePicture->visible);
     EXPECT_FALSE(VCoreApp::IsExiting());
 
     Tap(kKeyEnter);
