@@ -311,7 +311,9 @@ public:
 
     // Menu factories (VBaseGameSlotDefaults.cpp): each returns a new menu that
     // the caller owns and hands to the menu manager; null when the menu cannot
-    // be made. The engine's make none yet; the game replaces none yet.
+    // be made. The engine's come from the makers the screens library
+    // registers (VMenuCreators); the game replaces the title, audio and game
+    // options menus.
     virtual VMenu* CreateTitleMenu();
     virtual VMenu* CreatePauseMenu();
     virtual VMenu* CreateControlsMenu();
