@@ -28,6 +28,11 @@ enum class EngineMenu : int32_t
     TextEntry,
     TextEntryWithCancel,
     JoystickWizard,
+    Title,
+    Video,
+    Language,
+    Audio,
+    GameOptions,
     Count
 };
 

@@ -4,17 +4,23 @@
 #include "menus/VMenuCreators.h"
 #include "screens/VAboutMenu.h"
 #include "screens/VAccessibilityMenu.h"
+#include "screens/VAudioMenu.h"
 #include "screens/VBindingsMenu.h"
 #include "screens/VBrightnessMenu.h"
 #include "screens/VConfirmationMenu.h"
 #include "screens/VControlGroupsMenu.h"
 #include "screens/VControlsMenu.h"
+#include "screens/VGameOptionsMenu.h"
+#include "screens/VJoystickWizardMenu.h"
 #include "screens/VJoysticksMenu.h"
+#include "screens/VLanguageMenu.h"
 #include "screens/VMouseMenu.h"
 #include "screens/VNoticeMenu.h"
 #include "screens/VOptionsMenu.h"
 #include "screens/VPauseMenu.h"
 #include "screens/VTextEntryMenu.h"
+#include "screens/VTitleMenu.h"
+#include "screens/VVideoMenu.h"
 
 namespace
 {
@@ -95,6 +101,37 @@ VMenu* MakeTextEntryWithCancel()
 {
     return new VTextEntryMenu(true);
 }
+
+// Title, video, language, audio and game options.
+VMenu* MakeTitle()
+{
+    return new VTitleMenu();
+}
+
+VMenu* MakeVideo()
+{
+    return new VVideoMenu();
+}
+
+VMenu* MakeLanguage()
+{
+    return new VLanguageMenu();
+}
+
+VMenu* MakeAudio()
+{
+    return new VAudioMenu();
+}
+
+VMenu* MakeGameOptions()
+{
+    return new VGameOptionsMenu();
+}
+
+VMenu* MakeJoystickWizard()
+{
+    return new VJoystickWizardMenu();
+}
 } // namespace
 
 void RegisterEngineScreens()
@@ -115,4 +152,11 @@ void RegisterEngineScreens()
     VMenuCreators::Set(EngineMenu::Accessibility, &MakeAccessibility);
     VMenuCreators::Set(EngineMenu::TextEntry, &MakeTextEntry);
     VMenuCreators::Set(EngineMenu::TextEntryWithCancel, &MakeTextEntryWithCancel);
+    // Title, video, language, audio and game options.
+    VMenuCreators::Set(EngineMenu::Title, &MakeTitle);
+    VMenuCreators::Set(EngineMenu::Video, &MakeVideo);
+    VMenuCreators::Set(EngineMenu::Language, &MakeLanguage);
+    VMenuCreators::Set(EngineMenu::Audio, &MakeAudio);
+    VMenuCreators::Set(EngineMenu::GameOptions, &MakeGameOptions);
+    VMenuCreators::Set(EngineMenu::JoystickWizard, &MakeJoystickWizard);
 }

@@ -190,7 +190,7 @@ bool VBaseGame::WantsMouseCursor() const
 // the rest are made here once their classes exist.
 VMenu* VBaseGame::CreateTitleMenu()
 {
-    return nullptr;
+    return VMenuCreators::Create(EngineMenu::Title);
 }
 
 VMenu* VBaseGame::CreatePauseMenu()
@@ -230,12 +230,12 @@ VMenu* VBaseGame::CreateAboutMenu()
 
 VMenu* VBaseGame::CreateLanguageMenu()
 {
-    return nullptr;
+    return VMenuCreators::Create(EngineMenu::Language);
 }
 
 VMenu* VBaseGame::CreateVideoMenu()
 {
-    return nullptr;
+    return VMenuCreators::Create(EngineMenu::Video);
 }
 
 VMenu* VBaseGame::CreateBrightnessMenu()
@@ -245,12 +245,12 @@ VMenu* VBaseGame::CreateBrightnessMenu()
 
 VMenu* VBaseGame::CreateAudioMenu()
 {
-    return nullptr;
+    return VMenuCreators::Create(EngineMenu::Audio);
 }
 
 VMenu* VBaseGame::CreateGameOptionsMenu()
 {
-    return nullptr;
+    return VMenuCreators::Create(EngineMenu::GameOptions);
 }
 
 VMenu* VBaseGame::CreateAccessibilityMenu()
