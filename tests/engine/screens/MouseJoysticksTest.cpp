@@ -10,6 +10,7 @@
 #include "menus/VMenuElement.h"
 #include "menus/VMenuUnderlay.h"
 #include "screens/ScreenRegistration.h"
+#include "screens/VJoystickWizardMenu.h"
 #include "screens/VJoysticksMenu.h"
 #include "screens/VMouseMenu.h"
 
@@ -244,7 +245,10 @@ TEST_F(MouseJoysticksTest, WizardAndBackAnswerAccept)
     menu->selected = VJoysticksMenu::kWizard;
     Tap(kKeyEnter);
     Settle();
-    EXPECT_EQ(mgr->GetTopMenu(), menu) << "no wizard is registered here: nothing opens";
+    EXPECT_NE(dynamic_cast<VJoystickWizardMenu*>(mgr->GetTopMenu()), nullptr) << "the wizard opens over the menu";
+    mgr->CloseMenu();
+    Settle();
+    ASSERT_EQ(mgr->GetTopMenu(), menu);
     menu->selected = VJoysticksMenu::kBack;
     Tap(kKeyEnter);
     Settle();

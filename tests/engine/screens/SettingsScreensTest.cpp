@@ -324,10 +324,12 @@ TEST_F(SettingsScreensTest, ChoosingALanguageReloadsTablesAndDropsCachedTexts)
     // English from the title menu: the default tables, and a new title menu.
     OpenOver(new VTitleMenu());
     OpenOver(new VLanguageMenu());
+    game->lastTitle = nullptr;
     Tap(kKeyEnter);
     Settle();
     EXPECT_EQ(VLocMgr::GetInstance()->GetLanguage(), "");
-    ASSERT_NE(Top<VTitleMenu>(), nullptr);
+    ASSERT_NE(game->lastTitle, nullptr) << "the game's title menu is made anew";
+    EXPECT_EQ(mgr->GetTopMenu(), game->lastTitle);
     EXPECT_EQ(mgr->stack.count, 1u);
     EXPECT_EQ(counter.resets, 2);
 }

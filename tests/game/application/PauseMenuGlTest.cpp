@@ -67,6 +67,9 @@ class PicturedGame : public HolmakGame
 public:
     PicturedGame(bool demoMode, VImage& into) : demo(demoMode), picture(into) {}
 
+    // The picture is of play: no title menu after the start-up.
+    VMenu* CreateTitleMenu() override { return nullptr; }
+
     void addStreamSources() override
     {
         if (VStreamMgr* streams = VStreamMgr::GetInstance())

@@ -122,6 +122,8 @@ public:
     }
 
     bool DoLogging() const override { return true; }
+    // The recording starts in play: no title menu after the start-up.
+    VMenu* CreateTitleMenu() override { return nullptr; }
     void addStreamSources() override
     {
         if (VStreamMgr* streams = VStreamMgr::GetInstance())
