@@ -166,7 +166,7 @@ void VTickMgr::CreateTickable(VTickable* tickable, uint8_t mask)
                 {
                     // A second add would make the tickable run twice per pass and outlive
                     // its destructor's single removal as a dangling entry.
-                    if (IndexOf(group.active, tickable) >= 0 || IndexOf(group.pendingAdd, tickable) >= 0)
+                    if (!group.members.insert(tickable).second)
                     {
                         return;
                     }
@@ -188,6 +188,10 @@ void VTickMgr::DestroyTickable(VTickable* tickable, uint8_t mask)
     ForGroupsIn(groups, mask,
                 [&](Group& group)
                 {
+                    if (group.members.erase(tickable) == 0)
+                    {
+                        return;
+                    }
                     for (VArray<VTickable*>* list : {&group.active, &group.pendingAdd})
                     {
                         const int32_t index = IndexOf(*list, tickable);
@@ -203,6 +207,8 @@ void VTickMgr::DestroyTickable(VTickable* tickable, uint8_t mask)
                         {
                             list->RemoveAt(static_cast<uint32_t>(index));
                         }
+                        // Adding never lists a tickable twice.
+                        return;
                     }
                 });
 }

@@ -16,6 +16,7 @@
 #include "foundation/VMap.h"
 
 #include <cstdint>
+#include <unordered_set>
 
 class VTickable;
 
@@ -26,6 +27,9 @@ public:
     {
         VArray<VTickable*> active;     // may hold null slots during and after a pass
         VArray<VTickable*> pendingAdd; // created during a pass; may hold null slots
+        // The tickables of both lists, so adding and removing need not search
+        // a group that does not hold the tickable.
+        std::unordered_set<const VTickable*> members;
     };
 
     // Creates the manager with the empty groups 1, 2 and 4 on first use; while

@@ -95,9 +95,8 @@ bool TraceFilter(VCollisionInterface* x, VCollisionInterface* primitive, const V
     }
     // Every test here only decides whether to skip, so the cheap bounds test
     // goes before the entity lookups; the answer is the same.
-    const VVec3 at = x->WorldPosition();
     VBounds xb;
-    x->SweptBounds(xb, at, at, kBoundsPadSkin);
+    x->PaddedBounds(xb);
     if (xb.min.x > bounds.max.x || xb.min.y > bounds.max.y || bounds.min.x > xb.max.x ||
         bounds.min.y > xb.max.y)
     {

@@ -10,12 +10,17 @@ struct VBounds
     VVec3 min;
     VVec3 max;
 
+    // fmin and fmax as inline compares (a NaN gives way to the other value):
+    // every query builds bounds, and the library calls showed in profiles.
+    static float Least(float a, float b) { return (b < a || a != a) ? b : a; }
+    static float Most(float a, float b) { return (b > a || a != a) ? b : a; }
+
     // The per-component minimum and maximum of two points.
     static VBounds FromPoints(const VVec3& a, const VVec3& b)
     {
         VBounds out;
-        out.min = VVec3(std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fmin(a.z, b.z));
-        out.max = VVec3(std::fmax(a.x, b.x), std::fmax(a.y, b.y), std::fmax(a.z, b.z));
+        out.min = VVec3(Least(a.x, b.x), Least(a.y, b.y), Least(a.z, b.z));
+        out.max = VVec3(Most(a.x, b.x), Most(a.y, b.y), Most(a.z, b.z));
         return out;
     }
     // From -|h| to +|h| per component.

@@ -4,6 +4,24 @@
 #include "physics/VCollisionOwner.h"
 #include "physics/VCollisionPoint.h"
 
+void VCollisionBox::WorldBounds(VBounds& out, uint32_t flags)
+{
+    VCollisionBox::LocalBounds(out);
+    ApplyBoundsFlags(out, flags);
+}
+
+void VCollisionBox::SweptBounds(VBounds& out, const VVec3& from, const VVec3& to, uint32_t flags)
+{
+    VCollisionBox::WorldBounds(out, flags);
+    out += VBounds::FromPoints(from, to);
+}
+
+void VCollisionBox::PaddedBounds(VBounds& out)
+{
+    const VVec3 at = VCollisionBox::WorldPosition();
+    VCollisionBox::SweptBounds(out, at, at, kBoundsPadSkin);
+}
+
 bool VCollisionBox::GenerateShapes(const VArray<VCollisionResult>&, VArray<VCollisionShape>& shapes,
                                    VCollisionInterface* mover, VCollisionInterface*, const VBounds&)
 {

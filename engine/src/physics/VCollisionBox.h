@@ -5,7 +5,7 @@
 
 #include "physics/VCollisionInstance.h"
 
-class VCollisionBox : public VCollisionInstance
+class VCollisionBox final : public VCollisionInstance
 {
     VOST_RTTI(VCollisionBox, VCollisionInstance)
 
@@ -16,6 +16,11 @@ public:
     bool Overlap(VCollisionInterface* mover, const VVec3& position, VCollisionInterface* mover2,
                  VArray<VCollisionResult>& out) override;
     void LocalBounds(VBounds& out) override { out = VBounds::FromHalfSize(HalfExtents); }
+    // The shared bounds with the box's own read directly: every query and
+    // every step's re-read asks for them.
+    void WorldBounds(VBounds& out, uint32_t flags) override;
+    void SweptBounds(VBounds& out, const VVec3& from, const VVec3& to, uint32_t flags) override;
+    void PaddedBounds(VBounds& out) override;
 
     VVec3 HalfExtents;
 };

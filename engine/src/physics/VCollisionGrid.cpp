@@ -1,7 +1,7 @@
 // VCollisionGrid: the broad phase's open-addressed table of cells.
 #include "physics/VCollisionGrid.h"
 
-#include <algorithm>
+#include <utility>
 
 uint64_t VCollisionGrid::Key(int32_t x, int32_t y)
 {
@@ -14,28 +14,54 @@ uint32_t VCollisionGrid::SlotOf(uint64_t key) const
     return static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
 }
 
-const VCollisionGrid::Cell* VCollisionGrid::Find(int32_t x, int32_t y) const
+const VCollisionGrid::Slot* VCollisionGrid::FindSlot(uint64_t key) const
 {
     if (slots.empty())
     {
         return nullptr;
     }
-    const uint64_t key = Key(x, y);
     for (uint32_t i = SlotOf(key);; i = (i + 1) & mask)
     {
         const Slot& slot = slots[i];
-        if (!slot.used)
+        if (slot.count == kFree)
         {
             return nullptr;
         }
         if (slot.key == key)
         {
-            return &slot.cell;
+            return &slot;
         }
     }
 }
 
-VCollisionGrid::Cell& VCollisionGrid::Get(int32_t x, int32_t y)
+uint32_t& VCollisionGrid::EntryAt(Slot& slot, uint32_t i)
+{
+    return i < kInline ? slot.head[i] : lists[slot.more][i - kInline];
+}
+
+bool VCollisionGrid::Find(int32_t x, int32_t y, View& out) const
+{
+    const Slot* slot = FindSlot(Key(x, y));
+    if (slot == nullptr || slot->count == 0)
+    {
+        return false;
+    }
+    out.head = slot->head;
+    out.headCount = slot->count < kInline ? slot->count : kInline;
+    if (slot->count > kInline)
+    {
+        out.rest = lists[slot->more].data();
+        out.restCount = slot->count - kInline;
+    }
+    else
+    {
+        out.rest = nullptr;
+        out.restCount = 0;
+    }
+    return true;
+}
+
+void VCollisionGrid::Add(int32_t x, int32_t y, uint32_t entry)
 {
     // At most half full, so probes stay short and always end.
     if ((usedSlots + 1) * 2 > slots.size())
@@ -46,42 +72,76 @@ VCollisionGrid::Cell& VCollisionGrid::Get(int32_t x, int32_t y)
     uint32_t i = SlotOf(key);
     for (;; i = (i + 1) & mask)
     {
-        Slot& slot = slots[i];
-        if (!slot.used)
+        if (slots[i].count == kFree || slots[i].key == key)
         {
             break;
         }
-        if (slot.key == key)
-        {
-            if (slot.cell.empty())
-            {
-                // The caller files an object here.
-                --emptyCells;
-            }
-            return slot.cell;
-        }
     }
-    slots[i].key = key;
-    slots[i].used = true;
-    ++usedSlots;
-    return slots[i].cell;
+    Slot& slot = slots[i];
+    if (slot.count == kFree)
+    {
+        slot.key = key;
+        slot.count = 0;
+        slot.more = kNoList;
+        ++usedSlots;
+    }
+    else if (slot.count == 0)
+    {
+        --emptyCells;
+    }
+    if (slot.count < kInline)
+    {
+        slot.head[slot.count] = entry;
+    }
+    else
+    {
+        if (slot.more == kNoList)
+        {
+            if (!spare.empty())
+            {
+                slot.more = spare.back();
+                spare.pop_back();
+            }
+            else
+            {
+                slot.more = static_cast<uint32_t>(lists.size());
+                lists.emplace_back();
+            }
+        }
+        lists[slot.more].push_back(entry);
+    }
+    ++slot.count;
 }
 
-void VCollisionGrid::Remove(int32_t x, int32_t y, VCollisionInterface* object)
+void VCollisionGrid::Remove(int32_t x, int32_t y, uint32_t entry)
 {
-    Cell* cell = const_cast<Cell*>(Find(x, y));
-    if (cell == nullptr)
+    Slot* slot = const_cast<Slot*>(FindSlot(Key(x, y)));
+    if (slot == nullptr)
     {
         return;
     }
-    auto it = std::find_if(cell->begin(), cell->end(), [object](const Entry& e) { return e.object == object; });
-    if (it == cell->end())
+    uint32_t at = 0;
+    while (at < slot->count && EntryAt(*slot, at) != entry)
+    {
+        ++at;
+    }
+    if (at == slot->count)
     {
         return;
     }
-    *it = cell->back();
-    cell->pop_back();
-    if (cell->empty())
+    const uint32_t last = slot->count - 1;
+    EntryAt(*slot, at) = EntryAt(*slot, last);
+    if (last >= kInline)
+    {
+        lists[slot->more].pop_back();
+    }
+    slot->count = last;
+    if (slot->count <= kInline && slot->more != kNoList)
+    {
+        spare.push_back(slot->more);
+        slot->more = kNoList;
+    }
+    if (slot->count == 0)
     {
         ++emptyCells;
     }
@@ -90,6 +150,8 @@ void VCollisionGrid::Remove(int32_t x, int32_t y, VCollisionInterface* object)
 void VCollisionGrid::Clear()
 {
     slots.clear();
+    lists.clear();
+    spare.clear();
     mask = 0;
     usedSlots = 0;
     emptyCells = 0;
@@ -106,20 +168,18 @@ void VCollisionGrid::Rebuild(std::size_t cellsWanted, bool keepEmpty)
     old.swap(slots);
     mask = static_cast<uint32_t>(size - 1);
     usedSlots = 0;
-    for (Slot& slot : old)
+    for (const Slot& slot : old)
     {
-        if (!slot.used || (!keepEmpty && slot.cell.empty()))
+        if (slot.count == kFree || (!keepEmpty && slot.count == 0))
         {
             continue;
         }
         uint32_t i = SlotOf(slot.key);
-        while (slots[i].used)
+        while (slots[i].count != kFree)
         {
             i = (i + 1) & mask;
         }
-        slots[i].key = slot.key;
-        slots[i].used = true;
-        slots[i].cell = std::move(slot.cell);
+        slots[i] = slot;
         ++usedSlots;
     }
     if (!keepEmpty)

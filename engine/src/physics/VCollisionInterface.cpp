@@ -22,6 +22,11 @@ VCollisionInterface::~VCollisionInterface()
 void VCollisionInterface::WorldBounds(VBounds& out, uint32_t flags)
 {
     LocalBounds(out);
+    ApplyBoundsFlags(out, flags);
+}
+
+void VCollisionInterface::ApplyBoundsFlags(VBounds& out, uint32_t flags)
+{
     if ((flags & kBoundsOffset) != 0)
     {
         out.Translate(ScaledOffset());
@@ -38,4 +43,10 @@ void VCollisionInterface::SweptBounds(VBounds& out, const VVec3& from, const VVe
 {
     WorldBounds(out, flags);
     out += VBounds::FromPoints(from, to);
+}
+
+void VCollisionInterface::PaddedBounds(VBounds& out)
+{
+    const VVec3 at = WorldPosition();
+    SweptBounds(out, at, at, kBoundsPadSkin);
 }

@@ -40,6 +40,9 @@ public:
     virtual void LocalBounds(VBounds& out) = 0;
     virtual void WorldBounds(VBounds& out, uint32_t flags);
     virtual void SweptBounds(VBounds& out, const VVec3& from, const VVec3& to, uint32_t flags);
+    // The bounds every query compares with: SweptBounds from and to its
+    // WorldPosition, padded by the skin width.
+    virtual void PaddedBounds(VBounds& out);
     virtual bool IsDetached() = 0;
     virtual bool ReportsContact(VCollisionInterface* other, const VCollisionResult* record) = 0;
     virtual bool Blocks(VCollisionInterface* other, const VCollisionResult* record) = 0;
@@ -74,6 +77,11 @@ public:
     // world's list); the broad phase sorts its candidates by it.
     uint64_t GetRegistrationSerial() const { return registrationSerial; }
 
+protected:
+    // Turns local bounds in out into WorldBounds: the offset and the skin the
+    // flags ask for.
+    void ApplyBoundsFlags(VBounds& out, uint32_t flags);
+
 private:
     friend class VCollisionWorld;
     uint64_t registrationSerial = 0;
@@ -91,9 +99,6 @@ private:
     int32_t cellMinY = 0;
     int32_t cellMaxX = -1;
     int32_t cellMaxY = -1;
-    // The x-y bounds it is filed under: its own, widened by the world's slack.
-    float filedMinX = 0.0f;
-    float filedMinY = 0.0f;
-    float filedMaxX = 0.0f;
-    float filedMaxY = 0.0f;
+    // Its entry in the world's table of filed bounds (or ~0).
+    uint32_t boundsSlot = ~0u;
 };

@@ -66,13 +66,11 @@ bool EarlierRegistered(const VCollisionInterface* a, const VCollisionInterface* 
     return a->GetRegistrationSerial() < b->GetRegistrationSerial();
 }
 
-// The bounds every query compares with: at the object's position, padded by
-// the skin width.
+// The bounds every query compares with.
 VBounds PresentBounds(VCollisionInterface* object)
 {
-    const VVec3 at = object->WorldPosition();
     VBounds b;
-    object->SweptBounds(b, at, at, kBoundsPadSkin);
+    object->PaddedBounds(b);
     return b;
 }
 } // namespace
@@ -119,6 +117,7 @@ VCollisionWorld::~VCollisionWorld()
         object->worldId = 0;
         object->place = kUnfiled;
         object->dirtySlot = ~0u;
+        object->boundsSlot = ~0u;
     }
 }
 
@@ -208,6 +207,17 @@ void VCollisionWorld::Register(VCollisionInterface* object)
     object->visitAlways = false;
     object->movedLately = true;
     object->dirtySlot = ~0u;
+    if (!freeSlots.empty())
+    {
+        object->boundsSlot = freeSlots.back();
+        freeSlots.pop_back();
+    }
+    else
+    {
+        object->boundsSlot = static_cast<uint32_t>(filed.size());
+        filed.emplace_back();
+    }
+    filed[object->boundsSlot] = Filed{0.0f, 0.0f, 0.0f, 0.0f, object->registrationSerial, object};
     Interfaces.Add(object);
     // Filed at the next query: while it is constructed it has no bounds yet.
     MarkDirty(object);
@@ -222,6 +232,9 @@ void VCollisionWorld::Unregister(VCollisionInterface* object)
     Interfaces.Remove(object);
     DropDirty(object);
     Unfile(object);
+    filed[object->boundsSlot].object = nullptr;
+    freeSlots.push_back(object->boundsSlot);
+    object->boundsSlot = ~0u;
     object->worldId = 0;
 }
 
@@ -261,7 +274,7 @@ void VCollisionWorld::Unfile(VCollisionInterface* object)
             for (int32_t y = object->cellMinY; y <= object->cellMaxY; ++y)
             {
                 // Candidates are sorted after gathering, so cells keep no order.
-                cells.Remove(x, y, object);
+                cells.Remove(x, y, object->boundsSlot);
             }
         }
         --filedInGrid;
@@ -289,8 +302,9 @@ bool VCollisionWorld::File(VCollisionInterface* object, bool force)
     const float maxY = b.max.y + slack;
     // Filed again on any change, so the slack covers the moves since the last
     // look, never an accumulated drift.
-    if (!force && object->place != kUnfiled && minX == object->filedMinX && minY == object->filedMinY &&
-        maxX == object->filedMaxX && maxY == object->filedMaxY)
+    Filed& at = filed[object->boundsSlot];
+    if (!force && object->place != kUnfiled && minX == at.minX && minY == at.minY && maxX == at.maxX &&
+        maxY == at.maxY)
     {
         return false;
     }
@@ -300,10 +314,10 @@ bool VCollisionWorld::File(VCollisionInterface* object, bool force)
     int32_t y1 = -1;
     const bool fits = CellRange(minX, minY, maxX, maxY, cellSize, x0, y0, x1, y1) &&
                       CellCount(x0, y0, x1, y1) <= kMaxCellsPerObject;
-    object->filedMinX = minX;
-    object->filedMinY = minY;
-    object->filedMaxX = maxX;
-    object->filedMaxY = maxY;
+    at.minX = minX;
+    at.minY = minY;
+    at.maxX = maxX;
+    at.maxY = maxY;
     if (!fits)
     {
         if (object->place == kEverywhere)
@@ -321,20 +335,53 @@ bool VCollisionWorld::File(VCollisionInterface* object, bool force)
     {
         return true;
     }
-    Unfile(object);
-    object->place = kInGrid;
-    ++filedInGrid;
+    const uint32_t entry = object->boundsSlot;
+    if (object->place == kInGrid)
+    {
+        // A mover usually keeps some of its cells: only the ones it left and
+        // the ones it reached change.
+        const int32_t ox0 = object->cellMinX;
+        const int32_t oy0 = object->cellMinY;
+        const int32_t ox1 = object->cellMaxX;
+        const int32_t oy1 = object->cellMaxY;
+        for (int32_t x = ox0; x <= ox1; ++x)
+        {
+            for (int32_t y = oy0; y <= oy1; ++y)
+            {
+                if (x < x0 || x > x1 || y < y0 || y > y1)
+                {
+                    cells.Remove(x, y, entry);
+                }
+            }
+        }
+        for (int32_t x = x0; x <= x1; ++x)
+        {
+            for (int32_t y = y0; y <= y1; ++y)
+            {
+                if (x < ox0 || x > ox1 || y < oy0 || y > oy1)
+                {
+                    cells.Add(x, y, entry);
+                }
+            }
+        }
+    }
+    else
+    {
+        Unfile(object);
+        object->place = kInGrid;
+        ++filedInGrid;
+        for (int32_t x = x0; x <= x1; ++x)
+        {
+            for (int32_t y = y0; y <= y1; ++y)
+            {
+                cells.Add(x, y, entry);
+            }
+        }
+    }
     object->cellMinX = x0;
     object->cellMinY = y0;
     object->cellMaxX = x1;
     object->cellMaxY = y1;
-    for (int32_t x = x0; x <= x1; ++x)
-    {
-        for (int32_t y = y0; y <= y1; ++y)
-        {
-            cells.Get(x, y).push_back(VCollisionGrid::Entry{object->GetRegistrationSerial(), object});
-        }
-    }
     return true;
 }
 
@@ -441,27 +488,41 @@ void VCollisionWorld::CollectCandidates(const VBounds& bounds, VArray<VCollision
         return;
     }
     FlushMoved();
-    std::vector<VCollisionGrid::Entry>& near = gathered;
+    std::vector<Candidate>& near = gathered;
     near.clear();
     if (filedInGrid > 0)
     {
+        // Everything filed in the cells, even where its filed bounds miss the
+        // query: an object moved farther than the slack without a word is
+        // still found while it stays in a cell the query visits.
+        const Filed* table = filed.data();
+        auto take = [&](const uint32_t* entries, uint32_t count)
+        {
+            for (uint32_t i = 0; i < count; ++i)
+            {
+                const Filed& f = table[entries[i]];
+                near.push_back(Candidate{f.serial, f.object});
+            }
+        };
+        VCollisionGrid::View view;
         for (int32_t x = x0; x <= x1; ++x)
         {
             for (int32_t y = y0; y <= y1; ++y)
             {
-                if (const VCollisionGrid::Cell* cell = cells.Find(x, y))
+                if (cells.Find(x, y, view))
                 {
-                    near.insert(near.end(), cell->begin(), cell->end());
+                    take(view.head, view.headCount);
+                    take(view.rest, view.restCount);
                 }
             }
         }
     }
     for (VCollisionInterface* object : everywhere)
     {
-        near.push_back(VCollisionGrid::Entry{object->GetRegistrationSerial(), object});
+        near.push_back(Candidate{object->GetRegistrationSerial(), object});
     }
     std::sort(near.begin(), near.end(),
-              [](const VCollisionGrid::Entry& a, const VCollisionGrid::Entry& b) { return a.serial < b.serial; });
+              [](const Candidate& a, const Candidate& b) { return a.serial < b.serial; });
     // An object spanning several cells comes once per cell.
     for (size_t i = 0; i < near.size(); ++i)
     {

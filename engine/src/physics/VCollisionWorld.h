@@ -158,7 +158,27 @@ private:
     // Objects to file again before the next query.
     VArray<VCollisionInterface*> dirty;
     VCollisionGrid cells;
-    // One query's gathered cell entries, kept between queries.
-    std::vector<VCollisionGrid::Entry> gathered;
+    // Each listed object by its slot, the number the grid files: the x-y
+    // bounds it is filed under (its own widened by the slack), its serial and
+    // itself. One compact table a query reads instead of the objects; slots
+    // of removed objects are reused.
+    struct Filed
+    {
+        float minX;
+        float minY;
+        float maxX;
+        float maxY;
+        uint64_t serial;
+        VCollisionInterface* object;
+    };
+    struct Candidate
+    {
+        uint64_t serial;
+        VCollisionInterface* object;
+    };
+    std::vector<Filed> filed;
+    std::vector<uint32_t> freeSlots;
+    // One query's gathered candidates, kept between queries.
+    std::vector<Candidate> gathered;
     std::unique_ptr<StepWatch> watch;
 };
