@@ -37,6 +37,12 @@ struct HolmakGameHooks
     ConditionHandlerList::Hook conditionHandler = nullptr;
     bool (*damageHook)(DamageEvent&, bool, bool, bool, bool) = nullptr;
 
+    // The game's world: made at the end of init, after the render set-up,
+    // and dropped at shutdown (and with the game object) before the engine's
+    // teardown. Dropping twice does nothing.
+    void (*createWorld)(HolmakGame& game) = nullptr;
+    void (*destroyWorld)(HolmakGame& game) = nullptr;
+
     // The world entity's components.
     // The current map and room of the entity's world component; false when
     // it has none.

@@ -81,6 +81,10 @@ void HolmakGame::init()
         return;
     }
     CreateRenderObjects();
+    if (const HolmakGameHooks& hooks = HolmakGameHooks::Get(); hooks.createWorld != nullptr)
+    {
+        hooks.createWorld(*this);
+    }
     ApplyHighPerfMode();
 }
 
@@ -163,6 +167,10 @@ void HolmakGame::Shutdown()
     if (VMenuMgr* menus = VMenuMgr::GetExisting())
     {
         menus->DestroyAll();
+    }
+    if (const HolmakGameHooks& hooks = HolmakGameHooks::Get(); hooks.destroyWorld != nullptr)
+    {
+        hooks.destroyWorld(*this);
     }
     DestroyRenderObjects();
     VBaseGame::Shutdown();

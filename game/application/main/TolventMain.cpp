@@ -2,6 +2,7 @@
 // with the program's arguments and deletes the game when the loop returns.
 #include "behaviours/EngineRegistration.h"
 #include "game/application/HolmakGame.h"
+#include "game/world/WorldRegistration.h"
 #include "platform/Signals.h"
 #include "platform/Window.h"
 #include "screens/ScreenRegistration.h"
@@ -28,7 +29,9 @@ int main(int argc, char** argv)
     // engine's first, then the game's libraries' in their order. The engine's
     // screens fill the menu creators once.
     AddStartupRegistration(&RegisterEngineComponents);
+    AddStartupRegistration(&RegisterGameWorldComponents);
     RegisterEngineScreens();
+    InstallWorldHooks();
 
     HolmakGame* game = HolmakGame::GetInstance();
     if (game == nullptr)

@@ -1,0 +1,131 @@
+// The world library's start-up registrations and game hooks.
+#include "game/world/WorldRegistration.h"
+
+#include "entities/EntityHookLists.h"
+#include "entities/ObjectCast.h"
+#include "entities/VEntity.h"
+#include "game/application/HolmakGame.h"
+#include "game/application/HolmakGameHooks.h"
+#include "game/world/DynEntRecComponent.h"
+#include "game/world/HolmakWorld.h"
+#include "game/world/WorldComponent.h"
+
+namespace
+{
+VComponent* CreateWorldComponentByName(VEntity* entity, HashedString name)
+{
+    static const HashedString world = HashedString::FromText("World");
+    static const HashedString records = HashedString::FromText("DynEntRec");
+    if (entity == nullptr)
+    {
+        return nullptr;
+    }
+    if (name == world)
+    {
+        return entity->GetOrAddComponent<WorldComponent>();
+    }
+    if (name == records)
+    {
+        return entity->GetOrAddComponent<DynEntRecComponent>();
+    }
+    return nullptr;
+}
+
+void CreateWorld(HolmakGame& game)
+{
+    HolmakWorld::CreateFor(game);
+}
+
+void DestroyWorld(HolmakGame& game)
+{
+    HolmakWorld* world = HolmakWorld::Get();
+    if (world != nullptr && &world->GetGame() == &game)
+    {
+        HolmakWorld::Destroy();
+    }
+}
+
+bool GetCurrentRoom(VEntity& entity, HashedString& map, int32_t& x, int32_t& y)
+{
+    const WorldComponent* world = entity.GetComponent<WorldComponent>();
+    if (world == nullptr)
+    {
+        return false;
+    }
+    map = world->CurrentLoc.Map;
+    x = world->CurrentLoc.RoomX;
+    y = world->CurrentLoc.RoomY;
+    return true;
+}
+
+bool HasWorldComponent(VEntity& entity)
+{
+    return entity.GetComponent<WorldComponent>() != nullptr;
+}
+
+void AddDynamicRecord(VEntity& entity, HashedString definition, uint32_t guid, bool flag, HashedString map,
+                      int32_t roomX, int32_t roomY)
+{
+    DynEntRecComponent* records = entity.GetComponent<DynEntRecComponent>();
+    const WorldComponent* world = entity.GetComponent<WorldComponent>();
+    if (records == nullptr)
+    {
+        return;
+    }
+    DynEntRecord record;
+    record.DefFile = definition;
+    record.Guid = guid;
+    record.DropAfterSave = flag ? 1 : 0;
+    records->AddRecord(world != nullptr ? world->CurrentLoc.Campaign : HashedString(), map, roomX, roomY, record);
+}
+
+void ClearDynamicRecords(VEntity& entity)
+{
+    if (DynEntRecComponent* records = entity.GetComponent<DynEntRecComponent>())
+    {
+        records->ClearRecords();
+    }
+}
+
+void QuickStartAt(HolmakGame&, const HolmakQuickStartPlace& place)
+{
+    HolmakWorld* world = HolmakWorld::Get();
+    WorldComponent* component = world != nullptr ? world->GetWorldComponent() : nullptr;
+    if (component == nullptr)
+    {
+        return;
+    }
+    component->NextLoc.Campaign = place.campaign;
+    component->NextLoc.Map = place.map;
+    component->NextLoc.RoomX = place.roomX;
+    component->NextLoc.RoomY = place.roomY;
+    component->GoToNextLocation(RoomLoadFlags{});
+    VEntity* player = world->GetGame().GetPlayerEntity();
+    VArray<Handle>& entries = world->GetGame().GetEntryPoints();
+    for (const Handle entry : entries)
+    {
+        if (VEntity* at = ObjectCast<VEntity>(entry); at != nullptr && player != nullptr)
+        {
+            world->PlaceAtEntry(*player, *at);
+            break;
+        }
+    }
+}
+} // namespace
+
+void RegisterGameWorldComponents()
+{
+    ComponentFactoryList::Register(&CreateWorldComponentByName);
+}
+
+void InstallWorldHooks()
+{
+    HolmakGameHooks& hooks = HolmakGameHooks::Get();
+    hooks.createWorld = &CreateWorld;
+    hooks.destroyWorld = &DestroyWorld;
+    hooks.getCurrentRoom = &GetCurrentRoom;
+    hooks.hasWorldComponent = &HasWorldComponent;
+    hooks.addDynamicRecord = &AddDynamicRecord;
+    hooks.clearDynamicRecords = &ClearDynamicRecords;
+    hooks.quickStartAt = &QuickStartAt;
+}
