@@ -5,9 +5,54 @@
 // the last function called, or defaultResult when none was. A false or true
 // answer does not stop the walk. VCallbackList<void(...)> only calls. Null
 // entries are allowed and skipped.
+//
+// Invoke walks a copy of the list taken before the first call, so a callback
+// may destroy the list's owner or add to the list: the walk then never reads
+// the freed list (callbacks added during the walk run from the next Invoke).
+// After a callback destroyed the owner, the later ones still run; callers that
+// allow that keep one callback per list or check the owner themselves.
 #pragma once
 
 #include "foundation/VArray.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace vcallback_detail
+{
+// The snapshot Invoke walks: on the stack for the usual short lists.
+template <typename Function>
+class Snapshot
+{
+public:
+    explicit Snapshot(const VArray<Function>& from) : mCount(from.count)
+    {
+        Function* to = mLocal;
+        if (mCount > kLocal)
+        {
+            mHeap = std::make_unique<Function[]>(mCount);
+            to = mHeap.get();
+        }
+        for (uint32_t i = 0; i < mCount; ++i)
+        {
+            to[i] = from[i];
+        }
+        mData = to;
+    }
+    Snapshot(const Snapshot&) = delete;
+    Snapshot& operator=(const Snapshot&) = delete;
+
+    uint32_t Count() const { return mCount; }
+    Function operator[](uint32_t i) const { return mData[i]; }
+
+private:
+    static constexpr uint32_t kLocal = 8;
+    Function mLocal[kLocal] = {};
+    std::unique_ptr<Function[]> mHeap;
+    Function* mData = nullptr;
+    uint32_t mCount = 0;
+};
+} // namespace vcallback_detail
 
 template <typename Signature>
 class VCallbackList;
@@ -26,11 +71,12 @@ public:
     bool Invoke(Args... args) const
     {
         bool result = defaultResult;
-        for (uint32_t i = 0; i < callbacks.count; ++i)
+        const vcallback_detail::Snapshot<Function> walk(callbacks);
+        for (uint32_t i = 0; i < walk.Count(); ++i)
         {
-            if (callbacks[i] != nullptr)
+            if (walk[i] != nullptr)
             {
-                result = callbacks[i](args...);
+                result = walk[i](args...);
             }
         }
         return result;
@@ -49,11 +95,12 @@ public:
 
     void Invoke(Args... args) const
     {
-        for (uint32_t i = 0; i < callbacks.count; ++i)
+        const vcallback_detail::Snapshot<Function> walk(callbacks);
+        for (uint32_t i = 0; i < walk.Count(); ++i)
         {
-            if (callbacks[i] != nullptr)
+            if (walk[i] != nullptr)
             {
-                callbacks[i](args...);
+                walk[i](args...);
             }
         }
     }

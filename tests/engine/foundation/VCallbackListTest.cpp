@@ -92,4 +92,49 @@ TEST_F(CallbackListTest, ListsWithoutAnswerCallEveryEntryWithTheSameArguments)
     EXPECT_EQ(gTrace, "12345;12345;");
 }
 
+
+// A callback that deletes the list's owner, or adds to a list that must grow,
+// leaves the walk reading nothing freed (ASan sees it otherwise).
+struct Owner
+{
+    Hooks hooks;
+};
+Owner* gOwner = nullptr;
+
+bool DeleteOwner(void*, int, int, int, int)
+{
+    delete gOwner;
+    gOwner = nullptr;
+    gTrace += "D";
+    return true;
+}
+
+bool GrowOwner(void*, int, int, int, int)
+{
+    for (int i = 0; i < 40; ++i)
+    {
+        gOwner->hooks.Add(AnswerFalse);
+    }
+    gTrace += "G";
+    return true;
+}
+
+TEST_F(CallbackListTest, ACallbackMayDestroyTheOwnerOrGrowTheListDuringTheWalk)
+{
+    gOwner = new Owner;
+    gOwner->hooks.Add(DeleteOwner);
+    EXPECT_TRUE(gOwner->hooks.Invoke(nullptr, 0, 0, 0, 0));
+    EXPECT_EQ(gOwner, nullptr);
+    EXPECT_EQ(gTrace, "D");
+
+    gTrace.clear();
+    gOwner = new Owner;
+    gOwner->hooks.Add(GrowOwner);
+    gOwner->hooks.Add(AnswerTrue);
+    EXPECT_TRUE(gOwner->hooks.Invoke(nullptr, 1, 0, 0, 0)) << "what was added runs from the next walk";
+    EXPECT_EQ(gTrace, "GT1");
+    EXPECT_EQ(gOwner->hooks.callbacks.count, 42u);
+    delete gOwner;
+    gOwner = nullptr;
+}
 } // namespace
