@@ -2,6 +2,7 @@
 // with the program's arguments and deletes the game when the loop returns.
 #include "behaviours/EngineRegistration.h"
 #include "game/application/HolmakGame.h"
+#include "game/player/PlayerRegistration.h"
 #include "game/world/WorldRegistration.h"
 #include "platform/Signals.h"
 #include "platform/Window.h"
@@ -30,8 +31,10 @@ int main(int argc, char** argv)
     // screens fill the menu creators once.
     AddStartupRegistration(&RegisterEngineComponents);
     AddStartupRegistration(&RegisterGameWorldComponents);
+    AddStartupRegistration(&RegisterGamePlayerComponents);
     RegisterEngineScreens();
     InstallWorldHooks();
+    InstallPlayerClasses();
 
     HolmakGame* game = HolmakGame::GetInstance();
     if (game == nullptr)
