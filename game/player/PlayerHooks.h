@@ -8,16 +8,16 @@
 // Entries that take an entity answer false when it lacks the component.
 #pragma once
 
+#include "behaviours/VDialogProviderComponent.h"
 #include "foundation/Handle.h"
 #include "foundation/HashedString.h"
+#include "foundation/VString.h"
 #include "foundation/VVec3.h"
 
 #include <cstdint>
 
-class VDialogNode;
-class VDialogProviderComponent;
+class VCollisionInterface;
 class VEntity;
-class EZNode;
 
 struct PlayerHooks
 {
@@ -29,6 +29,7 @@ struct PlayerHooks
     bool (*updateClimb)(VEntity& entity, float dt) = nullptr;
     // 0 standing, 1 crouching, 2 looking up.
     bool (*crouchState)(VEntity& entity, int32_t& state) = nullptr;
+    bool (*setCrouchState)(VEntity& entity, int32_t state) = nullptr;
 
     // --- swimming ---
     // A water, toxic or water-exit contact: the swim component's own rule.
@@ -66,6 +67,17 @@ struct PlayerHooks
     bool (*rememberedTransitionPosition)(VEntity& entity, VVec3& position) = nullptr;
     void (*swapLayerMeshes)() = nullptr;
 
+    // --- the tile world ---
+    // The object is the tile grid's collision object.
+    bool (*isTileGrid)(VCollisionInterface* object) = nullptr;
+    // Queues the crumbling tiles under a box (centre, half-size).
+    void (*triggerCrumblingTiles)(const VVec3& centre, const VVec3& halfSize) = nullptr;
+
+    // --- the game's music object and dialog events ---
+    void (*playDeathFanfare)() = nullptr;
+    // The game's dialog event (1 back, 2 confirmed, 3 up, 4 down, 0 status).
+    void (*dialogEvent)(int32_t code) = nullptr;
+
     // --- sequences ---
     void (*startRoomTransitionPan)(int32_t kind, const VVec3& pan, int32_t stepX, int32_t stepY) = nullptr;
     void (*startLocationTransition)(HashedString map, int32_t roomX, int32_t roomY, HashedString entry) = nullptr;
@@ -73,9 +85,26 @@ struct PlayerHooks
     void (*startLevelCompleteOutro)(HashedString map, bool flag) = nullptr;
     void (*startDeathSequence)(Handle player) = nullptr;
 
+    // --- attacks, throws, items, elevators, doors ---
+    bool (*isAttacking)(VEntity& entity, bool& attacking) = nullptr;
+    bool (*isInAttackCooldown)(VEntity& entity, bool& cooling) = nullptr;
+    // The attachment informant's throw state.
+    bool (*isThrowing)(VEntity& entity, bool& throwing) = nullptr;
+    bool (*setNextThrow)(VEntity& entity, Handle owner, const VString& definition, int32_t direction) = nullptr;
+    bool (*setThrowCounter)(VEntity& entity, HashedString counter, int32_t cost) = nullptr;
+    // The definition of the first item at an equipment location ("Primary",
+    // "Secondary"); false when the location holds none.
+    bool (*firstEquippedItem)(VEntity& entity, HashedString location, VString& definition) = nullptr;
+    // The base is an elevator carrying the player outside its span: the
+    // centring input.
+    bool (*isElevator)(VEntity& base) = nullptr;
+    bool (*elevatorCentering)(VEntity& base, VEntity& rider, float& x) = nullptr;
+    bool (*findDoorTarget)(VEntity& entity) = nullptr;
+    bool (*frobDoor)(VEntity& entity, bool& entered) = nullptr;
+    bool (*isAtLadderTop)(VEntity& entity, bool& atTop) = nullptr;
+
     // --- the inventory listing dialog ---
-    VDialogNode* (*buildPlayerInventoryDialog)(VDialogProviderComponent* provider, Handle consumer,
-                                               const EZNode& element, VDialogNode* parent) = nullptr;
+    VDialogCallbackFn buildPlayerInventoryDialog = nullptr;
 
     static PlayerHooks& Get();
     static void Reset();

@@ -5,16 +5,48 @@
 #include "entities/VEntity.h"
 #include "game/application/GameObjectFactory.h"
 #include "game/player/Cam2DComponent.h"
+#include "game/application/HolmakGameHooks.h"
+#include "game/player/DebugStartComponent.h"
 #include "game/player/HolmakEntity.h"
+#include "game/player/MapPlayer.h"
+#include "game/player/OverworldComponent.h"
+#include "game/player/Player.h"
+#include "game/player/TeleportComponent.h"
+#include "game/player/TeleportEntryComponent.h"
 
 namespace
 {
 VComponent* CreatePlayerComponentByName(VEntity* entity, HashedString name)
 {
     static const HashedString cam2d = HashedString::FromText("Cam2D");
-    if (entity != nullptr && name == cam2d)
+    static const HashedString teleportEntry = HashedString::FromText("TeleportEntry");
+    static const HashedString teleport = HashedString::FromText("Teleport");
+    static const HashedString debugStart = HashedString::FromText("DebugStart");
+    static const HashedString start = HashedString::FromText("Start");
+    static const HashedString overworld = HashedString::FromText("Overworld");
+    if (entity == nullptr)
+    {
+        return nullptr;
+    }
+    if (name == cam2d)
     {
         return entity->GetOrAddComponent<Cam2DComponent>();
+    }
+    if (name == teleportEntry)
+    {
+        return entity->GetOrAddComponent<TeleportEntryComponent>();
+    }
+    if (name == teleport)
+    {
+        return entity->GetOrAddComponent<TeleportComponent>();
+    }
+    if (name == overworld)
+    {
+        return entity->GetOrAddComponent<OverworldComponent>();
+    }
+    if (name == debugStart || name == start)
+    {
+        return entity->GetOrAddComponent<DebugStartComponent>();
     }
     return nullptr;
 }
@@ -22,6 +54,34 @@ VComponent* CreatePlayerComponentByName(VEntity* entity, HashedString name)
 VRTTIBase* NewHolmakEntity()
 {
     return new HolmakEntity();
+}
+
+// Players tick after the actors of the default order.
+constexpr int32_t kPlayerTickOrder = 50;
+
+VRTTIBase* NewPlayer()
+{
+    auto* player = new Player();
+    player->SetOrder(kPlayerTickOrder);
+    return player;
+}
+
+VRTTIBase* NewMapPlayer()
+{
+    auto* player = new MapPlayer();
+    player->SetOrder(kPlayerTickOrder);
+    return player;
+}
+
+bool GetDebugStartPriority(VEntity& entity, int32_t& priority)
+{
+    const DebugStartComponent* start = entity.GetComponent<DebugStartComponent>();
+    if (start == nullptr)
+    {
+        return false;
+    }
+    priority = start->Priority;
+    return true;
 }
 } // namespace
 
@@ -33,4 +93,7 @@ void RegisterGamePlayerComponents()
 void InstallPlayerClasses()
 {
     SetGameObjectCreator("HolmakEntity", &NewHolmakEntity);
+    SetGameObjectCreator("Player", &NewPlayer);
+    SetGameObjectCreator("MapPlayer", &NewMapPlayer);
+    HolmakGameHooks::Get().getDebugStartPriority = &GetDebugStartPriority;
 }
