@@ -326,10 +326,6 @@ bool HolmakWorld::LoadCampaignMap(const VString& mapName)
         mLoadedMap.Swatches.Add(swatch);
     }
 
-    // The reader does nothing for an empty path: the last map must not stay.
-    mLoadedMap.Clear();
-    mLoadedMap.Regions.RemoveAll();
-    mLoadedMap.SubpaletteRemap.Clear();
     mLoadedMap.ReadMapFile(source.GetText());
 
     mOverworld = lastMap != nullptr && !Child(Child(*lastMap, "Metadata"), "Overworld").IsNull();
