@@ -1,0 +1,340 @@
+// A small campaign (two maps, a few rooms, its documents built by the vdd
+// tool at test time) played through the game object on the null platform:
+// a quick start enters it, GoToNextLocation moves the player's location room
+// to room and map to map, and each room's instances spawn.
+#include "engine/foundation/UserFolder.h"
+#include "engine/platform/TempFolder.h"
+#include "game/application/HolmakGame.h"
+#include "game/world/HolmakWorld.h"
+#include "game/world/WorldComponent.h"
+#include "game/world/WorldRegistration.h"
+
+#include "audio/VAudioMgr.h"
+#include "behaviours/EngineRegistration.h"
+#include "entities/LiveEntityMap.h"
+#include "entities/VEntity.h"
+#include "foundation/TempStringPool.h"
+#include "foundation/Timer.h"
+#include "foundation/VConfigVarMgr.h"
+#include "foundation/VDataTreeCache.h"
+#include "foundation/VStreamMgr.h"
+#include "foundation/VTickMgr.h"
+#include "input/VInputActionMgr.h"
+#include "input/VInputHandler.h"
+#include "input/VInputRecorder.h"
+#include "menus/VMenuMgr.h"
+#include "platform/Clock.h"
+#include "platform/null/NullSystem.h"
+#include "platform/null/NullWindow.h"
+#include "renderer/VImage.h"
+#include "renderer/VRenderer.h"
+#include "shell/StartupRegistrations.h"
+#include "shell/VLocMgr.h"
+#include "shell/VSequenceMgr.h"
+#include "worldfiles/MapFile.h"
+#include "worldfiles/SwatchFile.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+HashedString Id(const char* text)
+{
+    return HashedString::FromText(text);
+}
+
+int CountLive(const char* definition)
+{
+    int count = 0;
+    for (auto it = LiveEntityMap::Get().Begin(); it.IsValid(); it.Next())
+    {
+        count += it.node->key->GetDefinitionId() == Id(definition) ? 1 : 0;
+    }
+    return count;
+}
+
+// What the game showed after each step.
+struct Visit
+{
+    std::string map;
+    int32_t x = 0;
+    int32_t y = 0;
+    bool loaded = false;
+    int instances[4] = {0, 0, 0, 0};
+    int players = 0;
+    int32_t regionLeft = 0;
+    int32_t regionRight = 0;
+    std::string music;
+    bool underwater = false;
+    int32_t swatches = 0;
+};
+
+class CampaignGame : public HolmakGame
+{
+public:
+    explicit CampaignGame(std::string folder) : mFolder(std::move(folder)) {}
+
+    bool DoLogging() const override { return true; }
+
+    void addStreamSources() override
+    {
+        if (VStreamMgr* streams = VStreamMgr::GetInstance())
+        {
+            streams->AddPackageSource(VOST_GAME_DIR "/Engine.vpk");
+            streams->AddPackageSource(VOST_GAME_DIR "/HolFore.vpk");
+            streams->AddFolderSource(mFolder.c_str());
+        }
+    }
+
+    bool PumpMessages() override
+    {
+        platform::AdvanceClock(1000000000 / 60);
+        HolmakWorld* world = HolmakWorld::Get();
+        WorldComponent* component = world != nullptr ? world->GetWorldComponent() : nullptr;
+        const int step = pumps++;
+        if (component == nullptr)
+        {
+            platform::PostNullQuit();
+            return HolmakGame::PumpMessages();
+        }
+        if (step == 0)
+        {
+            Record(true);
+        }
+        else if (step <= 3)
+        {
+            // East in the town, then into the cave at its start room, then
+            // the same room again without a reload.
+            if (step == 1)
+            {
+                component->NextLoc.RoomX = 1;
+            }
+            else if (step == 2)
+            {
+                int32_t x = 0;
+                int32_t y = 0;
+                world->GetMapStartRoom(VString("HT_Trial.hdd"), VString("Cave"), x, y);
+                component->NextLoc.Map = Id("Cave");
+                component->NextLoc.RoomX = x;
+                component->NextLoc.RoomY = y;
+            }
+            Record(component->GoToNextLocation(RoomLoadFlags{}));
+        }
+        else
+        {
+            platform::PostNullQuit();
+        }
+        return HolmakGame::PumpMessages();
+    }
+
+    void Record(bool loaded)
+    {
+        HolmakWorld* world = HolmakWorld::Get();
+        const WorldComponent* component = world->GetWorldComponent();
+        Visit visit;
+        const char* map = component->CurrentLoc.Map.GetText();
+        visit.map = map != nullptr ? map : "";
+        visit.x = component->CurrentLoc.RoomX;
+        visit.y = component->CurrentLoc.RoomY;
+        visit.loaded = loaded;
+        for (int i = 0; i < 4; ++i)
+        {
+            const std::string name = "HT_EntInst_0000000" + std::to_string(i + 1) + ".vdd";
+            visit.instances[i] = CountLive(name.c_str());
+        }
+        visit.players = CountLive("HK_Zudod.vdd");
+        visit.regionLeft = world->GetLoadedMap().RegionLeft;
+        visit.regionRight = world->GetLoadedMap().RegionRight;
+        visit.music = std::string(world->GetRoomMusic().GetText(), world->GetRoomMusic().GetLength());
+        visit.underwater = world->IsRoomUnderwater();
+        visit.swatches = static_cast<int32_t>(world->GetLoadedMap().Swatches.count);
+        visits.push_back(visit);
+    }
+
+    int pumps = 0;
+    std::vector<Visit> visits;
+
+private:
+    std::string mFolder;
+};
+
+class CampaignPlayTest : public ::testing::Test
+{
+protected:
+    int RunVdd(const std::string& in, const std::string& out)
+    {
+        const std::string line = std::string("\"") + VOST_VDD_TOOL + "\" to-vdd \"" + in + "\" \"" + out + "\" 2>\"" +
+                                 mFolder.Path("vdd-errors.txt") + "\"";
+        const int status = std::system(line.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    void Put(const std::string& name, const std::string& bytes)
+    {
+        std::ofstream(mFolder.Path(name), std::ios::binary) << bytes;
+    }
+
+    void PutMap(const std::string& name, const MapFileContents& contents)
+    {
+        std::string bytes;
+        std::string error;
+        ASSERT_TRUE(MapFile::Write(contents, bytes, error)) << error;
+        Put(name, bytes);
+    }
+
+    static void Room(MapFileContents& map, int32_t x, int32_t y, int32_t instance)
+    {
+        map.Rooms[x][y].Cell(1, 0, 25) = MapCell{0, 0, 0, 0, 1};
+        MapFileInstance record;
+        record.RoomX = x;
+        record.RoomY = y;
+        record.Id = instance;
+        record.Name = VString("Thing");
+        record.Definition = VString("Thing.vdd");
+        map.AddInstance(record);
+    }
+
+    void BuildCampaign()
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(VOST_TEST_SOURCE_DIR "/campaign"))
+        {
+            const std::string file = entry.path().filename().string();
+            const std::string out = file.substr(0, file.size() - 4);
+            ASSERT_EQ(RunVdd(entry.path().string(), mFolder.Path(out)), 0) << file;
+        }
+        MapFileContents town;
+        Room(town, 0, 0, 1);
+        Room(town, 1, 0, 2);
+        PutMap("HT_Town.map", town);
+        MapFileContents cave;
+        Room(cave, 0, 0, 3);
+        Room(cave, 1, 0, 4);
+        MapRegion hall;
+        hall.Right = 2;
+        hall.Bottom = 1;
+        hall.Properties = VString("<BGMusic Name=\"CaveTune\"/>");
+        cave.Regions.Add(hall);
+        PutMap("HT_Cave.map", cave);
+
+        VImage stones;
+        ASSERT_TRUE(stones.Create(16, 8, 1, 8));
+        const std::vector<uint8_t> image = stones.SaveBMPToMemory();
+        Put("HK_Stones.bmp", std::string(image.begin(), image.end()));
+        SwatchInfo swatch;
+        swatch.CollisionRows = 1;
+        swatch.CollisionColumns = 2;
+        swatch.Collision = {1, 0};
+        std::string bytes;
+        std::string error;
+        ASSERT_TRUE(SwatchFile::WriteCollision(swatch, bytes, error)) << error;
+        Put("HK_Stones.col", bytes);
+        ASSERT_TRUE(SwatchFile::WriteCustoms(swatch, bytes = std::string(), error)) << error;
+        Put("HK_Stones.cus", bytes);
+        ASSERT_TRUE(SwatchFile::WriteAnimations(swatch, bytes = std::string(), error)) << error;
+        Put("HK_Stones.anim", bytes);
+    }
+
+    platformtest::TempFolder mFolder;
+};
+
+void DestroyServices()
+{
+    VSequenceMgr::DestroyInstance();
+    VLocMgr::DestroyInstance();
+    VMenuMgr::DestroyInstance();
+    VRenderer::DestroyInstance();
+    VInputActionMgr::DestroyInstance();
+    VInputHandler::DestroyInstance();
+    VInputRecorder::DestroyInstance();
+    VAudioMgr::DestroyInstance();
+    VTickMgr::DestroyInstance();
+    VConfigVarMgr::DestroyInstance();
+    VDataTreeCache::DestroyInstance();
+    TempStringPool::DestroyInstance();
+    VCoreApp::DestroyInstance();
+    VCoreApp::SetExiting(false);
+}
+
+TEST_F(CampaignPlayTest, AQuickStartEntersTheCampaignAndEachRoomSpawnsItsInstances)
+{
+    BuildCampaign();
+    const std::filesystem::path before = std::filesystem::current_path();
+    platform::NullSystem::GetNull()->Reset();
+    foundationtest::UserFolder user;
+    VCoreApp::SetExiting(false);
+    VCoreApp::DestroyInstance();
+    platform::FreezeClock();
+    gTimer.Start();
+    HolmakGameHooks::Reset();
+    ClearStartupRegistrations();
+    // As the program's start does.
+    AddStartupRegistration(&RegisterEngineComponents);
+    AddStartupRegistration(&RegisterGameWorldComponents);
+    InstallWorldHooks();
+
+    auto* game = new CampaignGame(mFolder.Path());
+    VCoreApp::SetStored(game);
+    game->SetPlayerDefinitions(VString("HK_Zudod.vdd"), VString("HK_Zuvivudo.vdd"));
+    game->Run("QuickStart HT_Trial.hdd Town 0 0");
+    const std::vector<Visit> visits = game->visits;
+    DestroyServices();
+    platform::ThawClock();
+    HolmakGameHooks::Reset();
+    ClearStartupRegistrations();
+    std::filesystem::current_path(before);
+    std::ifstream in(user.Path("My Games/Tamberly Solvane Zero/Logs/Log.txt"), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string log = text.str();
+
+    struct Expected
+    {
+        const char* map;
+        int32_t x;
+        bool loaded;
+        int instances[4];
+        int32_t regionLeft;
+        int32_t regionRight;
+        const char* music;
+        bool underwater;
+    };
+    const Expected expected[] = {
+        {"Town", 0, true, {1, 0, 0, 0}, 0, 1, "TownTune", false},
+        {"Town", 1, true, {0, 1, 0, 0}, 1, 2, "TownTune", false},
+        {"Cave", 1, true, {0, 0, 1, 1}, 0, 2, "CaveTune", true},
+        {"Cave", 1, false, {0, 0, 1, 1}, 0, 2, "CaveTune", true},
+    };
+    ASSERT_EQ(visits.size(), std::size(expected)) << log;
+    for (size_t i = 0; i < visits.size(); ++i)
+    {
+        const Visit& v = visits[i];
+        const Expected& e = expected[i];
+        EXPECT_EQ(v.map, e.map) << "step " << i;
+        EXPECT_EQ(v.x, e.x) << "step " << i;
+        EXPECT_EQ(v.y, 0) << "step " << i;
+        EXPECT_EQ(v.loaded, e.loaded) << "step " << i;
+        for (int k = 0; k < 4; ++k)
+        {
+            EXPECT_EQ(v.instances[k], e.instances[k]) << "step " << i << " instance " << k + 1;
+        }
+        EXPECT_EQ(v.players, 1) << "step " << i;
+        EXPECT_EQ(v.regionLeft, e.regionLeft) << "step " << i;
+        EXPECT_EQ(v.regionRight, e.regionRight) << "step " << i;
+        EXPECT_EQ(v.music, e.music) << "step " << i;
+        EXPECT_EQ(v.underwater, e.underwater) << "step " << i;
+        EXPECT_EQ(v.swatches, 1) << "step " << i;
+    }
+    for (const char* bad : {"damaged", "cannot be opened", "refused", "Dev Error"})
+    {
+        EXPECT_EQ(log.find(bad), std::string::npos) << bad << "\n" << log;
+    }
+}
+} // namespace
