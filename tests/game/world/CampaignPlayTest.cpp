@@ -64,7 +64,7 @@ int CountLive(const char* definition)
 // What the game showed after each step.
 struct Visit
 {
-    std::string map;
+    HashedString map;
     int32_t x = 0;
     int32_t y = 0;
     bool loaded = false;
@@ -140,8 +140,7 @@ public:
         HolmakWorld* world = HolmakWorld::Get();
         const WorldComponent* component = world->GetWorldComponent();
         Visit visit;
-        const char* map = component->CurrentLoc.Map.GetText();
-        visit.map = map != nullptr ? map : "";
+        visit.map = component->CurrentLoc.Map;
         visit.x = component->CurrentLoc.RoomX;
         visit.y = component->CurrentLoc.RoomY;
         visit.loaded = loaded;
@@ -317,7 +316,7 @@ TEST_F(CampaignPlayTest, AQuickStartEntersTheCampaignAndEachRoomSpawnsItsInstanc
     {
         const Visit& v = visits[i];
         const Expected& e = expected[i];
-        EXPECT_EQ(v.map, e.map) << "step " << i;
+        EXPECT_EQ(v.map, Id(e.map)) << "step " << i;
         EXPECT_EQ(v.x, e.x) << "step " << i;
         EXPECT_EQ(v.y, 0) << "step " << i;
         EXPECT_EQ(v.loaded, e.loaded) << "step " << i;
