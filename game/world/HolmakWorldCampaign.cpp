@@ -15,6 +15,7 @@
 #include "game/world/SwatchFiles.h"
 #include "game/world/TileAtlas.h"
 #include "physics/VSpriteComponent.h"
+#include "platform/System.h"
 #include "renderer/Subpalettes.h"
 #include "renderer/VImage.h"
 #include "renderer/VRenderPass_Clear.h"
@@ -377,7 +378,10 @@ void HolmakWorld::BuildAtlas(const VArray<VString>& files, std::vector<TileAtlas
     }
     if (!TileAtlas::Pack(sizes, mAtlasSide, places))
     {
+        // Only images past the largest side get here; they are left out whole.
         VLog::Log("Dev Error: Texture atlas out of space.");
+        platform::System::Get().ShowMessageBox("Dev Error", "Dev Error: Texture atlas out of space.",
+                                               platform::MessageIcon::Error, platform::MessageButtons::Ok);
     }
     VImage atlas;
     atlas.Create(mAtlasSide, mAtlasSide, 1, 8);
