@@ -2,6 +2,7 @@
 // properties, and which of its entities spawn now or later.
 #include "WorldTestSupport.h"
 
+#include "entities/EntitySpawning.h"
 #include "entities/VEntity.h"
 #include "game/world/DynEntRecComponent.h"
 #include "game/world/WorldComponent.h"
@@ -226,5 +227,50 @@ TEST_F(RoomLoadTest, AnInstanceNameTooLongIsRefusedWithALogLine)
     world->LoadRoom(RoomLoadFlags{}, 0, 0);
     EXPECT_EQ(CountLive(), before);
     EXPECT_EQ(world->GetPendingInstanceIds().count, 0u);
+}
+} // namespace
+
+namespace
+{
+struct Placement
+{
+    VEntity* entity = nullptr;
+    const VArray<Handle>* entries = nullptr;
+    HashedString name;
+    int calls = 0;
+};
+Placement gPlacement;
+
+TEST_F(RoomLoadTest, SetNextLocationAndLoadKeepsTheCampaignAndCheckpointAndPlacesThePlayerByName)
+{
+    HolmakWorld::SetEntryPlacer(
+        [](VEntity& entity, const VArray<Handle>& entries, HashedString name)
+        {
+            gPlacement.entity = &entity;
+            gPlacement.entries = &entries;
+            gPlacement.name = name;
+            ++gPlacement.calls;
+        });
+    gPlacement = Placement();
+    VEntity* player = SpawnEntity<VEntity>(HashedString());
+    game->SetPlayerEntity(player);
+    VEntity* checkpoint = SpawnEntity<VEntity>(HashedString());
+    component->NextLoc = component->CurrentLoc;
+    component->NextLoc.Checkpoint = checkpoint->GetHandle();
+    Instance(2, 1, 9, {"Name"});
+
+    EXPECT_TRUE(world->SetNextLocationAndLoad(VString("cave"), Id("West Door"), RoomLoadFlags{true, true}, 2, 1));
+    HolmakWorld::SetEntryPlacer(nullptr);
+    EXPECT_EQ(component->NextLoc.Campaign, Id("HM.hdd"));
+    EXPECT_EQ(component->NextLoc.Checkpoint, checkpoint->GetHandle());
+    EXPECT_EQ(component->CurrentLoc.Map, Id("Cave"));
+    EXPECT_EQ(component->CurrentLoc.RoomX, 2);
+    EXPECT_EQ(component->CurrentLoc.RoomY, 1);
+    EXPECT_EQ(CountLive(Doc(9)), 1);
+    EXPECT_EQ(game->GetPlayerEntity(), player);
+    EXPECT_EQ(gPlacement.calls, 1);
+    EXPECT_EQ(gPlacement.entity, player);
+    EXPECT_EQ(gPlacement.entries, &game->GetEntryPoints());
+    EXPECT_EQ(gPlacement.name, Id("West Door"));
 }
 } // namespace
