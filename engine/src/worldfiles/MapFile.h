@@ -85,7 +85,8 @@ public:
     // The file of the contents in the version and room size of
     // contents.Header, rooms in key order, each with the Instances listed
     // under it. A room size other than 32 x 26 x 3 is centred as the reader
-    // centres it (kPaddingCell around it). False with a reason when a value
+    // centres it (kPaddingCell around it). Fields the version does not carry
+    // are left out. False with a reason when a value
     // does not fit its field or a text is longer than the limits allow.
     static bool Write(const MapFileContents& contents, std::string& out, std::string& error);
 };
