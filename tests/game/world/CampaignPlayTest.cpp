@@ -1,5 +1,6 @@
-// A small campaign (two maps, a few rooms, its documents built by the vdd
-// tool at test time) played through the game object on the null platform:
+// A small campaign (two maps, a few rooms; its documents, maps and swatch
+// built from their text sources by the vdd, map and swatch tools at test
+// time) played through the game object on the null platform:
 // a quick start enters it, GoToNextLocation moves the player's location room
 // to room and map to map, and each room's instances spawn.
 #include "engine/foundation/UserFolder.h"
@@ -26,13 +27,10 @@
 #include "platform/Clock.h"
 #include "platform/null/NullSystem.h"
 #include "platform/null/NullWindow.h"
-#include "renderer/VImage.h"
 #include "renderer/VRenderer.h"
 #include "shell/StartupRegistrations.h"
 #include "shell/VLocMgr.h"
 #include "shell/VSequenceMgr.h"
-#include "worldfiles/MapFile.h"
-#include "worldfiles/SwatchFile.h"
 
 #include <gtest/gtest.h>
 
@@ -155,11 +153,16 @@ public:
         visit.music = std::string(world->GetRoomMusic().GetText(), world->GetRoomMusic().GetLength());
         visit.underwater = world->IsRoomUnderwater();
         visit.swatches = static_cast<int32_t>(world->GetLoadedMap().Swatches.count);
+        if (visit.swatches > 0)
+        {
+            collision = world->GetLoadedMap().Swatches[0].Collision;
+        }
         visits.push_back(visit);
     }
 
     int pumps = 0;
     std::vector<Visit> visits;
+    std::vector<uint8_t> collision;
 
 private:
     std::string mFolder;
@@ -168,78 +171,60 @@ private:
 class CampaignPlayTest : public ::testing::Test
 {
 protected:
-    int RunVdd(const std::string& in, const std::string& out)
+    // Runs a content tool; its errors go to a file the failure shows.
+    int Run(const char* tool, const std::vector<std::string>& args)
     {
-        const std::string line = std::string("\"") + VOST_VDD_TOOL + "\" to-vdd \"" + in + "\" \"" + out + "\" 2>\"" +
-                                 mFolder.Path("vdd-errors.txt") + "\"";
+        std::string line = std::string("\"") + tool + "\"";
+        for (const std::string& arg : args)
+        {
+            line += " \"" + arg + "\"";
+        }
+        line += " 2>\"" + mFolder.Path("tool-errors.txt") + "\"";
         const int status = std::system(line.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    void Put(const std::string& name, const std::string& bytes)
+    std::string Errors() const
     {
-        std::ofstream(mFolder.Path(name), std::ios::binary) << bytes;
+        std::ifstream in(mFolder.Path("tool-errors.txt"), std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
 
-    void PutMap(const std::string& name, const MapFileContents& contents)
+    static bool EndsWith(const std::string& text, const std::string& end)
     {
-        std::string bytes;
-        std::string error;
-        ASSERT_TRUE(MapFile::Write(contents, bytes, error)) << error;
-        Put(name, bytes);
+        return text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
     }
 
-    static void Room(MapFileContents& map, int32_t x, int32_t y, int32_t instance)
-    {
-        map.Rooms[x][y].Cell(1, 0, 25) = MapCell{0, 0, 0, 0, 1};
-        MapFileInstance record;
-        record.RoomX = x;
-        record.RoomY = y;
-        record.Id = instance;
-        record.Name = VString("Thing");
-        record.Definition = VString("Thing.vdd");
-        map.AddInstance(record);
-    }
-
+    // The campaign's sources, copied beside the engine's palette (the
+    // sheet's picture names it), built into the served folder.
     void BuildCampaign()
     {
-        for (const auto& entry : std::filesystem::directory_iterator(VOST_TEST_SOURCE_DIR "/campaign"))
+        const std::filesystem::path sources = mFolder.Path("src");
+        std::filesystem::create_directories(sources);
+        std::filesystem::create_directories(mFolder.Path("game"));
+        std::filesystem::copy(VOST_TEST_SOURCE_DIR "/campaign", sources);
+        std::filesystem::copy_file(VOST_SOURCE_DIR "/data/engine/nes_palette_w_trans.pal.palette",
+                                   sources / "pal.palette");
+        for (const auto& entry : std::filesystem::directory_iterator(sources))
         {
             const std::string file = entry.path().filename().string();
-            const std::string out = file.substr(0, file.size() - 4);
-            ASSERT_EQ(RunVdd(entry.path().string(), mFolder.Path(out)), 0) << file;
+            const std::string in = entry.path().string();
+            if (EndsWith(file, ".xml"))
+            {
+                ASSERT_EQ(Run(VOST_VDD_TOOL, {"to-vdd", in, Served(file.substr(0, file.size() - 4))}), 0) << Errors();
+            }
+            else if (EndsWith(file, ".map.txt"))
+            {
+                ASSERT_EQ(Run(VOST_MAP_TOOL, {in, Served(file.substr(0, file.size() - 4))}), 0) << Errors();
+            }
+            else if (EndsWith(file, ".swatch"))
+            {
+                ASSERT_EQ(Run(VOST_SWATCH_TOOL, {in, Served(file.substr(0, file.size() - 7))}), 0) << Errors();
+            }
         }
-        MapFileContents town;
-        Room(town, 0, 0, 1);
-        Room(town, 1, 0, 2);
-        PutMap("HT_Town.map", town);
-        MapFileContents cave;
-        Room(cave, 0, 0, 3);
-        Room(cave, 1, 0, 4);
-        MapRegion hall;
-        hall.Right = 2;
-        hall.Bottom = 1;
-        hall.Properties = VString("<BGMusic Name=\"CaveTune\"/>");
-        cave.Regions.Add(hall);
-        PutMap("HT_Cave.map", cave);
-
-        VImage stones;
-        ASSERT_TRUE(stones.Create(16, 8, 1, 8));
-        const std::vector<uint8_t> image = stones.SaveBMPToMemory();
-        Put("HK_Stones.bmp", std::string(image.begin(), image.end()));
-        SwatchInfo swatch;
-        swatch.CollisionRows = 1;
-        swatch.CollisionColumns = 2;
-        swatch.Collision = {1, 0};
-        std::string bytes;
-        std::string error;
-        ASSERT_TRUE(SwatchFile::WriteCollision(swatch, bytes, error)) << error;
-        Put("HK_Stones.col", bytes);
-        ASSERT_TRUE(SwatchFile::WriteCustoms(swatch, bytes = std::string(), error)) << error;
-        Put("HK_Stones.cus", bytes);
-        ASSERT_TRUE(SwatchFile::WriteAnimations(swatch, bytes = std::string(), error)) << error;
-        Put("HK_Stones.anim", bytes);
     }
+
+    std::string Served(const std::string& name) const { return mFolder.Path("game/" + name); }
 
     platformtest::TempFolder mFolder;
 };
@@ -279,11 +264,12 @@ TEST_F(CampaignPlayTest, AQuickStartEntersTheCampaignAndEachRoomSpawnsItsInstanc
     AddStartupRegistration(&RegisterGameWorldComponents);
     InstallWorldHooks();
 
-    auto* game = new CampaignGame(mFolder.Path());
+    auto* game = new CampaignGame(mFolder.Path("game"));
     VCoreApp::SetStored(game);
     game->SetPlayerDefinitions(VString("HK_Zudod.vdd"), VString("HK_Zuvivudo.vdd"));
     game->Run("QuickStart HT_Trial.hdd Town 0 0");
     const std::vector<Visit> visits = game->visits;
+    const std::vector<uint8_t> collision = game->collision;
     DestroyServices();
     platform::ThawClock();
     HolmakGameHooks::Reset();
@@ -331,6 +317,9 @@ TEST_F(CampaignPlayTest, AQuickStartEntersTheCampaignAndEachRoomSpawnsItsInstanc
         EXPECT_EQ(v.underwater, e.underwater) << "step " << i;
         EXPECT_EQ(v.swatches, 1) << "step " << i;
     }
+    // The swatch's files were read: its collision grid is the source's.
+    EXPECT_EQ(collision, (std::vector<uint8_t>{1, 0}));
+    ASSERT_NE(log.find("VBaseGame::preinit"), std::string::npos) << "no log was read";
     for (const char* bad : {"damaged", "cannot be opened", "refused", "Dev Error"})
     {
         EXPECT_EQ(log.find(bad), std::string::npos) << bad << "\n" << log;
