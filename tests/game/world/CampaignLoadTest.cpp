@@ -6,6 +6,7 @@
 #include "entities/VEntity.h"
 #include "foundation/VDataTreeCache.h"
 #include "game/world/WorldComponent.h"
+#include "renderer/Subpalettes.h"
 #include "renderer/VImage.h"
 
 #include <string>
@@ -137,6 +138,28 @@ TEST_F(CampaignLoadTest, PreloadTakesTheCampaignsListsThenTheKernelsAndTheirPref
     EXPECT_EQ(world->GetCampaignMaps().count, 0u);
     EXPECT_EQ(ObjectCast<VEntity>(first), nullptr);
     EXPECT_NE(world->GetNamedEntity("Session Entity"), nullptr);
+}
+
+TEST_F(CampaignLoadTest, PreloadReadsTheCampaignsSubpalettesByItsPrefix)
+{
+    WriteCampaign(true);
+    EZNode table;
+    EZNode& list = Add(table, Node("Subpalettes"));
+    Add(list, Node("Subpalette", {{"Name", "Rust"}, {"X", "0"}, {"Y", "0"}}));
+    WriteDocument("HM_Subpalettes.vdd", table);
+    VImage image;
+    ASSERT_TRUE(image.Create(3, 1, 3, 24));
+    image.SetPixel(0, 0, 0xFF112233u);
+    image.SetPixel(1, 0, 0xFF445566u);
+    image.SetPixel(2, 0, 0xFF778899u);
+    const std::vector<uint8_t> bytes = image.SaveBMPToMemory();
+    WriteFile("HM_Subpalettes.bmp", std::string(bytes.begin(), bytes.end()));
+
+    world->PreloadCampaign(VString("HM.hdd"));
+    const auto* rust = GetSubpaletteTable().Find(Id("Rust"));
+    ASSERT_NE(rust, nullptr);
+    EXPECT_EQ(rust->value.colors[0], 0x112233u);
+    EXPECT_EQ(rust->value.colors[2], 0x778899u);
 }
 
 TEST_F(CampaignLoadTest, TheMapsPalettesArePackedOnceInDefinitionOrder)
