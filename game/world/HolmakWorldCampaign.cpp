@@ -20,6 +20,7 @@
 #include "renderer/VImage.h"
 #include "renderer/VRenderPass_Clear.h"
 #include "renderer/VRenderer.h"
+#include "renderer/VTexture.h"
 #include "renderer/VTextureMgr.h"
 #include "shell/VLocMgr.h"
 
@@ -411,6 +412,12 @@ void HolmakWorld::BuildAtlas(const VArray<VString>& files, std::vector<TileAtlas
             const VImagePixel p = atlas.GetPixel(x, y);
             colors.SetPixel(x, y, 0xFF000000u | (uint32_t(p.red) << 16) | (uint32_t(p.green) << 8) | p.blue);
         }
+    }
+    // A texture someone else still counts is refilled, so no one keeps the last map's tiles.
+    if (VTexture* held = textures->FindTexture(name))
+    {
+        VTextureMgr::FillFromImage(*held, colors);
+        return;
     }
     textures->GetTextureFromImage(colors, name);
 }

@@ -28,6 +28,8 @@
 #include "platform/null/NullSystem.h"
 #include "platform/null/NullWindow.h"
 #include "renderer/VRenderer.h"
+#include "renderer/VTexture.h"
+#include "renderer/VTextureMgr.h"
 #include "shell/StartupRegistrations.h"
 #include "shell/VLocMgr.h"
 #include "shell/VSequenceMgr.h"
@@ -73,6 +75,10 @@ struct Visit
     std::string music;
     bool underwater = false;
     int32_t swatches = 0;
+    int32_t atlasSide = 0;
+    // The atlas texels of the sheet's two inks, blue green red alpha.
+    std::vector<int> grass;
+    std::vector<int> dirt;
 };
 
 class CampaignGame : public HolmakGame
@@ -156,6 +162,17 @@ public:
         if (visit.swatches > 0)
         {
             collision = world->GetLoadedMap().Swatches[0].Collision;
+        }
+        if (VTexture* tiles = VTextureMgr::GetInstance()->FindTexture(Id("Texture_WorldTiles")))
+        {
+            visit.atlasSide = tiles->width;
+            int32_t pitch = 0;
+            if (const uint8_t* texels = tiles->LockPixels(&pitch))
+            {
+                visit.grass = {texels[0], texels[1], texels[2], texels[3]};
+                visit.dirt = {texels[8 * 4], texels[8 * 4 + 1], texels[8 * 4 + 2], texels[8 * 4 + 3]};
+                tiles->UnlockPixels();
+            }
         }
         visits.push_back(visit);
     }
@@ -316,6 +333,12 @@ TEST_F(CampaignPlayTest, AQuickStartEntersTheCampaignAndEachRoomSpawnsItsInstanc
         EXPECT_EQ(v.music, e.music) << "step " << i;
         EXPECT_EQ(v.underwater, e.underwater) << "step " << i;
         EXPECT_EQ(v.swatches, 1) << "step " << i;
+        // The 16 x 8 sheet in a 16 x 16 atlas, every texel opaque.
+        EXPECT_EQ(v.atlasSide, 16) << "step " << i;
+        ASSERT_EQ(v.grass.size(), 4u) << "step " << i;
+        EXPECT_EQ(v.grass[3], 255) << "step " << i;
+        EXPECT_EQ(v.dirt[3], 255) << "step " << i;
+        EXPECT_NE(v.grass, v.dirt) << "step " << i;
     }
     // The swatch's files were read: its collision grid is the source's.
     EXPECT_EQ(collision, (std::vector<uint8_t>{1, 0}));
