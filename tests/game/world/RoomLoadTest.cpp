@@ -5,6 +5,7 @@
 #include "entities/EntitySpawning.h"
 #include "entities/VEntity.h"
 #include "game/world/DynEntRecComponent.h"
+#include "physics/VBasingComponent.h"
 #include "game/world/WorldComponent.h"
 
 #include <string>
@@ -272,5 +273,31 @@ TEST_F(RoomLoadTest, SetNextLocationAndLoadKeepsTheCampaignAndCheckpointAndPlace
     EXPECT_EQ(gPlacement.entity, player);
     EXPECT_EQ(gPlacement.entries, &game->GetEntryPoints());
     EXPECT_EQ(gPlacement.name, Id("West Door"));
+}
+} // namespace
+
+namespace
+{
+TEST_F(RoomLoadTest, EnteringARoomTakesThePlayerOffWhatCarriedIt)
+{
+    for (const bool hard : {false, true})
+    {
+        VEntity* base = SpawnEntity<VEntity>(HashedString());
+        VBasingComponent* carrier = base->GetOrAddComponent<VBasingComponent>();
+        VEntity* player = SpawnEntity<VEntity>(HashedString());
+        VBasingComponent* rider = player->GetOrAddComponent<VBasingComponent>();
+        VBasingComponent::AddCarried(carrier, player);
+        rider->Base = base;
+        rider->HardAttach = hard;
+        game->SetPlayerEntity(player);
+
+        world->LoadRoom(RoomLoadFlags{}, 0, 0);
+        EXPECT_EQ(rider->Base, nullptr) << hard;
+        EXPECT_FALSE(rider->HardAttach) << hard;
+        // Only a loose rider is taken off its carrier's list.
+        EXPECT_EQ(carrier->Carried.Contains(player), hard) << hard;
+        carrier->Carried.RemoveAll();
+        game->SetPlayerEntity(nullptr);
+    }
 }
 } // namespace
