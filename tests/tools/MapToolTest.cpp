@@ -195,6 +195,7 @@ TEST_F(MapToolTest, BadSourcesNameTheFileAndLineAndWriteNothing)
          ":2: the instance name is longer than 1023 bytes"},
         {"map 3.3\n" + room + "  instance 1 2 3 text=\"x\"\nend\n", ":3: an instance's third text needs version 3.4"},
         {room + "  instance 1 2 3 name=\"open\nend\n", ":2: the quote is not closed"},
+        {room + "  instance 1 2 3 name=\"a\\n\"\nend\n", ":2: only \\\" and \\\\ may follow \\ in quotes"},
         {room, ":1: the room has no \"end\""},
         {"region 0 0 -1 1\nend\n", ":1: write \"region <x> <y> <width> <height> ...\""},
         {"region 2147483647 0 1 1\nend\n", ":1: the region ends past the last room coordinate"},
