@@ -2,6 +2,7 @@
 // with the program's arguments and deletes the game when the loop returns.
 #include "behaviours/EngineRegistration.h"
 #include "game/application/HolmakGame.h"
+#include "game/flow/GameScriptRegistration.h"
 #include "platform/Signals.h"
 #include "platform/Window.h"
 #include "screens/ScreenRegistration.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
     // screens fill the menu creators once.
     AddStartupRegistration(&RegisterEngineComponents);
     RegisterEngineScreens();
+    RegisterGameScripting();
 
     HolmakGame* game = HolmakGame::GetInstance();
     if (game == nullptr)
