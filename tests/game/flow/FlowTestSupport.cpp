@@ -660,10 +660,10 @@ void FlowTest::WriteFile(const std::string& fileName, const std::string& bytes)
                         ("vost-flow-" + std::to_string(reinterpret_cast<uintptr_t>(this)) + "-" +
                          ::testing::UnitTest::GetInstance()->current_test_info()->name()))
                            .string();
-        std::filesystem::create_directories(mExtraFolder);
-        VStreamMgr::GetInstance()->AddFolderSource(EngineForm(mExtraFolder).c_str());
+        std::filesystem::create_directories(mExtraFolder + "/source");
+        VStreamMgr::GetInstance()->AddFolderSource(EngineForm(mExtraFolder + "/source").c_str());
     }
-    std::ofstream out(mExtraFolder + "/" + fileName, std::ios::binary | std::ios::trunc);
+    std::ofstream out(mExtraFolder + "/source/" + fileName, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 

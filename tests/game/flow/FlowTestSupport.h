@@ -115,7 +115,8 @@ protected:
     // Writes a definition document (built from the node) into the tests'
     // extra folder under the file name.
     void WriteDefinition(const std::string& fileName, const EZNode& root);
-    // Writes raw bytes into the extra folder.
+    // Writes raw bytes into the extra folder, a stream source ("source"
+    // inside the tests' own folder, so "../x" names the folder above it).
     void WriteFile(const std::string& fileName, const std::string& bytes);
 
     static VSpatialComponent* SpatialOf(VEntity* entity);
