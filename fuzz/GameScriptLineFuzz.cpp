@@ -1,8 +1,10 @@
 // Fuzz target: game script lines (one per input line) run as commands and
 // evaluated as conditions against a small game world: a player with a
 // purse, equipment and a camera, a vendor with a teleport entry and a boss,
-// with the game's words behind the engine's. After each input the scenes a
-// line started run a few passes and are cleared, and what was spawned goes.
+// with the game's words behind the engine's, and a door standing in the room
+// that runs the lines too (a teleport from it clears its own room). After
+// each input the scenes a line started run a few passes and are cleared, and
+// what was spawned goes.
 #include "behaviours/EngineRegistration.h"
 #include "behaviours/VHealthComponent.h"
 #include "entities/EntityHookLists.h"
@@ -14,6 +16,7 @@
 #include "entities/VDeleteComponent.h"
 #include "entities/VEntity.h"
 #include "entities/VRenderableComponent.h"
+#include "entities/VScriptComponent.h"
 #include "entities/VTagComponent.h"
 #include "foundation/VCoreApp.h"
 #include "game/application/HolmakComponentHooks.h"
@@ -63,11 +66,13 @@ void InstallHooks()
     HolmakComponentHooks& h = HolmakComponentHooks::Get();
     h.addToInventory = [](VEntity& e, const VString& item)
     {
-        if (IsPlayer(e) && gItems.size() < 64 && item.GetText() != nullptr)
+        // A full bag ends a long "addtoinv" early, as a component without room would.
+        if (!IsPlayer(e) || gItems.size() >= 64 || item.GetText() == nullptr)
         {
-            gItems.emplace_back(item.GetText(), static_cast<size_t>(item.GetLength()));
+            return false;
         }
-        return IsPlayer(e);
+        gItems.emplace_back(item.GetText(), static_cast<size_t>(item.GetLength()));
+        return true;
     };
     h.removeFromInventory = [](VEntity& e, const VString& item)
     {
@@ -145,6 +150,7 @@ void InstallHooks()
 VEntity* MakeEntity(const char* tag, uint32_t guid)
 {
     auto* entity = new VEntity();
+    entity->GetOrAddComponent<VScriptComponent>();
     entity->GetOrAddComponent<VDeleteComponent>();
     entity->GetOrAddComponent<VDataComponent>();
     entity->GetOrAddComponent<VSpatialComponent>();
@@ -249,6 +255,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Reset(world);
     const Handle self = world.vendor->GetHandle();
     const Handle other = world.player->GetHandle();
+    EZNode script;
+    EZNode function;
+    function.SetName(Id("Function"));
+    function.SetText(Id("Name"), "Lines");
     const char* bytes = reinterpret_cast<const char*>(data);
     size_t start = 0;
     while (start <= size)
@@ -261,10 +271,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const VString line = VString::FromOutside(bytes + start, end - start);
         ExecuteScriptCommand(line, self, other);
         ExecuteScriptCommand(line, world.boss->GetHandle(), self);
+        EZNode action;
+        action.SetName(Id("Action"));
+        action.SetText(Id("Text"), line);
+        function.AddChild(action);
         EvaluateScriptCondition(line, self, other);
         EvaluateScriptCondition(line, other, self);
         start = end + 1;
     }
+    script.AddChild(function);
+    // The door: a room entity whose own script runs every line as one function.
+    VEntity* door = MakeEntity("door", 0x20);
+    world.game->GetEntities().Add(door);
+    VArray<VString> strings;
+    door->GetComponent<VScriptComponent>()->Load(script, strings, false);
+    VScriptComponent::CallFunction(door->GetComponent<VScriptComponent>(), VString("Lines"), door->GetHandle(),
+                                   other);
     Settle(world);
     return 0;
 }

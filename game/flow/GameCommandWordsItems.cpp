@@ -259,6 +259,12 @@ void RemFromInv(const Tokens& tokens, Handle, Handle)
     const int32_t n = HasArgs(tokens, 2) ? tokens[2].ToInt() : 1;
     for (int32_t i = 0; i < n; ++i)
     {
+        // Once none is left the rest of a large count would remove nothing.
+        int32_t held = 1;
+        if (Hooks().countItem != nullptr && Hooks().countItem(*player, tokens[1], held) && held <= 0)
+        {
+            break;
+        }
         if (!Hooks().removeFromInventory(*player, tokens[1]))
         {
             break;

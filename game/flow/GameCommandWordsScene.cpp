@@ -71,22 +71,54 @@ void Teleport(const Tokens& tokens, Handle self, Handle)
     {
         return;
     }
+    VSequenceMgr* sequences = VSequenceMgr::GetInstance();
+    const HashedString key = HashedString::FromText(LocationTransitionSequence::kKey);
     // The running transition goes first: its End spawns the current room,
     // which must not outlive the clearing below.
-    if (VSequenceMgr* sequences = VSequenceMgr::GetInstance())
+    VArray<Handle> leftBehind;
+    if (sequences != nullptr)
     {
-        sequences->Remove(HashedString::FromText(LocationTransitionSequence::kKey));
+        if (auto* running = static_cast<LocationTransitionSequence*>(sequences->Find(key)))
+        {
+            leftBehind = running->TakeLeftBehind();
+        }
+        sequences->Remove(key);
+    }
+    // The room entity whose script runs this leaves the room now but is
+    // destroyed only once its script has returned.
+    VArray<VEntity*>& room = game->GetEntities();
+    for (uint32_t i = 0; i < room.count; ++i)
+    {
+        if (room[i] == entity && entity != game->GetPlayerEntity())
+        {
+            room.RemoveAt(i);
+            if (VRenderableComponent* renderable = ObjectCast<VRenderableComponent>(entity))
+            {
+                renderable->SetVisible(false);
+            }
+            if (VCollisionComponent* collision = ObjectCast<VCollisionComponent>(entity))
+            {
+                collision->SetEnabled(false);
+            }
+            leftBehind.Add(entity->GetHandle());
+            break;
+        }
     }
     game->ClearWorld(false);
     if (VRenderableComponent* renderable = ObjectCast<VRenderableComponent>(game->GetPlayerEntity()))
     {
         renderable->SetVisible(false);
     }
-    if (VSequenceMgr* sequences = VSequenceMgr::GetInstance())
+    if (sequences == nullptr)
     {
-        sequences->Add(new LocationTransitionSequence(target.map, target.roomX, target.roomY, target.entry),
-                       HashedString::FromText(LocationTransitionSequence::kKey), 0);
+        return;
     }
+    auto* transition = new LocationTransitionSequence(target.map, target.roomX, target.roomY, target.entry);
+    for (const Handle& handle : leftBehind)
+    {
+        transition->LeaveBehind(handle);
+    }
+    sequences->Add(transition, key, 0);
 }
 
 void BossIntro(const Tokens& tokens, Handle self, Handle)

@@ -1,7 +1,9 @@
 // The door transition's fade, load and room spawn.
 #include "game/flow/LocationTransitionSequence.h"
 
+#include "entities/EntitySpawning.h"
 #include "entities/ObjectCast.h"
+#include "entities/ScriptTargets.h"
 #include "entities/VRenderableComponent.h"
 #include "game/application/HolmakComponentHooks.h"
 #include "game/application/HolmakGame.h"
@@ -71,8 +73,33 @@ void LocationTransitionSequence::Begin()
     SetFade(0.0f);
 }
 
+void LocationTransitionSequence::LeaveBehind(Handle entity)
+{
+    mLeftBehind.Add(entity);
+}
+
+VArray<Handle> LocationTransitionSequence::TakeLeftBehind()
+{
+    VArray<Handle> taken = mLeftBehind;
+    mLeftBehind.RemoveAll();
+    return taken;
+}
+
+void LocationTransitionSequence::DestroyLeftBehind()
+{
+    const VArray<Handle> left = TakeLeftBehind();
+    for (const Handle& handle : left)
+    {
+        if (VEntity* entity = EntityOf(handle))
+        {
+            DestroyEntity(entity);
+        }
+    }
+}
+
 bool LocationTransitionSequence::Update(float time, float delta)
 {
+    DestroyLeftBehind();
     const bool running = VTimedSequence::Update(time, delta);
     Step(elapsed, false);
     return running;
@@ -81,6 +108,7 @@ bool LocationTransitionSequence::Update(float time, float delta)
 void LocationTransitionSequence::End(bool interrupted)
 {
     VTimedSequence::End(interrupted);
+    DestroyLeftBehind();
     Step(duration, interrupted);
     SetFade(0.0f);
     locationloading::HidePreviousMeshes();

@@ -8,9 +8,15 @@
 // step is; a transition ended early (interrupted) does not load, but still
 // clears the fade and spawns the current room. Without a player it fades but
 // does not load.
+//
+// Entities left behind (the room entity whose own script started the move,
+// which cannot be destroyed while that script runs) are destroyed by the
+// transition's first update, or by its End if it never updated.
 #pragma once
 
+#include "foundation/Handle.h"
 #include "foundation/HashedString.h"
+#include "foundation/VArray.h"
 #include "shell/VTimedSequence.h"
 
 #include <cstdint>
@@ -34,15 +40,23 @@ public:
     // The palette's fade level at time x.
     static float FadeAt(float x);
 
+    // An entity to destroy once no script of it runs.
+    void LeaveBehind(Handle entity);
+    // The entities still to destroy, handed over (to a transition that replaces this one).
+    VArray<Handle> TakeLeftBehind();
+
     HashedString GetMap() const { return mMap; }
     int32_t GetRoomX() const { return mRoomX; }
     int32_t GetRoomY() const { return mRoomY; }
     HashedString GetEntry() const { return mEntry; }
 
 private:
+    void DestroyLeftBehind();
+
     HashedString mMap;
     int32_t mRoomX = 0;
     int32_t mRoomY = 0;
     HashedString mEntry;
     float mPreviousTime = -1.0f;
+    VArray<Handle> mLeftBehind;
 };

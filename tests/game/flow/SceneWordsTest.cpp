@@ -5,6 +5,7 @@
 #include "audio/VMultiSynthVoice.h"
 #include "entities/EntitySpawning.h"
 #include "entities/LiveEntityMap.h"
+#include "entities/ScriptTargets.h"
 #include "entities/VCameraComponent.h"
 #include "entities/VRenderableComponent.h"
 #include "game/flow/BossIntroSequence.h"
@@ -368,4 +369,33 @@ TEST_F(SceneWordsTest, MusicOverrideAndHudSuppression)
     EXPECT_EQ(hud->Get("Suppression"), "StagingSuppression");
     Run("sethudvis", hero);
     EXPECT_EQ(hud->Get("Suppression"), "StagingSuppression");
+}
+
+TEST_F(SceneWordsTest, ATeleporterInTheRoomMayTeleportFromItsOwnScript)
+{
+    // The vendor stands in the room and its function goes on after the teleport.
+    game->GetEntities().Add(vendor);
+    FillRoom(2);
+    const Handle door = vendor->GetHandle();
+    Call(vendor, "DoorAndBell");
+    EXPECT_EQ(Notes(), std::vector<std::string>{"bell"});
+    EXPECT_EQ(game->GetEntities().count, 0u);
+    ASSERT_NE(Transition(), nullptr);
+    // Gone once its script has returned: at the transition's first step.
+    EXPECT_NE(EntityOf(door), nullptr);
+    VSequenceMgr::GetInstance()->Update(VSequence::kFixedStep, 0.0f, 1.0f / 60.0f);
+    EXPECT_EQ(EntityOf(door), nullptr);
+}
+
+TEST_F(SceneWordsTest, ATeleporterThatTeleportsTwiceFromOneScriptIsDestroyedOnce)
+{
+    game->GetEntities().Add(vendor);
+    const Handle door = vendor->GetHandle();
+    Run("teleport x", vendor);
+    Run("teleport x Back", vendor);
+    EXPECT_NE(EntityOf(door), nullptr);
+    EXPECT_EQ(Transition()->GetMap(), Id("Map_Town"));
+    // Removed before its first step, the transition still takes it with it.
+    VSequenceMgr::GetInstance()->Remove(Id(LocationTransitionSequence::kKey));
+    EXPECT_EQ(EntityOf(door), nullptr);
 }
