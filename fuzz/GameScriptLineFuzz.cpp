@@ -144,7 +144,8 @@ void InstallHooks()
         return true;
     };
     h.setFlying = [](VEntity&, bool) { return true; };
-    h.setNextLocationAndLoad = [](HolmakGame&, HashedString, HashedString, uint8_t, uint8_t, int32_t, int32_t) {};
+    h.setNextLocationAndLoad = [](HolmakGame&, HashedString, HashedString, uint8_t, uint8_t, int32_t,
+                                  int32_t) {};
 }
 
 VEntity* MakeEntity(const char* tag, uint32_t guid)
@@ -285,8 +286,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     world.game->GetEntities().Add(door);
     VArray<VString> strings;
     door->GetComponent<VScriptComponent>()->Load(script, strings, false);
-    VScriptComponent::CallFunction(door->GetComponent<VScriptComponent>(), VString("Lines"), door->GetHandle(),
-                                   other);
+    VScriptComponent::CallFunction(door->GetComponent<VScriptComponent>(), VString("Lines"),
+                                   door->GetHandle(), other);
     Settle(world);
     return 0;
 }

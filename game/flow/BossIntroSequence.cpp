@@ -32,7 +32,8 @@ Handle PlayerHandle()
 }
 } // namespace
 
-BossIntroSequence::BossIntroSequence(Handle boss, float titleOffsetY) : mBoss(boss), mTitleOffsetY(titleOffsetY)
+BossIntroSequence::BossIntroSequence(Handle boss, float titleOffsetY)
+    : mBoss(boss), mTitleOffsetY(titleOffsetY)
 {
     nameId = HashedString::FromText(kKey);
     updateMask = kFrameStart;

@@ -80,7 +80,8 @@ void FillTable()
 }
 } // namespace
 
-bool GameCommandWords::Dispatch(const HashedString* word, const VArray<VString>& tokens, Handle self, Handle other)
+bool GameCommandWords::Dispatch(const HashedString* word, const VArray<VString>& tokens, Handle self,
+                                Handle other)
 {
     FillTable();
     if (word == nullptr)

@@ -191,9 +191,8 @@ void Buy(const Tokens& tokens, Handle self, Handle other)
     }
 }
 
-void Sell(const Tokens& tokens, Handle self, Handle other)
+void Sell(const Tokens& tokens, Handle, Handle other)
 {
-    (void)self;
     if (!HasArgs(tokens, 2))
     {
         return;
@@ -202,8 +201,8 @@ void Sell(const Tokens& tokens, Handle self, Handle other)
     VEntity* seller = EntityOf(other);
     VDataComponent* purse = ObjectCast<VDataComponent>(seller);
     int32_t owned = 0;
-    if (seller == nullptr || purse == nullptr || hooks.countItem == nullptr || hooks.removeFromInventory == nullptr ||
-        !hooks.countItem(*seller, tokens[1], owned))
+    if (seller == nullptr || purse == nullptr || hooks.countItem == nullptr ||
+        hooks.removeFromInventory == nullptr || !hooks.countItem(*seller, tokens[1], owned))
     {
         return;
     }
@@ -439,17 +438,17 @@ void OrbisHack(const Tokens&, Handle self, Handle other)
     int32_t level = 0;
     switch (hurt.GetType())
     {
-    case VDatum::kInt:
-        level = hurt.value.Int;
-        break;
-    case VDatum::kFloat:
-        level = static_cast<int32_t>(std::floor(hurt.value.Float + 0.5f));
-        break;
-    case VDatum::kBool:
-        level = hurt.value.Bool ? 1 : 0;
-        break;
-    default:
-        return;
+        case VDatum::kInt:
+            level = hurt.value.Int;
+            break;
+        case VDatum::kFloat:
+            level = static_cast<int32_t>(std::floor(hurt.value.Float + 0.5f));
+            break;
+        case VDatum::kBool:
+            level = hurt.value.Bool ? 1 : 0;
+            break;
+        default:
+            return;
     }
     const char* function = level == 1 ? "Hurt" : (level == 2 ? "HurtBad" : nullptr);
     if (function == nullptr)

@@ -185,8 +185,8 @@ void FillTable()
 }
 } // namespace
 
-bool GameConditionWords::Dispatch(bool* result, const HashedString* word, const VArray<VString>& tokens, Handle self,
-                                  Handle other)
+bool GameConditionWords::Dispatch(bool* result, const HashedString* word, const VArray<VString>& tokens,
+                                  Handle self, Handle other)
 {
     FillTable();
     if (word == nullptr)

@@ -24,7 +24,10 @@ class BoundingStandIn : public VSerialComponent
 public:
     HashedString GetDataName() const override { return Id("Bounding"); }
     void Save(EZNode&, VArray<VString>&) override {}
-    void OnAttached() override { attachedWhileListed = GetOwner()->GetComponent<BoundingStandIn>() != nullptr; }
+    void OnAttached() override
+    {
+        attachedWhileListed = GetOwner()->GetComponent<BoundingStandIn>() != nullptr;
+    }
     bool attachedWhileListed = true;
 };
 

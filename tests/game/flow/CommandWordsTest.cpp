@@ -18,13 +18,21 @@ using namespace flowtest;
 namespace
 {
 const char* const kWords[] = {
-    "teleport",   "groupset",  "groupget",   "playsound",     "playfx",       "shake",      "setgrav",
-    "killvel",    "setvel",    "setacc",     "fakedelete",    "reprop",       "blowup",     "explode",
-    "equip",      "unequip",   "droploot",   "setattackrate", "crawl",        "zip",        "fly",
-    "initflying", "eventlock", "setnextthrow", "setnextatt",  "setdeftarget", "setbgmusicoverride",
-    "setbgmusic", "oneup",     "bossintro",  "playbossintro", "sethudvis",    "buy",        "sell",
-    "addtoinv",   "remfrominv", "orbishack", "dmgmod",        "trysecweapswap", "contact",  "incngp",
-    "marksplit",  "initsplits",
+    "teleport",      "groupset",     "groupget",
+    "playsound",     "playfx",       "shake",
+    "setgrav",       "killvel",      "setvel",
+    "setacc",        "fakedelete",   "reprop",
+    "blowup",        "explode",      "equip",
+    "unequip",       "droploot",     "setattackrate",
+    "crawl",         "zip",          "fly",
+    "initflying",    "eventlock",    "setnextthrow",
+    "setnextatt",    "setdeftarget", "setbgmusicoverride",
+    "setbgmusic",    "oneup",        "bossintro",
+    "playbossintro", "sethudvis",    "buy",
+    "sell",          "addtoinv",     "remfrominv",
+    "orbishack",     "dmgmod",       "trysecweapswap",
+    "contact",       "incngp",       "marksplit",
+    "initsplits",
 };
 
 class CommandWordsTest : public FlowTest
@@ -102,8 +110,9 @@ TEST_F(CommandWordsTest, SetVelNeedsExactlyThreeArgumentsAndReadsScriptValues)
         float vy;
     };
     const Case cases[] = {
-        {"setvel Self 1", 3.0f, 4.0f},      {"setvel Self 1 2 3", 3.0f, 4.0f}, {"setvel Self 1 2", 1.0f, 2.0f},
-        {"SETVEL Self 1 2", 1.0f, 2.0f},    {"setvel Self vx 2", 7.5f, 2.0f},  {"setvel Self -1.5 0.5", -1.5f, 0.5f},
+        {"setvel Self 1", 3.0f, 4.0f},     {"setvel Self 1 2 3", 3.0f, 4.0f},
+        {"setvel Self 1 2", 1.0f, 2.0f},   {"SETVEL Self 1 2", 1.0f, 2.0f},
+        {"setvel Self vx 2", 7.5f, 2.0f},  {"setvel Self -1.5 0.5", -1.5f, 0.5f},
         {"setvel Nobody 1 2", 3.0f, 4.0f},
     };
     for (const Case& c : cases)

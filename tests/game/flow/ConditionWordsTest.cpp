@@ -12,9 +12,10 @@ using namespace flowtest;
 
 namespace
 {
-const char* const kWords[] = {"whatever", "secret",   "onscreen",     "offscreen", "isequippable",
-                              "issalable", "hasinv",  "hasinventory", "hasnoinv",  "hasnoinventory",
-                              "haseventlock", "needshealing", "dead", "stunned", "hasprimaryweapon"};
+const char* const kWords[] = {"whatever",     "secret",         "onscreen",        "offscreen",
+                              "isequippable", "issalable",      "hasinv",          "hasinventory",
+                              "hasnoinv",     "hasnoinventory", "haseventlock",    "needshealing",
+                              "dead",         "stunned",        "hasprimaryweapon"};
 
 class ConditionWordsTest : public FlowTest
 {
@@ -35,10 +36,7 @@ protected:
         ASSERT_NE(entity->GetComponent<VAnimComponent>()->GetCurrentFrame(), nullptr);
     }
 
-    void Place(VEntity* entity, float x, float y)
-    {
-        SpatialOf(entity)->Current.position = VVec3(x, y, 0.0f);
-    }
+    void Place(VEntity* entity, float x, float y) { SpatialOf(entity)->Current.position = VVec3(x, y, 0.0f); }
 };
 } // namespace
 
@@ -131,9 +129,12 @@ TEST_F(ConditionWordsTest, WordsAboutTheWorldItemsAndHealth)
     Call(hero, "Checks");
     Call(vendor, "Goods");
     Call(bat, "Where");
-    const std::vector<std::string> expected = {
-        "needs-healing", "armed", "has-potion", "has-potion-any-case", "no-bomb", "not-without-potion",
-        "sword-equippable", "potion-salable", "whatever-false", "on", "not-stunned", "alive"};
+    const std::vector<std::string> expected = {"needs-healing",    "armed",
+                                               "has-potion",       "has-potion-any-case",
+                                               "no-bomb",          "not-without-potion",
+                                               "sword-equippable", "potion-salable",
+                                               "whatever-false",   "on",
+                                               "not-stunned",      "alive"};
     EXPECT_EQ(Notes(), expected);
 
     struct Case
@@ -143,9 +144,9 @@ TEST_F(ConditionWordsTest, WordsAboutTheWorldItemsAndHealth)
         bool holds;
     };
     const Case cases[] = {
-        {"hasinv Self Potion", bat, false},      // no equipment
-        {"hasnoinv Self Potion", bat, false},    // no equipment either
-        {"hasinv Self", hero, false},            // no item named
+        {"hasinv Self Potion", bat, false},   // no equipment
+        {"hasnoinv Self Potion", bat, false}, // no equipment either
+        {"hasinv Self", hero, false},         // no item named
         {"hasnoinv Self", hero, false},
         {"isequippable", vendor, false},
         {"issalable", vendor, false},
@@ -155,7 +156,7 @@ TEST_F(ConditionWordsTest, WordsAboutTheWorldItemsAndHealth)
         {"secret", boss, true},
         {"secret", hero, false},
         {"whatever Self 1 2", hero, false},
-        {"haseventlock", boss, false},           // no world
+        {"haseventlock", boss, false}, // no world
         {"dead", bat, false},
         {"stunned", bat, false},
     };
@@ -184,7 +185,9 @@ TEST_F(ConditionWordsTest, DeadAtNoHealthAndStunnedOnlyWhileStunTimeRemains)
         bool dead;
         bool stunned;
     };
-    const Case cases[] = {{1.0f, 0.5f, false, true}, {0.0f, 0.0f, true, false}, {-1.0f, 0.0f, true, false},
+    const Case cases[] = {{1.0f, 0.5f, false, true},
+                          {0.0f, 0.0f, true, false},
+                          {-1.0f, 0.0f, true, false},
                           {0.01f, 0.01f, false, true}};
     for (const Case& c : cases)
     {
@@ -220,14 +223,30 @@ TEST_F(ConditionWordsTest, TheDamageHookAppliesSwitchedOnModifiersByRoleInOrder)
         std::vector<std::string> applied;
     };
     const Case cases[] = {
-        {"one entity in every role", boss, boss, boss, "",
+        {"one entity in every role",
+         boss,
+         boss,
+         boss,
+         "",
          {"modifier boss Instigator::Rage", "modifier boss Causer::Fury", "modifier boss Target::Armour"}},
-        {"the typed modifier on its type", boss, boss, boss, "Fire",
+        {"the typed modifier on its type",
+         boss,
+         boss,
+         boss,
+         "Fire",
          {"modifier boss Instigator::Rage", "modifier boss Causer::Fury", "modifier boss Target::Armour",
           "modifier boss Target:Fire:Scales"}},
-        {"causer and target the same", sprite, boss, boss, "Ice",
+        {"causer and target the same",
+         sprite,
+         boss,
+         boss,
+         "Ice",
          {"modifier boss Causer::Fury", "modifier boss Target::Armour"}},
-        {"the boss hits the sprite", boss, boss, sprite, "",
+        {"the boss hits the sprite",
+         boss,
+         boss,
+         sprite,
+         "",
          {"modifier boss Instigator::Rage", "modifier boss Causer::Fury", "modifier sprite Target::Armour"}},
         {"nobody", nullptr, nullptr, nullptr, "", {}},
     };

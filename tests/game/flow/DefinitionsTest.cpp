@@ -55,9 +55,9 @@ TEST_F(FlowTest, EveryCommandAndConditionWordIsUsedByADefinition)
     {
         EXPECT_TRUE(used.count(Lower(word.GetText())) == 1) << word.GetText();
     }
-    for (const char* word : {"whatever", "secret", "onscreen", "offscreen", "isequippable", "issalable", "hasinv",
-                             "hasinventory", "hasnoinv", "hasnoinventory", "haseventlock", "needshealing", "dead",
-                             "stunned", "hasprimaryweapon"})
+    for (const char* word : {"whatever", "secret", "onscreen", "offscreen", "isequippable", "issalable",
+                             "hasinv", "hasinventory", "hasnoinv", "hasnoinventory", "haseventlock",
+                             "needshealing", "dead", "stunned", "hasprimaryweapon"})
     {
         EXPECT_TRUE(used.count(word) == 1) << word;
     }

@@ -103,7 +103,8 @@ void InstallHooks()
         CrawlDouble* c = Of<CrawlDouble>(e);
         if (c != nullptr)
         {
-            c->log.push_back(std::string("start ") + (a ? "true" : "false") + " " + (anywhere ? "true" : "false"));
+            c->log.push_back(std::string("start ") + (a ? "true" : "false") + " " +
+                             (anywhere ? "true" : "false"));
         }
         return c != nullptr;
     };
@@ -443,8 +444,8 @@ void InstallHooks()
         }
         return t != nullptr;
     };
-    h.setNextLocationAndLoad = [](HolmakGame&, HashedString map, HashedString entry, uint8_t flags, uint8_t force,
-                                  int32_t x, int32_t y)
+    h.setNextLocationAndLoad = [](HolmakGame&, HashedString map, HashedString entry, uint8_t flags,
+                                  uint8_t force, int32_t x, int32_t y)
     {
         WorldLog().push_back("load " + Name(map) + " " + Name(entry) + " " + std::to_string(flags) + " " +
                              std::to_string(force) + " " + std::to_string(x) + " " + std::to_string(y));
@@ -648,8 +649,8 @@ bool FlowTest::Holds(const char* line, VEntity* self, VEntity* other)
 
 void FlowTest::Call(VEntity* entity, const char* function, VEntity* other)
 {
-    VScriptComponent::CallFunction(ObjectCast<VScriptComponent>(entity), VString(function), entity->GetHandle(),
-                                   other != nullptr ? other->GetHandle() : Handle());
+    VScriptComponent::CallFunction(ObjectCast<VScriptComponent>(entity), VString(function),
+                                   entity->GetHandle(), other != nullptr ? other->GetHandle() : Handle());
 }
 
 void FlowTest::WriteFile(const std::string& fileName, const std::string& bytes)

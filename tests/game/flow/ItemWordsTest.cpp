@@ -137,10 +137,14 @@ TEST_F(ItemWordsTest, AddToInvAndRemFromInvCountOnThePlayer)
         const char* items;
     };
     const Case cases[] = {
-        {"addtoinv Bomb", "Potion,Bomb"},       {"addtoinv Bomb 3", "Potion,Bomb,Bomb,Bomb"},
-        {"addtoinv Bomb 0", "Potion"},          {"addtoinv Bomb -2", "Potion"},
-        {"addtoinv", "Potion"},                 {"remfrominv Potion", ""},
-        {"remfrominv Potion 0", "Potion"},      {"remfrominv", "Potion"},
+        {"addtoinv Bomb", "Potion,Bomb"},
+        {"addtoinv Bomb 3", "Potion,Bomb,Bomb,Bomb"},
+        {"addtoinv Bomb 0", "Potion"},
+        {"addtoinv Bomb -2", "Potion"},
+        {"addtoinv", "Potion"},
+        {"remfrominv Potion", ""},
+        {"remfrominv Potion 0", "Potion"},
+        {"remfrominv", "Potion"},
     };
     for (const Case& c : cases)
     {
@@ -256,8 +260,9 @@ TEST_F(ItemWordsTest, ContactEnablesOrDisablesOnlyOnItsTwoWords)
     {
         const char* line;
         const char* disabled;
-    } cases[] = {{"contact Self disable", "true"}, {"contact Self on", "true"},   {"contact Self Enable", "false"},
-                 {"contact Self DISABLE", "true"}, {"contact Self", "true"},      {"contact", "true"},
+    } cases[] = {{"contact Self disable", "true"}, {"contact Self on", "true"},
+                 {"contact Self Enable", "false"}, {"contact Self DISABLE", "true"},
+                 {"contact Self", "true"},         {"contact", "true"},
                  {"contact Self enable", "false"}};
     for (const auto& c : cases)
     {
@@ -342,7 +347,8 @@ TEST_F(ItemWordsTest, OrbisHackPlacesTheOrbAndItsClonesOnTheThreePoints)
     VDataComponent* data = orbis->GetComponent<VDataComponent>();
     ASSERT_TRUE(data->GetDatum(Id("Clone1"), c1));
     ASSERT_TRUE(data->GetDatum(Id("Clone2"), c2));
-    VEntity* clones[] = {static_cast<VEntity*>(c1.AsHandle().Resolve()), static_cast<VEntity*>(c2.AsHandle().Resolve())};
+    VEntity* clones[] = {static_cast<VEntity*>(c1.AsHandle().Resolve()),
+                         static_cast<VEntity*>(c2.AsHandle().Resolve())};
     ASSERT_NE(clones[0], nullptr);
     ASSERT_NE(clones[1], nullptr);
     // Every place taken once, the clones in the order of the points, all at rest.

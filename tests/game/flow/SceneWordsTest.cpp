@@ -245,7 +245,11 @@ TEST_F(SceneWordsTest, ImpactSoundsAndShakesNeedASpeedOf128)
         float vy;
         bool plays;
     };
-    const Case cases[] = {{128.0f, 0.0f, true}, {0.0f, -128.0f, true}, {127.9f, 0.0f, false}, {91.0f, 91.0f, true}, {90.0f, 90.0f, false}};
+    const Case cases[] = {{128.0f, 0.0f, true},
+                          {0.0f, -128.0f, true},
+                          {127.9f, 0.0f, false},
+                          {91.0f, 91.0f, true},
+                          {90.0f, 90.0f, false}};
     for (const Case& c : cases)
     {
         voice->StopAllTunes();
@@ -317,10 +321,8 @@ TEST_F(SceneWordsTest, ShakeSetsTheCameraShakeWithOptionalScales)
         float y;
     };
     const Case cases[] = {
-        {"shake 4 2", true, 4.0f, 1.0f, 1.0f},
-        {"shake 4 2 x 3", true, 4.0f, 1.0f, 1.0f},
-        {"shake 4 2 x 3 0.5", true, 4.0f, 3.0f, 0.5f},
-        {"shake 4", true, 0.0f, 1.0f, 1.0f},
+        {"shake 4 2", true, 4.0f, 1.0f, 1.0f},         {"shake 4 2 x 3", true, 4.0f, 1.0f, 1.0f},
+        {"shake 4 2 x 3 0.5", true, 4.0f, 3.0f, 0.5f}, {"shake 4", true, 0.0f, 1.0f, 1.0f},
         {"shake 4 2", false, 0.0f, 1.0f, 1.0f},
     };
     for (const Case& c : cases)

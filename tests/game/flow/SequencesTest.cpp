@@ -65,8 +65,8 @@ TEST_F(SequencesTest, TheBossIntroSlowsTheGameToATenthAndBack)
         float dilation;
         bool cardShown;
     };
-    const Sample samples[] = {{0.2f, 1.0f, false},   {0.35f, 1.0f, false}, {0.975f, 0.55f, false},
-                              {1.6f, 0.1f, true},    {5.0f, 0.1f, true},   {7.5f, 0.1f, true},
+    const Sample samples[] = {{0.2f, 1.0f, false},    {0.35f, 1.0f, false}, {0.975f, 0.55f, false},
+                              {1.6f, 0.1f, true},     {5.0f, 0.1f, true},   {7.5f, 0.1f, true},
                               {8.225f, 0.55f, false}, {8.8f, 0.964f, false}};
     float now = 0.0f;
     for (const Sample& s : samples)
@@ -168,7 +168,8 @@ TEST_F(SequencesTest, TheDoorTransitionLoadsOnceAtTheDarkestMoment)
         std::vector<size_t> loadedAfter; // WorldLog size after each step
     };
     const Case cases[] = {
-        {"steps of 0.1 s cross 0.775 s once", {0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f},
+        {"steps of 0.1 s cross 0.775 s once",
+         {0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f},
          {0, 0, 0, 0, 0, 0, 0, 1, 1}},
         {"a long first frame", {1.0f, 0.1f, 0.1f}, {1, 1, 1}},
         {"a step ending on 0.775 s", {0.775f, 0.1f}, {1, 1}},
@@ -201,8 +202,8 @@ TEST_F(SequencesTest, TheDoorTransitionFadesOutHoldsAndFadesIn)
         float at;
         float fade;
     };
-    const Case cases[] = {{0.0f, 0.0f},  {0.325f, 0.5f}, {0.65f, 1.0f}, {0.8f, 1.0f},
-                          {0.9f, 1.0f},  {1.225f, 0.5f}, {1.55f, 0.0f}, {2.0f, 0.0f}, {-1.0f, 0.0f}};
+    const Case cases[] = {{0.0f, 0.0f},   {0.325f, 0.5f}, {0.65f, 1.0f}, {0.8f, 1.0f}, {0.9f, 1.0f},
+                          {1.225f, 0.5f}, {1.55f, 0.0f},  {2.0f, 0.0f},  {-1.0f, 0.0f}};
     for (const Case& c : cases)
     {
         EXPECT_NEAR(LocationTransitionSequence::FadeAt(c.at), c.fade, 1e-4f) << c.at;
@@ -248,7 +249,8 @@ TEST_F(SequencesTest, TheInstantTransitionLoadsAtOnce)
     VEntity* dynamic = Spawn("flow_world");
     game->SetWorldEntity(world);
     game->SetDynWorldEntity(dynamic);
-    Sequences().Add(new LoadLocationSequence(Id("Map_Town"), 4, 5, Id("Gate")), Id(LoadLocationSequence::kKey), 0);
+    Sequences().Add(new LoadLocationSequence(Id("Map_Town"), 4, 5, Id("Gate")),
+                    Id(LoadLocationSequence::kKey), 0);
     // Ended before any update: it loaded all the same, without a fade.
     EXPECT_FALSE(Sequences().Contains(Id(LoadLocationSequence::kKey)));
     const std::vector<std::string> expected = {"load Map_Town Gate 0 1 4 5", "hide meshes", "hide meshes"};
