@@ -1,8 +1,10 @@
 // The command word dispatch and the words that move entities.
 #include "FlowTestSupport.h"
 
+#include "behaviours/VAnimComponent.h"
 #include "entities/LiveEntityMap.h"
 #include "entities/ScriptCommands.h"
+#include "entities/VDataComponent.h"
 #include "entities/VRenderableComponent.h"
 #include "foundation/WorldUp.h"
 #include "game/flow/GameCommandWords.h"
@@ -323,4 +325,74 @@ TEST_F(CommandWordsTest, RepropAsksThePlayer)
     SpawnPlayer("flow_hero");
     Run("reprop", bat);
     EXPECT_EQ(WorldLog(), std::vector<std::string>{"reprop"});
+}
+
+// The runners reuse one token list, so a word that read past its arguments
+// would act on the words of an earlier, longer line.
+TEST_F(CommandWordsTest, ShortLinesNeverActOnTheArgumentsOfAnEarlierLine)
+{
+    VEntity* hero = SpawnPlayer("flow_hero");
+    VEntity* boss = Spawn("flow_boss");
+    VEntity* vendor = Spawn("flow_vendor");
+    game->GetEntities().RemoveAll();
+    WriteFile("roar.vm2", std::string(40, '\0'));
+    struct Case
+    {
+        const char* earlier;
+        const char* line;
+        VEntity* self;
+        VEntity* other;
+    };
+    const Case cases[] = {
+        {"note Self x x x", "fakedelete", bat, nullptr},
+        {"note Self x x x", "blowup", bat, nullptr},
+        {"note Coins x x x", "groupset", boss, nullptr},
+        {"note Coins x x x", "groupget", boss, nullptr},
+        {"note Player Sword x x", "equip Player", boss, nullptr},
+        {"note Player Sword x x", "unequip Player", boss, nullptr},
+        {"note Player Boomerang x x", "trysecweapswap Player", boss, nullptr},
+        {"note Bomb 4 x x", "buy Bomb", vendor, hero},
+        {"note Potion 3 x x", "sell Potion", vendor, hero},
+        {"note Bomb x x x", "addtoinv", boss, nullptr},
+        {"note Potion x x x", "remfrominv", boss, nullptr},
+        {"note 2 x x x", "setattackrate", boss, nullptr},
+        {"note Self disable x x", "contact Self", boss, nullptr},
+        {"note spark x x x", "playfx", bat, nullptr},
+        {"note Self brake x x", "fly Self", bat, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        Run(c.earlier, c.self, c.other);
+        Run(c.line, c.self, c.other);
+    }
+    EXPECT_TRUE(bat->GetComponent<VRenderableComponent>()->bPreservedVis);
+    EXPECT_TRUE(WorldLog().empty());
+    EXPECT_TRUE(Fake<GroupDouble>(boss)->log.empty());
+    EXPECT_TRUE(Fake<EquipmentDouble>(hero)->log.empty());
+    EXPECT_EQ(Fake<EquipmentDouble>(hero)->Get("Items"), "Potion");
+    VDatum d;
+    hero->GetComponent<VDataComponent>()->GetDatum(Id("Ammo"), d);
+    EXPECT_EQ(d.AsInt(), 0);
+    hero->GetComponent<VDataComponent>()->GetDatum(Id("Coins"), d);
+    EXPECT_EQ(d.AsInt(), 10);
+    EXPECT_FLOAT_EQ(boss->GetComponent<VAnimComponent>()->FindSequence(Id("AttackHigh"))->Rate, 1.0f);
+    EXPECT_EQ(Fake<ContactDouble>(boss)->Get("Disabled"), "");
+    EXPECT_EQ(game->GetEntities().count, 0u);
+    EXPECT_EQ(Fake<FlyingDouble>(bat)->Get("Flying"), "");
+
+    // The same for the conditions' own list.
+    SalableInfo()["Equippable"] = {"Sword"};
+    SalableInfo()["Salable"] = {"Potion"};
+    const Case conditions[] = {
+        {"whatever Self Potion x", "hasinv Self", hero, nullptr},
+        {"whatever Self Bomb x", "hasnoinv Self", hero, nullptr},
+        {"whatever Sword x x", "isequippable", hero, nullptr},
+        {"whatever Potion x x", "issalable", hero, nullptr},
+        {"whatever Self x x", "onscreen", bat, nullptr},
+    };
+    for (const Case& c : conditions)
+    {
+        Holds(c.earlier, c.self, c.other);
+        EXPECT_FALSE(Holds(c.line, c.self, c.other)) << c.line;
+    }
 }
