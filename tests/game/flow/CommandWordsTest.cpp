@@ -1,6 +1,7 @@
 // The command word dispatch and the words that move entities.
 #include "FlowTestSupport.h"
 
+#include "audio/VMultiSynthVoice.h"
 #include "behaviours/VAnimComponent.h"
 #include "entities/LiveEntityMap.h"
 #include "entities/ScriptCommands.h"
@@ -14,6 +15,7 @@
 #include "physics/VSpatialComponent.h"
 
 #include <cmath>
+#include <memory>
 
 using namespace flowtest;
 
@@ -336,6 +338,8 @@ TEST_F(CommandWordsTest, ShortLinesNeverActOnTheArgumentsOfAnEarlierLine)
     VEntity* vendor = Spawn("flow_vendor");
     game->GetEntities().RemoveAll();
     WriteFile("roar.vm2", std::string(40, '\0'));
+    auto voice = std::make_unique<VMultiSynthVoice>(44100, 0);
+    game->SetMultiSynth(voice.get());
     struct Case
     {
         const char* earlier;
@@ -358,6 +362,7 @@ TEST_F(CommandWordsTest, ShortLinesNeverActOnTheArgumentsOfAnEarlierLine)
         {"note 2 x x x", "setattackrate", boss, nullptr},
         {"note Self disable x x", "contact Self", boss, nullptr},
         {"note spark x x x", "playfx", bat, nullptr},
+        {"note roar x x x", "playsound", bat, nullptr},
         {"note Self brake x x", "fly Self", bat, nullptr},
     };
     for (const Case& c : cases)
@@ -379,6 +384,13 @@ TEST_F(CommandWordsTest, ShortLinesNeverActOnTheArgumentsOfAnEarlierLine)
     EXPECT_EQ(Fake<ContactDouble>(boss)->Get("Disabled"), "");
     EXPECT_EQ(game->GetEntities().count, 0u);
     EXPECT_EQ(Fake<FlyingDouble>(bat)->Get("Flying"), "");
+    VArray<VSynthTunePlay> tunes;
+    voice->GetTunes(tunes);
+    for (const VSynthTunePlay& tune : tunes)
+    {
+        EXPECT_NE(tune.kind, 2);
+    }
+    game->SetMultiSynth(nullptr);
 
     // The same for the conditions' own list.
     SalableInfo()["Equippable"] = {"Sword"};
