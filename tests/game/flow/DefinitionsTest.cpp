@@ -95,3 +95,50 @@ TEST_F(FlowTest, OneComponentUnderSeveralNamesIsLoadedOncePerElement)
     }
     EXPECT_EQ(components, 5);
 }
+
+TEST_F(FlowTest, BeforeTheComponentLibrariesFillTheirHooksTheWordsDoNothing)
+{
+    HolmakComponentHooks::Reset();
+    VEntity* hero = SpawnPlayer("flow_hero");
+    VEntity* vendor = Spawn("flow_vendor");
+    VEntity* bat = Spawn("flow_bat");
+    VEntity* boss = Spawn("flow_boss");
+    game->SetWorldEntity(Spawn("flow_world"));
+    SpatialOf(bat)->Current.velocity = VVec3(10.0f, 0.0f, 0.0f);
+    const struct
+    {
+        VEntity* entity;
+        std::vector<const char*> functions;
+    } scripts[] = {
+        {hero, {"TakePotions", "DrinkPotion", "HideHud", "CaveMusic", "ExtraLives", "Progress", "Checks"}},
+        {vendor, {"SellBomb", "BuyPotions", "Door", "Goods"}},
+        {bat, {"Brake", "Land", "TakeOff", "Creep", "Burst", "Where"}},
+        {boss,
+         {"Armour", "Throws", "Target", "Untouchable", "Arm", "Swap", "Die", "Lock", "Share", "Secrets"}},
+    };
+    for (const auto& s : scripts)
+    {
+        for (const char* function : s.functions)
+        {
+            Call(s.entity, function, hero);
+        }
+    }
+    // The engine's health still answers; the game's words give false, so their False branches.
+    const std::vector<std::string> notes = {
+        "needs-healing", "not-without-potion", "whatever-false", "on", "not-stunned", "alive"};
+    EXPECT_EQ(Notes(), notes);
+    EXPECT_TRUE(WorldLog().empty());
+    for (VEntity* e : {hero, vendor, bat, boss})
+    {
+        for (auto it = e->GetComponents().Begin(); it.IsValid(); it.Next())
+        {
+            if (it.node->value->IsA(FakeGameComponent::StaticTypeId()))
+            {
+                EXPECT_TRUE(static_cast<FakeGameComponent*>(it.node->value)->log.empty());
+            }
+        }
+    }
+    EXPECT_FLOAT_EQ(SpatialOf(bat)->Current.velocity.x, 10.0f); // "fly" needs the flying hook
+    EXPECT_EQ(Fake<EquipmentDouble>(hero)->Get("Items"), "Potion");
+    EXPECT_EQ(Fake<LivesDouble>(hero)->Get("Lives"), "3");
+}
