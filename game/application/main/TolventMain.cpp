@@ -2,6 +2,7 @@
 // with the program's arguments and deletes the game when the loop returns.
 #include "behaviours/EngineRegistration.h"
 #include "game/application/HolmakGame.h"
+#include "game/flow/GameScriptRegistration.h"
 #include "game/player/PlayerRegistration.h"
 #include "game/world/WorldRegistration.h"
 #include "platform/Signals.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
     RegisterEngineScreens();
     InstallWorldHooks();
     InstallPlayerClasses();
+    RegisterGameScripting();
 
     HolmakGame* game = HolmakGame::GetInstance();
     if (game == nullptr)
