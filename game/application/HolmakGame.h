@@ -10,6 +10,7 @@
 #include "foundation/VArray.h"
 #include "foundation/VMap.h"
 #include "foundation/VString.h"
+#include "game/application/DailyChallenge.h"
 #include "game/application/HolmakGameHooks.h"
 #include "shell/VBaseGame.h"
 
@@ -20,6 +21,7 @@ class VCamera;
 class VFont;
 class VSound;
 class VSpriteBatch;
+class WebForm;
 
 class HolmakGame : public VBaseGame
 {
@@ -167,6 +169,23 @@ public:
     static VString CheckpointSaveName(const VString& hint);
     // The entity of the checkpoint being saved, none outside SaveCheckpoint.
     Handle GetRecordedCheckpoint() const { return mRecordedCheckpoint; }
+
+    // --- console commands (HolmakGameCommands.cpp, HolmakGameTestSaves.cpp) ---
+    // The engine's commands, then the game's eighteen (the last seven need DevMode).
+    void RegisterConsoleCommands() override;
+    // The game's ten words first (any case), then the engine's table.
+    void ExecuteConsoleCommand(ConsoleArgs& args) override;
+    // The world torn down for a reload from a save: room entities, dynamic
+    // records, world map state, the player, the session and loot entities
+    // and the world's locations. The world entity stays, to take the loaded state.
+    void TearDownWorldForLoad();
+    // True when the save exists and reads whole: checked before anything is
+    // torn down for it, so a bad save keeps the running game.
+    static bool CanLoadSave(HashedString slot, HashedString save);
+
+    // --- daily challenge (DailyChallenge.cpp) ---
+    // The request with the fields and callback; each request keeps its own.
+    virtual void PostDailiesRequest(const WebForm& fields, DailyReplyCallback callback);
 
     // --- game-wide state ---
     VEntity* GetPlayerEntity() const { return mPlayer; }

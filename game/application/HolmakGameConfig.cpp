@@ -233,6 +233,7 @@ void HolmakGame::registerConfigVars()
             var->maximum = range.maximum;
         }
     }
+    DailyChallenge::RegisterSettings();
 }
 
 bool HolmakGame::IsCrtSimulationOn() const

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "entities/EntityHookLists.h"
+#include "foundation/Handle.h"
 #include "foundation/HashedString.h"
 #include "foundation/VString.h"
 
@@ -56,6 +57,15 @@ struct HolmakGameHooks
     void (*clearDynamicRecords)(VEntity& world) = nullptr;
     // A debug start's priority; false when the entity has no debug start.
     bool (*getDebugStartPriority)(VEntity& entity, int32_t& priority) = nullptr;
+
+    // The player library's kill of the side-view player (source, damage
+    // type): false when the entity is no side-view player (the overworld's
+    // map player), which is left alone.
+    bool (*killPlayer)(VEntity& player, Handle source, HashedString damageType) = nullptr;
+    // The world library's part of a reload's teardown: room entities, the
+    // world map's dynamic state, the session and loot entities and the
+    // world's locations.
+    void (*tearDownWorldForLoad)(HolmakGame& game) = nullptr;
 
     // Quick start: the first entry of the character list (definition, map
     // definition); false without one.

@@ -75,6 +75,12 @@ TEST(LocToolTest, BadTablesAreRefusedWithFileAndLine)
     EXPECT_TRUE(
         loctool::NormaliseTable("A: " + std::string(1020, 'x') + "\n[S]\nA: 1\n", "t.txt", out, error))
         << error;
+    // Numbered slots stand alone; followed by a digit or a conversion they are not slots.
+    EXPECT_TRUE(loctool::NormaliseTable("A: %1: %2\nB: %2 of %1%%\n", "t.txt", out, error)) << error;
+    for (const char* bad : {"A: %1s\n", "A: %12\n", "A: %1.5\n"})
+    {
+        EXPECT_FALSE(loctool::NormaliseTable(bad, "t.txt", out, error)) << bad;
+    }
 }
 
 } // namespace

@@ -81,6 +81,13 @@ std::string BadPlaceholder(const std::string& value)
             k = j;
             continue;
         }
+        // "%1".."%9" alone: a numbered slot the engine replaces as text.
+        if (j < value.size() && value[j] >= '1' && value[j] <= '9' &&
+            (j + 1 >= value.size() || std::string("0123456789.diuxXfFeEgGs").find(value[j + 1]) == std::string::npos))
+        {
+            k = j;
+            continue;
+        }
         while (j < value.size() && std::string("-+ #0").find(value[j]) != std::string::npos)
             ++j;
         while (j < value.size() && value[j] >= '0' && value[j] <= '9')

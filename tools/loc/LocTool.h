@@ -5,8 +5,8 @@
 // "[section]" line or "key: value" / "key = value", at most 1023 bytes, and no
 // key appears twice in a section (ignoring case, as the engine does). A text
 // may hold only the placeholders the engine fills itself: "%%", "%s" (a
-// template slot) and the number conversions d i u x X f F e E g G with flags,
-// width and precision. The output has CR LF line ends and no byte-order mark.
+// template slot), "%1" to "%9" (numbered slots) and the number conversions
+// d i u x X f F e E g G with flags, width and precision. The output has CR LF line ends and no byte-order mark.
 // An empty source (nothing but blank lines) is refused.
 #pragma once
 

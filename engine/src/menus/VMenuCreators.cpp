@@ -4,6 +4,7 @@
 namespace
 {
 VMenuCreators::Creator gCreators[static_cast<int32_t>(EngineMenu::Count)] = {};
+VMenuCreators::BindingsCreator gBindingsCreator = nullptr;
 
 bool InRange(EngineMenu menu)
 {
@@ -28,4 +29,14 @@ VMenu* VMenuCreators::Create(EngineMenu menu)
 bool VMenuCreators::Has(EngineMenu menu)
 {
     return InRange(menu) && gCreators[static_cast<int32_t>(menu)] != nullptr;
+}
+
+void VMenuCreators::SetBindings(BindingsCreator creator)
+{
+    gBindingsCreator = creator;
+}
+
+VMenu* VMenuCreators::CreateBindings(HashedString group, HashedString action)
+{
+    return gBindingsCreator != nullptr ? gBindingsCreator(group, action) : nullptr;
 }

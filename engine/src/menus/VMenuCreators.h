@@ -5,6 +5,8 @@
 // ask here. A menu without a maker is not made (null).
 #pragma once
 
+#include "foundation/HashedString.h"
+
 #include <cstdint>
 
 class VMenu;
@@ -18,6 +20,19 @@ enum class EngineMenu : int32_t
     Confirmation,
     ConfirmationThreeButtons,
     Notice,
+    Pause,
+    ControlGroups,
+    Joysticks,
+    Mouse,
+    Accessibility,
+    TextEntry,
+    TextEntryWithCancel,
+    JoystickWizard,
+    Title,
+    Video,
+    Language,
+    Audio,
+    GameOptions,
     Count
 };
 
@@ -30,4 +45,9 @@ public:
     // A new menu, not yet opened; null without a maker.
     static VMenu* Create(EngineMenu menu);
     static bool Has(EngineMenu menu);
+
+    // The bindings menu is made for one action of one group.
+    using BindingsCreator = VMenu* (*)(HashedString group, HashedString action);
+    static void SetBindings(BindingsCreator creator);
+    static VMenu* CreateBindings(HashedString group, HashedString action);
 };

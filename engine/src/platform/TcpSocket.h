@@ -52,6 +52,7 @@ public:
 
 private:
     friend class TcpListener;
+    friend class TlsStream;
     int mHandle = -1;
 };
 

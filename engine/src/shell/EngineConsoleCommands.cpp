@@ -275,45 +275,15 @@ void HitchCommand(const ConsoleArgs& args)
 
 void DumpStringsCommand(const ConsoleArgs&)
 {
-    VBaseGame* game = Game();
     VLocMgr* loc = VLocMgr::GetInstance();
-    VStreamMgr* streams = VStreamMgr::GetInstance();
-    if (game == nullptr || loc == nullptr || streams == nullptr)
+    if (Game() == nullptr || loc == nullptr)
     {
         return;
     }
-    VArray<VString> names;
-    loc->GetFileNames(names);
-    for (const VString& name : names)
+    const VLocMgr::DumpResult result = loc->DumpStringTable();
+    for (const VString& line : result.lines)
     {
-        if (streams->FindSource(name.GetText(), false) < 0)
-        {
-            continue;
-        }
-        char* bytes = nullptr;
-        int64_t size = 0;
-        if (!streams->ReadFile(name.GetText(), &bytes, &size, false))
-        {
-            continue;
-        }
-        VString folder;
-        if (GetUserDataPath("Localization\\English\\", folder, game->GetGameFolderName(), true))
-        {
-            const VString path = folder + name;
-            if (std::FILE* file = OpenEngineFile(path.GetText(), "wb"))
-            {
-                const bool written = size == 0 || std::fwrite(bytes, 1, static_cast<size_t>(size), file) ==
-                                                      static_cast<size_t>(size);
-                std::fclose(file);
-                if (written)
-                {
-                    const int32_t keep = name.GetLength() > 4 ? name.GetLength() - 4 : 0;
-                    Say("String table \"" + std::string(name.GetText(), static_cast<size_t>(keep)) +
-                        "\" dumped to " + platform::MapPath(path.GetText()));
-                }
-            }
-        }
-        delete[] bytes;
+        Say(line.GetText());
     }
 }
 

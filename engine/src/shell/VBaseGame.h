@@ -311,7 +311,9 @@ public:
 
     // Menu factories (VBaseGameSlotDefaults.cpp): each returns a new menu that
     // the caller owns and hands to the menu manager; null when the menu cannot
-    // be made. The engine's make none yet; the game replaces none yet.
+    // be made. The engine's come from the makers the screens library
+    // registers (VMenuCreators); the game replaces the title, audio and game
+    // options menus.
     virtual VMenu* CreateTitleMenu();
     virtual VMenu* CreatePauseMenu();
     virtual VMenu* CreateControlsMenu();
@@ -345,6 +347,14 @@ public:
     virtual void ClearWorld(bool flag);
     virtual bool ShowWorld();
     virtual bool ReturnToTitle();
+    // A new run from the title; false refuses it. The engine's has nothing
+    // to prepare.
+    virtual bool ResetRunState();
+    // A title menu opened: the engine's clears the room's entities and the
+    // sequences.
+    virtual void EnterTitleState(VMenu* titleMenu);
+    // Clears the room's entities; the engine has no player to remove.
+    virtual void ResetGameWorld(bool removePlayer);
     // A menu is open or queued to open, or the console is open.
     bool IsModalUIActive() const override;
     virtual VCamera* GetCamera() const;

@@ -190,12 +190,12 @@ bool VBaseGame::WantsMouseCursor() const
 // the rest are made here once their classes exist.
 VMenu* VBaseGame::CreateTitleMenu()
 {
-    return nullptr;
+    return VMenuCreators::Create(EngineMenu::Title);
 }
 
 VMenu* VBaseGame::CreatePauseMenu()
 {
-    return nullptr;
+    return VMenuCreators::Create(EngineMenu::Pause);
 }
 
 VMenu* VBaseGame::CreateControlsMenu()
@@ -205,17 +205,17 @@ VMenu* VBaseGame::CreateControlsMenu()
 
 VMenu* VBaseGame::CreateControlGroupsMenu()
 {
-    return nullptr;
+    return VMenuCreators::Create(EngineMenu::ControlGroups);
 }
 
 VMenu* VBaseGame::CreateJoysticksMenu()
 {
-    return nullptr;
+    return VMenuCreators::Create(EngineMenu::Joysticks);
 }
 
 VMenu* VBaseGame::CreateMouseMenu()
 {
-    return nullptr;
+    return VMenuCreators::Create(EngineMenu::Mouse);
 }
 
 VMenu* VBaseGame::CreateOptionsMenu()
@@ -230,12 +230,12 @@ VMenu* VBaseGame::CreateAboutMenu()
 
 VMenu* VBaseGame::CreateLanguageMenu()
 {
-    return nullptr;
+    return VMenuCreators::Create(EngineMenu::Language);
 }
 
 VMenu* VBaseGame::CreateVideoMenu()
 {
-    return nullptr;
+    return VMenuCreators::Create(EngineMenu::Video);
 }
 
 VMenu* VBaseGame::CreateBrightnessMenu()
@@ -245,17 +245,17 @@ VMenu* VBaseGame::CreateBrightnessMenu()
 
 VMenu* VBaseGame::CreateAudioMenu()
 {
-    return nullptr;
+    return VMenuCreators::Create(EngineMenu::Audio);
 }
 
 VMenu* VBaseGame::CreateGameOptionsMenu()
 {
-    return nullptr;
+    return VMenuCreators::Create(EngineMenu::GameOptions);
 }
 
 VMenu* VBaseGame::CreateAccessibilityMenu()
 {
-    return nullptr;
+    return VMenuCreators::Create(EngineMenu::Accessibility);
 }
 
 VMenu* VBaseGame::CreateConfirmationMenu(bool threeButtons)
@@ -263,14 +263,14 @@ VMenu* VBaseGame::CreateConfirmationMenu(bool threeButtons)
     return VMenuCreators::Create(threeButtons ? EngineMenu::ConfirmationThreeButtons : EngineMenu::Confirmation);
 }
 
-VMenu* VBaseGame::CreateBindingsMenu(HashedString, HashedString)
+VMenu* VBaseGame::CreateBindingsMenu(HashedString group, HashedString action)
 {
-    return nullptr;
+    return VMenuCreators::CreateBindings(group, action);
 }
 
-VMenu* VBaseGame::CreateTextEntryMenu(bool)
+VMenu* VBaseGame::CreateTextEntryMenu(bool hasCancel)
 {
-    return nullptr;
+    return VMenuCreators::Create(hasCancel ? EngineMenu::TextEntryWithCancel : EngineMenu::TextEntry);
 }
 
 VMaterialInterface* VBaseGame::CreatePreHudMaterial()

@@ -86,6 +86,25 @@ bool VBaseGame::ReturnToTitle()
     return true;
 }
 
+bool VBaseGame::ResetRunState()
+{
+    return true;
+}
+
+void VBaseGame::EnterTitleState(VMenu*)
+{
+    DestroyAllEntities(false);
+    if (VSequenceMgr* sequences = VSequenceMgr::GetInstance())
+    {
+        sequences->Clear(false);
+    }
+}
+
+void VBaseGame::ResetGameWorld(bool)
+{
+    DestroyAllEntities(false);
+}
+
 bool VBaseGame::IsModalUIActive() const
 {
     if (const VMenuMgr* menus = VMenuMgr::GetInstance())

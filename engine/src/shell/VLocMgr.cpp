@@ -5,7 +5,10 @@
 #include "foundation/PathUtils.h"
 #include "foundation/VCoreApp.h"
 #include "foundation/VLog.h"
+#include "foundation/VStreamMgr.h"
+#include "platform/Files.h"
 
+#include <cstdio>
 #include <string>
 
 namespace
@@ -393,6 +396,56 @@ void VLocMgr::GetStringsInLanguage(VArray<VString>& out, const VString& language
         out.Add(text);
     }
     FreeTables(temporary);
+}
+
+VLocMgr::DumpResult VLocMgr::DumpStringTable() const
+{
+    DumpResult result;
+    VStreamMgr* streams = VStreamMgr::GetInstance();
+    VCoreApp* app = VCoreApp::GetInstance();
+    if (streams == nullptr || app == nullptr)
+    {
+        return result;
+    }
+    const VString sub = VString(app->GetLocalizationFolder()) + "English\\";
+    const bool haveFolder = GetUserDataPath(sub.GetText(), result.folder, app->GetGameFolderName(), true);
+    for (const FileRecord& record : mFiles)
+    {
+        const char* name = record.fileName.GetText();
+        if (streams->FindSource(name, false) < 0)
+        {
+            continue;
+        }
+        char* bytes = nullptr;
+        int64_t size = 0;
+        if (!streams->ReadFile(name, &bytes, &size, false))
+        {
+            ++result.failed;
+            continue;
+        }
+        bool written = false;
+        const VString path = result.folder + record.fileName;
+        if (haveFolder)
+        {
+            if (std::FILE* file = OpenEngineFile(path.GetText(), "wb"))
+            {
+                written = size == 0 ||
+                          std::fwrite(bytes, 1, static_cast<size_t>(size), file) == static_cast<size_t>(size);
+                written = std::fclose(file) == 0 && written;
+            }
+        }
+        delete[] bytes;
+        if (!written)
+        {
+            ++result.failed;
+            continue;
+        }
+        ++result.written;
+        const int32_t keep = record.fileName.GetLength() > 4 ? record.fileName.GetLength() - 4 : 0;
+        result.lines.Add(VString("String table \"") + std::string(name, static_cast<size_t>(keep)).c_str() +
+                         "\" dumped to " + platform::MapPath(path.GetText()).c_str());
+    }
+    return result;
 }
 
 int32_t VLocMgr::GetFileNames(VArray<VString>& out) const

@@ -46,6 +46,15 @@ public:
         HashedString key;
     };
 
+    // What an export of the default tables did.
+    struct DumpResult
+    {
+        int32_t written = 0;
+        int32_t failed = 0;       // found in a source but not written whole
+        VString folder;           // the user's "Localization\English\" folder
+        VArray<VString> lines;    // "String table \"name\" dumped to path", one per file written
+    };
+
     // The manager, created empty on first use; null while the program exits
     // (VCoreApp::IsExiting) and none exists.
     static VLocMgr* GetInstance();
@@ -94,6 +103,10 @@ public:
     // One text per request as the language would show it (falling back to
     // the default table, then to the empty text), without choosing it.
     void GetStringsInLanguage(VArray<VString>& out, const VString& language, const VArray<Request>& requests);
+    // Copies every registered table file a stream source holds, byte for
+    // byte, into the user's "Localization\English\" folder (created when
+    // missing), overwriting earlier copies. Files no source holds are skipped.
+    DumpResult DumpStringTable() const;
     // The registered file names in order, replacing out; returns their number.
     int32_t GetFileNames(VArray<VString>& out) const;
     // Sums of coverage over all files; translated / total, or 0 without any.

@@ -115,7 +115,9 @@ TEST_F(OptionsMenuGlTest, TheOptionsListLooksAsItShould)
         game->Update();
         game->Render();
     };
-    for (int i = 0; i < 30; ++i)
+    // The start-up throttle follows the real clock on this backend, so the
+    // in-transition may start late: wait for it to end rather than count.
+    for (int i = 0; i < 30 || (VMenuMgr::GetInstance()->transition != VMenuMgr::kIdle && i < 600); ++i)
     {
         frame();
     }

@@ -61,6 +61,12 @@ public:
     VMenu* CreateMouseMenu() override { return new MarkerMenu("Mouse"); }
     VMenu* CreateJoysticksMenu() override { return new MarkerMenu("Joysticks"); }
     VMenu* CreateAboutMenu() override { return new MarkerMenu("About"); }
+    VMenu* CreateTitleMenu() override
+    {
+        lastTitle = new MarkerMenu("Title");
+        return lastTitle;
+    }
+    MarkerMenu* lastTitle = nullptr;
 };
 
 class ScreensFixture : public ::testing::Test

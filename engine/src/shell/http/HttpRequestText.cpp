@@ -3,6 +3,8 @@
 
 #include "shell/http/HttpEncoding.h"
 
+#include <string>
+
 bool IsSafeHeaderText(const VString& text)
 {
     const char* s = text.GetText();
@@ -63,12 +65,12 @@ static bool ParsePort(const char* text, int32_t length, uint16_t& port)
     return true;
 }
 
-bool SplitHostPort(const VString& host, std::string& name, uint16_t& port)
+bool SplitHostPort(const VString& host, std::string& name, uint16_t& port, uint16_t defaultPort)
 {
     const char* s = host.GetText();
     int32_t length = host.GetLength();
     name.clear();
-    port = 80;
+    port = defaultPort;
     int32_t nameEnd = length;
     int32_t rest = length;
     if (length > 0 && s[0] == '[')
@@ -160,5 +162,63 @@ bool BuildRequest(const VHttpRequest& request, std::string& out)
         out.append(reinterpret_cast<const char*>(request.body.data()), request.body.size());
     }
     out += "\r\n";
+    return true;
+}
+
+bool SplitServerAddress(const VString& address, VString& host, bool& secure)
+{
+    std::string text = address.GetText() != nullptr ? address.GetText() : "";
+    bool https = false;
+    const auto startsWith = [&text](const char* prefix)
+    {
+        const size_t n = std::char_traits<char>::length(prefix);
+        if (text.size() < n)
+        {
+            return false;
+        }
+        for (size_t i = 0; i < n; ++i)
+        {
+            const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
+            if (c != prefix[i])
+            {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (startsWith("https://"))
+    {
+        https = true;
+        text.erase(0, 8);
+    }
+    else if (startsWith("http://"))
+    {
+        text.erase(0, 7);
+    }
+    else if (text.find("://") != std::string::npos)
+    {
+        return false;
+    }
+    if (!text.empty() && text.back() == '/')
+    {
+        text.pop_back();
+    }
+    for (char c : text)
+    {
+        // A path, a user part, a query or white space is no server address.
+        if (c == '/' || c == '@' || c == '?' || c == '#' || static_cast<unsigned char>(c) <= 0x20 || c == 0x7F)
+        {
+            return false;
+        }
+    }
+    const VString bare(text.c_str(), static_cast<int32_t>(text.size()));
+    std::string name;
+    uint16_t port = 0;
+    if (!SplitHostPort(bare, name, port))
+    {
+        return false;
+    }
+    host = bare;
+    secure = https;
     return true;
 }

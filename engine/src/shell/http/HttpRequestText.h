@@ -15,9 +15,16 @@ bool IsSafeHeaderText(const VString& text);
 // below 0x20 or 0x7F.
 bool IsSafeTargetPath(const VString& path);
 
-// Splits "name", "name:port", "[v6]" or "[v6]:port". False for an empty
-// name, a port that is not 1..65535 or a malformed bracket.
-bool SplitHostPort(const VString& host, std::string& name, uint16_t& port);
+// Splits "name", "name:port", "[v6]" or "[v6]:port"; without a port, port is
+// defaultPort. False for an empty name, a port that is not 1..65535 or a
+// malformed bracket.
+bool SplitHostPort(const VString& host, std::string& name, uint16_t& port, uint16_t defaultPort = 80);
+
+// A server address from a setting: "https://host[:port]", "http://host[:port]"
+// or a bare "host[:port]" (plain), with at most one "/" after it. host gets
+// the "host[:port]" part, secure whether it is https. False (both untouched)
+// for any other scheme, a path, or a host SplitHostPort refuses.
+bool SplitServerAddress(const VString& address, VString& host, bool& secure);
 
 // The request text as it goes out in one send: the GET or POST template with
 // "Authorization: Basic" only when user and password are both set, then for a

@@ -14,6 +14,7 @@
 #include "platform/NetAddress.h"
 #include "platform/TcpSocket.h"
 #include "platform/Thread.h"
+#include "platform/TlsStream.h"
 #include "shell/http/HttpEncoding.h"
 #include "shell/http/HttpRequestText.h"
 #include "shell/http/VHttpReplyParser.h"
@@ -77,6 +78,29 @@ bool ParseChecksum(const VString& text, uint32_t& out)
     return true;
 }
 
+// The connection a request talks over: the plain socket, or the TLS stream
+// laid over it once the handshake passed.
+class Wire
+{
+public:
+    explicit Wire(platform::TcpSocket& socket) : mSocket(socket) {}
+
+    void SetTls(platform::TlsStream* tls) { mTls = tls; }
+    bool SendAll(const void* data, size_t size)
+    {
+        return mTls != nullptr ? mTls->SendAll(data, size) : mSocket.SendAll(data, size);
+    }
+    platform::NetResult Receive(void* buffer, size_t capacity, int32_t timeoutMs, size_t& received)
+    {
+        return mTls != nullptr ? mTls->Receive(buffer, capacity, timeoutMs, received)
+                               : mSocket.Receive(buffer, capacity, timeoutMs, received);
+    }
+
+private:
+    platform::TcpSocket& mSocket;
+    platform::TlsStream* mTls = nullptr;
+};
+
 struct HttpJob
 {
     VHttpRequest request;
@@ -107,7 +131,7 @@ public:
     void Run();
 
 private:
-    void Receive(platform::TcpSocket& socket);
+    void Receive(Wire& wire);
     bool OnHeader();
     bool Flush();
     void ReportReceiving();
@@ -152,7 +176,7 @@ void RequestRunner::Run()
     std::string name;
     uint16_t port = 80;
     std::string text;
-    if (SplitHostPort(r.host, name, port) && BuildRequest(r, text))
+    if (SplitHostPort(r.host, name, port, r.secure ? 443 : 80) && BuildRequest(r, text))
     {
         const int32_t timeoutMs =
             r.timeout > 0.0f ? static_cast<int32_t>(std::ceil(static_cast<double>(r.timeout) * 1000.0)) : -1;
@@ -171,17 +195,32 @@ void RequestRunner::Run()
                 break;
             }
         }
+        Wire wire(socket);
+        platform::TlsStream tls;
+        if (connected == platform::NetResult::Ok && r.secure)
+        {
+            std::string why;
+            const std::string caFile = r.caFile.GetText() != nullptr ? r.caFile.GetText() : "";
+            connected = tls.Start(std::move(socket), name, caFile, timeoutMs, why);
+            if (connected != platform::NetResult::Ok)
+            {
+                Log("HTTPS connection to " + name + " refused: " + why);
+                mTransfer.reason = why;
+            }
+            wire.SetTls(&tls);
+        }
         if (connected == platform::NetResult::Ok)
         {
             mTransfer.connected = true;
-            if (socket.SendAll(text.data(), text.size()))
+            if (wire.SendAll(text.data(), text.size()))
             {
-                Receive(socket);
+                Receive(wire);
             }
             else
             {
                 Fail("connection reset");
             }
+            tls.Close();
             socket.Close();
         }
         else if (connected == platform::NetResult::TimedOut)
@@ -189,7 +228,7 @@ void RequestRunner::Run()
             mTransfer.timedOut = true;
             mTransfer.reason = "timed out";
         }
-        else if (!addresses.empty())
+        else if (!addresses.empty() && mTransfer.reason.empty())
         {
             mTransfer.reason = "connection refused";
         }
@@ -213,7 +252,7 @@ void RequestRunner::Run()
     }
 }
 
-void RequestRunner::Receive(platform::TcpSocket& socket)
+void RequestRunner::Receive(Wire& wire)
 {
     const VHttpRequest& r = mRequest;
     const int64_t timeoutTicks =
@@ -262,7 +301,7 @@ void RequestRunner::Receive(platform::TcpSocket& socket)
         }
         const int32_t wait = limited ? static_cast<int32_t>((left + 999999) / 1000000) : -1;
         size_t got = 0;
-        platform::NetResult result = socket.Receive(buffer.data(), buffer.size(), wait, got);
+        platform::NetResult result = wire.Receive(buffer.data(), buffer.size(), wait, got);
         if (result == platform::NetResult::TimedOut)
         {
             continue;
@@ -304,6 +343,11 @@ void RequestRunner::Receive(platform::TcpSocket& socket)
         else
         {
             mTransfer.body.insert(mTransfer.body.end(), piece.begin(), piece.end());
+            if (r.maxBodyBytes > 0 && mTransfer.body.size() > static_cast<size_t>(r.maxBodyBytes))
+            {
+                Fail("reply larger than " + std::to_string(r.maxBodyBytes) + " bytes");
+                return;
+            }
         }
         ReportReceiving();
         if (parser.IsComplete())

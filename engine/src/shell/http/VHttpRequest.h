@@ -57,9 +57,15 @@ struct VHttpRequest
     // in-process lock and stores it here.
     std::shared_ptr<VHttpLock> mutex;
     int32_t method = kHttpGet;
-    // Host name or address, optionally with ":port" (80 otherwise); also
-    // sent in "Host:".
+    // Host name or address, optionally with ":port" (80 otherwise, 443 when
+    // secure); also sent in "Host:".
     VString host;
+    // Over TLS (https): the server's certificate must lead to a trusted
+    // authority and name the host, else the exchange fails with the reason.
+    bool secure = false;
+    // The trusted authorities of a secure exchange, a PEM bundle file (a
+    // system path); empty: the system's own.
+    VString caFile;
     VString path;
     VString referer;
     // POST body type; empty sends "text/plain".
@@ -78,6 +84,10 @@ struct VHttpRequest
     // cannot hold it open for ever. Otherwise no pace is asked.
     float minimumRate = 0.0f; // bytes per second
     float rateWindow = 0.0f;  // seconds
+    // > 0: a text reply whose body grows past this many bytes is abandoned
+    // and fails ("reply larger than <n> bytes"), so an outside server cannot
+    // fill the memory.
+    int32_t maxBodyBytes = 0;
     void* progressContext = nullptr;
     // Bytes between progress reports while receiving; < 1: none.
     int32_t progressStep = 0;
