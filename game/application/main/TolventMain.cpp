@@ -3,6 +3,7 @@
 #include "behaviours/EngineRegistration.h"
 #include "game/application/HolmakGame.h"
 #include "game/flow/GameScriptRegistration.h"
+#include "game/items/ItemsRegistration.h"
 #include "game/player/PlayerRegistration.h"
 #include "game/world/WorldRegistration.h"
 #include "platform/Signals.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
     AddStartupRegistration(&RegisterEngineComponents);
     AddStartupRegistration(&RegisterGameWorldComponents);
     AddStartupRegistration(&RegisterGamePlayerComponents);
+    AddStartupRegistration(&RegisterGameItemsComponents);
     RegisterEngineScreens();
     InstallWorldHooks();
     InstallPlayerClasses();
