@@ -2,10 +2,11 @@
 #include "game/player/PlayerRegistration.h"
 
 #include "entities/EntityHookLists.h"
+#include "entities/EntitySpawning.h"
 #include "entities/VEntity.h"
 #include "game/application/GameObjectFactory.h"
-#include "game/player/Cam2DComponent.h"
 #include "game/application/HolmakGameHooks.h"
+#include "game/player/Cam2DComponent.h"
 #include "game/player/DebugStartComponent.h"
 #include "game/player/HolmakEntity.h"
 #include "game/player/MapPlayer.h"
@@ -13,6 +14,7 @@
 #include "game/player/Player.h"
 #include "game/player/TeleportComponent.h"
 #include "game/player/TeleportEntryComponent.h"
+#include "game/world/HolmakWorld.h"
 
 namespace
 {
@@ -73,6 +75,33 @@ VRTTIBase* NewMapPlayer()
     return player;
 }
 
+bool IsPlayerKind(const VEntity& player, bool overworld)
+{
+    return player.IsA(overworld ? MapPlayer::StaticTypeId() : Player::StaticTypeId());
+}
+
+VEntity* SpawnPlayerKind(HashedString definition, bool overworld)
+{
+    if (overworld)
+    {
+        return SpawnEntity<MapPlayer>(definition);
+    }
+    return SpawnEntity<Player>(definition);
+}
+
+void SetUpPlayer(VEntity& player)
+{
+    if (auto* base = dynamic_cast<PlayerBase*>(&player))
+    {
+        base->SetUp();
+    }
+}
+
+void PlaceAtNamedEntry(VEntity& entity, const VArray<Handle>&, HashedString entryName)
+{
+    PlaceEntityAtEntry(entity, entryName);
+}
+
 bool GetDebugStartPriority(VEntity& entity, int32_t& priority)
 {
     const DebugStartComponent* start = entity.GetComponent<DebugStartComponent>();
@@ -96,4 +125,10 @@ void InstallPlayerClasses()
     SetGameObjectCreator("Player", &NewPlayer);
     SetGameObjectCreator("MapPlayer", &NewMapPlayer);
     HolmakGameHooks::Get().getDebugStartPriority = &GetDebugStartPriority;
+    HolmakWorld::PlayerClasses classes;
+    classes.isKind = &IsPlayerKind;
+    classes.spawn = &SpawnPlayerKind;
+    classes.setUp = &SetUpPlayer;
+    HolmakWorld::SetPlayerClasses(classes);
+    HolmakWorld::SetEntryPlacer(&PlaceAtNamedEntry);
 }

@@ -12,6 +12,7 @@ namespace
 {
 HolmakWorld* gWorld = nullptr;
 HolmakWorld::EntryPlacer gPlacer = nullptr;
+HolmakWorld::PlayerClasses gPlayerClasses;
 
 HashedString Id(const char* text)
 {
@@ -175,6 +176,16 @@ bool HolmakWorld::IsPlayerEntity(const VEntity& entity) const
 void HolmakWorld::SetEntryPlacer(EntryPlacer placer)
 {
     gPlacer = placer;
+}
+
+void HolmakWorld::SetPlayerClasses(const PlayerClasses& classes)
+{
+    gPlayerClasses = classes;
+}
+
+const HolmakWorld::PlayerClasses& HolmakWorld::GetPlayerClasses()
+{
+    return gPlayerClasses;
 }
 
 void HolmakWorld::PlaceAtEntry(VEntity& entity, const VArray<Handle>& entries, HashedString entryName) const

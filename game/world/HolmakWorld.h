@@ -87,6 +87,20 @@ public:
     static void SetEntryPlacer(EntryPlacer placer);
     void PlaceAtEntry(VEntity& entity, const VArray<Handle>& entries, HashedString entryName) const;
 
+    // The player classes, from the player library: whether a player is of
+    // the kind a map needs (the overworld's walker or the side-view player),
+    // the spawn of that kind from its definition (null when the definition
+    // gives no entity of it), and its one set-up after it is stored as the
+    // game's player. Without them the world spawns a plain entity of the
+    // definition and keeps it while the map kind stays.
+    struct PlayerClasses
+    {
+        bool (*isKind)(const VEntity& player, bool overworld) = nullptr;
+        VEntity* (*spawn)(HashedString definition, bool overworld) = nullptr;
+        void (*setUp)(VEntity& player) = nullptr;
+    };
+    static void SetPlayerClasses(const PlayerClasses& classes);
+
     // The player counts as the game's player class (the checkpoint placement
     // applies to it). Every entity stored as the game's player does.
     bool IsPlayerEntity(const VEntity& entity) const;
@@ -123,6 +137,7 @@ public:
 private:
     void BuildAtlas(const VArray<VString>& files, std::vector<TileAtlas::Place>& places);
     void SpawnPlayerFor(bool overworld);
+    static const PlayerClasses& GetPlayerClasses();
     VEntity* SpawnNamedEntity(const char* name, const char* definition);
     void DestroyNamedEntity(const char* name);
     // Puts pending dynamic records back into the rooms they came from.

@@ -345,8 +345,11 @@ bool HolmakWorld::LoadCampaignMap(const VString& mapName)
 
 void HolmakWorld::SpawnPlayerFor(bool overworld)
 {
+    const PlayerClasses& classes = GetPlayerClasses();
     VEntity* player = mGame.GetPlayerEntity();
-    if (player != nullptr && mPlayerOverworld == overworld)
+    const bool keep = player != nullptr &&
+                      (classes.isKind != nullptr ? classes.isKind(*player, overworld) : mPlayerOverworld == overworld);
+    if (keep)
     {
         return;
     }
@@ -356,12 +359,17 @@ void HolmakWorld::SpawnPlayerFor(bool overworld)
         DestroyEntity(player);
     }
     const VString& definition = overworld ? mGame.GetMapPlayerDefinition() : mGame.GetPlayerDefinition();
-    player = SpawnEntity<VEntity>(definition.ToHashedId(), Handle(), kNoEntityGuid);
+    const HashedString id = definition.ToHashedId();
+    player = classes.spawn != nullptr ? classes.spawn(id, overworld) : SpawnEntity<VEntity>(id, Handle(), kNoEntityGuid);
     mGame.SetPlayerEntity(player);
     mPlayerOverworld = overworld;
     if (player != nullptr)
     {
         ++mPlayerSpawns;
+        if (classes.setUp != nullptr)
+        {
+            classes.setUp(*player);
+        }
     }
 }
 

@@ -15,6 +15,7 @@
 #include "game/player/HolmakEntity.h"
 #include "game/player/PlayerRegistration.h"
 #include "game/world/WorldRegistration.h"
+#include "physics/VCollisionComponent.h"
 #include "shell/VLocMgr.h"
 
 namespace playertest
@@ -32,6 +33,7 @@ void RegisterOnce()
     ObjectFactoryList::Register(&CreateObjectByTypeId);
     ObjectFactoryList::Register(&CreateGameObject);
     ComponentFactoryList::Register(&AddComponentByName);
+    RegisterPhysicsComponents();
     RegisterGameWorldComponents();
     RegisterGamePlayerComponents();
 }
@@ -66,6 +68,8 @@ void PlayerTest::TearDown()
         DestroyEntity(entity);
     }
     HolmakWorld::Destroy();
+    HolmakWorld::SetPlayerClasses(HolmakWorld::PlayerClasses{});
+    HolmakWorld::SetEntryPlacer(nullptr);
     HolmakEntityHooks::Reset();
     HolmakGameHooks::Reset();
     VCoreApp::DestroyInstance();
