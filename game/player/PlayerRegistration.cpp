@@ -5,6 +5,7 @@
 #include "entities/EntitySpawning.h"
 #include "entities/VEntity.h"
 #include "game/application/GameObjectFactory.h"
+#include "game/application/HolmakComponentHooks.h"
 #include "game/application/HolmakGameHooks.h"
 #include "game/player/Cam2DComponent.h"
 #include "game/player/DebugStartComponent.h"
@@ -102,6 +103,32 @@ void PlaceAtNamedEntry(VEntity& entity, const VArray<Handle>&, HashedString entr
     PlaceEntityAtEntry(entity, entryName);
 }
 
+bool Reprop(VEntity& player)
+{
+    auto* base = dynamic_cast<PlayerBase*>(&player);
+    if (base == nullptr)
+    {
+        return false;
+    }
+    base->OnPlayerHook();
+    return true;
+}
+
+bool ReadTeleportEntry(VEntity& entity, HashedString name, HolmakTeleportTarget& out)
+{
+    TeleportComponent* teleport = entity.GetComponent<TeleportComponent>();
+    if (teleport == nullptr)
+    {
+        return false;
+    }
+    const TeleportEntry& entry = teleport->FindOrAddEntry(name);
+    out.map = entry.Map;
+    out.roomX = entry.MapX;
+    out.roomY = entry.MapY;
+    out.entry = entry.Entity;
+    return true;
+}
+
 bool GetDebugStartPriority(VEntity& entity, int32_t& priority)
 {
     const DebugStartComponent* start = entity.GetComponent<DebugStartComponent>();
@@ -131,4 +158,7 @@ void InstallPlayerClasses()
     classes.setUp = &SetUpPlayer;
     HolmakWorld::SetPlayerClasses(classes);
     HolmakWorld::SetEntryPlacer(&PlaceAtNamedEntry);
+    HolmakComponentHooks& components = HolmakComponentHooks::Get();
+    components.reprop = &Reprop;
+    components.teleportEntry = &ReadTeleportEntry;
 }

@@ -11,6 +11,7 @@
 #include "foundation/VSaveMgr.h"
 #include "foundation/VStreamMgr.h"
 #include "game/application/GameObjectFactory.h"
+#include "game/application/HolmakComponentHooks.h"
 #include "game/application/HolmakGameHooks.h"
 #include "game/player/HolmakEntity.h"
 #include "game/player/PlayerRegistration.h"
@@ -44,6 +45,7 @@ void PlayerTest::SetUp()
     RegisterOnce();
     VCoreApp::SetExiting(false);
     HolmakGameHooks::Reset();
+    HolmakComponentHooks::Reset();
     HolmakEntityHooks::Reset();
     ResetGameObjectCreators();
     InstallWorldHooks();
@@ -71,6 +73,7 @@ void PlayerTest::TearDown()
     HolmakWorld::SetPlayerClasses(HolmakWorld::PlayerClasses{});
     HolmakWorld::SetEntryPlacer(nullptr);
     HolmakEntityHooks::Reset();
+    HolmakComponentHooks::Reset();
     HolmakGameHooks::Reset();
     VCoreApp::DestroyInstance();
     game = nullptr;
