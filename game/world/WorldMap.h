@@ -33,9 +33,9 @@ public:
     // Removes every room and empties the three tile lists.
     void Clear();
 
-    // Replaces rooms, regions and the remap table with the map file's. Does
-    // nothing for a null or empty path. A file that cannot be opened or is
-    // damaged leaves the map empty, with a log line saying why. A version
+    // Replaces rooms, regions and the remap table with the map file's (after
+    // Clear). A null or empty path leaves them empty; so does a file that
+    // cannot be opened or is damaged, with a log line saying why. A version
     // other than 4.4 or a room size other than 32 x 26 is shown in a box
     // (the answer is ignored) and the file is read by its own version.
     void ReadMapFile(const char* path);
