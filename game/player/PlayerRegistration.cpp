@@ -8,6 +8,9 @@
 #include "game/application/HolmakGameHooks.h"
 #include "game/player/DebugStartComponent.h"
 #include "game/player/HolmakEntity.h"
+#include "game/player/PlayerHooks.h"
+#include "game/world/CollisionDynamic.h"
+#include "game/world/HolmakWorld.h"
 #include "game/player/MapPlayer.h"
 #include "game/player/OverworldComponent.h"
 #include "game/player/Player.h"
@@ -83,6 +86,20 @@ bool GetDebugStartPriority(VEntity& entity, int32_t& priority)
     priority = start->Priority;
     return true;
 }
+bool IsTileGrid(VCollisionInterface* object)
+{
+    return CollisionDynamic::IsTileGrid(object);
+}
+
+void TriggerCrumblingTiles(const VVec3& centre, const VVec3& halfSize)
+{
+    HolmakWorld* world = HolmakWorld::Get();
+    if (world != nullptr)
+    {
+        world->GetLoadedMap().TriggerCrumblingTiles(centre.x, centre.y, halfSize.x, halfSize.y,
+                                                    world->GetGame().GetTiming().interpolatedTime);
+    }
+}
 } // namespace
 
 void RegisterGamePlayerComponents()
@@ -96,4 +113,7 @@ void InstallPlayerClasses()
     SetGameObjectCreator("Player", &NewPlayer);
     SetGameObjectCreator("MapPlayer", &NewMapPlayer);
     HolmakGameHooks::Get().getDebugStartPriority = &GetDebugStartPriority;
+    PlayerHooks& tiles = PlayerHooks::Get();
+    tiles.isTileGrid = &IsTileGrid;
+    tiles.triggerCrumblingTiles = &TriggerCrumblingTiles;
 }
