@@ -11,6 +11,7 @@
 #include "game/player/PlayerHooks.h"
 #include "game/world/CollisionDynamic.h"
 #include "game/world/HolmakWorld.h"
+#include "game/world/WorldEntity.h"
 #include "game/player/MapPlayer.h"
 #include "game/player/OverworldComponent.h"
 #include "game/player/Player.h"
@@ -100,6 +101,18 @@ void TriggerCrumblingTiles(const VVec3& centre, const VVec3& halfSize)
                                                     world->GetGame().GetTiming().interpolatedTime);
     }
 }
+void SwapLayerMeshes()
+{
+    HolmakWorld* world = HolmakWorld::Get();
+    if (world == nullptr)
+    {
+        return;
+    }
+    if (auto* tiles = dynamic_cast<WorldEntity*>(world->GetGame().GetWorldEntity()))
+    {
+        tiles->SwapLayerMeshes();
+    }
+}
 } // namespace
 
 void RegisterGamePlayerComponents()
@@ -116,4 +129,5 @@ void InstallPlayerClasses()
     PlayerHooks& tiles = PlayerHooks::Get();
     tiles.isTileGrid = &IsTileGrid;
     tiles.triggerCrumblingTiles = &TriggerCrumblingTiles;
+    tiles.swapLayerMeshes = &SwapLayerMeshes;
 }

@@ -84,7 +84,12 @@ void BuildSubpaletteTable(const EZNode& root)
         {
             continue;
         }
-        gTable.Add(SubpaletteCoord{x * gRcp[0], y * gRcp[1]});
+        const SubpaletteCoord coord{x * gRcp[0], y * gRcp[1]};
+        // A position past what a float holds at this scale names no texel.
+        if (std::isfinite(coord.U) && std::isfinite(coord.V))
+        {
+            gTable.Add(coord);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "game/world/LayerMesh.h"
 #include "game/world/SubpaletteAtlas.h"
+#include "game/world/WorldEntity.h"
 #include "game/world/WorldMeshRenderable.h"
 #include "platform/Backend.h"
 #include "platform/GraphicsResources.h"
@@ -242,5 +243,37 @@ TEST(AnimationFrameTest, TheFrameFollowsTimePeriodAndPhase)
     {
         EXPECT_EQ(AnimationFrameAt(*c.animation, c.time, c.phase), c.frame) << c.time;
     }
+}
+} // namespace
+
+namespace
+{
+TEST_F(LayerMeshTest, TheWorldEntityRebuildsOnlyTheListedLayersAndSwapsItsMeshes)
+{
+    MapRoom& home = AddAirRoom(map, 0, 0);
+    home.Cell(0, 1, 1) = KindCell(1);
+    home.Cell(1, 2, 2) = KindCell(1);
+    WorldEntity entity;
+    EXPECT_EQ(entity.GetTileCollision(), nullptr);
+    entity.BuildLayers(map, 0, 0, 1, 1, {}, 0, 0);
+    CollisionDynamic* first = entity.GetTileCollision();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetFilter(), 2u);
+    // Without a device the meshes stay empty; the layer data decides that alone.
+    EXPECT_TRUE(entity.GetCurrentMesh(2).GetChunks().empty());
+    EXPECT_TRUE(entity.GetCurrentMesh(0).visible);
+    EXPECT_FALSE(entity.GetPreviousMesh(0).visible);
+
+    WorldMeshRenderable* layer0 = &entity.GetCurrentMesh(0);
+    entity.SwapLayerMeshes();
+    EXPECT_EQ(&entity.GetPreviousMesh(0), layer0);
+    entity.BuildLayers(map, 0, 0, 1, 1, {1}, 0, 0);
+    EXPECT_NE(entity.GetTileCollision(), nullptr);
+    EXPECT_TRUE(entity.GetCurrentMesh(1).visible);
+    EXPECT_FALSE(entity.GetCurrentMesh(0).visible) << "layer 0 was not rebuilt";
+    entity.HidePreviousMeshes();
+    EXPECT_FALSE(entity.GetPreviousMesh(0).visible);
+    entity.HideAllMeshes();
+    EXPECT_FALSE(entity.GetCurrentMesh(1).visible);
 }
 } // namespace

@@ -94,6 +94,8 @@ TEST(SubpaletteAtlasTest, ASizeThatIsNoPositiveNumberKeepsTheReciprocalFinite)
         ASSERT_EQ(Table().size(), 1u) << width;
         EXPECT_EQ(Table()[0], (SubpaletteCoord{0.125f, 0.25f})) << width;
     }
+    BuildSubpaletteTable(Layout("0.5", "1", {{"A", "3e38", "0"}, {"B", "0.5", "2"}}));
+    EXPECT_EQ(Table(), (std::vector<SubpaletteCoord>{{1.0f, 2.0f}})) << "a position too far to scale adds nothing";
     BuildSubpaletteTable(Layout(nullptr, nullptr, {{"A", "16", "eight"}}));
     EXPECT_TRUE(Table().empty()) << "a position that is no number adds nothing";
     for (int32_t n : {0, 1, 255})
