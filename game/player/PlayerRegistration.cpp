@@ -13,9 +13,12 @@
 #include "game/player/MapPlayer.h"
 #include "game/player/OverworldComponent.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerHooks.h"
 #include "game/player/TeleportComponent.h"
 #include "game/player/TeleportEntryComponent.h"
+#include "game/world/CollisionDynamic.h"
 #include "game/world/HolmakWorld.h"
+#include "game/world/WorldEntity.h"
 
 namespace
 {
@@ -139,6 +142,32 @@ bool GetDebugStartPriority(VEntity& entity, int32_t& priority)
     priority = start->Priority;
     return true;
 }
+bool IsTileGrid(VCollisionInterface* object)
+{
+    return CollisionDynamic::IsTileGrid(object);
+}
+
+void TriggerCrumblingTiles(const VVec3& centre, const VVec3& halfSize)
+{
+    HolmakWorld* world = HolmakWorld::Get();
+    if (world != nullptr)
+    {
+        world->GetLoadedMap().TriggerCrumblingTiles(centre.x, centre.y, halfSize.x, halfSize.y,
+                                                    world->GetGame().GetTiming().interpolatedTime);
+    }
+}
+void SwapLayerMeshes()
+{
+    HolmakWorld* world = HolmakWorld::Get();
+    if (world == nullptr)
+    {
+        return;
+    }
+    if (auto* tiles = dynamic_cast<WorldEntity*>(world->GetGame().GetWorldEntity()))
+    {
+        tiles->SwapLayerMeshes();
+    }
+}
 } // namespace
 
 void RegisterGamePlayerComponents()
@@ -161,4 +190,8 @@ void InstallPlayerClasses()
     HolmakComponentHooks& components = HolmakComponentHooks::Get();
     components.reprop = &Reprop;
     components.teleportEntry = &ReadTeleportEntry;
+    PlayerHooks& tiles = PlayerHooks::Get();
+    tiles.isTileGrid = &IsTileGrid;
+    tiles.triggerCrumblingTiles = &TriggerCrumblingTiles;
+    tiles.swapLayerMeshes = &SwapLayerMeshes;
 }

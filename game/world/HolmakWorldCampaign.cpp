@@ -17,6 +17,7 @@
 #include "physics/VSpriteComponent.h"
 #include "platform/System.h"
 #include "renderer/Subpalettes.h"
+#include "game/world/SubpaletteAtlas.h"
 #include "renderer/VImage.h"
 #include "renderer/VRenderPass_Clear.h"
 #include "renderer/VRenderer.h"
@@ -182,6 +183,8 @@ void HolmakWorld::PreloadCampaign(const VString& campaignFile)
     {
         LoadSubpalettes(subpalettes, image);
     }
+    BuildSubpaletteTable(subpalettes);
+    mGame.SetRcpSubpaletteSize(GetSubpaletteAtlasRcp()[0], GetSubpaletteAtlasRcp()[1]);
     RefreshRenderables(mGame.GetWorldEntity());
     RefreshRenderables(mGame.GetDynWorldEntity());
     if (VTextureMgr* textures = VTextureMgr::GetExisting())

@@ -5,10 +5,12 @@
 #include "entities/ObjectCast.h"
 #include "entities/VEntity.h"
 #include "game/application/HolmakGame.h"
+#include "game/application/GameObjectFactory.h"
 #include "game/application/HolmakGameHooks.h"
 #include "game/world/DynEntRecComponent.h"
 #include "game/world/HolmakWorld.h"
 #include "game/world/WorldComponent.h"
+#include "game/world/WorldEntity.h"
 
 namespace
 {
@@ -105,6 +107,10 @@ void QuickStartAt(HolmakGame&, const HolmakQuickStartPlace& place)
         world->PlaceAtEntry(*player, world->GetGame().GetEntryPoints(), HashedString());
     }
 }
+VRTTIBase* NewWorldEntity()
+{
+    return new WorldEntity();
+}
 } // namespace
 
 void RegisterGameWorldComponents()
@@ -122,4 +128,5 @@ void InstallWorldHooks()
     hooks.addDynamicRecord = &AddDynamicRecord;
     hooks.clearDynamicRecords = &ClearDynamicRecords;
     hooks.quickStartAt = &QuickStartAt;
+    SetGameObjectCreator("WorldEntity", &NewWorldEntity);
 }
