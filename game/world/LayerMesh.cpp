@@ -82,17 +82,18 @@ void BuildLayerMesh(LayerMeshData& out, const WorldMap& map, int32_t layer, int3
     {
         for (int32_t y = top; y < bottom; ++y)
         {
-            if (!map.HasRoom(x, y))
+            if (layer < 0 || layer >= MapRoom::kLayers || !map.HasRoom(x, y))
             {
                 continue;
             }
+            const MapRoom& room = map.GetRoom(x, y);
             const float ox = static_cast<float>((x - currentRoomX) * MapRoom::kPixelWidth);
             const float oy = static_cast<float>((y - currentRoomY) * MapRoom::kPixelHeight);
             for (int32_t k = 0; k < MapRoom::kWidth; ++k)
             {
                 for (int32_t l = 0; l < MapRoom::kHeight; ++l)
                 {
-                    const MapCell& cell = *map.GetCell(layer, x, y, k, l).Cell;
+                    const MapCell& cell = room.Cell(layer, k, l);
                     const bool isStatic = cell.Mode == static_cast<int32_t>(CellMode::Static);
                     const bool isCustom = cell.Mode == static_cast<int32_t>(CellMode::Custom);
                     if ((!isStatic && !isCustom) || !cell.HasTile() || cell.Swatch < 0 ||
