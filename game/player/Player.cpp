@@ -385,7 +385,10 @@ void Player::SnapToGround(float lift, float depth)
     const VVec3 from(before.x, before.y - lift, before.z);
     spatial->Current.position = from;
     VArray<VCollisionResult> results;
-    TraceWorld(from, VVec3(from.x, from.y + depth, from.z), primitive, world, results, nullptr, nullptr);
+    // Against what the body's own sweep meets; no mask would meet nothing.
+    const uint32_t flags = 0;
+    const uint32_t mask = collision->Sweep;
+    TraceWorld(from, VVec3(from.x, from.y + depth, from.z), primitive, world, results, &flags, &mask);
     if (results.count == 0 || (results.count > 1 && results[0].Time <= 0.0f))
     {
         // Started inside something solid.

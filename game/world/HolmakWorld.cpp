@@ -6,6 +6,7 @@
 #include "entities/ObjectCast.h"
 #include "entities/VEntity.h"
 #include "game/application/HolmakGame.h"
+#include "game/world/WorldEntity.h"
 #include "physics/VSpatialComponent.h"
 
 namespace
@@ -45,7 +46,9 @@ HolmakWorld* HolmakWorld::CreateFor(HolmakGame& game)
     gWorld = new HolmakWorld(game);
     if (game.GetWorldEntity() == nullptr)
     {
-        gWorld->mOwnedWorldEntity = std::make_unique<VEntity>();
+        // The tiles' collision hangs on the world entity's place.
+        gWorld->mOwnedWorldEntity = std::make_unique<WorldEntity>();
+        gWorld->mOwnedWorldEntity->GetOrAddComponent<VSpatialComponent>();
         game.SetWorldEntity(gWorld->mOwnedWorldEntity.get());
     }
     VEntity* world = game.GetWorldEntity();

@@ -7,6 +7,7 @@
 #include "entities/VEntity.h"
 #include "foundation/VLog.h"
 #include "game/application/HolmakGame.h"
+#include "game/world/WorldEntity.h"
 #include "physics/VBasingComponent.h"
 #include "renderer/VRenderPass_Clear.h"
 #include "renderer/VRenderer.h"
@@ -208,6 +209,10 @@ bool HolmakWorld::LoadRoom(RoomLoadFlags flags, int32_t x, int32_t y)
     mLoadedMap.RegionTop = top;
     mLoadedMap.RegionRight = right;
     mLoadedMap.RegionBottom = bottom;
+    if (auto* layers = dynamic_cast<WorldEntity*>(mGame.GetWorldEntity()))
+    {
+        layers->BuildLayers(mLoadedMap, left, top, right, bottom, {}, x, y);
+    }
     SpawnRoomEntities(flags);
     return true;
 }

@@ -3,6 +3,7 @@
 // time) played through the game object on the null platform:
 // a quick start enters it, GoToNextLocation moves the player's location room
 // to room and map to map, and each room's instances spawn.
+#include "CampaignBuild.h"
 #include "engine/foundation/UserFolder.h"
 #include "engine/platform/TempFolder.h"
 #include "game/application/HolmakGame.h"
@@ -35,8 +36,6 @@
 #include "shell/VSequenceMgr.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -188,60 +187,11 @@ private:
 class CampaignPlayTest : public ::testing::Test
 {
 protected:
-    // Runs a content tool; its errors go to a file the failure shows.
-    int Run(const char* tool, const std::vector<std::string>& args)
-    {
-        std::string line = std::string("\"") + tool + "\"";
-        for (const std::string& arg : args)
-        {
-            line += " \"" + arg + "\"";
-        }
-        line += " 2>\"" + mFolder.Path("tool-errors.txt") + "\"";
-        const int status = std::system(line.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    std::string Errors() const
-    {
-        std::ifstream in(mFolder.Path("tool-errors.txt"), std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-
-    static bool EndsWith(const std::string& text, const std::string& end)
-    {
-        return text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-    }
-
-    // The campaign's sources, copied beside the engine's palette (the
-    // sheet's picture names it), built into the served folder.
     void BuildCampaign()
     {
-        const std::filesystem::path sources = mFolder.Path("src");
-        std::filesystem::create_directories(sources);
-        std::filesystem::create_directories(mFolder.Path("game"));
-        std::filesystem::copy(VOST_TEST_SOURCE_DIR "/campaign", sources);
-        std::filesystem::copy_file(VOST_SOURCE_DIR "/data/engine/nes_palette_w_trans.pal.palette",
-                                   sources / "pal.palette");
-        for (const auto& entry : std::filesystem::directory_iterator(sources))
-        {
-            const std::string file = entry.path().filename().string();
-            const std::string in = entry.path().string();
-            if (EndsWith(file, ".xml"))
-            {
-                ASSERT_EQ(Run(VOST_VDD_TOOL, {"to-vdd", in, Served(file.substr(0, file.size() - 4))}), 0) << Errors();
-            }
-            else if (EndsWith(file, ".map.txt"))
-            {
-                ASSERT_EQ(Run(VOST_MAP_TOOL, {in, Served(file.substr(0, file.size() - 4))}), 0) << Errors();
-            }
-            else if (EndsWith(file, ".swatch"))
-            {
-                ASSERT_EQ(Run(VOST_SWATCH_TOOL, {in, Served(file.substr(0, file.size() - 7))}), 0) << Errors();
-            }
-        }
+        std::string errors;
+        ASSERT_TRUE(worldtest::BuildCampaign({VOST_TEST_SOURCE_DIR "/campaign"}, mFolder.Path(), errors)) << errors;
     }
-
-    std::string Served(const std::string& name) const { return mFolder.Path("game/" + name); }
 
     platformtest::TempFolder mFolder;
 };
