@@ -4,7 +4,14 @@
 #include "entities/EntityHookLists.h"
 #include "entities/VEntity.h"
 #include "game/application/GameObjectFactory.h"
+#include "game/player/BoundingComponent.h"
 #include "game/player/Cam2DComponent.h"
+#include "game/player/ClimbComponent.h"
+#include "game/player/CombatComponent.h"
+#include "game/player/ContactComponent.h"
+#include "game/player/CrouchComponent.h"
+#include "game/player/DamageComponent.h"
+#include "game/player/DamageHook.h"
 #include "game/application/HolmakGameHooks.h"
 #include "game/player/DebugStartComponent.h"
 #include "game/player/HolmakEntity.h"
@@ -24,9 +31,41 @@ VComponent* CreatePlayerComponentByName(VEntity* entity, HashedString name)
     static const HashedString debugStart = HashedString::FromText("DebugStart");
     static const HashedString start = HashedString::FromText("Start");
     static const HashedString overworld = HashedString::FromText("Overworld");
+    static const HashedString combat = HashedString::FromText("Combat");
+    static const HashedString damage = HashedString::FromText("Damage");
+    static const HashedString climb = HashedString::FromText("Climb");
+    static const HashedString crouch = HashedString::FromText("Crouch");
+    static const HashedString bounding = HashedString::FromText("Bounding");
+    static const HashedString bound = HashedString::FromText("Bound");
+    static const HashedString bounds = HashedString::FromText("Bounds");
+    static const HashedString contact = HashedString::FromText("Contact");
     if (entity == nullptr)
     {
         return nullptr;
+    }
+    if (name == combat)
+    {
+        return entity->GetOrAddComponent<CombatComponent>();
+    }
+    if (name == damage)
+    {
+        return entity->GetOrAddComponent<DamageComponent>();
+    }
+    if (name == climb)
+    {
+        return entity->GetOrAddComponent<ClimbComponent>();
+    }
+    if (name == crouch)
+    {
+        return entity->GetOrAddComponent<CrouchComponent>();
+    }
+    if (name == bounding || name == bound || name == bounds)
+    {
+        return entity->GetOrAddComponent<BoundingComponent>();
+    }
+    if (name == contact)
+    {
+        return entity->GetOrAddComponent<ContactComponent>();
     }
     if (name == cam2d)
     {
@@ -96,4 +135,5 @@ void InstallPlayerClasses()
     SetGameObjectCreator("Player", &NewPlayer);
     SetGameObjectCreator("MapPlayer", &NewMapPlayer);
     HolmakGameHooks::Get().getDebugStartPriority = &GetDebugStartPriority;
+    HolmakGameHooks::Get().damageHook = &DamageHook::OnAnyDamage;
 }
