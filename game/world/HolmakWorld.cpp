@@ -3,6 +3,7 @@
 #include "game/world/HolmakWorld.h"
 
 #include "entities/EntitySpawning.h"
+#include "entities/ObjectCast.h"
 #include "entities/VEntity.h"
 #include "game/application/HolmakGame.h"
 #include "physics/VSpatialComponent.h"
@@ -10,6 +11,7 @@
 namespace
 {
 HolmakWorld* gWorld = nullptr;
+HolmakWorld::EntryPlacer gPlacer = nullptr;
 
 HashedString Id(const char* text)
 {
@@ -170,14 +172,44 @@ bool HolmakWorld::IsPlayerEntity(const VEntity& entity) const
     return &entity == mGame.GetPlayerEntity();
 }
 
-void HolmakWorld::PlaceAtEntry(VEntity& entity, VEntity& entry) const
+void HolmakWorld::SetEntryPlacer(EntryPlacer placer)
 {
+    gPlacer = placer;
+}
+
+void HolmakWorld::PlaceAtEntry(VEntity& entity, const VArray<Handle>& entries, HashedString entryName) const
+{
+    if (gPlacer != nullptr)
+    {
+        gPlacer(entity, entries, entryName);
+        return;
+    }
+    VEntity* entry = entries.count > 0 && entryName.IsNone() ? ObjectCast<VEntity>(entries[0]) : nullptr;
     VSpatialComponent* spatial = entity.GetComponent<VSpatialComponent>();
-    const VSpatialComponent* at = entry.GetComponent<VSpatialComponent>();
+    const VSpatialComponent* at = entry != nullptr ? entry->GetComponent<VSpatialComponent>() : nullptr;
     if (spatial == nullptr || at == nullptr)
     {
         return;
     }
     spatial->Current.position = at->Current.position;
     spatial->ResetHistory();
+}
+
+bool HolmakWorld::SetNextLocationAndLoad(const VString& mapName, HashedString entryName, RoomLoadFlags flags,
+                                         int32_t x, int32_t y)
+{
+    WorldComponent* world = GetWorldComponent();
+    if (world == nullptr)
+    {
+        return false;
+    }
+    world->NextLoc.Map = mapName.ToHashedId();
+    world->NextLoc.RoomX = x;
+    world->NextLoc.RoomY = y;
+    world->GoToNextLocation(flags);
+    if (VEntity* player = mGame.GetPlayerEntity())
+    {
+        PlaceAtEntry(*player, mGame.GetEntryPoints(), entryName);
+    }
+    return true;
 }

@@ -75,11 +75,21 @@ public:
     // map does not hold is left alone (never made).
     void EraseDestroyedCell(int32_t roomX, int32_t roomY, int32_t cellX, int32_t cellY);
 
+    // Sets the next map and room (campaign and checkpoint kept), goes there
+    // and places the player at the named entry of the room's entry points.
+    // False without a world component.
+    bool SetNextLocationAndLoad(const VString& mapName, HashedString entryName, RoomLoadFlags flags, int32_t x,
+                                int32_t y);
+    // How an entity is put at an entry: the player library's placement when
+    // it gives one, else the entity takes the first entry's position (for
+    // the none name) and nothing happens for a name.
+    using EntryPlacer = void (*)(VEntity& entity, const VArray<Handle>& entries, HashedString entryName);
+    static void SetEntryPlacer(EntryPlacer placer);
+    void PlaceAtEntry(VEntity& entity, const VArray<Handle>& entries, HashedString entryName) const;
+
     // The player counts as the game's player class (the checkpoint placement
     // applies to it). Every entity stored as the game's player does.
     bool IsPlayerEntity(const VEntity& entity) const;
-    // Places the entity at the entry (its position).
-    void PlaceAtEntry(VEntity& entity, VEntity& entry) const;
 
     // --- state ---
     WorldMap& GetLoadedMap() { return mLoadedMap; }

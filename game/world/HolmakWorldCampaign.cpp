@@ -15,10 +15,13 @@
 #include "game/world/SwatchFiles.h"
 #include "game/world/TileAtlas.h"
 #include "physics/VSpriteComponent.h"
+#include "platform/System.h"
 #include "renderer/Subpalettes.h"
+#include "game/world/SubpaletteAtlas.h"
 #include "renderer/VImage.h"
 #include "renderer/VRenderPass_Clear.h"
 #include "renderer/VRenderer.h"
+#include "renderer/VTexture.h"
 #include "renderer/VTextureMgr.h"
 #include "shell/VLocMgr.h"
 
@@ -180,6 +183,8 @@ void HolmakWorld::PreloadCampaign(const VString& campaignFile)
     {
         LoadSubpalettes(subpalettes, image);
     }
+    BuildSubpaletteTable(subpalettes);
+    mGame.SetRcpSubpaletteSize(GetSubpaletteAtlasRcp()[0], GetSubpaletteAtlasRcp()[1]);
     RefreshRenderables(mGame.GetWorldEntity());
     RefreshRenderables(mGame.GetDynWorldEntity());
     if (VTextureMgr* textures = VTextureMgr::GetExisting())
@@ -326,10 +331,6 @@ bool HolmakWorld::LoadCampaignMap(const VString& mapName)
         mLoadedMap.Swatches.Add(swatch);
     }
 
-    // The reader does nothing for an empty path: the last map must not stay.
-    mLoadedMap.Clear();
-    mLoadedMap.Regions.RemoveAll();
-    mLoadedMap.SubpaletteRemap.Clear();
     mLoadedMap.ReadMapFile(source.GetText());
 
     mOverworld = lastMap != nullptr && !Child(Child(*lastMap, "Metadata"), "Overworld").IsNull();
@@ -381,7 +382,10 @@ void HolmakWorld::BuildAtlas(const VArray<VString>& files, std::vector<TileAtlas
     }
     if (!TileAtlas::Pack(sizes, mAtlasSide, places))
     {
+        // Only images past the largest side get here; they are left out whole.
         VLog::Log("Dev Error: Texture atlas out of space.");
+        platform::System::Get().ShowMessageBox("Dev Error", "Dev Error: Texture atlas out of space.",
+                                               platform::MessageIcon::Error, platform::MessageButtons::Ok);
     }
     VImage atlas;
     atlas.Create(mAtlasSide, mAtlasSide, 1, 8);
@@ -411,6 +415,12 @@ void HolmakWorld::BuildAtlas(const VArray<VString>& files, std::vector<TileAtlas
             const VImagePixel p = atlas.GetPixel(x, y);
             colors.SetPixel(x, y, 0xFF000000u | (uint32_t(p.red) << 16) | (uint32_t(p.green) << 8) | p.blue);
         }
+    }
+    // A texture someone else still counts is refilled, so no one keeps the last map's tiles.
+    if (VTexture* held = textures->FindTexture(name))
+    {
+        VTextureMgr::FillFromImage(*held, colors);
+        return;
     }
     textures->GetTextureFromImage(colors, name);
 }

@@ -46,7 +46,8 @@ void DetachPlayerFromBase(VEntity* player)
 
 void Spawned(HolmakGame& game, VEntity* entity)
 {
-    if (entity != nullptr && !game.GetEntities().Contains(entity))
+    // Spawning lists nothing itself: the room change destroys what is listed here.
+    if (entity != nullptr)
     {
         game.GetEntities().Add(entity);
     }

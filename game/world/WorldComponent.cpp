@@ -251,9 +251,11 @@ void WorldComponent::PostSpawn(Handle, bool)
     {
         return;
     }
-    if (VEntity* checkpoint = ObjectCast<VEntity>(CurrentLoc.Checkpoint))
+    if (ObjectCast<VEntity>(CurrentLoc.Checkpoint) != nullptr)
     {
-        world->PlaceAtEntry(*player, *checkpoint);
+        VArray<Handle> entries;
+        entries.Add(CurrentLoc.Checkpoint);
+        world->PlaceAtEntry(*player, entries, HashedString());
     }
     NextLoc.Checkpoint = Handle();
 }

@@ -100,15 +100,9 @@ void QuickStartAt(HolmakGame&, const HolmakQuickStartPlace& place)
     component->NextLoc.RoomX = place.roomX;
     component->NextLoc.RoomY = place.roomY;
     component->GoToNextLocation(RoomLoadFlags{});
-    VEntity* player = world->GetGame().GetPlayerEntity();
-    VArray<Handle>& entries = world->GetGame().GetEntryPoints();
-    for (const Handle entry : entries)
+    if (VEntity* player = world->GetGame().GetPlayerEntity())
     {
-        if (VEntity* at = ObjectCast<VEntity>(entry); at != nullptr && player != nullptr)
-        {
-            world->PlaceAtEntry(*player, *at);
-            break;
-        }
+        world->PlaceAtEntry(*player, world->GetGame().GetEntryPoints(), HashedString());
     }
 }
 } // namespace

@@ -79,7 +79,7 @@ struct Tool
 const Tool kTools[] = {
     {"pal", VOST_PAL_TOOL},   {"pix", VOST_PIX_TOOL}, {"loc", VOST_LOC_TOOL},   {"vdd", VOST_VDD_TOOL},
     {"vpk", VOST_VPK_TOOL},   {"sfx", VOST_SFX_TOOL}, {"tune", VOST_TUNE_TOOL}, {"font", VOST_FONT_TOOL},
-    {"fx", VOST_FX_TOOL},     {"mesh", VOST_MESH_TOOL},
+    {"fx", VOST_FX_TOOL},     {"mesh", VOST_MESH_TOOL}, {"map", VOST_MAP_TOOL},   {"swatch", VOST_SWATCH_TOOL},
 };
 
 TEST_F(ToolCommandLineTest, HelpGoesToStandardOutputWithStatusZero)
@@ -152,6 +152,7 @@ TEST_F(ToolCommandLineTest, OutputThatIsTheInputIsRefusedAndNothingWritten)
         {"tune --wav", VOST_TUNE_TOOL, "in.wav", "pulse1 c d e\n", {"--wav"}},
         {"mesh", VOST_MESH_TOOL, "in.m3d", "elements position\nv 0 0 0\nv 1 0 0\nv 0 1 0\ntri 0 1 2\n", {}},
         {"vdd", VOST_VDD_TOOL, "in.xml", "<A k=\"v\"/>\n", {"to-vdd"}},
+        {"map", VOST_MAP_TOOL, "in.map", "room 0 0\nend\n", {}},
     };
     fs::create_directories(Path("sub"));
     for (const auto& c : cases)
@@ -198,6 +199,8 @@ TEST_F(ToolCommandLineTest, FolderAsSourceIsAUsageErrorNamingIt)
         {"sfx", VOST_SFX_TOOL, {}},
         {"tune", VOST_TUNE_TOOL, {}},
         {"tune --wav", VOST_TUNE_TOOL, {"--wav"}},
+        {"map", VOST_MAP_TOOL, {}},
+        {"swatch", VOST_SWATCH_TOOL, {}},
     };
     for (const auto& c : cases)
     {
@@ -230,6 +233,10 @@ TEST_F(ToolCommandLineTest, EmptyOrCutSourcesFailWithFileAndLine)
         {"sfx", VOST_SFX_TOOL, "t.sfx", "rate 22050\nlength 1\n", ":2: "},
         {"tune", VOST_TUNE_TOOL, "t.tune", "", ":1: "},
         {"tune", VOST_TUNE_TOOL, "t.tune", "tempo 140\nenvelope 1 15 14 13\n", ":2: "},
+        {"map", VOST_MAP_TOOL, "t.txt", "", ":1: "},
+        {"map", VOST_MAP_TOOL, "t.txt", "map 4.4\n\nroom 0 0\n  layer 1\n", ":4: "},
+        {"swatch", VOST_SWATCH_TOOL, "t.swatch", "", ":1: "},
+        {"swatch", VOST_SWATCH_TOOL, "t.swatch", "# tiles\nanimation Water 0.5\n", ":2: "},
     };
     for (const auto& c : cases)
     {

@@ -40,6 +40,9 @@ struct MapFileHeader
 struct MapFileContents
 {
     MapFileHeader Header;
+    // The header's version and sizes were read and sane (a failed read may
+    // still have them).
+    bool HeaderRead = false;
     // A room listed twice keeps one entry: the later listing overwrites its
     // cells and exits and adds its instances.
     MapRoomTable Rooms;
@@ -57,7 +60,7 @@ class MapFile
 {
 public:
     // Limits past which a file is taken as damaged.
-    static constexpr int32_t kMaxRooms = 65536;
+    static constexpr int32_t kMaxRooms = 4096;
     static constexpr int32_t kMaxCellsPerSide = 1024;
     static constexpr int32_t kMaxLayers = 16;
     static constexpr int32_t kMaxInstancesPerRoom = 65536;
@@ -75,9 +78,15 @@ public:
     // last field are ignored.
     static bool Read(const uint8_t* data, std::size_t size, MapFileContents& out, std::string& error);
 
-    // The file of the contents in the version of contents.Header (Width,
-    // Height and Layers are written as 32, 26 and 3; rooms in key order,
-    // each with the Instances listed under it). False with a reason when a
-    // text is longer than the limits allow.
+    // What the writer puts in the cells of a file's rooms that lie outside
+    // the 32 x 26 room or past its three layers (a reader drops them).
+    static constexpr MapCell kPaddingCell{127, 127, 3, 0, 0};
+
+    // The file of the contents in the version and room size of
+    // contents.Header, rooms in key order, each with the Instances listed
+    // under it. A room size other than 32 x 26 x 3 is centred as the reader
+    // centres it (kPaddingCell around it). Fields the version does not carry
+    // are left out. False with a reason when a value
+    // does not fit its field or a text is longer than the limits allow.
     static bool Write(const MapFileContents& contents, std::string& out, std::string& error);
 };

@@ -2,8 +2,10 @@
 // properties, and which of its entities spawn now or later.
 #include "WorldTestSupport.h"
 
+#include "entities/EntitySpawning.h"
 #include "entities/VEntity.h"
 #include "game/world/DynEntRecComponent.h"
+#include "physics/VBasingComponent.h"
 #include "game/world/WorldComponent.h"
 
 #include <string>
@@ -226,5 +228,76 @@ TEST_F(RoomLoadTest, AnInstanceNameTooLongIsRefusedWithALogLine)
     world->LoadRoom(RoomLoadFlags{}, 0, 0);
     EXPECT_EQ(CountLive(), before);
     EXPECT_EQ(world->GetPendingInstanceIds().count, 0u);
+}
+} // namespace
+
+namespace
+{
+struct Placement
+{
+    VEntity* entity = nullptr;
+    const VArray<Handle>* entries = nullptr;
+    HashedString name;
+    int calls = 0;
+};
+Placement gPlacement;
+
+TEST_F(RoomLoadTest, SetNextLocationAndLoadKeepsTheCampaignAndCheckpointAndPlacesThePlayerByName)
+{
+    HolmakWorld::SetEntryPlacer(
+        [](VEntity& entity, const VArray<Handle>& entries, HashedString name)
+        {
+            gPlacement.entity = &entity;
+            gPlacement.entries = &entries;
+            gPlacement.name = name;
+            ++gPlacement.calls;
+        });
+    gPlacement = Placement();
+    VEntity* player = SpawnEntity<VEntity>(HashedString());
+    game->SetPlayerEntity(player);
+    VEntity* checkpoint = SpawnEntity<VEntity>(HashedString());
+    component->NextLoc = component->CurrentLoc;
+    component->NextLoc.Checkpoint = checkpoint->GetHandle();
+    Instance(2, 1, 9, {"Name"});
+
+    EXPECT_TRUE(world->SetNextLocationAndLoad(VString("cave"), Id("West Door"), RoomLoadFlags{true, true}, 2, 1));
+    HolmakWorld::SetEntryPlacer(nullptr);
+    EXPECT_EQ(component->NextLoc.Campaign, Id("HM.hdd"));
+    EXPECT_EQ(component->NextLoc.Checkpoint, checkpoint->GetHandle());
+    EXPECT_EQ(component->CurrentLoc.Map, Id("Cave"));
+    EXPECT_EQ(component->CurrentLoc.RoomX, 2);
+    EXPECT_EQ(component->CurrentLoc.RoomY, 1);
+    EXPECT_EQ(CountLive(Doc(9)), 1);
+    EXPECT_EQ(game->GetPlayerEntity(), player);
+    EXPECT_EQ(gPlacement.calls, 1);
+    EXPECT_EQ(gPlacement.entity, player);
+    EXPECT_EQ(gPlacement.entries, &game->GetEntryPoints());
+    EXPECT_EQ(gPlacement.name, Id("West Door"));
+}
+} // namespace
+
+namespace
+{
+TEST_F(RoomLoadTest, EnteringARoomTakesThePlayerOffWhatCarriedIt)
+{
+    for (const bool hard : {false, true})
+    {
+        VEntity* base = SpawnEntity<VEntity>(HashedString());
+        VBasingComponent* carrier = base->GetOrAddComponent<VBasingComponent>();
+        VEntity* player = SpawnEntity<VEntity>(HashedString());
+        VBasingComponent* rider = player->GetOrAddComponent<VBasingComponent>();
+        VBasingComponent::AddCarried(carrier, player);
+        rider->Base = base;
+        rider->HardAttach = hard;
+        game->SetPlayerEntity(player);
+
+        world->LoadRoom(RoomLoadFlags{}, 0, 0);
+        EXPECT_EQ(rider->Base, nullptr) << hard;
+        EXPECT_FALSE(rider->HardAttach) << hard;
+        // Only a loose rider is taken off its carrier's list.
+        EXPECT_EQ(carrier->Carried.Contains(player), hard) << hard;
+        carrier->Carried.RemoveAll();
+        game->SetPlayerEntity(nullptr);
+    }
 }
 } // namespace

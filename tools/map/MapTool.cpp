@@ -1,0 +1,95 @@
+// The map tool's command line.
+#include "map/MapTool.h"
+
+#include "map/MapText.h"
+#include "worldfiles/MapFile.h"
+#include "worldtext/WorldText.h"
+
+#include "common/ToolFiles.h"
+#include "platform/Files.h"
+
+namespace maptool
+{
+
+const char* Usage()
+{
+    return "usage: map <source> <output.map>\n"
+           "       map --dump <file.map>\n"
+           "Compiles a map's text form to a map file (version 4.4 unless the source's\n"
+           "\"map <major>.<minor>\" says otherwise), or prints a map file of any version\n"
+           "back in that form. The form:\n"
+           "  map 4.4\n"
+           "  room <x> <y>\n"
+           "    layer <0|1|2>            26 rows of 32 cell codes, then end\n"
+           "    exit north|south|west|east [kind=<n>] [room=<x>,<y>] [map=<name>]\n"
+           "         [entry=<name>] [offset=<x>,<y>] [options=<digits 1-4>]\n"
+           "    instance <id> <x> <y> [name=<text>] [definition=<text>] [text=<text>]\n"
+           "         [reserved=<16 hex digits>]\n"
+           "  end\n"
+           "  region <x> <y> <w> <h> [color=<b0>,<b1>,<b2>,<b3>] [colorflag=<n>]\n"
+           "    data <xml>\n"
+           "  end\n"
+           "  remap <a> <b>\n"
+           "A cell code is . (no tile) or [a|c|e|m<mode>:]<column>,<row>[@<swatch>][/<subpalette>].\n";
+}
+
+int RunMap(const std::vector<std::string>& args, std::string& out, std::string& err)
+{
+    if (args.size() != 2 || (args[0] != "--dump" && (args[0].empty() || args[0][0] == '-')))
+    {
+        err = Usage();
+        return 2;
+    }
+    const bool dump = args[0] == "--dump";
+    const std::string& input = dump ? args[1] : args[0];
+    if (toolfiles::IsFolder(input))
+    {
+        err = input + ": is a folder\n" + Usage();
+        return 2;
+    }
+    std::vector<uint8_t> bytes;
+    if (!platform::ReadWholeFile(input, bytes))
+    {
+        err = "map: cannot read " + input + "\n";
+        return 1;
+    }
+    if (dump)
+    {
+        MapFileContents map;
+        std::string error;
+        if (!MapFile::Read(bytes.data(), bytes.size(), map, error))
+        {
+            err = input + ": " + error + "\n";
+            return 1;
+        }
+        out = PrintMapText(map);
+        return 0;
+    }
+    const std::string refusal = toolfiles::RefuseOverwrite(args[1], {args[0]});
+    if (!refusal.empty())
+    {
+        err = "map: " + refusal + "\n";
+        return 1;
+    }
+    MapFileContents map;
+    std::string error;
+    std::string file;
+    if (!ParseMapText(std::string(bytes.begin(), bytes.end()), input, map, error))
+    {
+        err = error + "\n";
+        return 1;
+    }
+    if (!MapFile::Write(map, file, error))
+    {
+        err = input + ": " + error + "\n";
+        return 1;
+    }
+    if (!worldtext::WriteOutput(args[1], file, error))
+    {
+        err = "map: " + error + "\n";
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace maptool
