@@ -117,8 +117,8 @@ void CombatComponent::RunHitPass(const VVec3& motion)
                 continue;
             }
             HitSet.Insert(id);
-            // A tile contact carries the share of the primitive past the tile edge.
-            const float depth = isTile ? std::clamp(contact.Reserved, 0.0f, 1.0f) : 0.0f;
+            // A tile overlap's Time is the share of the primitive past the tile edge.
+            const float depth = isTile && std::isfinite(contact.Time) ? std::clamp(contact.Time, 0.0f, 1.0f) : 0.0f;
             deepest = std::max(deepest, depth);
 
             VEntity* struck = GetCollisionEntity(object);

@@ -56,7 +56,8 @@ struct PlayerHooks
     // Queues the crumbling tiles under a box (centre, half-size).
     void (*triggerCrumblingTiles)(const VVec3& centre, const VVec3& halfSize) = nullptr;
     // The tile kind of a cell (8 x 8 world units) of the current room,
-    // wrapping into its neighbours; false when there is no tile world.
+    // wrapping into its neighbours; false when there is no tile world. The
+    // player library fills these two with the world map's.
     bool (*tileCollision)(int32_t cellX, int32_t cellY, int32_t& kind) = nullptr;
     // Breaks the destructible tiles under a box (centre, half extents).
     void (*destroyTilesInBox)(float centreX, float centreY, float halfX, float halfY) = nullptr;

@@ -19,7 +19,11 @@
 #include "game/player/OverworldComponent.h"
 #include "game/player/Player.h"
 #include "game/player/TeleportComponent.h"
+#include "game/player/PlayerHooks.h"
 #include "game/player/TeleportEntryComponent.h"
+#include "game/world/HolmakWorld.h"
+#include "game/world/WorldComponent.h"
+#include "game/world/WorldMap.h"
 
 namespace
 {
@@ -122,6 +126,26 @@ bool GetDebugStartPriority(VEntity& entity, int32_t& priority)
     priority = start->Priority;
     return true;
 }
+bool WorldTileCollision(int32_t cellX, int32_t cellY, int32_t& kind)
+{
+    HolmakWorld* world = HolmakWorld::Get();
+    const WorldComponent* component = world != nullptr ? world->GetWorldComponent() : nullptr;
+    if (component == nullptr)
+    {
+        return false;
+    }
+    kind = world->GetLoadedMap().GetTileCollision(component->CurrentLoc.RoomX, component->CurrentLoc.RoomY, cellX,
+                                                  cellY);
+    return true;
+}
+
+void WorldDestroyTilesInBox(float centreX, float centreY, float halfX, float halfY)
+{
+    if (HolmakWorld* world = HolmakWorld::Get())
+    {
+        world->GetLoadedMap().DestroyTilesInBox(centreX, centreY, halfX, halfY);
+    }
+}
 } // namespace
 
 void RegisterGamePlayerComponents()
@@ -136,4 +160,6 @@ void InstallPlayerClasses()
     SetGameObjectCreator("MapPlayer", &NewMapPlayer);
     HolmakGameHooks::Get().getDebugStartPriority = &GetDebugStartPriority;
     HolmakGameHooks::Get().damageHook = &DamageHook::OnAnyDamage;
+    PlayerHooks::Get().tileCollision = &WorldTileCollision;
+    PlayerHooks::Get().destroyTilesInBox = &WorldDestroyTilesInBox;
 }

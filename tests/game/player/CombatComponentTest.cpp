@@ -59,7 +59,7 @@ public:
         VCollisionResult r;
         r.Hit = GetHandle();
         r.Shape.Surface = surface;
-        r.Reserved = depth;
+        r.Time = depth;
         out.Add(r);
         return true;
     }
