@@ -212,7 +212,9 @@ void DamageComponent::ApplyRule(DamageEvent& event, const DamageRule& rule)
     case DamageRule::kMax: v = r >= v ? r : v; break;
     default: break;
     }
-    if (field != nullptr)
+    // A definition's operand may take the value out of range (a root of a
+    // negative amount, an overflow): such a rule changes nothing.
+    if (field != nullptr && std::isfinite(v))
     {
         *field = v;
     }

@@ -201,6 +201,29 @@ TEST_F(DamageRulesTest, OnlySetChangesTheBounceFlag)
     }
 }
 
+TEST_F(DamageRulesTest, ARuleWhoseResultIsNoNumberChangesNothing)
+{
+    struct Case
+    {
+        const char* text;
+        float amount, result;
+    };
+    const Case cases[] = {{"Power Damage 0.5", -4.0f, -4.0f},
+                          {"Scale Damage 1e38", 1e38f, 1e38f},
+                          {"Power Damage 0.5", 4.0f, 2.0f}};
+    for (const Case& c : cases)
+    {
+        DamageComponent* scratch = Rules(SpawnEntity<VEntity>(HashedString()), {RuleDefinition("Target", {{c.text}})});
+        ASSERT_EQ(scratch->Rules.count, 1u) << c.text;
+        DamageEvent event = Hit(c.amount);
+        DamageComponent::ApplyRule(event, scratch->Rules[0]);
+        EXPECT_FLOAT_EQ(event.Amount, c.result) << c.text << " " << c.amount;
+    }
+    Rules(foe, {RuleDefinition("Target",
+                               {{"Power Damage 0.5"}, {"Add Damage -3"}, {"Power Damage 0.5"}, {"Add Damage 4"}})});
+    EXPECT_FLOAT_EQ(Taken(Hit(4.0f)), 3.0f) << "2, then -1, the root of -1 skipped, then 3";
+}
+
 TEST_F(DamageRulesTest, AWeakPointHitReachesTheParentsRulesAfterItsOwn)
 {
     VEntity* weak = Party(VAllegianceComponent::kEnemy);
