@@ -18,7 +18,6 @@
 
 class HolmakGame;
 class VEntity;
-struct DamageEvent;
 
 // One entry of a teleport component: where it sends the player.
 struct HolmakTeleportTarget
@@ -27,19 +26,6 @@ struct HolmakTeleportTarget
     int32_t roomX = 0;
     int32_t roomY = 0;
     HashedString entry;
-};
-
-// One damage modifier entry of a damage component.
-struct HolmakDamageModifier
-{
-    static constexpr int32_t kInstigator = 1;
-    static constexpr int32_t kCauser = 2;
-    static constexpr int32_t kTarget = 3;
-
-    int32_t role = 0;
-    HashedString damageType; // none: every type
-    HashedString name;
-    bool on = false;
 };
 
 struct HolmakComponentHooks
@@ -56,11 +42,8 @@ struct HolmakComponentHooks
     bool (*setNextThrow)(VEntity& entity, Handle thrower, const VString& definition) = nullptr;
     // CombatComponent::SetDefaultTarget.
     bool (*setDefaultTarget)(VEntity& entity, Handle target, float time) = nullptr;
-    // DamageComponent: its modifier entries in order, the switch of every
-    // entry of a name, and the effect of one entry on a damage record.
-    bool (*getDamageModifiers)(VEntity& entity, VArray<HolmakDamageModifier>& out) = nullptr;
+    // DamageComponent: the switch of every rule of a name.
     bool (*setDamageModifierFlag)(VEntity& entity, bool on, HashedString name) = nullptr;
-    void (*applyDamageModifier)(VEntity& entity, uint32_t index, DamageEvent& record) = nullptr;
     // ContactComponent: its disabled flag.
     bool (*setContactDisabled)(VEntity& entity, bool disabled) = nullptr;
     // BGMusicComponent::SetOverride (an empty tune clears it).

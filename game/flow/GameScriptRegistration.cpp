@@ -5,7 +5,6 @@
 #include "game/application/HolmakGameHooks.h"
 #include "game/flow/GameCommandWords.h"
 #include "game/flow/GameConditionWords.h"
-#include "game/flow/GameDamageHook.h"
 
 void RegisterGameScripting()
 {
@@ -13,5 +12,4 @@ void RegisterGameScripting()
     hooks.componentFactory = &HolmakComponentFactory::Create;
     hooks.commandHandler = &GameCommandWords::Dispatch;
     hooks.conditionHandler = &GameConditionWords::Dispatch;
-    hooks.damageHook = &GameDamageHook::OnDamage;
 }

@@ -17,6 +17,9 @@
 #include "foundation/WorldUp.h"
 #include "game/application/HolmakGame.h"
 #include "game/player/Cam2DComponent.h"
+#include "game/player/ClimbComponent.h"
+#include "game/player/CombatComponent.h"
+#include "game/player/CrouchComponent.h"
 #include "game/player/PlayerHooks.h"
 #include "game/player/TeleportEntryComponent.h"
 #include "game/world/HolmakWorld.h"
@@ -60,9 +63,7 @@ bool AnswerFalse(VEntity*, const VCollisionResult*, int32_t, void*, void*)
 
 bool IsClimbing(VEntity& entity)
 {
-    bool climbing = false;
-    const PlayerHooks& hooks = PlayerHooks::Get();
-    return hooks.isClimbing != nullptr && hooks.isClimbing(entity, climbing) && climbing;
+    return entity.GetComponent<ClimbComponent>() != nullptr && ClimbComponent::IsClimbing(&entity);
 }
 
 // --- the callbacks SetUp installs ---
@@ -90,11 +91,10 @@ bool OnLand(VEntity* entity, const VCollisionResult*, int32_t, void*, void*)
     {
         return false;
     }
-    const PlayerHooks& hooks = PlayerHooks::Get();
     VControllerComponent* controller = entity->GetComponent<VControllerComponent>();
-    bool grabbed = false;
-    if (controller != nullptr && controller->IsActionHeld(gameplay, jumpDown) && hooks.tryGrabLadder != nullptr &&
-        hooks.tryGrabLadder(*entity, true, grabbed) && grabbed)
+    const bool canClimb = entity->GetComponent<ClimbComponent>() != nullptr;
+    if (controller != nullptr && controller->IsActionHeld(gameplay, jumpDown) && canClimb &&
+        ClimbComponent::TryGrab(entity, true))
     {
         return false;
     }
@@ -103,9 +103,9 @@ bool OnLand(VEntity* entity, const VCollisionResult*, int32_t, void*, void*)
         anim->StopSequence(Id("Jump"), true);
         anim->PlaySequence(Id("Land"), false, 0.0f);
     }
-    if (hooks.stopClimbing != nullptr)
+    if (canClimb)
     {
-        hooks.stopClimbing(*entity);
+        ClimbComponent::Stop(entity);
     }
     return false;
 }
@@ -154,7 +154,8 @@ bool IsClimbingProbe(VEntity* entity, const VCollisionResult*, int32_t, void*, v
 bool OnDamagedTarget(VEntity* entity, Handle instigator, float, bool, HashedString)
 {
     const PlayerHooks& hooks = PlayerHooks::Get();
-    if (entity == nullptr || hooks.hasCombat == nullptr || !hooks.hasCombat(*entity))
+    CombatComponent* combat = entity != nullptr ? entity->GetComponent<CombatComponent>() : nullptr;
+    if (combat == nullptr)
     {
         return false;
     }
@@ -171,9 +172,9 @@ bool OnDamagedTarget(VEntity* entity, Handle instigator, float, bool, HashedStri
         }
     }
     auto* target = dynamic_cast<VEntity*>(credited.Resolve());
-    if (target != nullptr && hooks.hasTitle != nullptr && hooks.hasTitle(*target) && hooks.setCombatTarget != nullptr)
+    if (target != nullptr && hooks.hasTitle != nullptr && hooks.hasTitle(*target))
     {
-        hooks.setCombatTarget(*entity, credited);
+        combat->SetTarget(credited);
     }
     return false;
 }
@@ -470,12 +471,8 @@ void Player::UpdateAnimState(float)
     {
         anim->StopSequence(walk, false);
     }
-    int32_t state = 0;
-    const PlayerHooks& hooks = PlayerHooks::Get();
-    if (hooks.crouchState != nullptr)
-    {
-        hooks.crouchState(*this, state);
-    }
+    const CrouchComponent* stance = GetComponent<CrouchComponent>();
+    const int32_t state = stance != nullptr ? stance->Stance : CrouchComponent::kStanceNone;
     if (state == 1)
     {
         anim->PlaySequence(crouch, false, 0.0f);

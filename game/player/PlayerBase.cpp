@@ -11,6 +11,7 @@
 #include "entities/VRenderableComponent.h"
 #include "game/application/HolmakGame.h"
 #include "game/player/Cam2DComponent.h"
+#include "game/player/ClimbComponent.h"
 #include "game/player/PlayerHooks.h"
 #include "game/world/HolmakWorld.h"
 #include "menus/VMenuMgr.h"
@@ -179,9 +180,9 @@ void PlayerBase::PostTick(float dt, uint8_t groupBits)
         {
             health->UpdateKnockback(dt);
         }
-        if (hooks.updateClimb != nullptr)
+        if (GetComponent<ClimbComponent>() != nullptr)
         {
-            hooks.updateClimb(*this, dt);
+            ClimbComponent::UpdateClimb(this, dt);
         }
         VSpatialComponent* spatial = GetComponent<VSpatialComponent>();
         if (spatial != nullptr && !locked && (health == nullptr || !health->IsFrozen()))

@@ -13,6 +13,9 @@
 #include "foundation/EZNode.h"
 #include "foundation/VDataTreeCache.h"
 #include "game/player/Cam2DComponent.h"
+#include "game/player/ClimbComponent.h"
+#include "game/player/CombatComponent.h"
+#include "game/player/CrouchComponent.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerHooks.h"
 #include "game/player/TeleportEntryComponent.h"
@@ -185,11 +188,9 @@ void Player::Tick(float dt, uint8_t groupBits)
     VAnimComponent* anim = GetComponent<VAnimComponent>();
     VHealthComponent* health = GetComponent<VHealthComponent>();
     const bool grounded = physics != nullptr && physics->bGrounded;
-    int32_t crouch = 0;
-    if (hooks.crouchState != nullptr)
-    {
-        hooks.crouchState(*this, crouch);
-    }
+    CrouchComponent* stance = GetComponent<CrouchComponent>();
+    int32_t crouch = stance != nullptr ? stance->Stance : CrouchComponent::kStanceNone;
+    const bool canClimb = GetComponent<ClimbComponent>() != nullptr;
     bool attackStarted = false;
     bool lookAllowed = true;
     bool climbOrDoor = false;
@@ -210,13 +211,13 @@ void Player::Tick(float dt, uint8_t groupBits)
     }
 
     // Interact, else the primary attack.
-    const bool climbing = Flag(hooks.isClimbing, *this);
+    const bool climbing = canClimb && ClimbComponent::IsClimbing(this);
     if (in->IsActionPressed(a.gameplay, a.interact))
     {
         lookAllowed = false;
         const bool frobbed = frob != nullptr && frob->Frob();
         VString item;
-        if (!frobbed && !climbing && !Flag(hooks.isAttacking, *this) && !Flag(hooks.isThrowing, *this) &&
+        if (!frobbed && !climbing && !CombatComponent::IsAttacking(this) && !Flag(hooks.isThrowing, *this) &&
             hooks.firstEquippedItem != nullptr && hooks.firstEquippedItem(*this, Id("Primary"), item) &&
             hooks.setNextThrow != nullptr && hooks.setNextThrow(*this, GetHandle(), item, 0))
         {
@@ -243,7 +244,7 @@ void Player::Tick(float dt, uint8_t groupBits)
             {
                 sequence = "StabUp";
             }
-            else if (Flag(hooks.isInAttackCooldown, *this))
+            else if (CombatComponent::IsInAttackCooldown(this))
             {
                 sequence = grounded ? "AttackHigh" : "AIR_AttackHigh";
             }
@@ -264,11 +265,10 @@ void Player::Tick(float dt, uint8_t groupBits)
         lookAllowed = false;
         climbOrDoor = true;
     }
-    bool grabbed = false;
     const bool enterPressed = in->IsActionPressed(a.gameplay, a.enter);
     const bool notRising = spatial == nullptr || spatial->Current.velocity.y >= 0.0f;
-    if (((in->IsActionHeld(a.gameplay, a.enter) && notRising) || enterPressed) && hooks.tryGrabLadder != nullptr &&
-        hooks.tryGrabLadder(*this, false, grabbed) && grabbed)
+    if (((in->IsActionHeld(a.gameplay, a.enter) && notRising) || enterPressed) && canClimb &&
+        ClimbComponent::TryGrab(this, false))
     {
         climbOrDoor = true;
     }
@@ -277,9 +277,7 @@ void Player::Tick(float dt, uint8_t groupBits)
     {
         climbOrDoor = true;
     }
-    grabbed = false;
-    if (in->IsActionPressed(a.gameplay, a.jumpDown) && hooks.tryGrabLadder != nullptr &&
-        hooks.tryGrabLadder(*this, true, grabbed) && grabbed)
+    if (in->IsActionPressed(a.gameplay, a.jumpDown) && canClimb && ClimbComponent::TryGrab(this, true))
     {
         climbOrDoor = true;
     }
@@ -290,7 +288,7 @@ void Player::Tick(float dt, uint8_t groupBits)
     if (bombPressed || altPressed)
     {
         lookAllowed = false;
-        if (!attackStarted && !Flag(hooks.isAttacking, *this) && !Flag(hooks.isThrowing, *this) &&
+        if (!attackStarted && !CombatComponent::IsAttacking(this) && !Flag(hooks.isThrowing, *this) &&
             hooks.setNextThrow != nullptr && anim != nullptr)
         {
             const int32_t direction = crouch == 1 ? 2 : (crouch == 2 ? 1 : 0);
@@ -372,13 +370,13 @@ void Player::Tick(float dt, uint8_t groupBits)
     if (!elevatorTook)
     {
         crouch = request;
-        if (hooks.setCrouchState != nullptr)
+        if (stance != nullptr)
         {
-            hooks.setCrouchState(*this, request);
+            stance->Stance = request;
         }
     }
 
-    const bool attackingOrThrowing = Flag(hooks.isAttacking, *this) || Flag(hooks.isThrowing, *this);
+    const bool attackingOrThrowing = CombatComponent::IsAttacking(this) || Flag(hooks.isThrowing, *this);
     if (grounded && (crouch == 1 || crouch == 2 || attackingOrThrowing))
     {
         x = 0.0f;
@@ -387,7 +385,7 @@ void Player::Tick(float dt, uint8_t groupBits)
     if (climbing)
     {
         y = Clamp(in->GetActionValue(a.gameplay, a.jumpDown) - in->GetActionValue(a.gameplay, a.enter), -1.0f, 1.0f);
-        if (y <= 0.0f && std::fabs(x) > 0.0f && Flag(hooks.isAtLadderTop, *this))
+        if (y <= 0.0f && std::fabs(x) > 0.0f && canClimb && ClimbComponent::IsAtLadderTop(this))
         {
             y = Clamp(y - std::fabs(x), -1.0f, 1.0f);
             x = 0.0f;
@@ -434,10 +432,7 @@ void Player::Tick(float dt, uint8_t groupBits)
     }
     if (climbing && jumpPressed && !enterPressed)
     {
-        if (hooks.stopClimbing != nullptr)
-        {
-            hooks.stopClimbing(*this);
-        }
+        ClimbComponent::Stop(this);
         if (y < 0.707107f)
         {
             jumpRequested = true;

@@ -1,8 +1,8 @@
-// PlayerHooks: what the players need of components and sequences that other
-// game libraries build (climbing, crouching, swimming, lives, play time, the
-// event lock, combat, titles, background music, doors, contact rules, the
-// transition memory, the world layer meshes, the transition and death
-// sequences, the inventory dialog). Each library fills its entries at the
+// PlayerHooks: what the players and their components need of components,
+// sequences and the tile world that other game libraries build (swimming,
+// lives, play time, the event lock, titles, background music, doors, the
+// transition memory, the world layer meshes and tile cells, the transition
+// and death sequences, the inventory dialog). Each library fills its entries at the
 // program's start. An empty entry means "the entity has no such component"
 // (or "there is no such sequence"): the step that needs it does nothing.
 // Entries that take an entity answer false when it lacks the component.
@@ -21,16 +21,6 @@ class VEntity;
 
 struct PlayerHooks
 {
-    // --- climbing and crouching ---
-    bool (*isClimbing)(VEntity& entity, bool& climbing) = nullptr;
-    // A grab of a ladder; grabbed tells whether it took.
-    bool (*tryGrabLadder)(VEntity& entity, bool downward, bool& grabbed) = nullptr;
-    bool (*stopClimbing)(VEntity& entity) = nullptr;
-    bool (*updateClimb)(VEntity& entity, float dt) = nullptr;
-    // 0 standing, 1 crouching, 2 looking up.
-    bool (*crouchState)(VEntity& entity, int32_t& state) = nullptr;
-    bool (*setCrouchState)(VEntity& entity, int32_t state) = nullptr;
-
     // --- swimming ---
     // A water, toxic or water-exit contact: the swim component's own rule.
     bool (*swimTileContact)(VEntity& entity, HashedString surface) = nullptr;
@@ -48,15 +38,8 @@ struct PlayerHooks
     // Takes one lock off; false without an event lock or none held.
     bool (*releaseEventLock)(VEntity& world) = nullptr;
 
-    // --- combat, titles, contact rules ---
-    bool (*hasCombat)(VEntity& entity) = nullptr;
-    bool (*setCombatTarget)(VEntity& entity, Handle target) = nullptr;
-    bool (*fireCausedDamage)(VEntity& attacker, VEntity& victim) = nullptr;
-    // The root instigator to credit for what the entity does.
-    Handle (*findDamageInstigator)(VEntity& entity) = nullptr;
+    // --- titles ---
     bool (*hasTitle)(VEntity& entity) = nullptr;
-    // A contact component with bSuppressContactDamage set.
-    bool (*suppressesContactDamage)(VEntity& entity) = nullptr;
 
     // --- music, doors, transitions, world meshes ---
     bool (*clearBackgroundMusic)(VEntity& entity) = nullptr;
@@ -72,6 +55,12 @@ struct PlayerHooks
     bool (*isTileGrid)(VCollisionInterface* object) = nullptr;
     // Queues the crumbling tiles under a box (centre, half-size).
     void (*triggerCrumblingTiles)(const VVec3& centre, const VVec3& halfSize) = nullptr;
+    // The tile kind of a cell (8 x 8 world units) of the current room,
+    // wrapping into its neighbours; false when there is no tile world. The
+    // player library fills these two with the world map's.
+    bool (*tileCollision)(int32_t cellX, int32_t cellY, int32_t& kind) = nullptr;
+    // Breaks the destructible tiles under a box (centre, half extents).
+    void (*destroyTilesInBox)(float centreX, float centreY, float halfX, float halfY) = nullptr;
 
     // --- the game's music object and dialog events ---
     void (*playDeathFanfare)() = nullptr;
@@ -86,8 +75,6 @@ struct PlayerHooks
     void (*startDeathSequence)(Handle player) = nullptr;
 
     // --- attacks, throws, items, elevators, doors ---
-    bool (*isAttacking)(VEntity& entity, bool& attacking) = nullptr;
-    bool (*isInAttackCooldown)(VEntity& entity, bool& cooling) = nullptr;
     // The attachment informant's throw state.
     bool (*isThrowing)(VEntity& entity, bool& throwing) = nullptr;
     bool (*setNextThrow)(VEntity& entity, Handle owner, const VString& definition, int32_t direction) = nullptr;
@@ -101,7 +88,6 @@ struct PlayerHooks
     bool (*elevatorCentering)(VEntity& base, VEntity& rider, float& x) = nullptr;
     bool (*findDoorTarget)(VEntity& entity) = nullptr;
     bool (*frobDoor)(VEntity& entity, bool& entered) = nullptr;
-    bool (*isAtLadderTop)(VEntity& entity, bool& atTop) = nullptr;
 
     // --- the inventory listing dialog ---
     VDialogCallbackFn buildPlayerInventoryDialog = nullptr;

@@ -7,7 +7,14 @@
 #include "game/application/GameObjectFactory.h"
 #include "game/application/HolmakComponentHooks.h"
 #include "game/application/HolmakGameHooks.h"
+#include "game/player/BoundingComponent.h"
 #include "game/player/Cam2DComponent.h"
+#include "game/player/ClimbComponent.h"
+#include "game/player/CombatComponent.h"
+#include "game/player/ContactComponent.h"
+#include "game/player/CrouchComponent.h"
+#include "game/player/DamageComponent.h"
+#include "game/player/DamageHook.h"
 #include "game/player/DebugStartComponent.h"
 #include "game/player/HolmakEntity.h"
 #include "game/player/MapPlayer.h"
@@ -18,7 +25,9 @@
 #include "game/player/TeleportEntryComponent.h"
 #include "game/world/CollisionDynamic.h"
 #include "game/world/HolmakWorld.h"
+#include "game/world/WorldComponent.h"
 #include "game/world/WorldEntity.h"
+#include "game/world/WorldMap.h"
 
 namespace
 {
@@ -30,9 +39,41 @@ VComponent* CreatePlayerComponentByName(VEntity* entity, HashedString name)
     static const HashedString debugStart = HashedString::FromText("DebugStart");
     static const HashedString start = HashedString::FromText("Start");
     static const HashedString overworld = HashedString::FromText("Overworld");
+    static const HashedString combat = HashedString::FromText("Combat");
+    static const HashedString damage = HashedString::FromText("Damage");
+    static const HashedString climb = HashedString::FromText("Climb");
+    static const HashedString crouch = HashedString::FromText("Crouch");
+    static const HashedString bounding = HashedString::FromText("Bounding");
+    static const HashedString bound = HashedString::FromText("Bound");
+    static const HashedString bounds = HashedString::FromText("Bounds");
+    static const HashedString contact = HashedString::FromText("Contact");
     if (entity == nullptr)
     {
         return nullptr;
+    }
+    if (name == combat)
+    {
+        return entity->GetOrAddComponent<CombatComponent>();
+    }
+    if (name == damage)
+    {
+        return entity->GetOrAddComponent<DamageComponent>();
+    }
+    if (name == climb)
+    {
+        return entity->GetOrAddComponent<ClimbComponent>();
+    }
+    if (name == crouch)
+    {
+        return entity->GetOrAddComponent<CrouchComponent>();
+    }
+    if (name == bounding || name == bound || name == bounds)
+    {
+        return entity->GetOrAddComponent<BoundingComponent>();
+    }
+    if (name == contact)
+    {
+        return entity->GetOrAddComponent<ContactComponent>();
     }
     if (name == cam2d)
     {
@@ -132,6 +173,39 @@ bool ReadTeleportEntry(VEntity& entity, HashedString name, HolmakTeleportTarget&
     return true;
 }
 
+bool SetDefaultTarget(VEntity& entity, Handle target, float priority)
+{
+    CombatComponent* combat = entity.GetComponent<CombatComponent>();
+    if (combat == nullptr)
+    {
+        return false;
+    }
+    combat->SetDefaultTarget(target, priority);
+    return true;
+}
+
+bool SetDamageRuleSwitch(VEntity& entity, bool on, HashedString name)
+{
+    DamageComponent* damage = entity.GetComponent<DamageComponent>();
+    if (damage == nullptr)
+    {
+        return false;
+    }
+    damage->SetModifierFlag(name, on);
+    return true;
+}
+
+bool SetContactDisabled(VEntity& entity, bool disabled)
+{
+    ContactComponent* contact = entity.GetComponent<ContactComponent>();
+    if (contact == nullptr)
+    {
+        return false;
+    }
+    contact->bSuppressContactDamage = disabled;
+    return true;
+}
+
 bool GetDebugStartPriority(VEntity& entity, int32_t& priority)
 {
     const DebugStartComponent* start = entity.GetComponent<DebugStartComponent>();
@@ -142,6 +216,7 @@ bool GetDebugStartPriority(VEntity& entity, int32_t& priority)
     priority = start->Priority;
     return true;
 }
+
 bool IsTileGrid(VCollisionInterface* object)
 {
     return CollisionDynamic::IsTileGrid(object);
@@ -156,6 +231,7 @@ void TriggerCrumblingTiles(const VVec3& centre, const VVec3& halfSize)
                                                     world->GetGame().GetTiming().interpolatedTime);
     }
 }
+
 void SwapLayerMeshes()
 {
     HolmakWorld* world = HolmakWorld::Get();
@@ -166,6 +242,27 @@ void SwapLayerMeshes()
     if (auto* tiles = dynamic_cast<WorldEntity*>(world->GetGame().GetWorldEntity()))
     {
         tiles->SwapLayerMeshes();
+    }
+}
+
+bool WorldTileCollision(int32_t cellX, int32_t cellY, int32_t& kind)
+{
+    HolmakWorld* world = HolmakWorld::Get();
+    const WorldComponent* component = world != nullptr ? world->GetWorldComponent() : nullptr;
+    if (component == nullptr)
+    {
+        return false;
+    }
+    kind = world->GetLoadedMap().GetTileCollision(component->CurrentLoc.RoomX, component->CurrentLoc.RoomY, cellX,
+                                                  cellY);
+    return true;
+}
+
+void WorldDestroyTilesInBox(float centreX, float centreY, float halfX, float halfY)
+{
+    if (HolmakWorld* world = HolmakWorld::Get())
+    {
+        world->GetLoadedMap().DestroyTilesInBox(centreX, centreY, halfX, halfY);
     }
 }
 } // namespace
@@ -190,8 +287,14 @@ void InstallPlayerClasses()
     HolmakComponentHooks& components = HolmakComponentHooks::Get();
     components.reprop = &Reprop;
     components.teleportEntry = &ReadTeleportEntry;
+    components.setDefaultTarget = &SetDefaultTarget;
+    components.setDamageModifierFlag = &SetDamageRuleSwitch;
+    components.setContactDisabled = &SetContactDisabled;
     PlayerHooks& tiles = PlayerHooks::Get();
     tiles.isTileGrid = &IsTileGrid;
     tiles.triggerCrumblingTiles = &TriggerCrumblingTiles;
     tiles.swapLayerMeshes = &SwapLayerMeshes;
+    HolmakGameHooks::Get().damageHook = &DamageHook::OnAnyDamage;
+    PlayerHooks::Get().tileCollision = &WorldTileCollision;
+    PlayerHooks::Get().destroyTilesInBox = &WorldDestroyTilesInBox;
 }

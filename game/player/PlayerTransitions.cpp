@@ -9,6 +9,8 @@
 #include "entities/VNameComponent.h"
 #include "game/application/HolmakGame.h"
 #include "game/player/Cam2DComponent.h"
+#include "game/player/CombatComponent.h"
+#include "game/player/ContactComponent.h"
 #include "game/player/DebugStartComponent.h"
 #include "game/player/PlayerBase.h"
 #include "game/player/PlayerHooks.h"
@@ -197,7 +199,7 @@ bool OnContactDamage(VEntity* player, VCollisionInterface* own, VCollisionInterf
     const PlayerHooks& hooks = PlayerHooks::Get();
     const VHealthComponent* foe = TouchedHealth(*touched);
     const bool alive = foe != nullptr && foe->MyHurtState != 2 && (foe->Health > 0.0f || foe->MaxHealth < 0.0f);
-    if (!alive || (hooks.suppressesContactDamage != nullptr && hooks.suppressesContactDamage(*touched)))
+    if (!alive || ContactComponent::SuppressesContactDamage(*touched))
     {
         return false;
     }
@@ -210,7 +212,7 @@ bool OnContactDamage(VEntity* player, VCollisionInterface* own, VCollisionInterf
     const float theirs = other->WorldPosition().x;
     const float direction = mine > theirs ? 1.0f : (mine < theirs ? -1.0f : 0.0f);
     DamageEvent event;
-    event.Instigator = hooks.findDamageInstigator != nullptr ? hooks.findDamageInstigator(*touched) : touched->GetHandle();
+    event.Instigator = CombatComponent::FindDamageInstigator(touched->GetHandle());
     event.Causer = touched->GetHandle();
     event.Target = player->GetHandle();
     event.Amount = 1.0f;
@@ -219,9 +221,10 @@ bool OnContactDamage(VEntity* player, VCollisionInterface* own, VCollisionInterf
     event.Falloff = 4.0f;
     event.KnockbackDir = VVec3(direction, 0.0f, 0.0f);
     target->Damage(event);
-    if (event.bApplied && hooks.fireCausedDamage != nullptr)
+    CombatComponent* combat = touched->GetComponent<CombatComponent>();
+    if (event.bApplied && combat != nullptr)
     {
-        hooks.fireCausedDamage(*touched, *player);
+        combat->FireCausedDamage(*player);
     }
     return false;
 }

@@ -5,7 +5,6 @@
 #include "behaviours/VAnimComponent.h"
 #include "behaviours/VHealthComponent.h"
 #include "game/flow/GameConditionWords.h"
-#include "game/flow/GameDamageHook.h"
 #include "physics/VSpatialComponent.h"
 
 using namespace flowtest;
@@ -204,87 +203,3 @@ TEST_F(ConditionWordsTest, DeadAtNoHealthAndStunnedOnlyWhileStunTimeRemains)
     EXPECT_FALSE(Holds("needshealing", bat));
 }
 
-TEST_F(ConditionWordsTest, TheDamageHookAppliesSwitchedOnModifiersByRoleInOrder)
-{
-    VEntity* boss = Spawn("flow_boss");
-    VEntity* sprite = Spawn("flow_sprite");
-    Run("dmgmod Self Rage true", boss);
-    Run("dmgmod Self Fury true", boss);
-    Run("dmgmod Self Armour true", boss);
-    Run("dmgmod Self Scales true", boss);
-    Run("dmgmod Self Armour true", sprite);
-    struct Case
-    {
-        const char* what;
-        VEntity* instigator;
-        VEntity* causer;
-        VEntity* target;
-        const char* type;
-        std::vector<std::string> applied;
-    };
-    const Case cases[] = {
-        {"one entity in every role",
-         boss,
-         boss,
-         boss,
-         "",
-         {"modifier boss Instigator::Rage", "modifier boss Causer::Fury", "modifier boss Target::Armour"}},
-        {"the typed modifier on its type",
-         boss,
-         boss,
-         boss,
-         "Fire",
-         {"modifier boss Instigator::Rage", "modifier boss Causer::Fury", "modifier boss Target::Armour",
-          "modifier boss Target:Fire:Scales"}},
-        {"causer and target the same",
-         sprite,
-         boss,
-         boss,
-         "Ice",
-         {"modifier boss Causer::Fury", "modifier boss Target::Armour"}},
-        {"the boss hits the sprite",
-         boss,
-         boss,
-         sprite,
-         "",
-         {"modifier boss Instigator::Rage", "modifier boss Causer::Fury", "modifier sprite Target::Armour"}},
-        {"nobody", nullptr, nullptr, nullptr, "", {}},
-    };
-    for (const Case& c : cases)
-    {
-        WorldLog().clear();
-        DamageEvent record;
-        record.Instigator = c.instigator != nullptr ? c.instigator->GetHandle() : Handle();
-        record.Causer = c.causer != nullptr ? c.causer->GetHandle() : Handle();
-        record.Target = c.target != nullptr ? c.target->GetHandle() : Handle();
-        record.DamageType = c.type[0] != '\0' ? Id(c.type) : HashedString();
-        EXPECT_FALSE(GameDamageHook::OnDamage(record, false, false, false, false)) << c.what;
-        EXPECT_EQ(WorldLog(), c.applied) << c.what;
-    }
-}
-
-TEST_F(ConditionWordsTest, AModifierSwitchedOffStopsActingUntilSwitchedOnAgain)
-{
-    VEntity* boss = Spawn("flow_boss");
-    VEntity* sprite = Spawn("flow_sprite");
-    VHealthComponent* health = sprite->GetComponent<VHealthComponent>();
-    auto hit = [&]()
-    {
-        WorldLog().clear();
-        DamageEvent record;
-        record.Instigator = boss->GetHandle();
-        record.Causer = boss->GetHandle();
-        record.Target = sprite->GetHandle();
-        record.Amount = 1.0f;
-        // Through the health component: the hook is in its list.
-        health->Damage(record);
-        return WorldLog();
-    };
-    EXPECT_TRUE(hit().empty());
-    Run("dmgmod Self Armour true", sprite);
-    EXPECT_EQ(hit(), std::vector<std::string>{"modifier sprite Target::Armour"});
-    Run("dmgmod Self Armour false", sprite);
-    EXPECT_TRUE(hit().empty());
-    Run("dmgmod Self Armour on", sprite);
-    EXPECT_EQ(hit(), std::vector<std::string>{"modifier sprite Target::Armour"});
-}

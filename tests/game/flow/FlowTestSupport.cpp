@@ -128,32 +128,6 @@ void InstallHooks()
         }
         return c != nullptr;
     };
-    h.getDamageModifiers = [](VEntity& e, VArray<HolmakDamageModifier>& out)
-    {
-        DamageDouble* d = Of<DamageDouble>(e);
-        if (d == nullptr)
-        {
-            return false;
-        }
-        for (const std::string& entry : d->List("Modifiers"))
-        {
-            // role:type:name
-            std::stringstream in(entry);
-            std::string role;
-            std::string type;
-            std::string name;
-            std::getline(in, role, ':');
-            std::getline(in, type, ':');
-            std::getline(in, name, ':');
-            HolmakDamageModifier m;
-            m.role = SameNoCase(role, "Instigator") ? 1 : (SameNoCase(role, "Causer") ? 2 : 3);
-            m.damageType = type.empty() ? HashedString() : Id(type.c_str());
-            m.name = Id(name.c_str());
-            m.on = d->Get("on:" + name) == "1";
-            out.Add(m);
-        }
-        return true;
-    };
     h.setDamageModifierFlag = [](VEntity& e, bool on, HashedString name)
     {
         DamageDouble* d = Of<DamageDouble>(e);
@@ -162,11 +136,6 @@ void InstallHooks()
             d->Set(std::string("on:") + Name(name), on ? "1" : "0");
         }
         return d != nullptr;
-    };
-    h.applyDamageModifier = [](VEntity& e, uint32_t index, DamageEvent&)
-    {
-        DamageDouble* d = Of<DamageDouble>(e);
-        WorldLog().push_back("modifier " + d->Get("Who") + " " + d->List("Modifiers")[index]);
     };
     h.setContactDisabled = [](VEntity& e, bool disabled)
     {

@@ -5,6 +5,7 @@
 
 #include "behaviours/VDialogConsumerComponent.h"
 #include "entities/EntitySpawning.h"
+#include "game/player/CrouchComponent.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerHooks.h"
 #include "physics/VPhysicsComponent.h"
@@ -16,7 +17,6 @@ using namespace playertest;
 
 namespace
 {
-std::vector<int32_t> gCrouch;
 std::vector<int32_t> gDialogEvents;
 
 class PlayerControlTest : public PlayerTest
@@ -25,15 +25,14 @@ protected:
     void SetUp() override
     {
         PlayerTest::SetUp();
-        gCrouch.clear();
         gDialogEvents.clear();
         PlayerHooks::Reset();
         PlayerHooks& hooks = PlayerHooks::Get();
-        hooks.setCrouchState = [](VEntity&, int32_t state) { return gCrouch.push_back(state), true; };
         hooks.dialogEvent = [](int32_t code) { gDialogEvents.push_back(code); };
         player = SpawnEntity<Player>(HashedString());
         player->GetOrAddComponent<VSpatialComponent>();
         in = player->GetOrAddComponent<TestController>();
+        stance = player->GetOrAddComponent<CrouchComponent>();
     }
 
     void TearDown() override
@@ -44,6 +43,7 @@ protected:
 
     Player* player = nullptr;
     TestController* in = nullptr;
+    CrouchComponent* stance = nullptr;
 };
 
 TEST_F(PlayerControlTest, UpAndDownCountOnlyPastTheirThreshold)
@@ -59,14 +59,13 @@ TEST_F(PlayerControlTest, UpAndDownCountOnlyPastTheirThreshold)
     };
     for (const Case& c : cases)
     {
-        gCrouch.clear();
+        stance->Stance = -1;
         in->Set("Gameplay", "Enter", 0.0f);
         in->Set("Gameplay", "JumpDown", 0.0f);
         in->Set("Gameplay", "CrouchOnly", 0.0f);
         in->Set("Gameplay", c.action, c.value);
         player->Tick(1.0f / 60.0f, 2);
-        ASSERT_EQ(gCrouch.size(), 1u) << c.action << " " << c.value;
-        EXPECT_EQ(gCrouch[0], c.request) << c.action << " " << c.value;
+        EXPECT_EQ(stance->Stance, c.request) << c.action << " " << c.value;
     }
 }
 
@@ -77,18 +76,20 @@ TEST_F(PlayerControlTest, ABusyDialogTakesTheJumpAsAConfirmation)
     consumer->InputCooldown = -1.0f;
     ASSERT_TRUE(consumer->IsBusy());
     in->Press("Gameplay", "Jump");
+    stance->Stance = -1;
     player->Tick(1.0f / 60.0f, 2);
     EXPECT_EQ(gDialogEvents.size(), 1u) << "the dialog heard the press";
-    EXPECT_TRUE(gCrouch.empty()) << "and nothing else of the step ran";
+    EXPECT_EQ(stance->Stance, -1) << "and nothing else of the step ran";
     EXPECT_EQ(consumer->TypedCount, consumer->GetVisibleCharCount()) << "the text was shown whole";
 }
 
 TEST_F(PlayerControlTest, NothingIsReadWhileAMenuIsOpenOrOutsideTheFixedStep)
 {
     in->Set("Gameplay", "Enter", 1.0f);
+    stance->Stance = -1;
     player->Tick(1.0f / 60.0f, 4);
-    EXPECT_TRUE(gCrouch.empty());
+    EXPECT_EQ(stance->Stance, -1);
     player->Tick(1.0f / 60.0f, 2);
-    EXPECT_EQ(gCrouch.size(), 1u);
+    EXPECT_EQ(stance->Stance, CrouchComponent::kStanceLookingUp);
 }
 } // namespace
