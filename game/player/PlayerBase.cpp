@@ -12,6 +12,7 @@
 #include "game/application/HolmakGame.h"
 #include "game/player/Cam2DComponent.h"
 #include "game/player/PlayerHooks.h"
+#include "game/player/TransitionComponent.h"
 #include "game/world/HolmakWorld.h"
 #include "menus/VMenuMgr.h"
 #include "physics/SpatialMotion.h"
@@ -423,10 +424,7 @@ void PlayerBase::StartTransition(VEntity& player, const VVec3& point, const VVec
         return;
     }
     const VVec3 previous = spatial->Previous.position;
-    if (hooks.rememberTransitionPosition != nullptr)
-    {
-        hooks.rememberTransitionPosition(player, previous);
-    }
+    player.GetOrAddComponent<TransitionComponent>()->StartPosition = previous;
     Cam2DComponent* cam = player.GetComponent<Cam2DComponent>();
     if (cam != nullptr)
     {

@@ -63,8 +63,6 @@ struct PlayerHooks
     bool (*setDoorSweep)(VEntity& entity, HashedString primitive, uint32_t mask) = nullptr;
     bool (*drawDoorPrompt)(VEntity& entity) = nullptr;
     void (*ensureDoorSearch)() = nullptr;
-    bool (*rememberTransitionPosition)(VEntity& entity, const VVec3& position) = nullptr;
-    bool (*rememberedTransitionPosition)(VEntity& entity, VVec3& position) = nullptr;
     void (*swapLayerMeshes)() = nullptr;
 
     // --- the tile world ---

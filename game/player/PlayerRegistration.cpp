@@ -8,6 +8,7 @@
 #include "game/application/HolmakGameHooks.h"
 #include "game/player/DebugStartComponent.h"
 #include "game/player/HolmakEntity.h"
+#include "game/player/LevelObjectRegistration.h"
 #include "game/player/MapPlayer.h"
 #include "game/player/OverworldComponent.h"
 #include "game/player/Player.h"
@@ -88,6 +89,7 @@ bool GetDebugStartPriority(VEntity& entity, int32_t& priority)
 void RegisterGamePlayerComponents()
 {
     ComponentFactoryList::Register(&CreatePlayerComponentByName);
+    RegisterLevelObjectComponents();
 }
 
 void InstallPlayerClasses()
@@ -96,4 +98,5 @@ void InstallPlayerClasses()
     SetGameObjectCreator("Player", &NewPlayer);
     SetGameObjectCreator("MapPlayer", &NewMapPlayer);
     HolmakGameHooks::Get().getDebugStartPriority = &GetDebugStartPriority;
+    InstallLevelObjectHooks();
 }

@@ -12,6 +12,7 @@
 #include "game/player/DebugStartComponent.h"
 #include "game/player/PlayerBase.h"
 #include "game/player/PlayerHooks.h"
+#include "game/player/TransitionComponent.h"
 #include "physics/VAttachmentComponent.h"
 #include "physics/VBasingComponent.h"
 #include "physics/VCollisionBox.h"
@@ -139,10 +140,10 @@ VVec3 WrapToRoomPosition(VVec3& cameraPosition, VEntity& entity, bool useRemembe
     {
         at = spatial->Current.position;
     }
-    const PlayerHooks& hooks = PlayerHooks::Get();
-    if (useRemembered && hooks.rememberedTransitionPosition != nullptr)
+    const TransitionComponent* transition = entity.GetComponent<TransitionComponent>();
+    if (useRemembered && transition != nullptr)
     {
-        hooks.rememberedTransitionPosition(entity, at);
+        at = transition->StartPosition;
     }
     while (at.x < 0.0f)
     {
