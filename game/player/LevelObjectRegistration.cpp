@@ -4,6 +4,8 @@
 #include "entities/EntityHookLists.h"
 #include "entities/VEntity.h"
 #include "game/player/AttachmentInformantComponent.h"
+#include "game/player/AutoCollectComponent.h"
+#include "game/player/BGMusicComponent.h"
 #include "game/player/BoomerangComponent.h"
 #include "game/player/BulletComponent.h"
 #include "game/player/ElevatorComponent.h"
@@ -36,6 +38,9 @@ const Entry kEntries[] = {
     {"Throw", &Add<AttachmentInformantComponent>},
     {"Elevator", &Add<ElevatorComponent>},
     {"Swim", &Add<SwimComponent>},
+    {"AutoCollect", &Add<AutoCollectComponent>},
+    {"BGMusic", &Add<BGMusicComponent>},
+    {"Music", &Add<BGMusicComponent>},
 };
 
 VComponent* CreateLevelObjectComponent(VEntity* entity, HashedString name)
@@ -120,6 +125,17 @@ bool SwimUpdateWaterState(VEntity& entity)
     SwimComponent* swim = SwimOf(entity);
     return swim != nullptr && (swim->UpdateWaterState(), true);
 }
+bool ClearBackgroundMusic(VEntity& entity)
+{
+    BGMusicComponent* music = entity.GetComponent<BGMusicComponent>();
+    if (music == nullptr)
+    {
+        return false;
+    }
+    music->SetTune(VString());
+    music->SetOverride(VString(), false);
+    return true;
+}
 } // namespace
 
 void RegisterLevelObjectComponents()
@@ -137,6 +153,7 @@ void InstallLevelObjectHooks()
     hooks.swimClearForKill = &SwimClearForKill;
     hooks.swimApplyWaterPhysics = &SwimApplyWaterPhysics;
     hooks.swimUpdateWaterState = &SwimUpdateWaterState;
+    hooks.clearBackgroundMusic = &ClearBackgroundMusic;
     hooks.isElevator = &IsElevator;
     hooks.elevatorCentering = &ElevatorCentering;
 }

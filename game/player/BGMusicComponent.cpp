@@ -1,0 +1,142 @@
+// BGMusicComponent: tune changes and the delayed start.
+#include "game/player/BGMusicComponent.h"
+
+#include "audio/VMultiSynthVoice.h"
+#include "audio/VSound.h"
+#include "audio/VSynthTune.h"
+#include "foundation/VCoreApp.h"
+#include "foundation/VTickMgr.h"
+#include "game/application/HolmakGame.h"
+
+#include <cctype>
+
+namespace
+{
+VMultiSynthVoice* GameSynth()
+{
+    auto* game = dynamic_cast<HolmakGame*>(VCoreApp::GetStored());
+    VSound* sound = game != nullptr ? game->GetMultiSynth() : nullptr;
+    return sound != nullptr ? dynamic_cast<VMultiSynthVoice*>(sound->GetStreamVoice()) : nullptr;
+}
+
+HashedString Voice()
+{
+    static const HashedString voice = HashedString::FromText("BGMusicTune");
+    return voice;
+}
+
+void PlayOnGameSynth(const VString& file)
+{
+    VMultiSynthVoice* synth = GameSynth();
+    if (synth == nullptr)
+    {
+        return;
+    }
+    synth->StopTune(Voice());
+    if (file.IsEmpty())
+    {
+        return;
+    }
+    const auto* game = dynamic_cast<const HolmakGame*>(VCoreApp::GetStored());
+    const VString path = game != nullptr ? game->ResolveTemplatePath(file) : file;
+    synth->PlayTune(VSynthTune(path.GetText()), Voice(), 1);
+}
+
+BGMusicComponent::TunePlayerFn gPlayer = &PlayOnGameSynth;
+} // namespace
+
+void BGMusicComponent::SetTunePlayer(TunePlayerFn fn)
+{
+    gPlayer = fn != nullptr ? fn : &PlayOnGameSynth;
+}
+
+BGMusicComponent::BGMusicComponent()
+{
+    groupMask = kTickMask;
+    if (VTickMgr* ticks = VTickMgr::GetInstance())
+    {
+        ticks->CreateTickable(this, kTickMask);
+    }
+}
+
+BGMusicComponent::~BGMusicComponent()
+{
+    if (VTickMgr* ticks = VTickMgr::GetExisting())
+    {
+        ticks->DestroyTickable(this, kTickMask);
+    }
+}
+
+HashedString BGMusicComponent::GetDataName() const
+{
+    static const HashedString name = HashedString::FromText("BGMusic");
+    return name;
+}
+
+VString BGMusicComponent::TuneFile(const VString& name)
+{
+    const char* text = name.GetText();
+    const int32_t length = name.GetLength();
+    static const char suffix[] = ".vm2";
+    bool has = length >= 4;
+    for (int32_t i = 0; has && i < 4; ++i)
+    {
+        has = std::tolower(static_cast<unsigned char>(text[length - 4 + i])) == suffix[i];
+    }
+    return has ? name : name + suffix;
+}
+
+void BGMusicComponent::SetTune(const VString& name)
+{
+    if (name == CurrentTune())
+    {
+        return;
+    }
+    Tune = name;
+    if (Override.IsEmpty())
+    {
+        StartDelay = kStartDelay;
+        gPlayer(VString());
+    }
+}
+
+void BGMusicComponent::SetOverride(const VString& name, bool immediate)
+{
+    if (name == CurrentTune())
+    {
+        return;
+    }
+    Override = name;
+    if (!immediate)
+    {
+        StartDelay = kStartDelay;
+        gPlayer(VString());
+        return;
+    }
+    StartDelay = -1.0f;
+    StartCurrentTune();
+}
+
+void BGMusicComponent::StartCurrentTune()
+{
+    const VString& name = CurrentTune();
+    if (!name.IsEmpty())
+    {
+        gPlayer(TuneFile(name));
+    }
+}
+
+void BGMusicComponent::PostTick(float dt, uint8_t groupBits)
+{
+    if ((groupBits & 4) == 0 || !bMusicEnabled || !(StartDelay > 0.0f))
+    {
+        return;
+    }
+    const VBaseGame* game = dynamic_cast<const VBaseGame*>(VCoreApp::GetStored());
+    const float scale = game != nullptr ? game->GetTimeScale() : 1.0f;
+    StartDelay -= scale > 0.0f ? dt / scale : 0.0f;
+    if (StartDelay <= 0.0f)
+    {
+        StartCurrentTune();
+    }
+}
