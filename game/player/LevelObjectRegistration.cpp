@@ -8,6 +8,7 @@
 #include "game/player/BGMusicComponent.h"
 #include "game/player/BoomerangComponent.h"
 #include "game/player/BulletComponent.h"
+#include "game/player/DoorComponent.h"
 #include "game/player/ElevatorComponent.h"
 #include "game/player/PlayerHooks.h"
 #include "game/player/SwimComponent.h"
@@ -37,6 +38,7 @@ const Entry kEntries[] = {
     {"AttachmentInformant", &Add<AttachmentInformantComponent>},
     {"Throw", &Add<AttachmentInformantComponent>},
     {"Elevator", &Add<ElevatorComponent>},
+    {"Door", &Add<DoorComponent>},
     {"Swim", &Add<SwimComponent>},
     {"AutoCollect", &Add<AutoCollectComponent>},
     {"BGMusic", &Add<BGMusicComponent>},
@@ -136,6 +138,35 @@ bool ClearBackgroundMusic(VEntity& entity)
     music->SetOverride(VString(), false);
     return true;
 }
+bool SetDoorSweep(VEntity& entity, HashedString primitive, uint32_t mask)
+{
+    DoorComponent* door = entity.GetComponent<DoorComponent>();
+    if (door == nullptr)
+    {
+        return false;
+    }
+    door->SweepPrimitive = primitive;
+    door->SweepMask = mask;
+    return true;
+}
+
+bool DrawDoorPrompt(VEntity& entity)
+{
+    DoorComponent* door = entity.GetComponent<DoorComponent>();
+    return door != nullptr && (door->DrawPrompt(), true);
+}
+
+bool FindDoorTarget(VEntity& entity)
+{
+    DoorComponent* door = entity.GetComponent<DoorComponent>();
+    return door != nullptr && (door->Target = door->FindTarget(), true);
+}
+
+bool FrobDoor(VEntity& entity, bool& entered)
+{
+    DoorComponent* door = entity.GetComponent<DoorComponent>();
+    return door != nullptr && (entered = door->Frob(), true);
+}
 } // namespace
 
 void RegisterLevelObjectComponents()
@@ -154,6 +185,11 @@ void InstallLevelObjectHooks()
     hooks.swimApplyWaterPhysics = &SwimApplyWaterPhysics;
     hooks.swimUpdateWaterState = &SwimUpdateWaterState;
     hooks.clearBackgroundMusic = &ClearBackgroundMusic;
+    hooks.setDoorSweep = &SetDoorSweep;
+    hooks.drawDoorPrompt = &DrawDoorPrompt;
+    hooks.ensureDoorSearch = &DoorComponent::EnsureSearch;
+    hooks.findDoorTarget = &FindDoorTarget;
+    hooks.frobDoor = &FrobDoor;
     hooks.isElevator = &IsElevator;
     hooks.elevatorCentering = &ElevatorCentering;
 }
