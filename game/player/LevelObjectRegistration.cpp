@@ -8,8 +8,10 @@
 #include "game/player/BGMusicComponent.h"
 #include "game/player/BoomerangComponent.h"
 #include "game/player/BulletComponent.h"
+#include "game/player/CrawlComponent.h"
 #include "game/player/DoorComponent.h"
 #include "game/player/ElevatorComponent.h"
+#include "game/player/HolmakEntity.h"
 #include "game/player/PlayerHooks.h"
 #include "game/player/SwimComponent.h"
 #include "game/player/TouchComponent.h"
@@ -39,6 +41,7 @@ const Entry kEntries[] = {
     {"Throw", &Add<AttachmentInformantComponent>},
     {"Elevator", &Add<ElevatorComponent>},
     {"Door", &Add<DoorComponent>},
+    {"Crawl", &Add<CrawlComponent>},
     {"Swim", &Add<SwimComponent>},
     {"AutoCollect", &Add<AutoCollectComponent>},
     {"BGMusic", &Add<BGMusicComponent>},
@@ -167,6 +170,17 @@ bool FrobDoor(VEntity& entity, bool& entered)
     DoorComponent* door = entity.GetComponent<DoorComponent>();
     return door != nullptr && (entered = door->Frob(), true);
 }
+bool CrawlTick(VEntity& entity, float dt)
+{
+    CrawlComponent* crawl = entity.GetComponent<CrawlComponent>();
+    return crawl != nullptr && (crawl->Tick(dt), true);
+}
+
+bool CrawlPostTick(VEntity& entity, float dt)
+{
+    CrawlComponent* crawl = entity.GetComponent<CrawlComponent>();
+    return crawl != nullptr && (crawl->PostTick(dt), true);
+}
 } // namespace
 
 void RegisterLevelObjectComponents()
@@ -176,6 +190,9 @@ void RegisterLevelObjectComponents()
 
 void InstallLevelObjectHooks()
 {
+    HolmakEntityHooks& actors = HolmakEntityHooks::Get();
+    actors.crawlTick = &CrawlTick;
+    actors.crawlPostTick = &CrawlPostTick;
     PlayerHooks& hooks = PlayerHooks::Get();
     hooks.isThrowing = &IsThrowing;
     hooks.setNextThrow = &SetNextThrow;
