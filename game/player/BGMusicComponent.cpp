@@ -117,6 +117,12 @@ void BGMusicComponent::SetOverride(const VString& name, bool immediate)
     StartCurrentTune();
 }
 
+void BGMusicComponent::Clear()
+{
+    SetTune(VString());
+    SetOverride(VString(), false);
+}
+
 void BGMusicComponent::StartCurrentTune()
 {
     const VString& name = CurrentTune();

@@ -38,6 +38,8 @@ public:
     const VString& CurrentTune() const { return Override.IsEmpty() ? Tune : Override; }
     void SetTune(const VString& name);
     void SetOverride(const VString& name, bool immediate);
+    // Both names cleared: a death or the level's end.
+    void Clear();
     // The current tune's file, started now (nothing for no name).
     void StartCurrentTune();
     // The file name of a tune: ".vm2" appended unless it ends so.

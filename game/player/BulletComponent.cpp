@@ -92,8 +92,15 @@ void BulletComponent::Tick(float dt, uint8_t groupBits)
     {
         Stream& stream = Streams[i];
         stream.timer -= dt;
+        int32_t shots = 0;
         while (stream.timer <= 0.0f)
         {
+            if (++shots > kMaxShotsPerStep)
+            {
+                // A rate too small to advance the timer would never end.
+                stream.timer = stream.Rate;
+                break;
+            }
             stream.timer += stream.Rate;
             Fire(stream, from);
         }

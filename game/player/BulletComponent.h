@@ -4,7 +4,8 @@
 // the screen) with a constant downward Gravity and a "Bounces" datum. What a
 // bullet does on contact is its own definition's. A stream whose Rate is not
 // above 0 would fire without end in one step: it is refused at Load with a
-// log line. Timers restart from Phase at every spawn; nothing is saved.
+// log line, and no stream fires more than kMaxShotsPerStep bullets in one
+// step. Timers restart from Phase at every spawn; nothing is saved.
 // Without a spatial component the emitter neither fires nor runs its timers.
 // Main thread only.
 #pragma once
@@ -22,6 +23,8 @@ class BulletComponent : public VSerialComponent, public VTickable
 
 public:
     static constexpr uint8_t kTickMask = 6;
+    // A stream fires at most this many bullets in one step.
+    static constexpr int32_t kMaxShotsPerStep = 64;
 
     struct Stream
     {

@@ -2,6 +2,9 @@
 #include "game/player/LevelObjectRegistration.h"
 
 #include "entities/EntityHookLists.h"
+#include "entities/ObjectCast.h"
+#include "foundation/VCoreApp.h"
+#include "shell/VBaseGame.h"
 #include "entities/VEntity.h"
 #include "game/player/AttachmentInformantComponent.h"
 #include "game/player/AutoCollectComponent.h"
@@ -12,7 +15,6 @@
 #include "game/player/DoorComponent.h"
 #include "game/player/ElevatorComponent.h"
 #include "game/player/HolmakEntity.h"
-#include "game/player/PlayerHooks.h"
 #include "game/player/SwimComponent.h"
 #include "game/player/TouchComponent.h"
 #include "game/player/TransitionComponent.h"
@@ -64,112 +66,18 @@ VComponent* CreateLevelObjectComponent(VEntity* entity, HashedString name)
     return nullptr;
 }
 
-bool IsThrowing(VEntity& entity, bool& throwing)
-{
-    if (entity.GetComponent<AttachmentInformantComponent>() == nullptr)
-    {
-        return false;
-    }
-    throwing = AttachmentInformantComponent::IsThrowing(&entity);
-    return true;
-}
 
-bool SetNextThrow(VEntity& entity, Handle owner, const VString& definition, int32_t kind)
-{
-    AttachmentInformantComponent* informant = entity.GetComponent<AttachmentInformantComponent>();
-    return informant != nullptr && informant->SetNextThrow(owner, kind, definition);
-}
 
-bool SetThrowCounter(VEntity& entity, HashedString counter, int32_t cost)
-{
-    AttachmentInformantComponent* informant = entity.GetComponent<AttachmentInformantComponent>();
-    if (informant == nullptr)
-    {
-        return false;
-    }
-    informant->CostName = counter;
-    informant->CostAmount = cost;
-    return true;
-}
 
-bool IsElevator(VEntity& base)
-{
-    return base.GetComponent<ElevatorComponent>() != nullptr;
-}
 
-bool ElevatorCentering(VEntity& base, VEntity& rider, float& x)
-{
-    return base.GetComponent<ElevatorComponent>() != nullptr && ElevatorComponent::NeedsCentering(base, rider, x);
-}
 
-SwimComponent* SwimOf(VEntity& entity)
-{
-    return entity.GetComponent<SwimComponent>();
-}
 
-bool SwimTileContact(VEntity& entity, HashedString surface)
-{
-    SwimComponent* swim = SwimOf(entity);
-    return swim != nullptr && swim->OnTileContact(surface);
-}
 
-bool SwimClearForKill(VEntity& entity)
-{
-    SwimComponent* swim = SwimOf(entity);
-    return swim != nullptr && (swim->ClearForKill(), true);
-}
 
-bool SwimApplyWaterPhysics(VEntity& entity)
-{
-    SwimComponent* swim = SwimOf(entity);
-    return swim != nullptr && (swim->ApplyWaterPhysics(), true);
-}
 
-bool SwimUpdateWaterState(VEntity& entity)
-{
-    SwimComponent* swim = SwimOf(entity);
-    return swim != nullptr && (swim->UpdateWaterState(), true);
-}
-bool ClearBackgroundMusic(VEntity& entity)
-{
-    BGMusicComponent* music = entity.GetComponent<BGMusicComponent>();
-    if (music == nullptr)
-    {
-        return false;
-    }
-    music->SetTune(VString());
-    music->SetOverride(VString(), false);
-    return true;
-}
-bool SetDoorSweep(VEntity& entity, HashedString primitive, uint32_t mask)
-{
-    DoorComponent* door = entity.GetComponent<DoorComponent>();
-    if (door == nullptr)
-    {
-        return false;
-    }
-    door->SweepPrimitive = primitive;
-    door->SweepMask = mask;
-    return true;
-}
 
-bool DrawDoorPrompt(VEntity& entity)
-{
-    DoorComponent* door = entity.GetComponent<DoorComponent>();
-    return door != nullptr && (door->DrawPrompt(), true);
-}
 
-bool FindDoorTarget(VEntity& entity)
-{
-    DoorComponent* door = entity.GetComponent<DoorComponent>();
-    return door != nullptr && (door->Target = door->FindTarget(), true);
-}
 
-bool FrobDoor(VEntity& entity, bool& entered)
-{
-    DoorComponent* door = entity.GetComponent<DoorComponent>();
-    return door != nullptr && (entered = door->Frob(), true);
-}
 bool CrawlTick(VEntity& entity, float dt)
 {
     CrawlComponent* crawl = entity.GetComponent<CrawlComponent>();
@@ -181,11 +89,68 @@ bool CrawlPostTick(VEntity& entity, float dt)
     CrawlComponent* crawl = entity.GetComponent<CrawlComponent>();
     return crawl != nullptr && (crawl->PostTick(dt), true);
 }
+const VString& Word(const VArray<VString>& tokens, uint32_t index)
+{
+    static const VString none;
+    return index < tokens.count ? tokens[index] : none;
+}
+
+// "setnextthrow" / "setnextatt" <entity> <definition>,
+// "setbgmusicoverride" / "setbgmusic" [<tune> ["suppresspause"]],
+// "crawl" [<entity>] ["anywhere"].
+bool LevelObjectCommand(const HashedString* word, const VArray<VString>& tokens, Handle context, Handle other)
+{
+    static const HashedString setNextThrow = HashedString::FromText("setnextthrow");
+    static const HashedString setNextAtt = HashedString::FromText("setnextatt");
+    static const HashedString setMusicOverride = HashedString::FromText("setbgmusicoverride");
+    static const HashedString setMusic = HashedString::FromText("setbgmusic");
+    static const HashedString crawlWord = HashedString::FromText("crawl");
+    if (word == nullptr)
+    {
+        return false;
+    }
+    if (*word == setNextThrow || *word == setNextAtt)
+    {
+        VRTTIBase* target = objectcast::ResolveTarget(Word(tokens, 1), context, other);
+        VEntity* entity = ObjectCast<VEntity>(target);
+        if (auto* informant = ObjectCast<AttachmentInformantComponent>(target))
+        {
+            informant->SetNextThrow(entity != nullptr ? entity->GetHandle() : Handle(),
+                                    AttachmentInformantComponent::kNormal, Word(tokens, 2));
+        }
+        return true;
+    }
+    if (*word == setMusicOverride || *word == setMusic)
+    {
+        const VBaseGame* game = dynamic_cast<const VBaseGame*>(VCoreApp::GetStored());
+        if (auto* music = game != nullptr ? ObjectCast<BGMusicComponent>(game->GetPlayerHandle()) : nullptr)
+        {
+            music->SetOverride(Word(tokens, 1), Word(tokens, 2).EqualsNoCase("suppresspause"));
+        }
+        return true;
+    }
+    if (*word == crawlWord)
+    {
+        // "crawl anywhere" acts on the script's own object; a first word
+        // that is not "anywhere" names the target.
+        const bool ownObject = tokens.count < 2 || Word(tokens, 1).EqualsNoCase("anywhere");
+        CrawlComponent* crawl = ownObject ? ObjectCast<CrawlComponent>(context)
+                                          : GetTargetComponent<CrawlComponent>(Word(tokens, 1), context, other);
+        if (crawl != nullptr)
+        {
+            const bool anywhere = Word(tokens, ownObject ? 1 : 2).EqualsNoCase("anywhere");
+            crawl->Start(!anywhere, anywhere);
+        }
+        return true;
+    }
+    return false;
+}
 } // namespace
 
 void RegisterLevelObjectComponents()
 {
     ComponentFactoryList::Register(&CreateLevelObjectComponent);
+    CommandHandlerList::Register(&LevelObjectCommand);
 }
 
 void InstallLevelObjectHooks()
@@ -193,20 +158,4 @@ void InstallLevelObjectHooks()
     HolmakEntityHooks& actors = HolmakEntityHooks::Get();
     actors.crawlTick = &CrawlTick;
     actors.crawlPostTick = &CrawlPostTick;
-    PlayerHooks& hooks = PlayerHooks::Get();
-    hooks.isThrowing = &IsThrowing;
-    hooks.setNextThrow = &SetNextThrow;
-    hooks.setThrowCounter = &SetThrowCounter;
-    hooks.swimTileContact = &SwimTileContact;
-    hooks.swimClearForKill = &SwimClearForKill;
-    hooks.swimApplyWaterPhysics = &SwimApplyWaterPhysics;
-    hooks.swimUpdateWaterState = &SwimUpdateWaterState;
-    hooks.clearBackgroundMusic = &ClearBackgroundMusic;
-    hooks.setDoorSweep = &SetDoorSweep;
-    hooks.drawDoorPrompt = &DrawDoorPrompt;
-    hooks.ensureDoorSearch = &DoorComponent::EnsureSearch;
-    hooks.findDoorTarget = &FindDoorTarget;
-    hooks.frobDoor = &FrobDoor;
-    hooks.isElevator = &IsElevator;
-    hooks.elevatorCentering = &ElevatorCentering;
 }

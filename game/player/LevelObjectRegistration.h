@@ -4,7 +4,9 @@
 
 // The names: "Boomerang", "Bullet", "Touch", "Transition",
 // "AttachmentInformant" (also "Throw"), "Elevator", "Swim", "AutoCollect",
-// "BGMusic" (also "Music"), "Door", "Crawl".
+// "BGMusic" (also "Music"), "Door", "Crawl"; and the script words
+// "setnextthrow" ("setnextatt"), "setbgmusicoverride" ("setbgmusic") and
+// "crawl".
 void RegisterLevelObjectComponents();
 // Fills the players' hooks of the level objects.
 void InstallLevelObjectHooks();

@@ -12,6 +12,8 @@
 #include "game/application/HolmakGame.h"
 #include "game/player/Cam2DComponent.h"
 #include "game/player/PlayerHooks.h"
+#include "game/player/BGMusicComponent.h"
+#include "game/player/DoorComponent.h"
 #include "game/player/TransitionComponent.h"
 #include "game/world/HolmakWorld.h"
 #include "menus/VMenuMgr.h"
@@ -231,9 +233,9 @@ void PlayerBase::PostTick(float dt, uint8_t groupBits)
             {
                 frob->UpdatePrompt();
             }
-            if (hooks.drawDoorPrompt != nullptr)
+            if (DoorComponent* door = GetComponent<DoorComponent>())
             {
-                hooks.drawDoorPrompt(*this);
+                door->DrawPrompt();
             }
         }
         if (VPopupComponent* popup = GetComponent<VPopupComponent>())
@@ -389,9 +391,9 @@ void PlayerBase::StartTransition(VEntity& player, const VVec3& point, const VVec
         const bool outro = exit.Options[2] || exit.Options[3];
         if (outro)
         {
-            if (hooks.clearBackgroundMusic != nullptr)
+            if (BGMusicComponent* music = player.GetComponent<BGMusicComponent>())
             {
-                hooks.clearBackgroundMusic(player);
+                music->Clear();
             }
             if (sequences != nullptr)
             {

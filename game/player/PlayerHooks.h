@@ -1,8 +1,7 @@
 // PlayerHooks: what the players need of components and sequences that other
-// game libraries build (climbing, crouching, swimming, lives, play time, the
-// event lock, combat, titles, background music, doors, contact rules, the
-// transition memory, the world layer meshes, the transition and death
-// sequences, the inventory dialog). Each library fills its entries at the
+// game libraries build (climbing, crouching, lives, play time, the event
+// lock, combat, titles, contact rules, the world layer meshes, the
+// transition and death sequences, the inventory dialog). Each library fills its entries at the
 // program's start. An empty entry means "the entity has no such component"
 // (or "there is no such sequence"): the step that needs it does nothing.
 // Entries that take an entity answer false when it lacks the component.
@@ -31,14 +30,6 @@ struct PlayerHooks
     bool (*crouchState)(VEntity& entity, int32_t& state) = nullptr;
     bool (*setCrouchState)(VEntity& entity, int32_t state) = nullptr;
 
-    // --- swimming ---
-    // A water, toxic or water-exit contact: the swim component's own rule.
-    bool (*swimTileContact)(VEntity& entity, HashedString surface) = nullptr;
-    // A kill leaves no water state: InWaterTile and RegionUnderwater cleared.
-    bool (*swimClearForKill)(VEntity& entity) = nullptr;
-    bool (*swimApplyWaterPhysics)(VEntity& entity) = nullptr;
-    bool (*swimUpdateWaterState)(VEntity& entity) = nullptr;
-
     // --- lives, play time, event lock ---
     bool (*resetLives)(VEntity& entity) = nullptr;
     bool (*takeLife)(VEntity& entity) = nullptr;
@@ -58,11 +49,7 @@ struct PlayerHooks
     // A contact component with bSuppressContactDamage set.
     bool (*suppressesContactDamage)(VEntity& entity) = nullptr;
 
-    // --- music, doors, transitions, world meshes ---
-    bool (*clearBackgroundMusic)(VEntity& entity) = nullptr;
-    bool (*setDoorSweep)(VEntity& entity, HashedString primitive, uint32_t mask) = nullptr;
-    bool (*drawDoorPrompt)(VEntity& entity) = nullptr;
-    void (*ensureDoorSearch)() = nullptr;
+    // --- world meshes ---
     void (*swapLayerMeshes)() = nullptr;
 
     // --- the tile world ---
@@ -83,22 +70,12 @@ struct PlayerHooks
     void (*startLevelCompleteOutro)(HashedString map, bool flag) = nullptr;
     void (*startDeathSequence)(Handle player) = nullptr;
 
-    // --- attacks, throws, items, elevators, doors ---
+    // --- attacks, items, ladders ---
     bool (*isAttacking)(VEntity& entity, bool& attacking) = nullptr;
     bool (*isInAttackCooldown)(VEntity& entity, bool& cooling) = nullptr;
-    // The attachment informant's throw state.
-    bool (*isThrowing)(VEntity& entity, bool& throwing) = nullptr;
-    bool (*setNextThrow)(VEntity& entity, Handle owner, const VString& definition, int32_t direction) = nullptr;
-    bool (*setThrowCounter)(VEntity& entity, HashedString counter, int32_t cost) = nullptr;
     // The definition of the first item at an equipment location ("Primary",
     // "Secondary"); false when the location holds none.
     bool (*firstEquippedItem)(VEntity& entity, HashedString location, VString& definition) = nullptr;
-    // The base is an elevator carrying the player outside its span: the
-    // centring input.
-    bool (*isElevator)(VEntity& base) = nullptr;
-    bool (*elevatorCentering)(VEntity& base, VEntity& rider, float& x) = nullptr;
-    bool (*findDoorTarget)(VEntity& entity) = nullptr;
-    bool (*frobDoor)(VEntity& entity, bool& entered) = nullptr;
     bool (*isAtLadderTop)(VEntity& entity, bool& atTop) = nullptr;
 
     // --- the inventory listing dialog ---

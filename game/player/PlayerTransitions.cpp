@@ -12,6 +12,8 @@
 #include "game/player/DebugStartComponent.h"
 #include "game/player/PlayerBase.h"
 #include "game/player/PlayerHooks.h"
+#include "game/player/DoorComponent.h"
+#include "game/player/SwimComponent.h"
 #include "game/player/TransitionComponent.h"
 #include "physics/VAttachmentComponent.h"
 #include "physics/VBasingComponent.h"
@@ -121,15 +123,11 @@ void PlaceEntityAtEntry(VEntity& entity, HashedString entryName)
     {
         cam->Snap();
     }
-    const PlayerHooks& hooks = PlayerHooks::Get();
-    if (hooks.swimUpdateWaterState != nullptr)
+    if (SwimComponent* swim = entity.GetComponent<SwimComponent>())
     {
-        hooks.swimUpdateWaterState(entity);
+        swim->UpdateWaterState();
     }
-    if (hooks.ensureDoorSearch != nullptr)
-    {
-        hooks.ensureDoorSearch();
-    }
+    DoorComponent::EnsureSearch();
 }
 
 VVec3 WrapToRoomPosition(VVec3& cameraPosition, VEntity& entity, bool useRemembered, bool wantOffset)

@@ -3,10 +3,10 @@
 #include "PlayerTestSupport.h"
 
 #include "entities/EntitySpawning.h"
+#include "entities/ScriptCommands.h"
 #include "entities/VEntity.h"
 #include "game/player/AutoCollectComponent.h"
 #include "game/player/BGMusicComponent.h"
-#include "game/player/PlayerHooks.h"
 #include "physics/VSpatialComponent.h"
 
 #include <cmath>
@@ -124,13 +124,37 @@ TEST_F(BGMusicTest, WhileTheMusicIsOffARoomChangeStopsAndTheNewTuneWaitsForTheFl
     Frames(1, 0.0625f);
     EXPECT_EQ(gPlayed.back(), "sea.vm2");
 
-    // A death clears both names through the players' hook.
+    // A death clears both names.
     music->SetOverride(VString("boss"), true);
-    ASSERT_NE(PlayerHooks::Get().clearBackgroundMusic, nullptr);
-    EXPECT_TRUE(PlayerHooks::Get().clearBackgroundMusic(*music->GetOwner()));
+    music->Clear();
     EXPECT_TRUE(music->CurrentTune().IsEmpty());
     Frames(10, 0.0625f);
     EXPECT_EQ(gPlayed.back(), "");
+}
+
+TEST_F(BGMusicTest, TheScriptWordSetsThePlayersOverride)
+{
+    ExecuteScriptCommand(VString("setbgmusic boss suppresspause"), Handle(), Handle());
+    EXPECT_TRUE(gPlayed.empty()) << "no player: nothing";
+    game->SetPlayerEntity(music->GetOwner());
+    struct Case
+    {
+        const char* line;
+        Played played;
+    } const cases[] = {
+        {"setbgmusic boss suppresspause", {"boss.vm2"}},
+        {"setbgmusicoverride \"boss.VM2\" SUPPRESSPAUSE", {"boss.VM2"}},
+        {"setbgmusic", {""}}, // clears the override: stop, the room tune later
+        {"setbgmusic boss", {""}},
+    };
+    for (const Case& c : cases)
+    {
+        gPlayed.clear();
+        ExecuteScriptCommand(VString(c.line), Handle(), Handle());
+        EXPECT_EQ(gPlayed, c.played) << c.line;
+    }
+    EXPECT_EQ(music->Override, VString("boss"));
+    game->SetPlayerEntity(nullptr);
 }
 
 TEST_F(BGMusicTest, APickupScattersAt100OnItsFirstFixedStepOnlyUntilRearmed)

@@ -4,6 +4,7 @@
 #include "PlayerTestSupport.h"
 
 #include "entities/EntitySpawning.h"
+#include "entities/ScriptCommands.h"
 #include "entities/VEntity.h"
 #include "foundation/WorldUp.h"
 #include "game/player/CrawlComponent.h"
@@ -161,7 +162,7 @@ TEST_F(CrawlComponentTest, AStartAnywhereInMidAirEndsOnSideOneWithoutCrawling)
 {
     CrawlComponent* crawl = Crawler(100.0f, -100.0f, 0);
     EXPECT_FALSE(crawl->Crawling);
-    crawl->Start(false, true);
+    ExecuteScriptCommand(VString("crawl ANYWHERE"), crawl->GetOwner()->GetHandle(), Handle());
     EXPECT_EQ(crawl->Side, 1);
     EXPECT_FALSE(crawl->Crawling);
     EXPECT_FALSE(crawl->GetOwner()->GetComponent<VPhysicsComponent>()->bSuppressPhysics);
@@ -170,7 +171,10 @@ TEST_F(CrawlComponentTest, AStartAnywhereInMidAirEndsOnSideOneWithoutCrawling)
     // Beside a wall it finds the side that clings.
     Fill(20, 20, -20, -8, 1); // x 160..168
     CrawlComponent* climber = Crawler(155.0f, -100.0f, 0);
-    climber->Start(false, true);
+    ExecuteScriptCommand(VString("crawl Self anywhere"), crawl->GetOwner()->GetHandle(),
+                         climber->GetOwner()->GetHandle());
+    EXPECT_FALSE(climber->Crawling) << "Self is the script's own object";
+    ExecuteScriptCommand(VString("crawl Self anywhere"), climber->GetOwner()->GetHandle(), Handle());
     EXPECT_TRUE(climber->Crawling);
     EXPECT_EQ(climber->Side, 4);
 }

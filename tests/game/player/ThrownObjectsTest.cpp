@@ -3,6 +3,7 @@
 
 #include "entities/EZNodeAccessors.h"
 #include "entities/EntitySpawning.h"
+#include "entities/ScriptCommands.h"
 #include "entities/VDataComponent.h"
 #include "entities/VDatum.h"
 #include "entities/VEntity.h"
@@ -140,6 +141,13 @@ TEST_F(ThrownObjectsTest, AFastStreamFiresSeveralBulletsInOneStepAndAnEmitterWit
     EXPECT_NEAR(static_cast<double>(total), 100.0, 1.0);
     EXPECT_GT(doubles, 30);
 
+    // A rate too small to move the timer ends after the most one step fires.
+    bullets->Streams[0].Rate = 1e-30f;
+    bullets->Streams[0].timer = 0.0f;
+    bullets->Tick(kStep, 2);
+    EXPECT_EQ(NewBullets().size(), static_cast<size_t>(BulletComponent::kMaxShotsPerStep));
+    EXPECT_GT(bullets->Streams[0].timer, 0.0f);
+
     // Without a spatial component the timers stand still too.
     VEntity* loose = SpawnEntity<VEntity>(HashedString());
     BulletComponent* idle = loose->GetOrAddComponent<BulletComponent>();
@@ -276,6 +284,13 @@ TEST_F(ThrownObjectsTest, ASavedNextEntityIsKeptButOnlyInsideTheContent)
         EXPECT_FALSE(restored->SetNextThrow(Handle(), 0, VString(outside))) << outside;
         EXPECT_EQ(restored->NextEntity, VString("obj_knife.vdd")) << outside;
     }
+    // The script word takes the same names (quoted, as file names are in
+    // scripts) and refuses the same paths.
+    ExecuteScriptCommand(VString("setnextthrow Self \"obj_backward.vdd\""), restored->GetOwner()->GetHandle(), Handle());
+    EXPECT_EQ(restored->NextEntity, VString("obj_backward.vdd"));
+    EXPECT_FLOAT_EQ(restored->NextVelocity.x, -5.0f);
+    ExecuteScriptCommand(VString("setnextatt Self \"..\\\\obj_knife.vdd\""), restored->GetOwner()->GetHandle(), Handle());
+    EXPECT_EQ(restored->NextEntity, VString("obj_backward.vdd"));
     // A name below a folder of the content is still a name.
     EXPECT_TRUE(restored->SetNextThrow(Handle(), 0, VString("items\\obj_knife.vdd")));
 }
