@@ -16,7 +16,7 @@
 
 namespace
 {
-HashedString Name(const char* text)
+HashedString InformantKey(const char* text)
 {
     return HashedString::FromText(text);
 }
@@ -26,7 +26,7 @@ AttachmentInformantComponent* InformantOf(VEntity* entity)
     return entity != nullptr ? entity->GetComponent<AttachmentInformantComponent>() : nullptr;
 }
 
-float FiniteOr0(float value)
+float FiniteOrZero(float value)
 {
     return std::isfinite(value) ? value : 0.0f;
 }
@@ -40,11 +40,11 @@ bool AttachmentInformantComponent::IsAcceptableName(const VString& name)
 void AttachmentInformantComponent::Load(const EZNode& node, VArray<VString>& strings, bool fromSave)
 {
     VSerialComponent::Load(node, strings, fromSave);
-    static const HashedString nextEnt = Name("NextEnt");
-    static const HashedString cost = Name("Cost");
-    static const HashedString costName = Name("Name");
-    static const HashedString target = Name("Target");
-    static const HashedString leading = Name("Leading");
+    static const HashedString nextEnt = InformantKey("NextEnt");
+    static const HashedString cost = InformantKey("Cost");
+    static const HashedString costName = InformantKey("Name");
+    static const HashedString target = InformantKey("Target");
+    static const HashedString leading = InformantKey("Leading");
     if (node.HasValue(nextEnt))
     {
         SetNextThrow(owner != nullptr ? owner->GetHandle() : Handle(), kNormal, node.GetValue(nextEnt));
@@ -64,10 +64,10 @@ void AttachmentInformantComponent::Load(const EZNode& node, VArray<VString>& str
     }
     if (node.HasValue(leading))
     {
-        Lead = FiniteOr0(node.GetValue(leading).ToFloat());
+        Lead = FiniteOrZero(node.GetValue(leading).ToFloat());
     }
     VString saved;
-    if (EZNodeReadString(node, Name("NextEntity"), saved))
+    if (EZNodeReadString(node, InformantKey("NextEntity"), saved))
     {
         if (saved.IsEmpty() || IsAcceptableName(saved))
         {
@@ -79,7 +79,7 @@ void AttachmentInformantComponent::Load(const EZNode& node, VArray<VString>& str
         }
     }
     VVec3 velocity;
-    if (EZNodeReadVec3(node, Name("NextVelocity"), velocity) && std::isfinite(velocity.x) &&
+    if (EZNodeReadVec3(node, InformantKey("NextVelocity"), velocity) && std::isfinite(velocity.x) &&
         std::isfinite(velocity.y) && std::isfinite(velocity.z))
     {
         NextVelocity = velocity;
@@ -107,14 +107,14 @@ void AttachmentInformantComponent::PostSpawn(Handle, bool)
 
 HashedString AttachmentInformantComponent::GetDataName() const
 {
-    static const HashedString name = Name("AttachmentInformant");
+    static const HashedString name = InformantKey("AttachmentInformant");
     return name;
 }
 
 void AttachmentInformantComponent::Save(EZNode& node, VArray<VString>&)
 {
-    EZNodeWriteString(node, Name("NextEntity"), NextEntity);
-    EZNodeWriteVec3(node, Name("NextVelocity"), NextVelocity);
+    EZNodeWriteString(node, InformantKey("NextEntity"), NextEntity);
+    EZNodeWriteVec3(node, InformantKey("NextVelocity"), NextVelocity);
 }
 
 bool AttachmentInformantComponent::SetNextThrow(Handle thrower, int32_t kind, const VString& name)
@@ -136,27 +136,27 @@ VVec3 AttachmentInformantComponent::ComputeInitialVelocity(const VString& name, 
         return VVec3();
     }
     const EZNode& definition = GetEntityDefinition(HashedString::FromText(name.GetText()));
-    const EZNode& initial = definition.FindChild(0, Name("Throw")).FindChild(0, Name("InitialVelocity"));
+    const EZNode& initial = definition.FindChild(0, InformantKey("Throw")).FindChild(0, InformantKey("InitialVelocity"));
     if (initial.IsNull())
     {
         return VVec3();
     }
-    static const HashedString inherit = Name("Inherit");
-    Inherit = initial.HasValue(inherit) ? FiniteOr0(initial.GetValue(inherit).ToFloat()) : 0.0f;
+    static const HashedString inherit = InformantKey("Inherit");
+    Inherit = initial.HasValue(inherit) ? FiniteOrZero(initial.GetValue(inherit).ToFloat()) : 0.0f;
     static const char* const kinds[] = {"Normal", "Upwards", "Drop"};
     if (kind < 0 || kind > 2)
     {
         return VVec3();
     }
-    const EZNode& vector = initial.FindChild(0, Name(kinds[kind])).FindChild(0, Name("Vector"));
+    const EZNode& vector = initial.FindChild(0, InformantKey(kinds[kind])).FindChild(0, InformantKey("Vector"));
     if (vector.IsNull())
     {
         return VVec3();
     }
     VVec3 out = ReadVec3XYZ(vector);
-    out.x = FiniteOr0(out.x);
-    out.y = FiniteOr0(out.y);
-    out.z = FiniteOr0(out.z);
+    out.x = FiniteOrZero(out.x);
+    out.y = FiniteOrZero(out.y);
+    out.z = FiniteOrZero(out.z);
     return out;
 }
 
@@ -167,9 +167,9 @@ bool AttachmentInformantComponent::IsThrowing(VRTTIBase* object)
     {
         return false;
     }
-    static const HashedString throwing = Name("Throw");
-    static const HashedString airThrow = Name("AIR_Throw");
-    static const HashedString drop = Name("Drop");
+    static const HashedString throwing = InformantKey("Throw");
+    static const HashedString airThrow = InformantKey("AIR_Throw");
+    static const HashedString drop = InformantKey("Drop");
     return anim->IsSequencePlaying(throwing) || anim->IsSequencePlaying(airThrow) || anim->IsSequencePlaying(drop);
 }
 

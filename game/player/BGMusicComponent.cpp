@@ -12,42 +12,42 @@
 
 namespace
 {
-VMultiSynthVoice* GameSynth()
+VMultiSynthVoice* MusicSynth()
 {
     auto* game = dynamic_cast<HolmakGame*>(VCoreApp::GetStored());
     VSound* sound = game != nullptr ? game->GetMultiSynth() : nullptr;
     return sound != nullptr ? dynamic_cast<VMultiSynthVoice*>(sound->GetStreamVoice()) : nullptr;
 }
 
-HashedString Voice()
+HashedString MusicVoice()
 {
     static const HashedString voice = HashedString::FromText("BGMusicTune");
     return voice;
 }
 
-void PlayOnGameSynth(const VString& file)
+void PlayMusicOnGameSynth(const VString& file)
 {
-    VMultiSynthVoice* synth = GameSynth();
+    VMultiSynthVoice* synth = MusicSynth();
     if (synth == nullptr)
     {
         return;
     }
-    synth->StopTune(Voice());
+    synth->StopTune(MusicVoice());
     if (file.IsEmpty())
     {
         return;
     }
     const auto* game = dynamic_cast<const HolmakGame*>(VCoreApp::GetStored());
     const VString path = game != nullptr ? game->ResolveTemplatePath(file) : file;
-    synth->PlayTune(VSynthTune(path.GetText()), Voice(), 1);
+    synth->PlayTune(VSynthTune(path.GetText()), MusicVoice(), 1);
 }
 
-BGMusicComponent::TunePlayerFn gPlayer = &PlayOnGameSynth;
+BGMusicComponent::TunePlayerFn gMusicPlayer = &PlayMusicOnGameSynth;
 } // namespace
 
 void BGMusicComponent::SetTunePlayer(TunePlayerFn fn)
 {
-    gPlayer = fn != nullptr ? fn : &PlayOnGameSynth;
+    gMusicPlayer = fn != nullptr ? fn : &PlayMusicOnGameSynth;
 }
 
 BGMusicComponent::BGMusicComponent()
@@ -96,7 +96,7 @@ void BGMusicComponent::SetTune(const VString& name)
     if (Override.IsEmpty())
     {
         StartDelay = kStartDelay;
-        gPlayer(VString());
+        gMusicPlayer(VString());
     }
 }
 
@@ -110,7 +110,7 @@ void BGMusicComponent::SetOverride(const VString& name, bool immediate)
     if (!immediate)
     {
         StartDelay = kStartDelay;
-        gPlayer(VString());
+        gMusicPlayer(VString());
         return;
     }
     StartDelay = -1.0f;
@@ -128,7 +128,7 @@ void BGMusicComponent::StartCurrentTune()
     const VString& name = CurrentTune();
     if (!name.IsEmpty())
     {
-        gPlayer(TuneFile(name));
+        gMusicPlayer(TuneFile(name));
     }
 }
 

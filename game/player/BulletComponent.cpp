@@ -15,14 +15,14 @@
 
 namespace
 {
-HashedString Name(const char* text)
+HashedString BulletKey(const char* text)
 {
     return HashedString::FromText(text);
 }
 
-float ReadFinite(const EZNode& node, const char* key)
+float ReadFiniteValue(const EZNode& node, const char* key)
 {
-    const HashedString name = Name(key);
+    const HashedString name = BulletKey(key);
     const float value = node.HasValue(name) ? node.GetValue(name).ToFloat() : 0.0f;
     return std::isfinite(value) ? value : 0.0f;
 }
@@ -48,17 +48,17 @@ BulletComponent::~BulletComponent()
 void BulletComponent::Load(const EZNode& node, VArray<VString>& strings, bool fromSave)
 {
     VSerialComponent::Load(node, strings, fromSave);
-    static const HashedString streamName = Name("Stream");
+    static const HashedString streamName = BulletKey("Stream");
     for (EZNode::ChildIterator it(streamName, node); it.IsValid(); it.Next())
     {
         const EZNode& child = it.Get();
         Stream stream;
-        stream.Rate = ReadFinite(child, "Rate");
-        stream.Phase = ReadFinite(child, "Phase");
-        stream.Speed = ReadFinite(child, "Speed");
-        stream.Angle = ReadFinite(child, "Angle");
-        stream.Gravity = ReadFinite(child, "Gravity");
-        stream.Bounces = child.HasValue(Name("Bounces")) ? child.GetValue(Name("Bounces")).ToInt() : 0;
+        stream.Rate = ReadFiniteValue(child, "Rate");
+        stream.Phase = ReadFiniteValue(child, "Phase");
+        stream.Speed = ReadFiniteValue(child, "Speed");
+        stream.Angle = ReadFiniteValue(child, "Angle");
+        stream.Gravity = ReadFiniteValue(child, "Gravity");
+        stream.Bounces = child.HasValue(BulletKey("Bounces")) ? child.GetValue(BulletKey("Bounces")).ToInt() : 0;
         if (!(stream.Rate > 0.0f))
         {
             VLog::Log("Bullet: refused a stream whose Rate is not above 0");
@@ -71,7 +71,7 @@ void BulletComponent::Load(const EZNode& node, VArray<VString>& strings, bool fr
 
 HashedString BulletComponent::GetDataName() const
 {
-    static const HashedString name = Name("Bullet");
+    static const HashedString name = BulletKey("Bullet");
     return name;
 }
 
@@ -109,8 +109,8 @@ void BulletComponent::Tick(float dt, uint8_t groupBits)
 
 VEntity* BulletComponent::Fire(const Stream& stream, const VVec3& from)
 {
-    static const HashedString definition = Name("Bullet.vdd");
-    static const HashedString bounces = Name("Bounces");
+    static const HashedString definition = BulletKey("Bullet.vdd");
+    static const HashedString bounces = BulletKey("Bounces");
     VEntity* bullet = SpawnEntity<VEntity>(definition, owner != nullptr ? owner->GetHandle() : Handle());
     if (bullet == nullptr)
     {

@@ -21,35 +21,35 @@
 
 namespace
 {
-HashedString Key(const char* text)
+HashedString CrawlKey(const char* text)
 {
     return HashedString::FromText(text);
 }
 
 // One list for every crawler's outer test.
-VArray<VCollisionResult>& Contacts()
+VArray<VCollisionResult>& CrawlContacts()
 {
     static VArray<VCollisionResult> contacts;
     return contacts;
 }
 
-VVec3 Scaled(VVec3 v, float s)
+VVec3 CrawlScaled(VVec3 v, float s)
 {
     return VVec3::Scale(v, s);
 }
 
-VVec3 Plus(const VVec3& a, const VVec3& b)
+VVec3 CrawlPlus(const VVec3& a, const VVec3& b)
 {
     return VVec3(a.x + b.x, a.y + b.y, a.z + b.z);
 }
 
-const VCollisionBox* ActiveBox(VEntity* owner)
+const VCollisionBox* CrawlBox(VEntity* owner)
 {
     VCollisionComponent* collision = owner != nullptr ? owner->GetComponent<VCollisionComponent>() : nullptr;
     return collision != nullptr ? dynamic_cast<const VCollisionBox*>(collision->GetActivePrimitive()) : nullptr;
 }
 
-float AbsDot(const VVec3& a, const VVec3& b)
+float CrawlAbsDot(const VVec3& a, const VVec3& b)
 {
     return std::fabs(VVec3::Dot(a, b));
 }
@@ -58,7 +58,7 @@ float AbsDot(const VVec3& a, const VVec3& b)
 void CrawlComponent::Load(const EZNode& node, VArray<VString>& strings, bool fromSave)
 {
     VSerialComponent::Load(node, strings, fromSave);
-    static const HashedString direction = Key("Direction");
+    static const HashedString direction = CrawlKey("Direction");
     if (node.HasValue(direction))
     {
         const VString& text = node.GetValue(direction);
@@ -71,14 +71,14 @@ void CrawlComponent::Load(const EZNode& node, VArray<VString>& strings, bool fro
             Direction = 1;
         }
     }
-    EZNodeReadBool(node, Key("bCrawling"), Crawling);
-    EZNodeReadBool(node, Key("bSuppressInnerTurnsThisTick"), SuppressInnerTurns);
+    EZNodeReadBool(node, CrawlKey("bCrawling"), Crawling);
+    EZNodeReadBool(node, CrawlKey("bSuppressInnerTurnsThisTick"), SuppressInnerTurns);
     int32_t value = 0;
-    if (EZNodeReadInt(node, Key("MySide"), value) && value >= 0 && value <= 4)
+    if (EZNodeReadInt(node, CrawlKey("MySide"), value) && value >= 0 && value <= 4)
     {
         Side = value;
     }
-    if (EZNodeReadInt(node, Key("MyDirection"), value) && (value == 0 || value == 1))
+    if (EZNodeReadInt(node, CrawlKey("MyDirection"), value) && (value == 0 || value == 1))
     {
         Direction = value;
     }
@@ -97,11 +97,11 @@ void CrawlComponent::PostSpawn(Handle, bool)
         spatial->ContactCallbacks.Add(&CrawlComponent::OnContact);
     }
     VCollisionComponent* collision = owner->GetComponent<VCollisionComponent>();
-    if (spatial != nullptr && collision != nullptr && collision->FindPrimitive(Key("OuterTest")) == nullptr)
+    if (spatial != nullptr && collision != nullptr && collision->FindPrimitive(CrawlKey("OuterTest")) == nullptr)
     {
         auto* point = new VCollisionPoint();
         point->SetEnabled(false);
-        collision->StorePrimitive(Key("OuterTest"), point);
+        collision->StorePrimitive(CrawlKey("OuterTest"), point);
         point->SetOwner(spatial);
     }
     SetPhysicsSuppressed(Crawling);
@@ -110,23 +110,23 @@ void CrawlComponent::PostSpawn(Handle, bool)
 
 HashedString CrawlComponent::GetDataName() const
 {
-    static const HashedString name = Key("Crawl");
+    static const HashedString name = CrawlKey("Crawl");
     return name;
 }
 
 void CrawlComponent::Save(EZNode& node, VArray<VString>&)
 {
-    EZNodeWriteBool(node, Key("bCrawling"), Crawling);
-    EZNodeWriteInt(node, Key("MySide"), Side);
-    EZNodeWriteInt(node, Key("MyDirection"), Direction);
-    EZNodeWriteBool(node, Key("bSuppressInnerTurnsThisTick"), SuppressInnerTurns);
+    EZNodeWriteBool(node, CrawlKey("bCrawling"), Crawling);
+    EZNodeWriteInt(node, CrawlKey("MySide"), Side);
+    EZNodeWriteInt(node, CrawlKey("MyDirection"), Direction);
+    EZNodeWriteBool(node, CrawlKey("bSuppressInnerTurnsThisTick"), SuppressInnerTurns);
 }
 
 VVec3 CrawlComponent::Movement() const
 {
     static const VVec3 clockwise[] = {{1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}};
     const VVec3 v = clockwise[Side >= 1 && Side <= 4 ? Side : 0];
-    return Direction == 1 ? Scaled(v, -1.0f) : v;
+    return Direction == 1 ? CrawlScaled(v, -1.0f) : v;
 }
 
 VVec3 CrawlComponent::IntoSurface() const
@@ -136,7 +136,7 @@ VVec3 CrawlComponent::IntoSurface() const
     {
         return into[Side];
     }
-    return Scaled(gWorldUp, -1.0f);
+    return CrawlScaled(gWorldUp, -1.0f);
 }
 
 void CrawlComponent::SetPhysicsSuppressed(bool on)
@@ -155,7 +155,7 @@ void CrawlComponent::SetSide(int32_t side)
     {
         static const char* const names[] = {"Up", "Right", "Down", "Left"};
         anim->StopAllSequences(true);
-        anim->PlaySequence(Key(names[side - 1]), false, -1.0f);
+        anim->PlaySequence(CrawlKey(names[side - 1]), false, -1.0f);
     }
     Cling(4.0f, 12.0f);
 }
@@ -168,7 +168,7 @@ void CrawlComponent::Cling(float lift, float reach)
         return;
     }
     const VVec3 d = IntoSurface();
-    spatial->Current.position = Plus(spatial->Current.position, Scaled(d, -lift));
+    spatial->Current.position = CrawlPlus(spatial->Current.position, CrawlScaled(d, -lift));
     bool found = false;
     VCollisionComponent* collision = owner->GetComponent<VCollisionComponent>();
     VCollisionInstance* primitive = collision != nullptr ? collision->GetActivePrimitive() : nullptr;
@@ -176,8 +176,8 @@ void CrawlComponent::Cling(float lift, float reach)
     if (primitive != nullptr && world != nullptr)
     {
         const VVec3 from = spatial->Current.position;
-        const VVec3 to = Plus(from, Scaled(d, reach));
-        VArray<VCollisionResult>& contacts = Contacts();
+        const VVec3 to = CrawlPlus(from, CrawlScaled(d, reach));
+        VArray<VCollisionResult>& contacts = CrawlContacts();
         contacts.RemoveAll();
         const uint32_t flags = TraceStopAtContact;
         const uint32_t mask = kSolidMask;
@@ -189,7 +189,7 @@ void CrawlComponent::Cling(float lift, float reach)
     }
     if (!found)
     {
-        spatial->Current.position = Plus(spatial->Current.position, Scaled(d, lift));
+        spatial->Current.position = CrawlPlus(spatial->Current.position, CrawlScaled(d, lift));
     }
     spatial->ResetHistory();
     if (found && !Crawling)
@@ -270,29 +270,29 @@ void CrawlComponent::Tick(float)
     {
         return;
     }
-    spatial->Current.velocity = Scaled(Movement(), kSpeed);
+    spatial->Current.velocity = CrawlScaled(Movement(), kSpeed);
     VCollisionComponent* collision = owner->GetComponent<VCollisionComponent>();
     if (collision == nullptr)
     {
         return;
     }
-    const VCollisionBox* box = ActiveBox(owner);
-    VCollisionInstance* outer = collision->FindPrimitive(Key("OuterTest"));
+    const VCollisionBox* box = CrawlBox(owner);
+    VCollisionInstance* outer = collision->FindPrimitive(CrawlKey("OuterTest"));
     VCollisionWorld* world = VCollisionWorld::GetExisting();
     if (box == nullptr || outer == nullptr || world == nullptr)
     {
         return;
     }
     const VVec3 d = IntoSurface();
-    const float h = AbsDot(box->HalfExtents, d);
+    const float h = CrawlAbsDot(box->HalfExtents, d);
     const VVec3 from = spatial->Current.position;
-    VArray<VCollisionResult>& contacts = Contacts();
+    VArray<VCollisionResult>& contacts = CrawlContacts();
     contacts.RemoveAll();
     const uint32_t flags = TraceStopAtContact;
     const uint32_t mask = kSolidMask;
-    const bool clear = TraceWorld(from, Plus(from, Scaled(d, 2.0f * h)), outer, world, contacts, &flags, &mask);
-    static const HashedString hintEdge = Key("PM_HTT_HintEdge");
-    static const HashedString hintWall = Key("PM_HTT_HintWall");
+    const bool clear = TraceWorld(from, CrawlPlus(from, CrawlScaled(d, 2.0f * h)), outer, world, contacts, &flags, &mask);
+    static const HashedString hintEdge = CrawlKey("PM_HTT_HintEdge");
+    static const HashedString hintWall = CrawlKey("PM_HTT_HintWall");
     const HashedString surface = !clear && contacts.count != 0 ? contacts[0].Shape.Surface : HashedString();
     if (clear || surface == hintEdge || surface == hintWall)
     {
@@ -303,17 +303,17 @@ void CrawlComponent::Tick(float)
 void CrawlComponent::OuterCorner()
 {
     VSpatialComponent* spatial = owner->GetComponent<VSpatialComponent>();
-    const VCollisionBox* box = ActiveBox(owner);
+    const VCollisionBox* box = CrawlBox(owner);
     const int32_t side = Direction == 0 ? Side + 1 : Side - 1;
     const VVec3 m = MoveDirection();
     const VVec3 n = Direction == 0 ? VVec3(-m.y, m.x, 0.0f) : VVec3(m.y, -m.x, 0.0f);
-    const float h = box != nullptr ? AbsDot(box->HalfExtents, n) : 0.0f;
+    const float h = box != nullptr ? CrawlAbsDot(box->HalfExtents, n) : 0.0f;
     const VCollisionWorld* world = VCollisionWorld::GetExisting();
     const float skin = world != nullptr ? world->SkinWidth : 0.0f;
     VVec3& at = spatial->Current.position;
-    at = Plus(at, Scaled(m, h));
-    at = Plus(at, Scaled(n, h));
-    at = Plus(at, Scaled(n, 2.0f * skin));
+    at = CrawlPlus(at, CrawlScaled(m, h));
+    at = CrawlPlus(at, CrawlScaled(n, h));
+    at = CrawlPlus(at, CrawlScaled(n, 2.0f * skin));
     spatial->ResetHistory();
     FinishTurn(side);
 }
@@ -321,14 +321,14 @@ void CrawlComponent::OuterCorner()
 void CrawlComponent::InnerCorner()
 {
     VSpatialComponent* spatial = owner->GetComponent<VSpatialComponent>();
-    const VCollisionBox* box = ActiveBox(owner);
+    const VCollisionBox* box = CrawlBox(owner);
     const int32_t side = Direction == 0 ? Side - 1 : Side + 1;
     const VVec3 m = MoveDirection();
     const VVec3 o = Direction == 0 ? VVec3(m.y, -m.x, 0.0f) : VVec3(-m.y, m.x, 0.0f);
-    const float k = box != nullptr ? AbsDot(box->HalfExtents, m) - AbsDot(box->HalfExtents, o) : 0.0f;
+    const float k = box != nullptr ? CrawlAbsDot(box->HalfExtents, m) - CrawlAbsDot(box->HalfExtents, o) : 0.0f;
     VVec3& at = spatial->Current.position;
-    at = Plus(at, Scaled(m, k));
-    at = Plus(at, Scaled(o, k));
+    at = CrawlPlus(at, CrawlScaled(m, k));
+    at = CrawlPlus(at, CrawlScaled(o, k));
     spatial->ResetHistory();
     FinishTurn(side);
 }
@@ -349,9 +349,9 @@ bool CrawlComponent::OnContact(VEntity* entity, const VCollisionResult* contact,
     {
         return false;
     }
-    static const HashedString solid[] = {Key("PM_HTT_Solid"), Key("PM_HTT_Ice"), Key("PM_HTT_NoEffects"),
-                                         Key("PM_HTT_Soft"), Key("PM_HTT_Hard")};
-    static const HashedString reverse[] = {Key("PM_HTT_NoClimb"), Key("PM_HTT_VoidSolid")};
+    static const HashedString solid[] = {CrawlKey("PM_HTT_Solid"), CrawlKey("PM_HTT_Ice"), CrawlKey("PM_HTT_NoEffects"),
+                                         CrawlKey("PM_HTT_Soft"), CrawlKey("PM_HTT_Hard")};
+    static const HashedString reverse[] = {CrawlKey("PM_HTT_NoClimb"), CrawlKey("PM_HTT_VoidSolid")};
     const HashedString surface = contact->Shape.Surface;
     for (const HashedString& s : solid)
     {
@@ -369,7 +369,7 @@ bool CrawlComponent::OnContact(VEntity* entity, const VCollisionResult* contact,
             VSpatialComponent* spatial = entity->GetComponent<VSpatialComponent>();
             if (spatial != nullptr)
             {
-                spatial->Current.velocity = Scaled(spatial->Current.velocity, -1.0f);
+                spatial->Current.velocity = CrawlScaled(spatial->Current.velocity, -1.0f);
             }
             return false;
         }

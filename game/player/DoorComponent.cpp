@@ -21,24 +21,24 @@
 
 namespace
 {
-HashedString Key(const char* text)
+HashedString DoorKey(const char* text)
 {
     return HashedString::FromText(text);
 }
 
 // One list for every door component, emptied before each query.
-VArray<VCollisionResult>& Contacts()
+VArray<VCollisionResult>& DoorContacts()
 {
     static VArray<VCollisionResult> contacts;
     return contacts;
 }
 } // namespace
 
-DoorComponent::DoorComponent() : EnterPrompt(Key("Gameplay"), Key("Enter")) {}
+DoorComponent::DoorComponent() : EnterPrompt(DoorKey("Gameplay"), DoorKey("Enter")) {}
 
 HashedString DoorComponent::GetDataName() const
 {
-    static const HashedString name = Key("Door");
+    static const HashedString name = DoorKey("Door");
     return name;
 }
 
@@ -60,7 +60,7 @@ Handle DoorComponent::FindTarget()
     {
         return Handle();
     }
-    VArray<VCollisionResult>& contacts = Contacts();
+    VArray<VCollisionResult>& contacts = DoorContacts();
     contacts.RemoveAll();
     const uint32_t flags = 0;
     const uint32_t mask = SweepMask;
@@ -106,13 +106,13 @@ void DoorComponent::OnFrobbed(Handle user)
     {
         FrobbedCallbacks.Invoke(owner, user, 0, 0, 0);
     }
-    static const HashedString event = Key("OnFrobbed");
+    static const HashedString event = DoorKey("OnFrobbed");
     FireComponentEvent(this, event, GetHandle(), user);
 }
 
 void DoorComponent::EnsureSearch()
 {
-    Contacts();
+    DoorContacts();
 }
 
 void DoorComponent::PromptPosition(const VVec3& door, const VVec3& camera, float w, float h, float& x, float& y)

@@ -12,12 +12,12 @@
 
 namespace
 {
-bool NeverBlocks(VEntity*, VCollisionInterface*, VCollisionInterface*, const VCollisionResult*, void*)
+bool ElevatorNeverBlocks(VEntity*, VCollisionInterface*, VCollisionInterface*, const VCollisionResult*, void*)
 {
     return false;
 }
 
-bool SnapAfterMove(VEntity* entity, const VVec3*, bool changed, bool, bool)
+bool ElevatorSnapAfterMove(VEntity* entity, const VVec3*, bool changed, bool, bool)
 {
     if (changed && entity != nullptr)
     {
@@ -30,7 +30,7 @@ bool SnapAfterMove(VEntity* entity, const VVec3*, bool changed, bool, bool)
 }
 
 // Position and box of an entity; false without both.
-bool SpanOf(VEntity& entity, float& x, float& halfWidth)
+bool ElevatorSpanOf(VEntity& entity, float& x, float& halfWidth)
 {
     const VSpatialComponent* spatial = entity.GetComponent<VSpatialComponent>();
     const VCollisionComponent* collision = entity.GetComponent<VCollisionComponent>();
@@ -71,11 +71,11 @@ void ElevatorComponent::PostSpawn(Handle, bool)
     }
     if (VCollisionComponent* collision = owner->GetComponent<VCollisionComponent>())
     {
-        collision->TouchListeners.Add(&NeverBlocks);
+        collision->TouchListeners.Add(&ElevatorNeverBlocks);
     }
     if (VSpatialComponent* spatial = owner->GetComponent<VSpatialComponent>())
     {
-        spatial->MoveCallbacks.Add(&SnapAfterMove);
+        spatial->MoveCallbacks.Add(&ElevatorSnapAfterMove);
     }
 }
 
@@ -122,7 +122,7 @@ bool ElevatorComponent::IsRiderWithin(VEntity& rider, VEntity& lift, float& out)
     float riderW = 0.0f;
     float liftX = 0.0f;
     float liftW = 0.0f;
-    if (!SpanOf(rider, riderX, riderW) || !SpanOf(lift, liftX, liftW))
+    if (!ElevatorSpanOf(rider, riderX, riderW) || !ElevatorSpanOf(lift, liftX, liftW))
     {
         return false;
     }

@@ -23,31 +23,31 @@
 namespace
 {
 template <typename T>
-VComponent* Add(VEntity* entity)
+VComponent* AddLevelObject(VEntity* entity)
 {
     return entity->GetOrAddComponent<T>();
 }
 
-struct Entry
+struct LevelObjectEntry
 {
     const char* name;
     VComponent* (*add)(VEntity*);
 };
 
-const Entry kEntries[] = {
-    {"Boomerang", &Add<BoomerangComponent>},
-    {"Bullet", &Add<BulletComponent>},
-    {"Touch", &Add<TouchComponent>},
-    {"Transition", &Add<TransitionComponent>},
-    {"AttachmentInformant", &Add<AttachmentInformantComponent>},
-    {"Throw", &Add<AttachmentInformantComponent>},
-    {"Elevator", &Add<ElevatorComponent>},
-    {"Door", &Add<DoorComponent>},
-    {"Crawl", &Add<CrawlComponent>},
-    {"Swim", &Add<SwimComponent>},
-    {"AutoCollect", &Add<AutoCollectComponent>},
-    {"BGMusic", &Add<BGMusicComponent>},
-    {"Music", &Add<BGMusicComponent>},
+const LevelObjectEntry kLevelObjectEntries[] = {
+    {"Boomerang", &AddLevelObject<BoomerangComponent>},
+    {"Bullet", &AddLevelObject<BulletComponent>},
+    {"Touch", &AddLevelObject<TouchComponent>},
+    {"Transition", &AddLevelObject<TransitionComponent>},
+    {"AttachmentInformant", &AddLevelObject<AttachmentInformantComponent>},
+    {"Throw", &AddLevelObject<AttachmentInformantComponent>},
+    {"Elevator", &AddLevelObject<ElevatorComponent>},
+    {"Door", &AddLevelObject<DoorComponent>},
+    {"Crawl", &AddLevelObject<CrawlComponent>},
+    {"Swim", &AddLevelObject<SwimComponent>},
+    {"AutoCollect", &AddLevelObject<AutoCollectComponent>},
+    {"BGMusic", &AddLevelObject<BGMusicComponent>},
+    {"Music", &AddLevelObject<BGMusicComponent>},
 };
 
 VComponent* CreateLevelObjectComponent(VEntity* entity, HashedString name)
@@ -56,7 +56,7 @@ VComponent* CreateLevelObjectComponent(VEntity* entity, HashedString name)
     {
         return nullptr;
     }
-    for (const Entry& entry : kEntries)
+    for (const LevelObjectEntry& entry : kLevelObjectEntries)
     {
         if (name == HashedString::FromText(entry.name))
         {
@@ -78,18 +78,18 @@ VComponent* CreateLevelObjectComponent(VEntity* entity, HashedString name)
 
 
 
-bool CrawlTick(VEntity& entity, float dt)
+bool TickCrawler(VEntity& entity, float dt)
 {
     CrawlComponent* crawl = entity.GetComponent<CrawlComponent>();
     return crawl != nullptr && (crawl->Tick(dt), true);
 }
 
-bool CrawlPostTick(VEntity& entity, float dt)
+bool PostTickCrawler(VEntity& entity, float dt)
 {
     CrawlComponent* crawl = entity.GetComponent<CrawlComponent>();
     return crawl != nullptr && (crawl->PostTick(dt), true);
 }
-const VString& Word(const VArray<VString>& tokens, uint32_t index)
+const VString& CommandWord(const VArray<VString>& tokens, uint32_t index)
 {
     static const VString none;
     return index < tokens.count ? tokens[index] : none;
@@ -111,12 +111,12 @@ bool LevelObjectCommand(const HashedString* word, const VArray<VString>& tokens,
     }
     if (*word == setNextThrow || *word == setNextAtt)
     {
-        VRTTIBase* target = objectcast::ResolveTarget(Word(tokens, 1), context, other);
+        VRTTIBase* target = objectcast::ResolveTarget(CommandWord(tokens, 1), context, other);
         VEntity* entity = ObjectCast<VEntity>(target);
         if (auto* informant = ObjectCast<AttachmentInformantComponent>(target))
         {
             informant->SetNextThrow(entity != nullptr ? entity->GetHandle() : Handle(),
-                                    AttachmentInformantComponent::kNormal, Word(tokens, 2));
+                                    AttachmentInformantComponent::kNormal, CommandWord(tokens, 2));
         }
         return true;
     }
@@ -125,7 +125,7 @@ bool LevelObjectCommand(const HashedString* word, const VArray<VString>& tokens,
         const VBaseGame* game = dynamic_cast<const VBaseGame*>(VCoreApp::GetStored());
         if (auto* music = game != nullptr ? ObjectCast<BGMusicComponent>(game->GetPlayerHandle()) : nullptr)
         {
-            music->SetOverride(Word(tokens, 1), Word(tokens, 2).EqualsNoCase("suppresspause"));
+            music->SetOverride(CommandWord(tokens, 1), CommandWord(tokens, 2).EqualsNoCase("suppresspause"));
         }
         return true;
     }
@@ -133,12 +133,12 @@ bool LevelObjectCommand(const HashedString* word, const VArray<VString>& tokens,
     {
         // "crawl anywhere" acts on the script's own object; a first word
         // that is not "anywhere" names the target.
-        const bool ownObject = tokens.count < 2 || Word(tokens, 1).EqualsNoCase("anywhere");
+        const bool ownObject = tokens.count < 2 || CommandWord(tokens, 1).EqualsNoCase("anywhere");
         CrawlComponent* crawl = ownObject ? ObjectCast<CrawlComponent>(context)
-                                          : GetTargetComponent<CrawlComponent>(Word(tokens, 1), context, other);
+                                          : GetTargetComponent<CrawlComponent>(CommandWord(tokens, 1), context, other);
         if (crawl != nullptr)
         {
-            const bool anywhere = Word(tokens, ownObject ? 1 : 2).EqualsNoCase("anywhere");
+            const bool anywhere = CommandWord(tokens, ownObject ? 1 : 2).EqualsNoCase("anywhere");
             crawl->Start(!anywhere, anywhere);
         }
         return true;
@@ -156,6 +156,6 @@ void RegisterLevelObjectComponents()
 void InstallLevelObjectHooks()
 {
     HolmakEntityHooks& actors = HolmakEntityHooks::Get();
-    actors.crawlTick = &CrawlTick;
-    actors.crawlPostTick = &CrawlPostTick;
+    actors.crawlTick = &TickCrawler;
+    actors.crawlPostTick = &PostTickCrawler;
 }

@@ -17,12 +17,12 @@
 
 namespace
 {
-int32_t NoTiles(int32_t, int32_t)
+int32_t NoWaterTiles(int32_t, int32_t)
 {
     return 0;
 }
 
-void PlayOnGameSynth(VEntity*, const char* tune)
+void PlaySplashOnGameSynth(VEntity*, const char* tune)
 {
     auto* game = dynamic_cast<HolmakGame*>(VCoreApp::GetStored());
     VSound* sound = game != nullptr ? game->GetMultiSynth() : nullptr;
@@ -35,10 +35,10 @@ void PlayOnGameSynth(VEntity*, const char* tune)
     voice->PlayTune(VSynthTune(game->ResolveTemplatePath(VString(tune)).GetText()), channel, 2);
 }
 
-SwimComponent::TileKindFn gTileKind = &NoTiles;
-SwimComponent::SplashFn gSplash = &PlayOnGameSynth;
+SwimComponent::TileKindFn gSwimTileKind = &NoWaterTiles;
+SwimComponent::SplashFn gSwimSplash = &PlaySplashOnGameSynth;
 
-HashedString Name(const char* text)
+HashedString SwimKey(const char* text)
 {
     return HashedString::FromText(text);
 }
@@ -46,12 +46,12 @@ HashedString Name(const char* text)
 
 void SwimComponent::SetTileKindLookup(TileKindFn fn)
 {
-    gTileKind = fn != nullptr ? fn : &NoTiles;
+    gSwimTileKind = fn != nullptr ? fn : &NoWaterTiles;
 }
 
 void SwimComponent::SetSplashPlayer(SplashFn fn)
 {
-    gSplash = fn != nullptr ? fn : &PlayOnGameSynth;
+    gSwimSplash = fn != nullptr ? fn : &PlaySplashOnGameSynth;
 }
 
 SwimComponent::SwimComponent()
@@ -73,7 +73,7 @@ SwimComponent::~SwimComponent()
 
 HashedString SwimComponent::GetDataName() const
 {
-    static const HashedString name = Name("Swim");
+    static const HashedString name = SwimKey("Swim");
     return name;
 }
 
@@ -112,7 +112,7 @@ void SwimComponent::UpdateWaterState()
     int32_t column = 0;
     int32_t row = 0;
     CellOf(spatial->Current.position, column, row);
-    const int32_t kind = gTileKind(column, row);
+    const int32_t kind = gSwimTileKind(column, row);
     InWaterTile = kind == kWaterTile || kind == kToxicTile;
     ToxicTile = kind == kToxicTile;
     if (Resubmerge(InWaterTile || RegionUnderwater))
@@ -164,20 +164,20 @@ void SwimComponent::ApplyToxicWater()
     event.Causer = world;
     event.Target = owner->GetHandle();
     event.Amount = 1.0f;
-    event.DamageType = Name("Toxic");
+    event.DamageType = SwimKey("Toxic");
     health->Damage(event);
 }
 
 void SwimComponent::PlaySplash(bool entering)
 {
-    gSplash(owner, entering ? "splash.vm2" : "splashup.vm2");
+    gSwimSplash(owner, entering ? "splash.vm2" : "splashup.vm2");
 }
 
 bool SwimComponent::OnTileContact(HashedString surface)
 {
-    static const HashedString water = Name("PM_HTT_Water");
-    static const HashedString toxic = Name("PM_HTT_Toxic");
-    static const HashedString exit = Name("PM_HTT_Water_Exit");
+    static const HashedString water = SwimKey("PM_HTT_Water");
+    static const HashedString toxic = SwimKey("PM_HTT_Toxic");
+    static const HashedString exit = SwimKey("PM_HTT_Water_Exit");
     if (surface == water || surface == toxic)
     {
         InWaterTile = true;
