@@ -21,6 +21,9 @@
 #include "game/player/CombatComponent.h"
 #include "game/player/CrouchComponent.h"
 #include "game/player/PlayerHooks.h"
+#include "game/player/BGMusicComponent.h"
+#include "game/player/DoorComponent.h"
+#include "game/player/SwimComponent.h"
 #include "game/player/TeleportEntryComponent.h"
 #include "game/world/HolmakWorld.h"
 #include "input/VInputRecorder.h"
@@ -182,9 +185,9 @@ bool OnDamagedTarget(VEntity* entity, Handle instigator, float, bool, HashedStri
 bool OnHealthDepleted(VEntity* entity, Handle, float, bool, HashedString)
 {
     const PlayerHooks& hooks = PlayerHooks::Get();
-    if (entity != nullptr && hooks.clearBackgroundMusic != nullptr)
+    if (BGMusicComponent* music = entity != nullptr ? entity->GetComponent<BGMusicComponent>() : nullptr)
     {
-        hooks.clearBackgroundMusic(*entity);
+        music->Clear();
     }
     if (hooks.playDeathFanfare != nullptr)
     {
@@ -309,9 +312,10 @@ void Player::SetUp()
         frob->PrimitiveName = frobSweep;
         frob->FilterMask = 0x100000u;
     }
-    if (hooks.setDoorSweep != nullptr)
+    if (DoorComponent* door = GetComponent<DoorComponent>())
     {
-        hooks.setDoorSweep(*this, frobSweep, 0x80000u);
+        door->SweepPrimitive = frobSweep;
+        door->SweepMask = 0x80000u;
     }
     if (collision != nullptr && spatial != nullptr)
     {
@@ -329,9 +333,9 @@ void Player::SetUp()
     }
     // Up is toward smaller y on the side view.
     gWorldUp = VVec3(0.0f, -1.0f, 0.0f);
-    if (hooks.swimApplyWaterPhysics != nullptr)
+    if (SwimComponent* swim = GetComponent<SwimComponent>())
     {
-        hooks.swimApplyWaterPhysics(*this);
+        swim->ApplyWaterPhysics();
     }
     if (VPhysicsComponent* physics = GetComponent<VPhysicsComponent>())
     {
@@ -353,11 +357,12 @@ void Player::OnTileContact(HashedString surface, const VCollisionResult& contact
         Kill(world != nullptr ? world->GetHandle() : Handle(), instaKill);
         return;
     }
-    const PlayerHooks& hooks = PlayerHooks::Get();
-    if (hooks.swimTileContact != nullptr && hooks.swimTileContact(*this, surface))
+    SwimComponent* swim = GetComponent<SwimComponent>();
+    if (swim != nullptr && swim->OnTileContact(surface))
     {
         return;
     }
+    const PlayerHooks& hooks = PlayerHooks::Get();
     // Standing on the tile from above.
     if (surface == crumbling && contact.Normal.y < -0.707f)
     {
@@ -550,10 +555,9 @@ void Player::Kill(Handle causer, HashedString damageType)
     {
         return;
     }
-    const PlayerHooks& hooks = PlayerHooks::Get();
-    if (hooks.swimClearForKill != nullptr)
+    if (SwimComponent* swim = GetComponent<SwimComponent>())
     {
-        hooks.swimClearForKill(*this);
+        swim->ClearForKill();
     }
     if (VPhysicsComponent* physics = GetComponent<VPhysicsComponent>())
     {

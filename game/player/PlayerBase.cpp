@@ -13,6 +13,9 @@
 #include "game/player/Cam2DComponent.h"
 #include "game/player/ClimbComponent.h"
 #include "game/player/PlayerHooks.h"
+#include "game/player/BGMusicComponent.h"
+#include "game/player/DoorComponent.h"
+#include "game/player/TransitionComponent.h"
 #include "game/world/HolmakWorld.h"
 #include "menus/VMenuMgr.h"
 #include "physics/SpatialMotion.h"
@@ -231,9 +234,9 @@ void PlayerBase::PostTick(float dt, uint8_t groupBits)
             {
                 frob->UpdatePrompt();
             }
-            if (hooks.drawDoorPrompt != nullptr)
+            if (DoorComponent* door = GetComponent<DoorComponent>())
             {
-                hooks.drawDoorPrompt(*this);
+                door->DrawPrompt();
             }
         }
         if (VPopupComponent* popup = GetComponent<VPopupComponent>())
@@ -389,9 +392,9 @@ void PlayerBase::StartTransition(VEntity& player, const VVec3& point, const VVec
         const bool outro = exit.Options[2] || exit.Options[3];
         if (outro)
         {
-            if (hooks.clearBackgroundMusic != nullptr)
+            if (BGMusicComponent* music = player.GetComponent<BGMusicComponent>())
             {
-                hooks.clearBackgroundMusic(player);
+                music->Clear();
             }
             if (sequences != nullptr)
             {
@@ -424,10 +427,7 @@ void PlayerBase::StartTransition(VEntity& player, const VVec3& point, const VVec
         return;
     }
     const VVec3 previous = spatial->Previous.position;
-    if (hooks.rememberTransitionPosition != nullptr)
-    {
-        hooks.rememberTransitionPosition(player, previous);
-    }
+    player.GetOrAddComponent<TransitionComponent>()->StartPosition = previous;
     Cam2DComponent* cam = player.GetComponent<Cam2DComponent>();
     if (cam != nullptr)
     {

@@ -18,6 +18,9 @@
 #include "game/player/CrouchComponent.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerHooks.h"
+#include "game/player/AttachmentInformantComponent.h"
+#include "game/player/DoorComponent.h"
+#include "game/player/ElevatorComponent.h"
 #include "game/player/TeleportEntryComponent.h"
 #include "physics/VBasingComponent.h"
 #include "physics/VFacingComponent.h"
@@ -201,10 +204,13 @@ void Player::Tick(float dt, uint8_t groupBits)
     {
         frob->Target = frob->FindTarget();
     }
-    if (hooks.findDoorTarget != nullptr)
+    DoorComponent* door = GetComponent<DoorComponent>();
+    if (door != nullptr)
     {
-        hooks.findDoorTarget(*this);
+        door->Target = door->FindTarget();
     }
+    AttachmentInformantComponent* informant = GetComponent<AttachmentInformantComponent>();
+    const bool throwing = AttachmentInformantComponent::IsThrowing(this);
     if (in->IsActionPressed(a.gameplay, a.status))
     {
         OpenStatusScreen();
@@ -217,14 +223,12 @@ void Player::Tick(float dt, uint8_t groupBits)
         lookAllowed = false;
         const bool frobbed = frob != nullptr && frob->Frob();
         VString item;
-        if (!frobbed && !climbing && !CombatComponent::IsAttacking(this) && !Flag(hooks.isThrowing, *this) &&
+        if (!frobbed && !climbing && !CombatComponent::IsAttacking(this) && !throwing &&
             hooks.firstEquippedItem != nullptr && hooks.firstEquippedItem(*this, Id("Primary"), item) &&
-            hooks.setNextThrow != nullptr && hooks.setNextThrow(*this, GetHandle(), item, 0))
+            informant != nullptr && informant->SetNextThrow(GetHandle(), 0, item))
         {
-            if (hooks.setThrowCounter != nullptr)
-            {
-                hooks.setThrowCounter(*this, HashedString(), 0);
-            }
+            informant->CostName = HashedString();
+            informant->CostAmount = 0;
             attackStarted = true;
             const bool enterHeld = in->IsActionHeld(a.gameplay, a.enter);
             const char* sequence = nullptr;
@@ -272,8 +276,7 @@ void Player::Tick(float dt, uint8_t groupBits)
     {
         climbOrDoor = true;
     }
-    bool entered = false;
-    if (enterPressed && hooks.frobDoor != nullptr && hooks.frobDoor(*this, entered) && entered)
+    if (enterPressed && door != nullptr && door->Frob())
     {
         climbOrDoor = true;
     }
@@ -288,8 +291,8 @@ void Player::Tick(float dt, uint8_t groupBits)
     if (bombPressed || altPressed)
     {
         lookAllowed = false;
-        if (!attackStarted && !CombatComponent::IsAttacking(this) && !Flag(hooks.isThrowing, *this) &&
-            hooks.setNextThrow != nullptr && anim != nullptr)
+        if (!attackStarted && !CombatComponent::IsAttacking(this) && !throwing && informant != nullptr &&
+            anim != nullptr)
         {
             const int32_t direction = crouch == 1 ? 2 : (crouch == 2 ? 1 : 0);
             HashedString counter;
@@ -303,19 +306,17 @@ void Player::Tick(float dt, uint8_t groupBits)
                 if (hooks.firstEquippedItem != nullptr && hooks.firstEquippedItem(*this, Id("Secondary"), item))
                 {
                     attackStarted = true;
-                    hooks.setNextThrow(*this, GetHandle(), item, direction);
+                    informant->SetNextThrow(GetHandle(), direction, item);
                     cost = ThrowCost(item, cost);
                 }
             }
             else
             {
                 counter = Id("Bombs");
-                hooks.setNextThrow(*this, GetHandle(), VString("Bomb"), direction);
+                informant->SetNextThrow(GetHandle(), direction, VString("Bomb"));
             }
-            if (hooks.setThrowCounter != nullptr)
-            {
-                hooks.setThrowCounter(*this, counter, cost);
-            }
+            informant->CostName = counter;
+            informant->CostAmount = cost;
             if (VDataComponent* data = GetComponent<VDataComponent>())
             {
                 VDatum have;
@@ -356,12 +357,12 @@ void Player::Tick(float dt, uint8_t groupBits)
     bool elevatorTook = false;
     VBasingComponent* basing = GetComponent<VBasingComponent>();
     VEntity* base = basing != nullptr ? basing->Base : nullptr;
-    const bool onElevator = base != nullptr && hooks.isElevator != nullptr && hooks.isElevator(*base);
+    const bool onElevator = base != nullptr && base->GetComponent<ElevatorComponent>() != nullptr;
     if (request != 0 && onElevator)
     {
         lookAllowed = false;
         float centring = 0.0f;
-        if (hooks.elevatorCentering != nullptr && hooks.elevatorCentering(*base, *this, centring))
+        if (ElevatorComponent::NeedsCentering(*base, *this, centring))
         {
             x = centring;
             elevatorTook = true;
@@ -376,7 +377,7 @@ void Player::Tick(float dt, uint8_t groupBits)
         }
     }
 
-    const bool attackingOrThrowing = CombatComponent::IsAttacking(this) || Flag(hooks.isThrowing, *this);
+    const bool attackingOrThrowing = CombatComponent::IsAttacking(this) || AttachmentInformantComponent::IsThrowing(this);
     if (grounded && (crouch == 1 || crouch == 2 || attackingOrThrowing))
     {
         x = 0.0f;

@@ -1,9 +1,7 @@
-// PlayerHooks: what the players and their components need of components,
-// sequences and the tile world that other game libraries build (swimming,
-// lives, play time, the event lock, titles, background music, doors, the
-// transition memory, the world layer meshes and tile cells, the transition
-// and death sequences, the inventory dialog). Each library fills its entries at the
-// program's start. An empty entry means "the entity has no such component"
+// PlayerHooks: what the players need of components and sequences that other
+// game libraries build (lives, play time, the event lock, titles, the tile
+// world, the transition and death sequences, the inventory dialog). Each
+// library fills its entries at the program's start. An empty entry means "the entity has no such component"
 // (or "there is no such sequence"): the step that needs it does nothing.
 // Entries that take an entity answer false when it lacks the component.
 #pragma once
@@ -21,14 +19,6 @@ class VEntity;
 
 struct PlayerHooks
 {
-    // --- swimming ---
-    // A water, toxic or water-exit contact: the swim component's own rule.
-    bool (*swimTileContact)(VEntity& entity, HashedString surface) = nullptr;
-    // A kill leaves no water state: InWaterTile and RegionUnderwater cleared.
-    bool (*swimClearForKill)(VEntity& entity) = nullptr;
-    bool (*swimApplyWaterPhysics)(VEntity& entity) = nullptr;
-    bool (*swimUpdateWaterState)(VEntity& entity) = nullptr;
-
     // --- lives, play time, event lock ---
     bool (*resetLives)(VEntity& entity) = nullptr;
     bool (*takeLife)(VEntity& entity) = nullptr;
@@ -41,13 +31,7 @@ struct PlayerHooks
     // --- titles ---
     bool (*hasTitle)(VEntity& entity) = nullptr;
 
-    // --- music, doors, transitions, world meshes ---
-    bool (*clearBackgroundMusic)(VEntity& entity) = nullptr;
-    bool (*setDoorSweep)(VEntity& entity, HashedString primitive, uint32_t mask) = nullptr;
-    bool (*drawDoorPrompt)(VEntity& entity) = nullptr;
-    void (*ensureDoorSearch)() = nullptr;
-    bool (*rememberTransitionPosition)(VEntity& entity, const VVec3& position) = nullptr;
-    bool (*rememberedTransitionPosition)(VEntity& entity, VVec3& position) = nullptr;
+    // --- world meshes ---
     void (*swapLayerMeshes)() = nullptr;
 
     // --- the tile world ---
@@ -74,20 +58,10 @@ struct PlayerHooks
     void (*startLevelCompleteOutro)(HashedString map, bool flag) = nullptr;
     void (*startDeathSequence)(Handle player) = nullptr;
 
-    // --- attacks, throws, items, elevators, doors ---
-    // The attachment informant's throw state.
-    bool (*isThrowing)(VEntity& entity, bool& throwing) = nullptr;
-    bool (*setNextThrow)(VEntity& entity, Handle owner, const VString& definition, int32_t direction) = nullptr;
-    bool (*setThrowCounter)(VEntity& entity, HashedString counter, int32_t cost) = nullptr;
+    // --- equipment ---
     // The definition of the first item at an equipment location ("Primary",
     // "Secondary"); false when the location holds none.
     bool (*firstEquippedItem)(VEntity& entity, HashedString location, VString& definition) = nullptr;
-    // The base is an elevator carrying the player outside its span: the
-    // centring input.
-    bool (*isElevator)(VEntity& base) = nullptr;
-    bool (*elevatorCentering)(VEntity& base, VEntity& rider, float& x) = nullptr;
-    bool (*findDoorTarget)(VEntity& entity) = nullptr;
-    bool (*frobDoor)(VEntity& entity, bool& entered) = nullptr;
 
     // --- the inventory listing dialog ---
     VDialogCallbackFn buildPlayerInventoryDialog = nullptr;

@@ -17,6 +17,7 @@
 #include "game/player/DamageHook.h"
 #include "game/player/DebugStartComponent.h"
 #include "game/player/HolmakEntity.h"
+#include "game/player/LevelObjectRegistration.h"
 #include "game/player/MapPlayer.h"
 #include "game/player/OverworldComponent.h"
 #include "game/player/Player.h"
@@ -270,6 +271,7 @@ void WorldDestroyTilesInBox(float centreX, float centreY, float halfX, float hal
 void RegisterGamePlayerComponents()
 {
     ComponentFactoryList::Register(&CreatePlayerComponentByName);
+    RegisterLevelObjectComponents();
 }
 
 void InstallPlayerClasses()
@@ -297,4 +299,5 @@ void InstallPlayerClasses()
     HolmakGameHooks::Get().damageHook = &DamageHook::OnAnyDamage;
     PlayerHooks::Get().tileCollision = &WorldTileCollision;
     PlayerHooks::Get().destroyTilesInBox = &WorldDestroyTilesInBox;
+    InstallLevelObjectHooks();
 }

@@ -14,6 +14,9 @@
 #include "game/player/DebugStartComponent.h"
 #include "game/player/PlayerBase.h"
 #include "game/player/PlayerHooks.h"
+#include "game/player/DoorComponent.h"
+#include "game/player/SwimComponent.h"
+#include "game/player/TransitionComponent.h"
 #include "physics/VAttachmentComponent.h"
 #include "physics/VBasingComponent.h"
 #include "physics/VCollisionBox.h"
@@ -122,15 +125,11 @@ void PlaceEntityAtEntry(VEntity& entity, HashedString entryName)
     {
         cam->Snap();
     }
-    const PlayerHooks& hooks = PlayerHooks::Get();
-    if (hooks.swimUpdateWaterState != nullptr)
+    if (SwimComponent* swim = entity.GetComponent<SwimComponent>())
     {
-        hooks.swimUpdateWaterState(entity);
+        swim->UpdateWaterState();
     }
-    if (hooks.ensureDoorSearch != nullptr)
-    {
-        hooks.ensureDoorSearch();
-    }
+    DoorComponent::EnsureSearch();
 }
 
 VVec3 WrapToRoomPosition(VVec3& cameraPosition, VEntity& entity, bool useRemembered, bool wantOffset)
@@ -141,10 +140,10 @@ VVec3 WrapToRoomPosition(VVec3& cameraPosition, VEntity& entity, bool useRemembe
     {
         at = spatial->Current.position;
     }
-    const PlayerHooks& hooks = PlayerHooks::Get();
-    if (useRemembered && hooks.rememberedTransitionPosition != nullptr)
+    const TransitionComponent* transition = entity.GetComponent<TransitionComponent>();
+    if (useRemembered && transition != nullptr)
     {
-        hooks.rememberedTransitionPosition(entity, at);
+        at = transition->StartPosition;
     }
     while (at.x < 0.0f)
     {
