@@ -1,7 +1,6 @@
 // PlayerHooks: what the players need of components and sequences that other
-// game libraries build (climbing, crouching, swimming, lives, play time, the
-// event lock, combat, titles, background music, doors, contact rules, the
-// transition memory, the world layer meshes, the transition and death
+// game libraries build (climbing, crouching, swimming, combat, titles,
+// background music, doors, contact rules, the transition memory, the world layer meshes, the transition and death
 // sequences, the inventory dialog). Each library fills its entries at the
 // program's start. An empty entry means "the entity has no such component"
 // (or "there is no such sequence"): the step that needs it does nothing.
@@ -38,15 +37,6 @@ struct PlayerHooks
     bool (*swimClearForKill)(VEntity& entity) = nullptr;
     bool (*swimApplyWaterPhysics)(VEntity& entity) = nullptr;
     bool (*swimUpdateWaterState)(VEntity& entity) = nullptr;
-
-    // --- lives, play time, event lock ---
-    bool (*resetLives)(VEntity& entity) = nullptr;
-    bool (*takeLife)(VEntity& entity) = nullptr;
-    bool (*setPlayTime)(VEntity& entity, float seconds) = nullptr;
-    // The world entity's lock count; false without an event lock.
-    bool (*eventLockCount)(VEntity& world, int32_t& count) = nullptr;
-    // Takes one lock off; false without an event lock or none held.
-    bool (*releaseEventLock)(VEntity& world) = nullptr;
 
     // --- combat, titles, contact rules ---
     bool (*hasCombat)(VEntity& entity) = nullptr;

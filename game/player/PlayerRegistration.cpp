@@ -1,6 +1,8 @@
 // The player library's start-up registrations.
 #include "game/player/PlayerRegistration.h"
 
+#include "game/world/ProgressComponents.h"
+
 #include "entities/EntityHookLists.h"
 #include "entities/VEntity.h"
 #include "game/application/GameObjectFactory.h"
@@ -83,6 +85,21 @@ bool GetDebugStartPriority(VEntity& entity, int32_t& priority)
     priority = start->Priority;
     return true;
 }
+bool PlayerInputLocked(VEntity& owner, bool& locked)
+{
+    const auto* player = dynamic_cast<const PlayerBase*>(&owner);
+    if (player == nullptr)
+    {
+        return false;
+    }
+    locked = player->IsInputLocked();
+    return true;
+}
+
+bool IsSideViewPlayer(VEntity& entity)
+{
+    return dynamic_cast<const Player*>(&entity) != nullptr;
+}
 } // namespace
 
 void RegisterGamePlayerComponents()
@@ -96,4 +113,6 @@ void InstallPlayerClasses()
     SetGameObjectCreator("Player", &NewPlayer);
     SetGameObjectCreator("MapPlayer", &NewMapPlayer);
     HolmakGameHooks::Get().getDebugStartPriority = &GetDebugStartPriority;
+    HolmakGameHooks::Get().isSideViewPlayer = &IsSideViewPlayer;
+    RunClock::SetInputLockedQuery(&PlayerInputLocked);
 }
