@@ -90,7 +90,6 @@ void ReadWorld(SaveSlotSummary& out, const EZNode& world)
 
 SaveSlotSummary ReadSaveSummary(HashedString package, HashedString slot, bool fromGameOver)
 {
-    SaveSlotSummary out;
     SaveRecord player;
     SaveRecord world;
     if (VSaveMgr* saves = VSaveMgr::GetInstance())
@@ -105,6 +104,12 @@ SaveSlotSummary ReadSaveSummary(HashedString package, HashedString slot, bool fr
             world = SaveRecord();
         }
     }
+    return SummaryFromRecords(player, world, fromGameOver);
+}
+
+SaveSlotSummary SummaryFromRecords(const SaveRecord& player, const SaveRecord& world, bool fromGameOver)
+{
+    SaveSlotSummary out;
     out.HasData = 1;
     const EZNode& p = player.node;
     if (const EZNode& health = Child(p, "Health"); !health.IsNull())

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class HolmakGame;
+class SaveRecord;
 
 struct SaveSlotSummary
 {
@@ -52,3 +53,5 @@ constexpr uint32_t kWorldRecordGuid = 0x80000002u;
 SaveSlotSummary BuildSaveSlotSummary(const HolmakGame& game, HashedString slot);
 // One package of the slot's "defaultsave" read into a summary.
 SaveSlotSummary ReadSaveSummary(HashedString package, HashedString slot, bool fromGameOver);
+// The summary of a package's player and world records.
+SaveSlotSummary SummaryFromRecords(const SaveRecord& player, const SaveRecord& world, bool fromGameOver);
