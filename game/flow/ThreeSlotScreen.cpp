@@ -34,7 +34,16 @@ HashedString Id(const char* text)
     return HashedString::FromText(text);
 }
 
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kLight = 0xF8F8F8FFu;
+constexpr uint32_t kCard = 0xFCFCFCFFu;
+constexpr uint32_t kFull = 0xB8F8B8FFu;
+constexpr uint32_t kEmpty = 0x7C7C7CFFu;
+
+uint32_t CounterColour(int32_t value, int32_t cap)
+{
+    return value >= cap ? kFull : value <= 0 ? kEmpty : kLight;
+}
 
 HolmakGame* Game()
 {
@@ -181,6 +190,7 @@ void ThreeSlotScreen::Begin()
 bool ThreeSlotScreen::Update(float time, float delta)
 {
     const bool running = VTimedSequence::Update(time, delta);
+    mClock = time;
     const float t = elapsed;
     DrawCards();
     SetFade(FadeLevelAt(t));
@@ -303,22 +313,111 @@ void ThreeSlotScreen::DrawCard(int32_t card, float x, float y)
     char key[16];
     std::snprintf(key, sizeof key, "Slot%d", card + 1);
     const SaveSlotSummary& s = mSummaries[card];
-    Queue(*font, Str(Text("ThreeSlot", key)), x + 8.0f, y, kLight);
+    const std::string slotName = Str(Text("ThreeSlot", key));
     if (s.HasData == 0)
     {
-        Queue(*font, Str(Text("ThreeSlot", "NoData")), 160.0f, y, kLight);
+        Queue(*font, slotName, x + 8.0f, y, kLight);
+        const std::string none = Str(Text("ThreeSlot", "NoData"));
+        float width = 0.0f;
+        float height = 0.0f;
+        font->MeasureText(none.c_str(), static_cast<int32_t>(none.size()), -1, width, height);
+        Queue(*font, none, 256.0f - width - 24.0f, y, kLight);
         return;
     }
+    uint32_t colour = kCard;
+    if (mConfirmDelete && card == mSelected)
+    {
+        static const uint32_t flash[4] = {0xA8E0FCFFu, 0x44A0FCFFu, 0x105CE4FFu, 0x44A0FCFFu};
+        const int64_t step = static_cast<int64_t>(std::floor(std::max(mClock, 0.0f) * 8.0f));
+        colour = flash[step % 4];
+    }
+    // Two health points a heart, eight hearts a row, further rows upward.
+    const int32_t points = static_cast<int32_t>(std::clamp(s.MaxHealth, 0.0f, 64.0f));
+    for (int32_t j = 0; j < points; j += 2)
+    {
+        const int32_t heart = j / 2;
+        const char* image = s.Health > static_cast<float>(j + 1) ? "<img>hud:heart_full<img>"
+                            : s.Health > static_cast<float>(j) ? "<img>hud:heart_half<img>"
+                                                               : "<img>hud:heart_empty<img>";
+        Queue(*font, Str(VString(image).ExpandImageTokens()), x + 8.0f + 8.0f * static_cast<float>(heart % 8),
+              y + 24.0f - 8.0f * static_cast<float>(j / 16), colour);
+    }
+    const int32_t digits = s.CoinsCap <= 99 ? 2 : s.CoinsCap <= 999 ? 3 : 4;
+    struct Counter
+    {
+        const char* icon;
+        int32_t value;
+        int32_t cap;
+        int32_t width;
+        float iconX, countX, rowY;
+    };
+    const Counter counters[] = {
+        {"<img>hud:coin<img>", s.Coins, s.CoinsCap, digits, x + 16.0f + static_cast<float>(12 - digits) * 8.0f,
+         x + 16.0f + static_cast<float>(13 - digits) * 8.0f, y + 16.0f},
+        {"<img>hud:key<img>", s.Keys, s.KeysCap, 2, x + 128.0f, x + 136.0f, y + 16.0f},
+        {"<img>hud:ammo<img>", s.Ammo, s.AmmoCap, 2, x + 96.0f, x + 104.0f, y + 24.0f},
+        {"<img>hud:bomb<img>", s.Bombs, s.BombsCap, 2, x + 128.0f, x + 136.0f, y + 24.0f},
+    };
+    for (const Counter& c : counters)
+    {
+        Queue(*font, Str(VString(c.icon).ExpandImageTokens()), c.iconX, c.rowY, kWhite);
+        char count[24];
+        std::snprintf(count, sizeof count, "%0*d", c.width, c.value);
+        Queue(*font, count, c.countX, c.rowY, CounterColour(c.value, c.cap));
+    }
+    const std::string secondary = "<img>" + SecondaryImageName(s.SecondaryDefinition) + "<img>";
+    Queue(*font, Str(VString(secondary.c_str()).ExpandImageTokens()), x + 160.0f, y + 16.0f, kLight);
+    char lives[48];
+    std::snprintf(lives, sizeof lives, "<img>hud:lives<img>%02d", s.Lives);
+    Queue(*font, Str(VString(lives).ExpandImageTokens()), x + 144.0f, y + 8.0f, colour);
+
+    std::string title = slotName;
+    const VConfigVar* dev = GameBool("DevMode");
+    if (dev != nullptr && dev->value.b && s.FromGameOver != 0)
+    {
+        title += " " + Str(Text("ThreeSlot", "FromGameOver"));
+    }
+    if (s.SpeedrunEnabled != 0)
+    {
+        title += " " + Str(Text("ThreeSlot", "IsSpeedrun").ExpandImageTokens());
+    }
+    Queue(*font, title, x + 8.0f, y, colour);
+    VLocMgr* loc = VLocMgr::GetInstance();
+    const std::string level =
+        loc != nullptr ? Str(loc->GetString(s.CampaignStrings, s.NextMap, Id("ShortName"))) : std::string();
+    Queue(*font, level, x + 8.0f, y + 8.0f, colour);
+    if (s.NewGamePlusLevel > 0)
+    {
+        char plus[16];
+        std::snprintf(plus, sizeof plus, "+%d", s.NewGamePlusLevel);
+        Queue(*font, plus, x + 16.0f + 8.0f * static_cast<float>(level.size()), y + 8.0f, colour);
+    }
+    const std::string time = PlayTimeText(s.PlayTime);
+    float width = 0.0f;
+    float height = 0.0f;
+    font->MeasureText(time.c_str(), static_cast<int32_t>(time.size()), -1, width, height);
+    Queue(*font, time, 256.0f - width - 24.0f, y, colour);
+}
+
+std::string ThreeSlotScreen::PlayTimeText(float seconds)
+{
     int32_t h = 0;
     int32_t m = 0;
     int32_t sec = 0;
-    SplitPlayTime(s.PlayTime, h, m, sec);
-    char time[48];
-    std::snprintf(time, sizeof time, "%d:%02d:%02d", h, m, sec);
-    Queue(*font, time, 168.0f, y, kLight);
-    char lives[16];
-    std::snprintf(lives, sizeof lives, "x%02d", s.Lives);
-    Queue(*font, lives, x + 144.0f, y + 8.0f, kLight);
+    SplitPlayTime(seconds, h, m, sec);
+    VLocMgr* loc = VLocMgr::GetInstance();
+    std::string out;
+    const std::pair<const char*, int32_t> parts[] = {{"Hours", h}, {"Minutes", m}, {"Seconds", sec}};
+    for (const auto& [key, value] : parts)
+    {
+        // The format is data: only its "%d" is filled, never read as a format.
+        const std::string format =
+            loc != nullptr ? Str(loc->GetString(Id("General"), Id("DialogHints"), Id(key))) : std::string("%d");
+        const std::size_t at = format.find("%d");
+        out += at == std::string::npos ? format
+                                       : format.substr(0, at) + std::to_string(value) + format.substr(at + 2);
+    }
+    return out;
 }
 
 void ThreeSlotScreen::StartNewGame()

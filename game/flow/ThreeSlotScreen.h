@@ -40,6 +40,9 @@ public:
     float FadeLevelAt(float t) const;
     // Hours, minutes and seconds of a play time (hours not reduced).
     static void SplitPlayTime(float seconds, int32_t& hours, int32_t& minutes, int32_t& wholeSeconds);
+    // The play time as the card shows it, from the hours, minutes and
+    // seconds texts (their "%d" filled).
+    static std::string PlayTimeText(float seconds);
     // The image name of a secondary item: "hud:" + the lower-case definition.
     static std::string SecondaryImageName(const VString& definition);
 
@@ -68,4 +71,6 @@ private:
     bool mConfirmDelete = false;
     float mFadeOutStart = -1.0f;
     float mFadeOutEnd = -1.0f;
+    // The real-time clock of the last update, for the delete flash.
+    float mClock = 0.0f;
 };

@@ -1,7 +1,7 @@
 // A checkpoint write killed (SIGKILL) at random moments: every next start
 // finds the slot's save loadable, holding the old or the new checkpoint,
-// never a broken one. The writer is this same program run again with the
-// user folder of the test in its environment.
+// never a broken one. The writer is a forked copy of the test, so each of
+// the fifty kills costs milliseconds rather than a program start.
 #include "engine/foundation/UserFolder.h"
 #include "entities/EZNodeAccessors.h"
 #include "entities/VEntity.h"
@@ -14,10 +14,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
+#include <chrono>
+#include <csignal>
 #include <random>
-#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -26,7 +28,8 @@ HashedString Id(const char* text)
     return HashedString::FromText(text);
 }
 
-// The lives the slot's death checkpoint holds; -1 when the save does not load.
+// The lives the slot's death checkpoint holds, as a fresh start reads them;
+// -1 when the save does not load.
 int32_t LoadedLives()
 {
     VSaveMgr saves;
@@ -37,78 +40,68 @@ int32_t LoadedLives()
     const SavePackage package = saves.GetPackageCopy(Id("checkpoint_death"));
     const auto* player = package.records.Find(kPlayerRecordGuid);
     int32_t lives = -1;
-    if (player == nullptr ||
-        !EZNodeReadInt(player->value.node.FindChild(0, Id("Lives")), Id("Lives"), lives))
+    if (player == nullptr || !EZNodeReadInt(player->value.node.FindChild(0, Id("Lives")), Id("Lives"), lives))
     {
         return -1;
     }
     return lives;
 }
 
-// Takes checkpoints with rising lives, from the loaded value on, until killed
-// (or a bound is reached, so a lost parent leaves nothing running).
-void WriteCheckpointsUntilKilled()
+void Checkpoint(HolmakGame& game, LivesComponent& lives)
 {
+    VSaveMgr* saves = VSaveMgr::GetInstance();
+    SaveRecord record;
+    lives.SaveTo(record);
+    for (uint32_t pad = 0; pad < 40; ++pad)
+    {
+        saves->SetRecord(0x80010000u + pad, record);
+    }
+    saves->SetRecord(kPlayerRecordGuid, record);
+    game.SaveCheckpoint(Handle(), Handle(), VString(""));
+}
+
+TEST(CheckpointCrashTest, KilledWritesLeaveTheOldOrTheNewCheckpoint)
+{
+    foundationtest::UserFolder user;
     VCoreApp::SetExiting(false);
     auto* game = new HolmakGame();
     VCoreApp::SetStored(game);
     game->SetCurrentSaveSlot(Id("slot1"));
     VEntity player;
     LivesComponent* lives = player.GetOrAddComponent<LivesComponent>();
-    lives->Lives = std::max<int32_t>(LoadedLives(), 0);
+    lives->Lives = 1;
     game->SetPlayerEntity(&player);
-    VSaveMgr* saves = VSaveMgr::GetInstance();
-    saves->Load(Id("slot1"), Id("defaultsave"));
-    for (int i = 0; i < 20000; ++i)
-    {
-        ++lives->Lives;
-        SaveRecord record;
-        lives->SaveTo(record);
-        for (int pad = 0; pad < 40; ++pad)
-        {
-            saves->SetRecord(0x80010000u + static_cast<uint32_t>(pad), record);
-        }
-        saves->SetRecord(kPlayerRecordGuid, record);
-        game->SaveCheckpoint(Handle(), Handle(), VString(""));
-    }
-    game->SetPlayerEntity(nullptr);
-}
+    Checkpoint(*game, *lives);
+    ASSERT_EQ(LoadedLives(), 1);
 
-TEST(CheckpointCrashTest, WriterProcess)
-{
-    if (std::getenv("VOST_CHECKPOINT_WRITER") == nullptr)
-    {
-        GTEST_SKIP() << "run by KilledWritesLeaveTheOldOrTheNewCheckpoint";
-    }
-    WriteCheckpointsUntilKilled();
-}
-
-TEST(CheckpointCrashTest, KilledWritesLeaveTheOldOrTheNewCheckpoint)
-{
-    foundationtest::UserFolder user;
-    // The game's folder names place the saves where the writer puts them.
-    VCoreApp::SetExiting(false);
-    VCoreApp::SetStored(new HolmakGame());
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     std::mt19937 random(12345);
-    std::uniform_int_distribution<int> wait(5, 35);
-    int32_t seen = 0;
+    std::uniform_int_distribution<int> wait(5, 60);
+    int32_t seen = 1;
     for (int run = 0; run < 50; ++run)
     {
-        const std::string command = "VOST_CHECKPOINT_WRITER=1 VOST_PLATFORM=null \"" + self +
-                                    "\" --gtest_filter=CheckpointCrashTest.WriterProcess >/dev/null 2>&1 & pid=$!;"
-                                    " sleep 0." + std::to_string(100 + wait(random)).substr(1) +
-                                    "; kill -KILL $pid 2>/dev/null; wait $pid 2>/dev/null; exit 0";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-        const int32_t lives = LoadedLives();
-        if (lives == -1 && seen == 0)
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
         {
-            continue; // killed before its first checkpoint was in place
+            // Writes rising lives until killed (bounded, should the parent be lost).
+            for (int i = 0; i < 5000; ++i)
+            {
+                ++lives->Lives;
+                Checkpoint(*game, *lives);
+            }
+            _exit(0);
         }
-        ASSERT_GE(lives, seen) << "run " << run << ": the save went back or broke";
-        seen = lives;
+        std::this_thread::sleep_for(std::chrono::milliseconds(wait(random)));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        const int32_t loaded = LoadedLives();
+        ASSERT_GE(loaded, seen) << "run " << run << ": the save went back or broke";
+        seen = loaded;
+        lives->Lives = seen;
     }
-    EXPECT_GT(seen, 0) << "some checkpoints were written";
+    EXPECT_GT(seen, 1) << "the writers got checkpoints in";
+    game->SetPlayerEntity(nullptr);
     VSaveMgr::DestroyInstance();
     VCoreApp::DestroyInstance();
     TempStringPool::DestroyInstance();
