@@ -52,7 +52,7 @@ void Checkpoint(HolmakGame& game, LivesComponent& lives)
     VSaveMgr* saves = VSaveMgr::GetInstance();
     SaveRecord record;
     lives.SaveTo(record);
-    for (uint32_t pad = 0; pad < 40; ++pad)
+    for (uint32_t pad = 0; pad < 8; ++pad)
     {
         saves->SetRecord(0x80010000u + pad, record);
     }
@@ -75,28 +75,43 @@ TEST(CheckpointCrashTest, KilledWritesLeaveTheOldOrTheNewCheckpoint)
     ASSERT_EQ(LoadedLives(), 1);
 
     std::mt19937 random(12345);
-    std::uniform_int_distribution<int> wait(5, 60);
+    std::uniform_int_distribution<int> wait(0, 20);
     int32_t seen = 1;
     for (int run = 0; run < 50; ++run)
     {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0)
         {
-            // Writes rising lives until killed (bounded, should the parent be lost).
+            // Writes rising lives until killed (bounded, should the parent be
+            // lost); tells the parent once its first checkpoint is in place.
+            close(ready[0]);
             for (int i = 0; i < 5000; ++i)
             {
                 ++lives->Lives;
                 Checkpoint(*game, *lives);
+                if (i == 0)
+                {
+                    const char byte = 1;
+                    (void)!write(ready[1], &byte, 1);
+                    close(ready[1]);
+                }
             }
             _exit(0);
         }
+        close(ready[1]);
+        char byte = 0;
+        const bool wrote = read(ready[0], &byte, 1) == 1;
+        close(ready[0]);
         std::this_thread::sleep_for(std::chrono::milliseconds(wait(random)));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
+        ASSERT_TRUE(wrote) << "run " << run << ": the writer ended before its first checkpoint";
         const int32_t loaded = LoadedLives();
-        ASSERT_GE(loaded, seen) << "run " << run << ": the save went back or broke";
+        ASSERT_GT(loaded, seen) << "run " << run << ": the save went back or broke";
         seen = loaded;
         lives->Lives = seen;
     }
