@@ -55,6 +55,14 @@ struct HolmakGameHooks
                              int32_t roomX, int32_t roomY) = nullptr;
     // Empties (and deletes) the dynamic-entity record map.
     void (*clearDynamicRecords)(VEntity& world) = nullptr;
+    // The checkpoint the world record names (null handle: none); false when
+    // the entity has no world component.
+    bool (*setNextCheckpoint)(VEntity& world, Handle checkpoint) = nullptr;
+    // The entity is the side-view player (checkpoints are taken only for it).
+    bool (*isSideViewPlayer)(VEntity& entity) = nullptr;
+    // Queues the level title card that starts or continues a run (a play
+    // time below 0 carries none).
+    void (*startLevelTitleCard)(bool reseed, float playTime, bool loadCheckpoint) = nullptr;
     // A debug start's priority; false when the entity has no debug start.
     bool (*getDebugStartPriority)(VEntity& entity, int32_t& priority) = nullptr;
 

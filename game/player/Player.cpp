@@ -3,6 +3,9 @@
 // PlayerControl.cpp.
 #include "game/player/Player.h"
 
+#include "game/world/ProgressComponents.h"
+#include "game/world/StateComponents.h"
+
 #include "behaviours/DamageEvent.h"
 #include "behaviours/VAnimComponent.h"
 #include "behaviours/VDialogConsumerComponent.h"
@@ -514,38 +517,30 @@ void Player::Respawn(bool fullHeal, float playTime, bool resetLives)
         }
     }
     SnapToGround(4.0f, 12.0f);
-    const PlayerHooks& hooks = PlayerHooks::Get();
-    if (resetLives && hooks.resetLives != nullptr)
+    LivesComponent* lives = GetComponent<LivesComponent>();
+    if (resetLives && lives != nullptr)
     {
-        hooks.resetLives(*this);
+        lives->Lives = lives->StartingLives;
     }
-    if (fullHeal && hooks.takeLife != nullptr)
+    if (fullHeal && lives != nullptr)
     {
         const VGodModeComponent* god = GetComponent<VGodModeComponent>();
         if (god == nullptr || (!god->bEnabled && !god->bInfiniteLivesEnabled))
         {
-            hooks.takeLife(*this);
+            lives->Lives -= 1;
         }
     }
-    if (playTime > 0.0f && hooks.setPlayTime != nullptr)
+    PlayTimeComponent* clock = GetComponent<PlayTimeComponent>();
+    if (playTime > 0.0f && clock != nullptr)
     {
-        hooks.setPlayTime(*this, playTime);
+        clock->Time = playTime;
     }
     HolmakGame* game = Game();
     VEntity* world = game != nullptr ? game->GetWorldEntity() : nullptr;
-    int32_t locks = 0;
-    if (world != nullptr && hooks.eventLockCount != nullptr && hooks.eventLockCount(*world, locks) && locks > 0 &&
-        hooks.releaseEventLock != nullptr)
+    // The last lock's release rebuilds the tile collision.
+    if (EventLockComponent* lock = world != nullptr ? world->GetComponent<EventLockComponent>() : nullptr)
     {
-        for (; locks > 0; --locks)
-        {
-            hooks.releaseEventLock(*world);
-        }
-        // The last lock's release rebuilds the tile collision.
-        if (HolmakWorld* holmakWorld = HolmakWorld::Get())
-        {
-            holmakWorld->GetLoadedMap().RebuildRequested = true;
-        }
+        lock->ReleaseAll();
     }
 }
 

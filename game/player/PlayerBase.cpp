@@ -2,6 +2,8 @@
 // the transitions into the next room, another map or the level's end.
 #include "game/player/PlayerBase.h"
 
+#include "game/world/StateComponents.h"
+
 #include "behaviours/VDialogConsumerComponent.h"
 #include "behaviours/VHealthComponent.h"
 #include "behaviours/VPopupComponent.h"
@@ -108,9 +110,8 @@ bool EventLocked()
 {
     HolmakGame* game = Game();
     VEntity* world = game != nullptr ? game->GetWorldEntity() : nullptr;
-    int32_t count = 0;
-    const PlayerHooks& hooks = PlayerHooks::Get();
-    return world != nullptr && hooks.eventLockCount != nullptr && hooks.eventLockCount(*world, count) && count >= 1;
+    const EventLockComponent* lock = world != nullptr ? world->GetComponent<EventLockComponent>() : nullptr;
+    return lock != nullptr && lock->IsLocked();
 }
 
 void Place(VSpatialComponent& spatial, const VVec3& at)

@@ -1,7 +1,7 @@
 // PlayerHooks: what the players need of components and sequences that other
-// game libraries build (lives, play time, the event lock, titles, the tile
-// world, the transition and death sequences, the inventory dialog). Each
-// library fills its entries at the program's start. An empty entry means "the entity has no such component"
+// game libraries build (titles, the tile world, the transition and death
+// sequences, the inventory dialog). Each library fills its entries at the
+// program's start. An empty entry means "the entity has no such component"
 // (or "there is no such sequence"): the step that needs it does nothing.
 // Entries that take an entity answer false when it lacks the component.
 #pragma once
@@ -19,15 +19,6 @@ class VEntity;
 
 struct PlayerHooks
 {
-    // --- lives, play time, event lock ---
-    bool (*resetLives)(VEntity& entity) = nullptr;
-    bool (*takeLife)(VEntity& entity) = nullptr;
-    bool (*setPlayTime)(VEntity& entity, float seconds) = nullptr;
-    // The world entity's lock count; false without an event lock.
-    bool (*eventLockCount)(VEntity& world, int32_t& count) = nullptr;
-    // Takes one lock off; false without an event lock or none held.
-    bool (*releaseEventLock)(VEntity& world) = nullptr;
-
     // --- titles ---
     bool (*hasTitle)(VEntity& entity) = nullptr;
 

@@ -1,6 +1,8 @@
 // The player library's start-up registrations.
 #include "game/player/PlayerRegistration.h"
 
+#include "game/world/ProgressComponents.h"
+
 #include "entities/EntityHookLists.h"
 #include "entities/EntitySpawning.h"
 #include "entities/VEntity.h"
@@ -266,6 +268,22 @@ void WorldDestroyTilesInBox(float centreX, float centreY, float halfX, float hal
         world->GetLoadedMap().DestroyTilesInBox(centreX, centreY, halfX, halfY);
     }
 }
+
+bool PlayerInputLocked(VEntity& owner, bool& locked)
+{
+    const auto* player = dynamic_cast<const PlayerBase*>(&owner);
+    if (player == nullptr)
+    {
+        return false;
+    }
+    locked = player->IsInputLocked();
+    return true;
+}
+
+bool IsSideViewPlayer(VEntity& entity)
+{
+    return dynamic_cast<const Player*>(&entity) != nullptr;
+}
 } // namespace
 
 void RegisterGamePlayerComponents()
@@ -300,4 +318,6 @@ void InstallPlayerClasses()
     PlayerHooks::Get().tileCollision = &WorldTileCollision;
     PlayerHooks::Get().destroyTilesInBox = &WorldDestroyTilesInBox;
     InstallLevelObjectHooks();
+    HolmakGameHooks::Get().isSideViewPlayer = &IsSideViewPlayer;
+    RunClock::SetInputLockedQuery(&PlayerInputLocked);
 }

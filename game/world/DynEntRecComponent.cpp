@@ -2,10 +2,14 @@
 #include "game/world/DynEntRecComponent.h"
 
 #include "foundation/EZNode.h"
+#include "foundation/VLog.h"
 #include "foundation/VSaveMgr.h"
 #include "game/world/WorldComponent.h"
 
+#include <cctype>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace
 {
@@ -22,6 +26,65 @@ int32_t IntOf(const EZNode& node, HashedString key)
 HashedString IdOf(const EZNode& node, HashedString key)
 {
     return node.HasValue(key) ? node.GetValue(key).ToHashedId() : HashedString::FromText("");
+}
+// A definition is spawned from the stream sources by its plain file name: a
+// saved name with a folder, drive or parent part is refused.
+bool IsPlainDefinitionName(const char* text)
+{
+    if (text == nullptr || *text == '\0' || std::strstr(text, "..") != nullptr)
+    {
+        return false;
+    }
+    for (const char* c = text; *c != '\0'; ++c)
+    {
+        if (*c == '/' || *c == '\\' || *c == ':' || static_cast<unsigned char>(*c) < 0x20)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// "GUID" must be eight hexadecimal digits of a dynamic entity.
+bool ParseDynamicGuid(const char* text, uint32_t& out)
+{
+    if (text == nullptr || std::strlen(text) != 8)
+    {
+        return false;
+    }
+    uint32_t value = 0;
+    for (const char* c = text; *c != '\0'; ++c)
+    {
+        const int digit = std::isdigit(static_cast<unsigned char>(*c)) ? *c - '0'
+                          : std::isxdigit(static_cast<unsigned char>(*c))
+                              ? std::tolower(static_cast<unsigned char>(*c)) - 'a' + 10
+                              : -1;
+        if (digit < 0)
+        {
+            return false;
+        }
+        value = value << 4 | static_cast<uint32_t>(digit);
+    }
+    if (value < DynEntRecComponent::kFirstDynamicGuid || value == 0xFFFFFFFFu)
+    {
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+bool ReadSavedEntity(const EZNode& entry, HashedString guidKey, HashedString defKey, DynEntRecord& out)
+{
+    const char* guid = entry.HasValue(guidKey) ? entry.GetValue(guidKey).GetText() : nullptr;
+    const char* definition = entry.HasValue(defKey) ? entry.GetValue(defKey).GetText() : nullptr;
+    if (!ParseDynamicGuid(guid, out.Guid) || !IsPlainDefinitionName(definition))
+    {
+        VLog::Log(std::string("DynEntRec: refused a saved entity \"") + (guid != nullptr ? guid : "") + "\" \"" +
+                  (definition != nullptr ? definition : "") + "\"");
+        return false;
+    }
+    out.DefFile = HashedString::FromText(definition);
+    return true;
 }
 } // namespace
 
@@ -88,10 +151,10 @@ void DynEntRecComponent::Load(const EZNode& node, VArray<VString>& strings, bool
                 for (EZNode::ChildIterator e(entName, r.Get()); e.IsValid(); e.Next())
                 {
                     DynEntRecord record;
-                    record.Guid = e.Get().HasValue(guidKey)
-                                      ? static_cast<uint32_t>(e.Get().GetValue(guidKey).ToHexInt())
-                                      : 0u;
-                    record.DefFile = IdOf(e.Get(), defKey);
+                    if (!ReadSavedEntity(e.Get(), guidKey, defKey, record))
+                    {
+                        continue;
+                    }
                     // An entity whose own state is not saved is not recreated.
                     if (saves != nullptr && saves->HasRecord(record.Guid))
                     {

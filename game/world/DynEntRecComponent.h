@@ -6,6 +6,10 @@
 // made while its entity was saved alive is written once and dropped; one
 // made when its entity was destroyed stays until the room is restored. Lives
 // on the world entity next to its WorldComponent. Main thread only.
+//
+// Saved records are outside input: an entry whose GUID is not eight hex
+// digits of a dynamic entity, or whose definition is no plain file name
+// (folders, drives and ".." are refused), is dropped with a log line.
 #pragma once
 
 #include "entities/VSerialComponent.h"
@@ -34,6 +38,9 @@ class DynEntRecComponent : public VSerialComponent
     VOST_RTTI(DynEntRecComponent, VSerialComponent)
 
 public:
+    // GUIDs of entities spawned during play start here (unsigned).
+    static constexpr uint32_t kFirstDynamicGuid = 0x80010000u;
+
     using RoomKey = std::tuple<HashedString, HashedString, int32_t, int32_t>;
 
     // Appends unless the room already holds a record of the GUID.

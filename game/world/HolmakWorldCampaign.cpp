@@ -129,6 +129,8 @@ void StartRoomOf(const VString& campaignFile, const VString& mapName, int32_t& x
 void HolmakWorld::PreloadCampaign(const VString& campaignFile)
 {
     CreateSessionEntity();
+    // A reseed asked for before the session entity existed applies now.
+    mGame.ApplyPendingReseed();
     CreateWorldLootEntity();
     const EZNode& campaignRoot = Document(campaignFile);
     const EZNode& campaign = Child(campaignRoot, "Campaign");

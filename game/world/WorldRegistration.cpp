@@ -7,13 +7,55 @@
 #include "game/application/HolmakGame.h"
 #include "game/application/GameObjectFactory.h"
 #include "game/application/HolmakGameHooks.h"
+#include "game/application/SeedComponent.h"
 #include "game/world/DynEntRecComponent.h"
+#include "game/world/ProgressComponents.h"
+#include "game/world/StateComponents.h"
 #include "game/world/HolmakWorld.h"
 #include "game/world/WorldComponent.h"
 #include "game/world/WorldEntity.h"
 
 namespace
 {
+VComponent* CreateProgressComponentByName(VEntity& entity, HashedString name)
+{
+    using Maker = VComponent* (*)(VEntity&);
+    struct Entry
+    {
+        const char* name;
+        Maker make;
+    };
+    static const Entry entries[] = {
+        {"Lives", [](VEntity& e) -> VComponent* { return e.GetOrAddComponent<LivesComponent>(); }},
+        {"PlayTime", [](VEntity& e) -> VComponent* { return e.GetOrAddComponent<PlayTimeComponent>(); }},
+        {"Splits", [](VEntity& e) -> VComponent* { return e.GetOrAddComponent<SplitsComponent>(); }},
+        {"NewGamePlus", [](VEntity& e) -> VComponent* { return e.GetOrAddComponent<NewGamePlusComponent>(); }},
+        {"EventLock", [](VEntity& e) -> VComponent* { return e.GetOrAddComponent<EventLockComponent>(); }},
+        {"Hidden", [](VEntity& e) -> VComponent* { return e.GetOrAddComponent<HiddenComponent>(); }},
+        {"Unmade", [](VEntity& e) -> VComponent* { return e.GetOrAddComponent<UnmadeComponent>(); }},
+        {"Seed", [](VEntity& e) -> VComponent* { return e.GetOrAddComponent<SeedComponent>(); }},
+    };
+    for (const Entry& entry : entries)
+    {
+        if (name == HashedString::FromText(entry.name))
+        {
+            return entry.make(entity);
+        }
+    }
+    return nullptr;
+}
+
+bool SetNextCheckpoint(VEntity& entity, Handle checkpoint)
+{
+    WorldComponent* world = entity.GetComponent<WorldComponent>();
+    if (world == nullptr)
+    {
+        return false;
+    }
+    world->NextLoc.Checkpoint = checkpoint;
+    return true;
+}
+
 VComponent* CreateWorldComponentByName(VEntity* entity, HashedString name)
 {
     static const HashedString world = HashedString::FromText("World");
@@ -30,7 +72,7 @@ VComponent* CreateWorldComponentByName(VEntity* entity, HashedString name)
     {
         return entity->GetOrAddComponent<DynEntRecComponent>();
     }
-    return nullptr;
+    return CreateProgressComponentByName(*entity, name);
 }
 
 void CreateWorld(HolmakGame& game)
@@ -127,6 +169,7 @@ void InstallWorldHooks()
     hooks.hasWorldComponent = &HasWorldComponent;
     hooks.addDynamicRecord = &AddDynamicRecord;
     hooks.clearDynamicRecords = &ClearDynamicRecords;
+    hooks.setNextCheckpoint = &SetNextCheckpoint;
     hooks.quickStartAt = &QuickStartAt;
     SetGameObjectCreator("WorldEntity", &NewWorldEntity);
 }

@@ -14,6 +14,7 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerHooks.h"
 #include "game/player/TeleportEntryComponent.h"
+#include "game/world/StateComponents.h"
 #include "entities/VAllegianceComponent.h"
 #include "physics/VBasingComponent.h"
 #include "physics/VCollisionBox.h"
@@ -40,7 +41,6 @@ struct Pan
     int32_t stepX, stepY;
 };
 std::vector<Pan> gPans;
-int32_t gLocks = 0;
 
 class PlayerClassTest : public PlayerTest
 {
@@ -49,12 +49,10 @@ protected:
     {
         PlayerTest::SetUp();
         gPans.clear();
-        gLocks = 0;
         PlayerHooks::Reset();
         PlayerHooks& hooks = PlayerHooks::Get();
         hooks.startRoomTransitionPan = [](int32_t kind, const VVec3& pan, int32_t sx, int32_t sy)
         { gPans.push_back(Pan{kind, pan, sx, sy}); };
-        hooks.eventLockCount = [](VEntity&, int32_t& count) { return count = gLocks, true; };
         SetRegion(0.0f, 208.0f, 0.0f, 256.0f);
         player = SpawnEntity<Player>(HashedString());
         spatial = player->GetOrAddComponent<VSpatialComponent>();
@@ -253,7 +251,8 @@ TEST_F(PlayerClassTest, ALockHoldsThePlayerSidewaysButNotFallingOut)
 {
     VCollisionBox* box = GiveBox(6.0f, 8.0f);
     (void)box;
-    gLocks = 1;
+    ASSERT_NE(game->GetWorldEntity(), nullptr);
+    game->GetWorldEntity()->GetOrAddComponent<EventLockComponent>()->AdjustLock(true);
     Move(VVec3(250.0f, 100.0f, 0.0f), VVec3(262.0f, 100.0f, 0.0f));
     PlayerBase::CheckRoomExit(*player);
     EXPECT_TRUE(gPans.empty());
