@@ -2,6 +2,7 @@
 // animation state, kill and respawn. The per-step control is in
 // PlayerControl.cpp.
 #include "game/player/Player.h"
+#include "game/player/TitleComponent.h"
 
 #include "behaviours/DamageEvent.h"
 #include "behaviours/VAnimComponent.h"
@@ -165,13 +166,13 @@ bool OnDamagedTarget(VEntity* entity, Handle instigator, float, bool, HashedStri
     {
         const Handle effective = handler->GetEffectiveHandler();
         auto* standIn = dynamic_cast<VEntity*>(effective.Resolve());
-        if (standIn != nullptr && hooks.hasTitle != nullptr && hooks.hasTitle(*standIn))
+        if (standIn != nullptr && standIn->GetComponent<TitleComponent>() != nullptr)
         {
             credited = effective;
         }
     }
     auto* target = dynamic_cast<VEntity*>(credited.Resolve());
-    if (target != nullptr && hooks.hasTitle != nullptr && hooks.hasTitle(*target) && hooks.setCombatTarget != nullptr)
+    if (target != nullptr && target->GetComponent<TitleComponent>() != nullptr && hooks.setCombatTarget != nullptr)
     {
         hooks.setCombatTarget(*entity, credited);
     }

@@ -48,13 +48,12 @@ struct PlayerHooks
     // Takes one lock off; false without an event lock or none held.
     bool (*releaseEventLock)(VEntity& world) = nullptr;
 
-    // --- combat, titles, contact rules ---
+    // --- combat, contact rules ---
     bool (*hasCombat)(VEntity& entity) = nullptr;
     bool (*setCombatTarget)(VEntity& entity, Handle target) = nullptr;
     bool (*fireCausedDamage)(VEntity& attacker, VEntity& victim) = nullptr;
     // The root instigator to credit for what the entity does.
     Handle (*findDamageInstigator)(VEntity& entity) = nullptr;
-    bool (*hasTitle)(VEntity& entity) = nullptr;
     // A contact component with bSuppressContactDamage set.
     bool (*suppressesContactDamage)(VEntity& entity) = nullptr;
 

@@ -4,6 +4,7 @@
 #include "entities/EntityHookLists.h"
 #include "entities/VEntity.h"
 #include "game/application/GameObjectFactory.h"
+#include "game/player/BehaviourRegistration.h"
 #include "game/player/Cam2DComponent.h"
 #include "game/application/HolmakGameHooks.h"
 #include "game/player/DebugStartComponent.h"
@@ -88,6 +89,7 @@ bool GetDebugStartPriority(VEntity& entity, int32_t& priority)
 void RegisterGamePlayerComponents()
 {
     ComponentFactoryList::Register(&CreatePlayerComponentByName);
+    RegisterPlayerBehaviourComponents();
 }
 
 void InstallPlayerClasses()
@@ -96,4 +98,5 @@ void InstallPlayerClasses()
     SetGameObjectCreator("Player", &NewPlayer);
     SetGameObjectCreator("MapPlayer", &NewMapPlayer);
     HolmakGameHooks::Get().getDebugStartPriority = &GetDebugStartPriority;
+    InstallPlayerBehaviourHooks();
 }
