@@ -185,8 +185,8 @@ void HUDComponent::Draw(VFont& font)
     {
         const int32_t k = i / 2;
         const VString& heart = current > static_cast<float>(i + 1) ? HeartFull
-                               : current > static_cast<float>(i) ? HeartHalf
-                                                                  : HeartEmpty;
+                               : current > static_cast<float>(i)   ? HeartHalf
+                                                                   : HeartEmpty;
         Queue(font, heart, static_cast<float>(8 + 8 * (k % 8)), static_cast<float>(24 - 8 * (k / 8)), kLight);
     }
 
@@ -225,7 +225,8 @@ void HUDComponent::Draw(VFont& font)
     // The first secondary item's icon.
     VArray<VString> secondary;
     static const HashedString location = HashedString::FromText("Secondary");
-    if (hooks.locationItems != nullptr && hooks.locationItems(*owner, location, secondary) && secondary.count > 0)
+    if (hooks.locationItems != nullptr && hooks.locationItems(*owner, location, secondary) &&
+        secondary.count > 0)
     {
         const VString name = secondary[0].ToLower();
         Queue(font, Icon(std::string(name.GetText(), static_cast<size_t>(name.GetLength()))), 160.0f, 16.0f,
@@ -246,7 +247,8 @@ void HUDComponent::Draw(VFont& font)
         return;
     }
     // A maximum of 0 gives no number: an empty bar.
-    const double ratio = static_cast<double>(targetHealth->Health) / static_cast<double>(targetHealth->MaxHealth);
+    const double ratio =
+        static_cast<double>(targetHealth->Health) / static_cast<double>(targetHealth->MaxHealth);
     int32_t fill = std::isfinite(ratio) ? static_cast<int32_t>(std::clamp(ratio * 64.0, -64.0, 128.0)) : 0;
     for (int32_t x = 184; x <= 240; x += 8)
     {

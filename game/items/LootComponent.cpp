@@ -8,6 +8,7 @@
 #include "entities/VRNGComponent.h"
 #include "foundation/EZNode.h"
 #include "foundation/TableSin.h"
+#include "foundation/VCoreApp.h"
 #include "game/application/HolmakGame.h"
 #include "physics/VFacingComponent.h"
 #include "physics/VSpatialComponent.h"
@@ -171,7 +172,7 @@ void LootComponent::SpawnDrop(const Entry& entry, const VVec2& position)
     {
         return;
     }
-    HolmakGame* game = HolmakGame::GetInstance();
+    HolmakGame* game = dynamic_cast<HolmakGame*>(VCoreApp::GetStored());
     if (game == nullptr)
     {
         return;

@@ -136,7 +136,8 @@ void FlyingComponent::Tick(float, uint8_t groupBits)
     VEntity* owner = GetOwner();
     VSpatialComponent* own = owner != nullptr ? owner->GetComponent<VSpatialComponent>() : nullptr;
     const VBaseGame* game = VBaseGame::GetInstance();
-    const VSpatialComponent* player = game != nullptr ? ObjectCast<VSpatialComponent>(game->GetPlayerHandle()) : nullptr;
+    const VSpatialComponent* player =
+        game != nullptr ? ObjectCast<VSpatialComponent>(game->GetPlayerHandle()) : nullptr;
     if (own == nullptr || player == nullptr)
     {
         return;

@@ -4,6 +4,7 @@
 #include "entities/EntitySpawning.h"
 #include "entities/VDataComponent.h"
 #include "entities/VGUIDComponent.h"
+#include "foundation/VCoreApp.h"
 #include "game/application/HolmakGame.h"
 
 GroupManager::GroupManager()
@@ -18,9 +19,15 @@ GroupManager::~GroupManager()
     {
         data->ClearDatums();
     }
-    if (HolmakGame* game = HolmakGame::GetInstance(); game != nullptr && game->GetGroupManager() == this)
+    if (HolmakGame* game = dynamic_cast<HolmakGame*>(VCoreApp::GetStored());
+        game != nullptr && game->GetGroupManager() == this)
     {
         game->SetGroupManager(nullptr);
+        const HashedString name = HashedString::FromText("GroupManager");
+        if (const auto* named = game->GetNamedObjects().Find(name); named != nullptr && named->value == this)
+        {
+            game->GetNamedObjects().Erase(name);
+        }
     }
 }
 
@@ -31,7 +38,7 @@ VDataComponent* GroupManager::GetStore()
 
 GroupManager* GroupManager::GetOrCreate()
 {
-    HolmakGame* game = HolmakGame::GetInstance();
+    HolmakGame* game = dynamic_cast<HolmakGame*>(VCoreApp::GetStored());
     if (game == nullptr)
     {
         return nullptr;
@@ -41,6 +48,12 @@ GroupManager* GroupManager::GetOrCreate()
         return manager;
     }
     auto* manager = SpawnEntity<GroupManager>(HashedString(), Handle(), kGuid);
+    if (manager == nullptr)
+    {
+        return nullptr;
+    }
     game->SetGroupManager(manager);
+    // Among the named entities it outlives every room and goes at shutdown.
+    game->GetNamedObjects().Set(HashedString::FromText("GroupManager"), manager);
     return manager;
 }

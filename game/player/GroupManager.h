@@ -22,7 +22,8 @@ public:
 
     VDataComponent* GetStore();
 
-    // The game's manager; made through the game object factory and handed to
-    // the game when there is none yet. Null without a game.
+    // The game's manager; made through the game object factory when there is
+    // none yet and kept by the game (also as its named entity "GroupManager",
+    // destroyed at shutdown). Null without a game.
     static GroupManager* GetOrCreate();
 };

@@ -61,8 +61,8 @@ HashedString PopComponent::GetDataName() const
     return name;
 }
 
-bool PopComponent::AcceptContact(VCollisionInterface* self, VCollisionInterface*, const VCollisionResult* contact,
-                                 void*, void*)
+bool PopComponent::AcceptContact(VCollisionInterface* self, VCollisionInterface*,
+                                 const VCollisionResult* contact, void*, void*)
 {
     VEntity* entity = GetCollisionEntity(self);
     PopComponent* pop = entity != nullptr ? entity->GetComponent<PopComponent>() : nullptr;

@@ -6,6 +6,7 @@
 #include "entities/VEntity.h"
 #include "entities/VRNGComponent.h"
 #include "foundation/EZNode.h"
+#include "foundation/VCoreApp.h"
 #include "foundation/VLog.h"
 #include "foundation/VTickMgr.h"
 #include "game/application/HolmakGame.h"
@@ -63,7 +64,7 @@ void GetBounds(bool camera, float out[4])
     out[0] = out[1] = out[2] = out[3] = 0.0f;
     if (camera)
     {
-        HolmakGame* game = HolmakGame::GetInstance();
+        HolmakGame* game = dynamic_cast<HolmakGame*>(VCoreApp::GetStored());
         if (const VCamera* view = game != nullptr ? game->GetGameCamera() : nullptr)
         {
             const VVec4 rect = view->GetViewRect();
@@ -198,7 +199,8 @@ void SineWaveComponent::Tick(float dt, uint8_t groupBits)
     {
         return;
     }
-    const VHealthComponent* health = VHealthComponent::ResolveWeakPoint(owner->GetComponent<VHealthComponent>());
+    const VHealthComponent* health =
+        VHealthComponent::ResolveWeakPoint(owner->GetComponent<VHealthComponent>());
     const bool stunned = health != nullptr && health->RemStunTime > 0.0f;
     if (!stunned)
     {

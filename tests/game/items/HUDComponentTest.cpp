@@ -147,8 +147,8 @@ TEST_F(HUDComponentTest, HeartsShowTwoPointsEachInAtMostTwoRows)
         int half;
         int empty;
     } const cases[] = {
-        {3.0f, 6.0f, 1, 1, 1}, {6.0f, 6.0f, 3, 0, 0}, {0.0f, 4.0f, 0, 0, 2},
-        {5.5f, 8.0f, 3, 0, 1}, {5.0f, 8.0f, 2, 1, 1}, {40.0f, 40.0f, 16, 0, 0}, {7.0f, 7.0f, 3, 1, 0},
+        {3.0f, 6.0f, 1, 1, 1}, {6.0f, 6.0f, 3, 0, 0},    {0.0f, 4.0f, 0, 0, 2}, {5.5f, 8.0f, 3, 0, 1},
+        {5.0f, 8.0f, 2, 1, 1}, {40.0f, 40.0f, 16, 0, 0}, {7.0f, 7.0f, 3, 1, 0},
     };
     for (const Case& c : cases)
     {
@@ -171,8 +171,14 @@ TEST_F(HUDComponentTest, HeartsShowTwoPointsEachInAtMostTwoRows)
 
 TEST_F(HUDComponentTest, CountersTakeTheirDigitsFromTheCapAndTheirColourFromTheCount)
 {
-    Datums({{"Coins", 12}, {"CoinsCap", 999}, {"Keys", 99}, {"KeysCap", 99}, {"Ammo", 0}, {"AmmoCap", 99},
-            {"Bombs", 120}, {"BombsCap", 50}});
+    Datums({{"Coins", 12},
+            {"CoinsCap", 999},
+            {"Keys", 99},
+            {"KeysCap", 99},
+            {"Ammo", 0},
+            {"AmmoCap", 99},
+            {"Bombs", 120},
+            {"BombsCap", 50}});
     std::vector<Shown> shown = Frame();
     struct Case
     {

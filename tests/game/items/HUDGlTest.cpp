@@ -203,9 +203,9 @@ TEST_F(HUDGlTest, HeartsCoinsAndTheSecondaryItemOverATestRoom)
     health->MaxHealth = 8.0f;
     health->Health = 5.0f;
     VDataComponent* data = player->GetOrAddComponent<VDataComponent>();
-    for (const auto& [name, value] : {std::pair{"Coins", 12}, std::pair{"CoinsCap", 999}, std::pair{"Keys", 1},
-                                      std::pair{"KeysCap", 9}, std::pair{"Ammo", 0}, std::pair{"AmmoCap", 99},
-                                      std::pair{"Bombs", 3}, std::pair{"BombsCap", 3}})
+    for (const auto& [name, value] :
+         {std::pair{"Coins", 12}, std::pair{"CoinsCap", 999}, std::pair{"Keys", 1}, std::pair{"KeysCap", 9},
+          std::pair{"Ammo", 0}, std::pair{"AmmoCap", 99}, std::pair{"Bombs", 3}, std::pair{"BombsCap", 3}})
     {
         data->AddDatum(Id(name));
         data->SetDatum(Id(name), VDatum(value));

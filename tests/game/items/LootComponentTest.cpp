@@ -101,7 +101,8 @@ protected:
         }
     }
 
-    LootComponent* Owner(std::vector<EZNode> opportunities, std::vector<std::pair<const char*, const char*>> keys = {})
+    LootComponent* Owner(std::vector<EZNode> opportunities,
+                         std::vector<std::pair<const char*, const char*>> keys = {})
     {
         VEntity* entity = SpawnEntity<HolmakEntity>(HashedString());
         entity->GetOrAddComponent<VSpatialComponent>()->Current.position = VVec3(40.0f, 50.0f, 0.0f);
@@ -159,9 +160,9 @@ TEST_F(LootComponentTest, TheDrawPicksByWeightAndNeverFallsOffTheEnd)
         uint32_t u;
         int32_t picked;
     } const cases[] = {
-        {{0.0f, 2.0f, 5.0f}, false, 0u, 1},       // no stream: the first of positive weight
-        {{0.0f, 0.0f}, false, 0u, -1},            // no weight at all
-        {{}, true, 123u, -1},                     // no entries
+        {{0.0f, 2.0f, 5.0f}, false, 0u, 1}, // no stream: the first of positive weight
+        {{0.0f, 0.0f}, false, 0u, -1},      // no weight at all
+        {{}, true, 123u, -1},               // no entries
         {{1.0f, 1.0f}, true, 0u, 0},
         {{1.0f, 1.0f}, true, 0x7FFFFFFFu, 0},
         {{1.0f, 1.0f}, true, 0x80000000u, 1},
@@ -178,12 +179,11 @@ TEST_F(LootComponentTest, TheDrawPicksByWeightAndNeverFallsOffTheEnd)
 
 TEST_F(LootComponentTest, ElementsOfOneNameShareATableScaledEachByItsOwnCap)
 {
-    LootComponent* loot =
-        Owner({Opportunity("Soft", {{"Coin", "1"}, {"Heart", "4"}}, "10"),
-               Opportunity("soft", {{"Bomb", "3"}, {"Key", "3"}}, nullptr, nullptr, "2"),
-               Opportunity("Hard", {{"Coin", "2"}, {"Coin", "6"}}, nullptr, "0.5"),
-               // Weights that add up to 0 are not scaled to the cap: they stay 0, not NaN.
-               Opportunity("Empty", {{"Coin", "0"}, {"Heart", nullptr}}, "10")});
+    LootComponent* loot = Owner({Opportunity("Soft", {{"Coin", "1"}, {"Heart", "4"}}, "10"),
+                                 Opportunity("soft", {{"Bomb", "3"}, {"Key", "3"}}, nullptr, nullptr, "2"),
+                                 Opportunity("Hard", {{"Coin", "2"}, {"Coin", "6"}}, nullptr, "0.5"),
+                                 // Weights that add up to 0 are not scaled to the cap: they stay 0, not NaN.
+                                 Opportunity("Empty", {{"Coin", "0"}, {"Heart", nullptr}}, "10")});
     struct Case
     {
         const char* trigger;
@@ -226,9 +226,9 @@ TEST_F(LootComponentTest, ATriggerRollsItsOwnOpportunitiesAndNoneRollsAll)
         const HashedString* trigger;
         std::vector<std::string> drops;
     } const cases[] = {
-        {&none, {"Coin.vdd"}},  // the none id: only the nameless opportunity
+        {&none, {"Coin.vdd"}}, // the none id: only the nameless opportunity
         {&soft, {"Heart.vdd"}},
-        {&hard, {}},            // "Rolls" 0 drops nothing
+        {&hard, {}}, // "Rolls" 0 drops nothing
         {&many, {"Key.vdd", "Key.vdd", "Key.vdd"}},
     };
     for (const Case& c : cases)
@@ -258,15 +258,23 @@ TEST_F(LootComponentTest, WithoutRandomNumbersADropLandsExactlyAtThePositionWith
     };
     const VVec2 given(12.0f, 34.0f);
     const Case cases[] = {
-        {{}, VFacingComponent::kNone, nullptr, VVec3(40, 50, 0), VVec3(0, -200, 0)}, // the owner's place, the default launch
+        {{},
+         VFacingComponent::kNone,
+         nullptr,
+         VVec3(40, 50, 0),
+         VVec3(0, -200, 0)}, // the owner's place, the default launch
         {{}, VFacingComponent::kNone, &given, VVec3(12, 34, 0), VVec3(0, -200, 0)},
         {{{"VelX", "30"}, {"VelY", "-50"}, {"Radius", "20"}, {"VelXRange", "100"}},
-         VFacingComponent::kLeft, &given, VVec3(12, 34, 0), VVec3(-30, -50, 0)}, // mirrored, no scatter or band
+         VFacingComponent::kLeft,
+         &given,
+         VVec3(12, 34, 0),
+         VVec3(-30, -50, 0)}, // mirrored, no scatter or band
         {{{"VelX", "30"}}, VFacingComponent::kRight, nullptr, VVec3(40, 50, 0), VVec3(30, -200, 0)},
     };
     for (const Case& c : cases)
     {
-        LootComponent* loot = Owner({Opportunity(nullptr, {{"Coin", "0"}, {"Heart", "2"}, {"Bomb", "5"}})}, c.keys);
+        LootComponent* loot =
+            Owner({Opportunity(nullptr, {{"Coin", "0"}, {"Heart", "2"}, {"Bomb", "5"}})}, c.keys);
         if (c.facing != VFacingComponent::kNone)
         {
             loot->GetOwner()->GetOrAddComponent<VFacingComponent>()->Facing = c.facing;
@@ -289,8 +297,9 @@ TEST_F(LootComponentTest, WithAStreamDropsScatterWithinTheRadiusAndRepeatForTheS
     std::vector<VVec3> first;
     for (int run = 0; run < 2; ++run)
     {
-        LootComponent* loot = Owner({Opportunity(nullptr, {{"Coin", "1"}, {"Heart", "1"}}, nullptr, nullptr, "8")},
-                                    {{"Radius", "16"}, {"VelXRange", "40"}, {"VelYRange", "10"}});
+        LootComponent* loot =
+            Owner({Opportunity(nullptr, {{"Coin", "1"}, {"Heart", "1"}}, nullptr, nullptr, "8")},
+                  {{"Radius", "16"}, {"VelXRange", "40"}, {"VelYRange", "10"}});
         loot->GetOwner()->GetOrAddComponent<VRNGComponent>();
         loot->Roll(nullptr, nullptr);
         VArray<VEntity*>& list = game->GetEntities();

@@ -51,7 +51,8 @@ protected:
         return player;
     }
 
-    static void LoadKeys(VSerialComponent& component, std::initializer_list<std::pair<const char*, const char*>> keys)
+    static void LoadKeys(VSerialComponent& component,
+                         std::initializer_list<std::pair<const char*, const char*>> keys)
     {
         EZNode node;
         for (const auto& [key, value] : keys)
@@ -129,9 +130,9 @@ TEST_F(MoverComponentsTest, ASineWaveMoverEntersAwayFromThePlayer)
         float startX;
         int32_t facing;
     } const cases[] = {
-        {30.0f, 256.0f + 16.0f, VFacingComponent::kLeft},  // near the left edge: from the right
-        {230.0f, -16.0f, VFacingComponent::kRight},        // near the right edge: from the left
-        {128.0f, -16.0f, VFacingComponent::kRight},        // between, no random stream: from the left
+        {30.0f, 256.0f + 16.0f, VFacingComponent::kLeft}, // near the left edge: from the right
+        {230.0f, -16.0f, VFacingComponent::kRight},       // near the right edge: from the left
+        {128.0f, -16.0f, VFacingComponent::kRight},       // between, no random stream: from the left
     };
     for (const Case& c : cases)
     {
@@ -311,8 +312,8 @@ TEST_F(MoverComponentsTest, HomingTurnsKeepTheSpeed)
         VVec3 want;
     } const cases[] = {
         {VVec3(10, 0, 0), VVec3(0, 50, 0), 0.5f, VVec3(7.0710678f, 7.0710678f, 0)}, // w (0, 10), v' (5, 5)
-        {VVec3(0, 0, 0), VVec3(30, 40, 0), 1.0f, VVec3(0, 0, 0)},                  // at rest stays at rest
-        {VVec3(3, 4, 0), VVec3(100, 0, 0), 1.0f, VVec3(5, 0, 0)},                  // the default rate: straight at it
+        {VVec3(0, 0, 0), VVec3(30, 40, 0), 1.0f, VVec3(0, 0, 0)},                   // at rest stays at rest
+        {VVec3(3, 4, 0), VVec3(100, 0, 0), 1.0f, VVec3(5, 0, 0)}, // the default rate: straight at it
         // Turning fully back through zero would leave no direction: the old velocity stays.
         {VVec3(10, 0, 0), VVec3(-50, 0, 0), 0.5f, VVec3(10, 0, 0)},
         // A target on top of the shot gives no direction to turn to.

@@ -163,7 +163,9 @@ TEST_F(GroupTest, AMemberWithoutTheDatumStoresAnEmptyValue)
     Give(getter, "Code", VDatum(Id("red")));
     ASSERT_TRUE(Set(setter, "Code"));
     VDatum stored;
-    ASSERT_TRUE(dynamic_cast<GroupManager*>(game->GetGroupManager())->GetStore()->GetDatum(Id("GROUP_NULL_Code"), stored));
+    ASSERT_TRUE(dynamic_cast<GroupManager*>(game->GetGroupManager())
+                    ->GetStore()
+                    ->GetDatum(Id("GROUP_NULL_Code"), stored));
     EXPECT_TRUE(stored.IsEmpty());
     ASSERT_TRUE(Get(getter, "Code"));
     EXPECT_TRUE(Of(getter, "Code").IsEmpty());
