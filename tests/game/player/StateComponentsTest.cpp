@@ -6,12 +6,18 @@
 #include "entities/VDataComponent.h"
 #include "entities/VDatum.h"
 #include "entities/VGUIDComponent.h"
+#include "game/application/HolmakComponentFactory.h"
 #include "game/application/HolmakComponentHooks.h"
+#include "game/player/FlyingComponent.h"
 #include "game/player/GroupComponent.h"
 #include "game/player/GroupManager.h"
 #include "game/player/HolmakEntity.h"
+#include "game/player/HomingComponent.h"
+#include "game/player/PopComponent.h"
+#include "game/player/RadialComponent.h"
 #include "game/player/RolloverComponent.h"
 #include "game/player/SecretComponent.h"
+#include "game/player/SineWaveComponent.h"
 #include "game/player/TitleComponent.h"
 
 #include <string>
@@ -154,6 +160,41 @@ TEST_F(GroupTest, MembersOfOneGroupShareTheirValues)
     // An entity without a group does nothing.
     VEntity* loner = Entity();
     EXPECT_FALSE(Set(loner, "Lit"));
+    // The game keeps the one manager among its named entities, which outlive
+    // the rooms and go at shutdown; a new one is made only once it is gone.
+    const auto* named = game->GetNamedObjects().Find(Id("GroupManager"));
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(named->value, manager);
+    EXPECT_EQ(GroupManager::GetOrCreate(), manager);
+    game->DestroyAllEntities(false);
+    EXPECT_EQ(game->GetGroupManager(), manager);
+    DestroyEntity(manager);
+    EXPECT_EQ(game->GetGroupManager(), nullptr);
+    EXPECT_EQ(game->GetNamedObjects().Find(Id("GroupManager")), nullptr);
+}
+
+TEST_F(StateComponentsTest, DefinitionsNameEachBehaviourComponentByItsShortName)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t type;
+    } const cases[] = {
+        {"Title", TitleComponent::StaticTypeId()},       {"Group", GroupComponent::StaticTypeId()},
+        {"Rollover", RolloverComponent::StaticTypeId()}, {"Secret", SecretComponent::StaticTypeId()},
+        {"Pop", PopComponent::StaticTypeId()},           {"Radial", RadialComponent::StaticTypeId()},
+        {"SineWave", SineWaveComponent::StaticTypeId()}, {"Flying", FlyingComponent::StaticTypeId()},
+        {"Homing", HomingComponent::StaticTypeId()},
+    };
+    for (const Case& c : cases)
+    {
+        VEntity* entity = Entity();
+        VComponent* made = HolmakComponentFactory::Create(entity, Id(c.name));
+        ASSERT_NE(made, nullptr) << c.name;
+        EXPECT_TRUE(made->IsA(c.type)) << c.name;
+        // Asked again, the entity's own component is the answer.
+        EXPECT_EQ(HolmakComponentFactory::Create(entity, Id(c.name)), made) << c.name;
+    }
 }
 
 TEST_F(GroupTest, AMemberWithoutTheDatumStoresAnEmptyValue)
