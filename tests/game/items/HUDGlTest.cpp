@@ -1,7 +1,7 @@
 // The HUD as the player sees it: drawn on the OpenGL device (Mesa's software
 // renderer on SDL's offscreen driver) in the game's pixel font, with the
-// icons cut from the HUD sheet the build packs into HolFore.vpk, over the
-// sky of a test room: hearts for 5 of 8 health, the coin counter at 12 of
+// icons cut from the HUD sheet the build packs into HolFore.vpk, over a
+// plain sky colour (no tiles are drawn): hearts for 5 of 8 health, the coin counter at 12 of
 // 999 and the secondary item's icon. The frame is read back and compared
 // with "hud_frame.bmp" beside this file. Tolerance: at most 1% of the pixels
 // may differ by more than 8 in a channel and 0.25% by more than 48 (another
@@ -169,7 +169,7 @@ protected:
     bool opened = false;
 };
 
-TEST_F(HUDGlTest, HeartsCoinsAndTheSecondaryItemOverATestRoom)
+TEST_F(HUDGlTest, HeartsCoinsAndTheSecondaryItemOverTheRoomSky)
 {
     // The room's sky behind the HUD, then the text, then the icons it queued.
     EZNode root;
