@@ -40,6 +40,8 @@ struct HolmakComponentHooks
     bool (*startCrawl)(VEntity& entity, bool a, bool anywhere) = nullptr;
     // AttachmentInformantComponent::SetNextThrow.
     bool (*setNextThrow)(VEntity& entity, Handle thrower, const VString& definition) = nullptr;
+    // CombatComponent::GetTarget (the none handle when it has none).
+    bool (*combatTarget)(VEntity& entity, Handle& target) = nullptr;
     // CombatComponent::SetDefaultTarget.
     bool (*setDefaultTarget)(VEntity& entity, Handle target, float time) = nullptr;
     // DamageComponent: the switch of every rule of a name.
@@ -73,6 +75,8 @@ struct HolmakComponentHooks
     bool (*decrementStock)(VEntity& vendor, const VString& item) = nullptr;
     // LootComponent::Roll with no position and no trigger.
     bool (*rollLoot)(VEntity& entity) = nullptr;
+    // LootComponent::Roll at a position for one trigger (a destroyed tile).
+    bool (*rollLootAt)(VEntity& entity, float x, float y, HashedString trigger) = nullptr;
     // EventLockComponent: one lock more (true) or less; the lock count.
     bool (*adjustEventLock)(VEntity& world, bool lock) = nullptr;
     bool (*eventLockCount)(VEntity& world, int32_t& count) = nullptr;

@@ -6,6 +6,7 @@
 #include "entities/VHandlerComponent.h"
 #include "game/player/CombatComponent.h"
 #include "game/player/PlayerHooks.h"
+#include "game/player/TitleComponent.h"
 #include "physics/CollisionQueries.h"
 #include "physics/VAttachmentComponent.h"
 #include "physics/VBasingComponent.h"
@@ -158,8 +159,8 @@ void CombatComponent::RunHitPass(const VVec3& motion)
             auto* wielder = handler != nullptr ? dynamic_cast<VEntity*>(handler->GetEffectiveHandler().Resolve())
                                                : nullptr;
             CombatComponent* wielderCombat = wielder != nullptr ? wielder->GetComponent<CombatComponent>() : nullptr;
-            const auto hasTitle = PlayerHooks::Get().hasTitle;
-            if (wielderCombat != nullptr && health->CanTakeDamage(event) && hasTitle != nullptr && hasTitle(*struck))
+            if (wielderCombat != nullptr && health->CanTakeDamage(event) &&
+                struck->GetComponent<TitleComponent>() != nullptr)
             {
                 wielderCombat->SetTarget(struck->GetHandle());
             }

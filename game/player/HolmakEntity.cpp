@@ -3,6 +3,7 @@
 
 #include "behaviours/VAIComponent.h"
 #include "behaviours/VHealthComponent.h"
+#include "game/player/FlyingComponent.h"
 #include "physics/SpatialMotion.h"
 #include "physics/VPhysicsComponent.h"
 #include "physics/VSpatialComponent.h"
@@ -95,8 +96,9 @@ void HolmakEntity::PostStepEntity(VEntity& entity, float dt)
     {
         return;
     }
-    bool flyingActive = false;
-    const bool flying = hooks.flyingState != nullptr && hooks.flyingState(entity, flyingActive);
+    const FlyingComponent* flyer = entity.GetComponent<FlyingComponent>();
+    const bool flying = flyer != nullptr;
+    const bool flyingActive = flying && flyer->Active;
     VSpatialComponent* spatial = entity.GetComponent<VSpatialComponent>();
     if (!flying || PhysicsWorks(physics))
     {

@@ -3,9 +3,9 @@
 // the AI's move attempt through the physics component, or the spatial
 // motion alone without physics; crawlers and flyers go their own way.
 //
-// Crawling and flying belong to components of other game libraries; they
-// reach this class through HolmakEntityHooks, and an empty entry counts as
-// "the entity has no such component". Main thread only.
+// Crawling belongs to a component of another game library; it reaches this
+// class through HolmakEntityHooks, and an empty entry counts as "the entity
+// has no such component". Main thread only.
 #pragma once
 
 #include "entities/VActorEntity.h"
@@ -18,8 +18,6 @@ struct HolmakEntityHooks
     // false when it has none.
     bool (*crawlTick)(VEntity& entity, float dt) = nullptr;
     bool (*crawlPostTick)(VEntity& entity, float dt) = nullptr;
-    // The entity carries a flying component; active gives its bActive.
-    bool (*flyingState)(VEntity& entity, bool& active) = nullptr;
 
     static HolmakEntityHooks& Get();
     static void Reset();

@@ -2,6 +2,7 @@
 // animation state, kill and respawn. The per-step control is in
 // PlayerControl.cpp.
 #include "game/player/Player.h"
+#include "game/player/TitleComponent.h"
 
 #include "game/world/ProgressComponents.h"
 #include "game/world/StateComponents.h"
@@ -159,7 +160,6 @@ bool IsClimbingProbe(VEntity* entity, const VCollisionResult*, int32_t, void*, v
 
 bool OnDamagedTarget(VEntity* entity, Handle instigator, float, bool, HashedString)
 {
-    const PlayerHooks& hooks = PlayerHooks::Get();
     CombatComponent* combat = entity != nullptr ? entity->GetComponent<CombatComponent>() : nullptr;
     if (combat == nullptr)
     {
@@ -172,13 +172,13 @@ bool OnDamagedTarget(VEntity* entity, Handle instigator, float, bool, HashedStri
     {
         const Handle effective = handler->GetEffectiveHandler();
         auto* standIn = dynamic_cast<VEntity*>(effective.Resolve());
-        if (standIn != nullptr && hooks.hasTitle != nullptr && hooks.hasTitle(*standIn))
+        if (standIn != nullptr && standIn->GetComponent<TitleComponent>() != nullptr)
         {
             credited = effective;
         }
     }
     auto* target = dynamic_cast<VEntity*>(credited.Resolve());
-    if (target != nullptr && hooks.hasTitle != nullptr && hooks.hasTitle(*target))
+    if (target != nullptr && target->GetComponent<TitleComponent>() != nullptr)
     {
         combat->SetTarget(credited);
     }

@@ -1,5 +1,5 @@
 // PlayerHooks: what the players need of components and sequences that other
-// game libraries build (titles, the tile world, the transition and death
+// game libraries build (the tile world, the transition and death
 // sequences, the inventory dialog). Each library fills its entries at the
 // program's start. An empty entry means "the entity has no such component"
 // (or "there is no such sequence"): the step that needs it does nothing.
@@ -19,9 +19,6 @@ class VEntity;
 
 struct PlayerHooks
 {
-    // --- titles ---
-    bool (*hasTitle)(VEntity& entity) = nullptr;
-
     // --- world meshes ---
     void (*swapLayerMeshes)() = nullptr;
 

@@ -9,6 +9,7 @@
 #include "game/application/GameObjectFactory.h"
 #include "game/application/HolmakComponentHooks.h"
 #include "game/application/HolmakGameHooks.h"
+#include "game/player/BehaviourRegistration.h"
 #include "game/player/BoundingComponent.h"
 #include "game/player/Cam2DComponent.h"
 #include "game/player/ClimbComponent.h"
@@ -290,6 +291,7 @@ void RegisterGamePlayerComponents()
 {
     ComponentFactoryList::Register(&CreatePlayerComponentByName);
     RegisterLevelObjectComponents();
+    RegisterPlayerBehaviourComponents();
 }
 
 void InstallPlayerClasses()
@@ -320,4 +322,5 @@ void InstallPlayerClasses()
     InstallLevelObjectHooks();
     HolmakGameHooks::Get().isSideViewPlayer = &IsSideViewPlayer;
     RunClock::SetInputLockedQuery(&PlayerInputLocked);
+    InstallPlayerBehaviourHooks();
 }

@@ -13,6 +13,7 @@
 #include "entities/VHandlerComponent.h"
 #include "game/application/HolmakGameHooks.h"
 #include "game/player/CombatComponent.h"
+#include "game/player/TitleComponent.h"
 #include "game/player/DamageComponent.h"
 #include "game/player/PlayerHooks.h"
 #include "physics/VAttachmentComponent.h"
@@ -92,7 +93,6 @@ protected:
         gBreaks.clear();
         PlayerHooks::Get().destroyTilesInBox = [](float x, float y, float hx, float hy)
         { gBreaks.push_back(TileBreak{x, y, hx, hy}); };
-        PlayerHooks::Get().hasTitle = [](VEntity& e) { return e.GetComponent<VHealthComponent>() != nullptr; };
     }
 
     void TearDown() override
@@ -131,6 +131,8 @@ protected:
         e->GetOrAddComponent<VAllegianceComponent>()->MyAllegiance = VAllegianceComponent::kEnemy;
         VHealthComponent* h = e->GetOrAddComponent<VHealthComponent>();
         h->MaxHealth = h->Health = hp;
+        // A titled foe becomes the wielder's target.
+        e->GetOrAddComponent<TitleComponent>();
         return e;
     }
 

@@ -5,6 +5,7 @@
 #include "entities/EntitySpawning.h"
 #include "foundation/VRTTIBase.h"
 #include "game/application/GameObjectFactory.h"
+#include "game/player/FlyingComponent.h"
 #include "game/player/HolmakEntity.h"
 #include "physics/VPhysicsComponent.h"
 #include "physics/VSpatialComponent.h"
@@ -94,7 +95,7 @@ TEST_F(HolmakEntityTest, WithoutPhysicsTheSpatialMotionMovesTheActor)
     EXPECT_NEAR(spatial->Current.position.x, 1.0f, 1e-4f);
 
     // A flyer without physics moves the same way, whatever its flying state.
-    HolmakEntityHooks::Get().flyingState = [](VEntity&, bool& active) { return active = false, true; };
+    entity->GetOrAddComponent<FlyingComponent>()->Active = false;
     entity->PostTick(1.0f / 60.0f, 2);
     EXPECT_NEAR(spatial->Current.position.x, 2.0f, 1e-4f);
     DestroyEntity(entity);
