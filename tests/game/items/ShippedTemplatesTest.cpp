@@ -1,0 +1,84 @@
+// The shop template the game ships, read from the built HolFore.vpk with
+// the game's vendor texts.
+#include "ItemsTestSupport.h"
+
+#include "behaviours/VDialogNode.h"
+#include "behaviours/VDialogProviderComponent.h"
+#include "entities/ObjectCast.h"
+#include "entities/VDataComponent.h"
+#include "foundation/VStreamMgr.h"
+#include "shell/VLocMgr.h"
+
+#include <memory>
+
+using namespace itemstest;
+
+namespace
+{
+class ShippedTemplatesTest : public ItemsTest
+{
+protected:
+    void SetUp() override
+    {
+        ItemsTest::SetUp();
+        VStreamMgr::GetInstance()->AddPackageSource(VOST_GAME_DIR "/HolFore.vpk");
+        WriteStrings("[Items]\r\nLamp: Lamp\r\nLampDesc: It glows.\r\n");
+        VLocMgr::GetInstance()->AddFile(VString("Vendors.txt"));
+        VLocMgr::GetInstance()->SetDefaultPath(false);
+        DefineItem("Lamp", "<Entity><Salable Salable='true' BaseValue='6'><Desc Section='Items' Text='LampDesc'/>"
+                           "</Salable><Title Section='Items' Text='Lamp'/></Entity>");
+    }
+
+    std::unique_ptr<VDialogNode> Build(VEntity* vendor, VEntity* customer)
+    {
+        VDialogProviderComponent* provider = vendor->GetComponent<VDialogProviderComponent>();
+        provider->Consumer = customer->GetHandle();
+        return std::unique_ptr<VDialogNode>(provider->InvokeDialogCallbacks(
+            Xml("<Callback Name='VendorInventory'><List Name='buy'/></Callback>"), nullptr));
+    }
+};
+
+std::vector<std::string> PageTexts(const VDialogNode* node)
+{
+    std::vector<std::string> out;
+    if (node->GetKind() == VDialogNode::kPage)
+    {
+        out.push_back(Str(node->Text));
+    }
+    for (const VDialogNode* child : node->children)
+    {
+        const std::vector<std::string> inner = PageTexts(child);
+        out.insert(out.end(), inner.begin(), inner.end());
+    }
+    return out;
+}
+} // namespace
+
+TEST_F(ShippedTemplatesTest, TheShopListOffersItsGoodsInTheGamesWords)
+{
+    VEntity* vendor = Spawn("shopkeeper.vdd", "<Entity><DialogProvider/><Vendor><Inventory>"
+                                              "<Item Entity='Lamp' Stock='1'/></Inventory></Vendor></Entity>");
+    VEntity* customer = Spawn("customer.vdd", "<Entity><Data><Datum Name='Coins' Type='Int' Value='3'/></Data>"
+                                              "<Equipment/></Entity>");
+    ASSERT_NE(vendor, nullptr);
+    ASSERT_NE(customer, nullptr);
+    std::unique_ptr<VDialogNode> dialog = Build(vendor, customer);
+    ASSERT_NE(dialog, nullptr);
+    const std::vector<std::string> options = OptionTexts(dialog.get());
+    ASSERT_EQ(options.size(), 2u);
+    EXPECT_EQ(options[0].rfind("Lamp \xC3\x97" "1 ", 0), 0u);
+    EXPECT_EQ(options[1], "Leave");
+    EXPECT_EQ(PageTexts(dialog.get()), (std::vector<std::string>{"You cannot pay for that.", "Buy"}));
+    EXPECT_TRUE(ActionTexts(dialog.get()).empty());
+
+    ObjectCast<VDataComponent>(customer)->SetDatum(Id("Coins"), VDatum(int32_t{6}));
+    dialog = Build(vendor, customer);
+    EXPECT_EQ(ActionTexts(dialog.get()), std::vector<std::string>{"buy \"Lamp\" 6"});
+    ASSERT_GE(dialog->children.count, 1u);
+    EXPECT_EQ(dialog->children[0]->OptDesc.GetChildCount(), 1u);
+    EXPECT_EQ(Str(dialog->children[0]->OptDesc.GetChild(0).GetValue(Id("Text"))).rfind("It glows. ", 0), 0u);
+
+    VEntity* empty = Spawn("empty.vdd", "<Entity><DialogProvider/><Vendor/></Entity>");
+    dialog = Build(empty, customer);
+    EXPECT_EQ(PageTexts(dialog.get()), std::vector<std::string>{"Sold out"});
+}
