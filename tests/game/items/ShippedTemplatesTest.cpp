@@ -5,8 +5,10 @@
 #include "behaviours/VDialogNode.h"
 #include "behaviours/VDialogProviderComponent.h"
 #include "entities/ObjectCast.h"
+#include "entities/ScriptCommands.h"
 #include "entities/VDataComponent.h"
 #include "foundation/VStreamMgr.h"
+#include "game/items/VendorComponent.h"
 #include "shell/VLocMgr.h"
 
 #include <memory>
@@ -81,4 +83,55 @@ TEST_F(ShippedTemplatesTest, TheShopListOffersItsGoodsInTheGamesWords)
     VEntity* empty = Spawn("empty.vdd", "<Entity><DialogProvider/><Vendor/></Entity>");
     dialog = Build(empty, customer);
     EXPECT_EQ(PageTexts(dialog.get()), std::vector<std::string>{"Sold out"});
+}
+
+TEST_F(ShippedTemplatesTest, TheRestIsOfferedAtItsCostAndPaidOnlyWithTheCoins)
+{
+    VEntity* healer = Spawn("innkeeper.vdd", "<Entity><Data><Datum Name='HealRate' Type='Float' Value='7'/></Data>"
+                                          "<DialogProvider/><Vendor/></Entity>");
+    ASSERT_NE(healer, nullptr);
+    struct Case
+    {
+        int coins;
+        int left;
+        const char* said;
+    };
+    const Case cases[] = {{10, 3, "You feel rested."}, {6, 6, "You cannot pay for that."}};
+    for (const Case& c : cases)
+    {
+        VEntity* customer = Spawn("customer" + std::to_string(c.coins) + ".vdd",
+                                  "<Entity><Data><Datum Name='Coins' Type='Int' Value='" + std::to_string(c.coins) +
+                                      "'/></Data></Entity>");
+        ASSERT_NE(customer, nullptr);
+        VDialogProviderComponent* provider = healer->GetComponent<VDialogProviderComponent>();
+        provider->Consumer = customer->GetHandle();
+        const std::unique_ptr<VDialogNode> dialog(
+            provider->InvokeDialogCallbacks(Xml("<Callback Name='HealerRestCostOption'/>"), nullptr));
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_EQ(dialog->children.count, 1u);
+        const VDialogNode* rest = dialog->children[0];
+        EXPECT_EQ(Str(rest->Text), Str(PadPriceLine(VString("Rest"), AlignedPriceText(7))));
+        ASSERT_EQ(rest->children.count, 1u);
+        const VDialogNode* query = rest->children[0];
+        ASSERT_EQ(query->GetKind(), VDialogNode::kQuery);
+        // The walk decides the branch as the dialog would, with the healer as context and the customer as other.
+        const bool pays = EvaluateConditionNode(query->Element, healer->GetHandle(), customer->GetHandle());
+        const VArray<VDialogNode*>& branch = pays ? query->trueBranch : query->falseBranch;
+        std::string said;
+        for (const VDialogNode* node : branch)
+        {
+            if (node->GetKind() == VDialogNode::kAction)
+            {
+                ExecuteScriptCommand(node->Text, healer->GetHandle(), customer->GetHandle());
+            }
+            else if (node->GetKind() == VDialogNode::kPage)
+            {
+                said = Str(node->Text);
+            }
+        }
+        VDatum coins;
+        ObjectCast<VDataComponent>(customer)->GetDatum(Id("Coins"), coins);
+        EXPECT_EQ(coins.AsInt(), c.left) << c.coins;
+        EXPECT_EQ(said, c.said) << c.coins;
+    }
 }
