@@ -8,6 +8,8 @@
 #include "entities/ScriptCommands.h"
 #include "entities/VDataComponent.h"
 #include "foundation/VStreamMgr.h"
+#include "game/items/EquipmentComponent.h"
+#include "game/items/PlayerInventoryDialog.h"
 #include "game/items/VendorComponent.h"
 #include "shell/VLocMgr.h"
 
@@ -134,4 +136,38 @@ TEST_F(ShippedTemplatesTest, TheRestIsOfferedAtItsCostAndPaidOnlyWithTheCoins)
         EXPECT_EQ(coins.AsInt(), c.left) << c.coins;
         EXPECT_EQ(said, c.said) << c.coins;
     }
+}
+
+TEST_F(ShippedTemplatesTest, TheInventoryListOffersToEquipOrPutAwayInTheGamesWords)
+{
+    VLocMgr::GetInstance()->AddFile(VString("HolmakGame.txt"));
+    VLocMgr::GetInstance()->SetDefaultPath(false);
+    DefineItem("Sword", "<Entity><Salable Salable='true' Equippable='true' Location='Primary'/>"
+                        "<Title Section='Items' Text='Lamp'/></Entity>");
+    VEntity* hero = Spawn("hero.vdd", "<Entity><DialogProvider/><Equipment>"
+                                      "<Location Name='Primary' Capacity='1'><Equipment Definition='Sword'/></Location>"
+                                      "<Unequipped><Equipment Definition='Lamp'/></Unequipped></Equipment></Entity>");
+    ASSERT_NE(hero, nullptr);
+    VDialogProviderComponent* provider = hero->GetComponent<VDialogProviderComponent>();
+    std::unique_ptr<VDialogNode> dialog(
+        BuildPlayerInventoryDialog(provider, hero->GetHandle(), EZNode::Null(), nullptr, false));
+    ASSERT_NE(dialog, nullptr);
+    const std::vector<std::string> options = OptionTexts(dialog.get());
+    ASSERT_EQ(options.size(), 3u);
+    EXPECT_EQ(options[1], "Lamp \xC3\x97" "1");
+    EXPECT_EQ(options[2], "Back");
+    EXPECT_EQ(ActionTexts(dialog.get()), std::vector<std::string>{"unequip Player \"Sword\""});
+    EXPECT_EQ(PageTexts(dialog.get()), (std::vector<std::string>{"Lamp", "Lamp", "What you carry"}));
+    std::vector<std::string> offered;
+    for (const VDialogNode* child : dialog->children[0]->children)
+    {
+        const std::vector<std::string> inner = OptionTexts(child);
+        offered.insert(offered.end(), inner.begin(), inner.end());
+    }
+    EXPECT_EQ(offered, (std::vector<std::string>{"Put away", "Back"}));
+
+    hero->GetComponent<EquipmentComponent>()->Locations.Clear();
+    hero->GetComponent<EquipmentComponent>()->Unequipped.RemoveAll();
+    dialog.reset(BuildPlayerInventoryDialog(provider, hero->GetHandle(), EZNode::Null(), nullptr, false));
+    EXPECT_EQ(PageTexts(dialog.get()), std::vector<std::string>{"You carry nothing."});
 }
