@@ -58,10 +58,11 @@ struct HolmakComponentHooks
     bool (*equip)(VEntity& entity, const VString& item) = nullptr;
     bool (*unequip)(VEntity& entity, const VString& item) = nullptr;
     bool (*addToInventory)(VEntity& entity, const VString& item) = nullptr;
+    // False as well when no unit of that exact name was there to remove.
     bool (*removeFromInventory)(VEntity& entity, const VString& item) = nullptr;
     // The number of that item held.
     bool (*countItem)(VEntity& entity, const VString& item, int32_t& count) = nullptr;
-    // Whether the inventory name list (without case) or HasItem holds it.
+    // Whether the inventory name list (byte for byte) or HasItem holds it.
     bool (*holdsItem)(VEntity& entity, const VString& item, bool& holds) = nullptr;
     // The item list of a location (empty when the location is absent).
     bool (*locationItems)(VEntity& entity, HashedString location, VArray<VString>& out) = nullptr;
@@ -73,6 +74,10 @@ struct HolmakComponentHooks
     // its decrement.
     bool (*stockOf)(VEntity& vendor, const VString& item, int32_t& stock) = nullptr;
     bool (*decrementStock)(VEntity& vendor, const VString& item) = nullptr;
+    // VendorComponent::CanSell: whether a customer with the coins may buy
+    // one unit at the price (the entry is not sold out, the coins cover it).
+    bool (*vendorCanSell)(VEntity& vendor, const VString& item, int32_t price, int32_t coins,
+                          bool& allowed) = nullptr;
     // LootComponent::Roll with no position and no trigger.
     bool (*rollLoot)(VEntity& entity) = nullptr;
     // LootComponent::Roll at a position for one trigger (a destroyed tile).

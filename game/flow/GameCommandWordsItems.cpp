@@ -166,6 +166,14 @@ void Buy(const Tokens& tokens, Handle self, Handle other)
     VEntity* buyer = EntityOf(other);
     VEntity* vendor = SelfEntity(self);
     VDataComponent* purse = ObjectCast<VDataComponent>(buyer);
+    // The vendor decides what it sells; an option built while it was
+    // affordable is checked again when confirmed.
+    bool allowed = true;
+    if (vendor != nullptr && hooks.vendorCanSell != nullptr &&
+        hooks.vendorCanSell(*vendor, item, price, CoinsOf(purse), allowed) && !allowed)
+    {
+        return;
+    }
     // Nothing changes hands when the buyer cannot pay or the stock is out.
     if (purse != nullptr && price > CoinsOf(purse))
     {

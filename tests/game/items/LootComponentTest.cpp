@@ -16,6 +16,7 @@
 #include "physics/VSpatialComponent.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -128,8 +129,15 @@ protected:
         VArray<VEntity*>& list = game->GetEntities();
         for (uint32_t i = seen; i < list.count; ++i)
         {
+            // Ids match without case, and keep the spelling first met in the
+            // program: compare lower case.
             const char* text = list[i]->GetDefinitionId().GetText();
-            out.push_back(text != nullptr ? text : "");
+            std::string name = text != nullptr ? text : "";
+            for (char& ch : name)
+            {
+                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            }
+            out.push_back(name);
         }
         seen = list.count;
         return out;
@@ -226,10 +234,10 @@ TEST_F(LootComponentTest, ATriggerRollsItsOwnOpportunitiesAndNoneRollsAll)
         const HashedString* trigger;
         std::vector<std::string> drops;
     } const cases[] = {
-        {&none, {"Coin.vdd"}}, // the none id: only the nameless opportunity
-        {&soft, {"Heart.vdd"}},
+        {&none, {"coin.vdd"}}, // the none id: only the nameless opportunity
+        {&soft, {"heart.vdd"}},
         {&hard, {}}, // "Rolls" 0 drops nothing
-        {&many, {"Key.vdd", "Key.vdd", "Key.vdd"}},
+        {&many, {"key.vdd", "key.vdd", "key.vdd"}},
     };
     for (const Case& c : cases)
     {
@@ -239,7 +247,7 @@ TEST_F(LootComponentTest, ATriggerRollsItsOwnOpportunitiesAndNoneRollsAll)
     loot->Roll(nullptr, nullptr);
     std::vector<std::string> all = Drops();
     std::sort(all.begin(), all.end());
-    EXPECT_EQ(all, (std::vector<std::string>{"Coin.vdd", "Heart.vdd", "Key.vdd", "Key.vdd", "Key.vdd"}));
+    EXPECT_EQ(all, (std::vector<std::string>{"coin.vdd", "heart.vdd", "key.vdd", "key.vdd", "key.vdd"}));
     // The word "droploot" rolls every opportunity through the hooks.
     ASSERT_NE(HolmakComponentHooks::Get().rollLoot, nullptr);
     EXPECT_TRUE(HolmakComponentHooks::Get().rollLoot(*loot->GetOwner()));
@@ -281,7 +289,7 @@ TEST_F(LootComponentTest, WithoutRandomNumbersADropLandsExactlyAtThePositionWith
         }
         loot->Roll(c.at, nullptr);
         VArray<VEntity*>& list = game->GetEntities();
-        ASSERT_EQ(Drops(), std::vector<std::string>{"Heart.vdd"});
+        ASSERT_EQ(Drops(), std::vector<std::string>{"heart.vdd"});
         const VSpatialComponent* spatial = list[list.count - 1]->GetComponent<VSpatialComponent>();
         ASSERT_NE(spatial, nullptr);
         EXPECT_EQ(spatial->Current.position.x, c.position.x);
