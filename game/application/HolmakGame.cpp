@@ -37,7 +37,14 @@ HolmakGame::HolmakGame() : mSaveSlot(Id("etc"))
 
 // The fields only point at fonts, render objects, entities and the voice:
 // the shutdown step and the entity teardown release those.
-HolmakGame::~HolmakGame() = default;
+HolmakGame::~HolmakGame()
+{
+    // The world refers to this object; it must not outlive it.
+    if (const HolmakGameHooks& hooks = HolmakGameHooks::Get(); hooks.destroyWorld != nullptr)
+    {
+        hooks.destroyWorld(*this);
+    }
+}
 
 HolmakGame* HolmakGame::GetInstance()
 {

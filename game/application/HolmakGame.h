@@ -160,13 +160,36 @@ public:
     VCamera* GetGameCamera() const override;
 
     // --- checkpoints (HolmakGameCheckpoint.cpp) ---
-    // While the player lives: every entity's state, then the working set as
-    // "checkpoint_" + hint ("death" for an empty hint) in "defaultsave". A
-    // hint that is no plain name (VCheckpointComponent::IsPlainHint) saves
-    // nothing.
+    // The save of a slot that holds the run, its working set and checkpoints.
+    static constexpr const char* kDefaultSaveName = "defaultsave";
+    // The change-list numbers the game stamps its saves with; a checkpoint
+    // from an older build does not count.
+    static constexpr int32_t kEngineChangeList = 3482;
+    static constexpr int32_t kProjectChangeList = 1115;
+    // While the side-view player lives: every entity's state, the working set
+    // copied to the package "checkpoint_" + lower-case hint ("death" for an
+    // empty hint), and the slot's "defaultsave" written. A hint that is no
+    // plain name (VCheckpointComponent::IsPlainHint) saves nothing. A failed
+    // write is logged and shown; the previous file stays as it was.
     void SaveCheckpoint(Handle checkpoint, Handle context, const VString& hint) override;
-    // The save name a hint gives; empty for a hint that is no plain name.
+    // The package name a hint gives; empty for a hint that is no plain name.
     static VString CheckpointSaveName(const VString& hint);
+    // Both of the slot's checkpoints exist and come from a build at least as
+    // new as the stamp limits. Each that counts is written to its out.
+    bool FindCheckpointSaves(HashedString slot, HashedString& gameOver, HashedString& death) const;
+    // The save manager stamps what it writes with the game's numbers.
+    static void ApplySaveStamps();
+    int32_t GetFailedCheckpointCount() const { return mFailedCheckpoints; }
+    // The "Session Entity"'s seed; 0 without one.
+    uint32_t GetSessionSeed() const override;
+    void RenewSessionSeed(bool increment) override;
+    // Seed + 1 with increment and a seed, else the calendar time; without a
+    // "Session Entity" the request waits for ApplyPendingReseed.
+    void ReseedSession(bool increment);
+    void ApplyPendingReseed();
+    bool IsReseedPending() const { return mReseedPending; }
+    void SetDefaultDataFiles();
+    VString GetLastSaveText() const override;
     // The entity of the checkpoint being saved, none outside SaveCheckpoint.
     Handle GetRecordedCheckpoint() const { return mRecordedCheckpoint; }
 
@@ -277,6 +300,9 @@ private:
     static bool IsWorldEntityObject(const VEntity* entity);
 
     Handle mRecordedCheckpoint;
+    int32_t mFailedCheckpoints = 0;
+    bool mReseedPending = false;
+    bool mReseedIncrement = false;
 
     VFont* mMenuFont = nullptr;
     VFont* mTextFont = nullptr;

@@ -38,6 +38,12 @@ struct HolmakGameHooks
     ConditionHandlerList::Hook conditionHandler = nullptr;
     bool (*damageHook)(DamageEvent&, bool, bool, bool, bool) = nullptr;
 
+    // The game's world: made at the end of init, after the render set-up,
+    // and dropped at shutdown (and with the game object) before the engine's
+    // teardown. Dropping twice does nothing.
+    void (*createWorld)(HolmakGame& game) = nullptr;
+    void (*destroyWorld)(HolmakGame& game) = nullptr;
+
     // The world entity's components.
     // The current map and room of the entity's world component; false when
     // it has none.
@@ -49,6 +55,14 @@ struct HolmakGameHooks
                              int32_t roomX, int32_t roomY) = nullptr;
     // Empties (and deletes) the dynamic-entity record map.
     void (*clearDynamicRecords)(VEntity& world) = nullptr;
+    // The checkpoint the world record names (null handle: none); false when
+    // the entity has no world component.
+    bool (*setNextCheckpoint)(VEntity& world, Handle checkpoint) = nullptr;
+    // The entity is the side-view player (checkpoints are taken only for it).
+    bool (*isSideViewPlayer)(VEntity& entity) = nullptr;
+    // Queues the level title card that starts or continues a run (a play
+    // time below 0 carries none).
+    void (*startLevelTitleCard)(bool reseed, float playTime, bool loadCheckpoint) = nullptr;
     // A debug start's priority; false when the entity has no debug start.
     bool (*getDebugStartPriority)(VEntity& entity, int32_t& priority) = nullptr;
 

@@ -6,6 +6,7 @@
 #include "entities/EntityHookLists.h"
 #include "foundation/VLog.h"
 #include "foundation/VStreamMgr.h"
+#include "game/application/GameObjectFactory.h"
 #include "game/application/HolmakRenderTarget.h"
 #include "menus/VMenuMgr.h"
 #include "renderer/RenderPath.h"
@@ -50,10 +51,8 @@ void HolmakGame::preinit()
     VBaseGame::preinit();
     // Behind the engine's in every list: the game answers only what the engine does not.
     const HolmakGameHooks& hooks = HolmakGameHooks::Get();
-    if (hooks.objectFactory != nullptr)
-    {
-        ObjectFactoryList::Register(hooks.objectFactory);
-    }
+    // The game's classes; a test may put its own factory in their place.
+    ObjectFactoryList::Register(hooks.objectFactory != nullptr ? hooks.objectFactory : &CreateGameObject);
     if (hooks.componentFactory != nullptr)
     {
         ComponentFactoryList::Register(hooks.componentFactory);
@@ -81,6 +80,10 @@ void HolmakGame::init()
         return;
     }
     CreateRenderObjects();
+    if (const HolmakGameHooks& hooks = HolmakGameHooks::Get(); hooks.createWorld != nullptr)
+    {
+        hooks.createWorld(*this);
+    }
     ApplyHighPerfMode();
 }
 
@@ -163,6 +166,10 @@ void HolmakGame::Shutdown()
     if (VMenuMgr* menus = VMenuMgr::GetExisting())
     {
         menus->DestroyAll();
+    }
+    if (const HolmakGameHooks& hooks = HolmakGameHooks::Get(); hooks.destroyWorld != nullptr)
+    {
+        hooks.destroyWorld(*this);
     }
     DestroyRenderObjects();
     VBaseGame::Shutdown();

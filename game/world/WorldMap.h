@@ -20,6 +20,22 @@
 
 class WorldComponent;
 
+// What a cell lookup found beside the real cell.
+enum class CellStatus : int32_t
+{
+    InRoom = 0,        // a real cell, or an open passage beside the region
+    Wall = 1,          // reads as kind 132
+    Drop = 2,          // reads as kind 12
+    OutsideRegion = 3, // a real cell of a room beside the region; air reads as 131
+    AboveRegion = 4,   // no room above the region: read the row below
+};
+
+struct CellLookup
+{
+    const MapCell* Cell = nullptr;
+    CellStatus Status = CellStatus::InRoom;
+};
+
 class WorldMap
 {
 public:
@@ -52,6 +68,50 @@ public:
     const MapRoom& GetRoom(int32_t column, int32_t y) const;
     void AddRegion(const MapRegion& region);
 
+    // --- tiles (WorldMapTiles.cpp) ---
+    // All cell positions are in the frame of the room given, or of the
+    // current room (the world component's) for the operations without one.
+    // A layer outside 0..2 or a cell outside 0..31 x 0..25 reads as the
+    // shared empty cell.
+    CellLookup GetCell(int32_t layer, int32_t roomX, int32_t roomY, int32_t cellX, int32_t cellY) const;
+    // The collision kind of a looked-up cell; a swatch, animation, frame,
+    // custom entry or mode that does not exist gives 0, exactly the cells the
+    // layer meshes do not draw.
+    int32_t CellKind(const CellLookup& lookup) const;
+    // Layer 1's kind, or layer 0's where layer 1 is air; any cell position.
+    int32_t GetTileCollision(int32_t roomX, int32_t roomY, int32_t cellX, int32_t cellY) const;
+    // The kind of one layer alone, with the same region rules.
+    int32_t GetLayerCollision(int32_t layer, int32_t roomX, int32_t roomY, int32_t cellX, int32_t cellY) const;
+    // Moves a position into the room that holds it.
+    static void NormalisePosition(int32_t& roomX, int32_t& roomY, int32_t& cellX, int32_t& cellY);
+
+    // Breaks the soft 2 x 2 blocks a box (world pixels) touches; a box at
+    // the region's edge also takes the block beyond it.
+    void DestroyTilesInBox(float centreX, float centreY, float halfX, float halfY);
+    // Breaks the soft and hard blocks whose centre lies within the radius.
+    void DestroyTilesInRadius(float centreX, float centreY, float radius);
+    // Queues one cell of the current room when its layer-1 tile breaks
+    // (soft; hard too when allowed). The block's top-left cell drops loot.
+    void DestroyCell(int32_t cellY, int32_t cellX, bool allowHard);
+    // Queues the crumbling tiles under the box, each once.
+    void TriggerCrumblingTiles(float centreX, float centreY, float halfX, float halfY, float now);
+    // Empties a layer-1 cell of a room the map holds; the subpalette stays.
+    void EraseCell(int32_t roomX, int32_t roomY, int32_t cellX, int32_t cellY);
+    // Runs the three tile lists one fixed tick; true when layer 1 must be
+    // rebuilt (RebuildRequested is cleared).
+    bool UpdateTiles(float now);
+
+    // What the map asks of the game for its tiles. Null entries: no event
+    // lock, no loot and no sparkle.
+    struct TileHooks
+    {
+        // The world entity's event lock is on.
+        bool (*isEventLocked)() = nullptr;
+        // A block broke: kind 10 or 11, its centre in the current room's frame.
+        void (*blockBroken)(int32_t kind, float x, float y) = nullptr;
+    };
+    static TileHooks& GetTileHooks();
+
     MapRoomTable Rooms;
     VArray<MapRegion> Regions;
     // Top, bottom, left, right: pixel edges of the previous and current
@@ -79,4 +139,13 @@ public:
     VArray<CrumblingCellRecord> CrumblingCells;
     VArray<CrumbledCellRecord> CrumbledCells;
     bool RebuildRequested = false;
+
+private:
+    struct BlockOrigin
+    {
+        int32_t x;
+        int32_t y;
+    };
+    // The radius breaker's list, kept between calls.
+    VArray<BlockOrigin> mBlockScratch;
 };

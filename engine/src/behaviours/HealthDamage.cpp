@@ -78,7 +78,10 @@ void VHealthComponent::Damage(DamageEvent& event)
         VHealthComponent* health = base != nullptr ? base->GetComponent<VHealthComponent>() : nullptr;
         if (health != nullptr && health != this)
         {
+            // The parent is the target from here on, so the hooks that run
+            // again see whose health really takes the hit.
             event.bViaWeakPoint = true;
+            event.Target = base->GetHandle();
             health->Damage(event);
         }
         return;

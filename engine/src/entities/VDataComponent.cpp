@@ -72,21 +72,20 @@ bool VDataComponent::GetDatum(HashedString name, VDatum& out)
 
 bool VDataComponent::SetDatum(HashedString name, const VDatum& datum)
 {
-    if (HooksRun(SetHooks))
+    // A hook that answers false may still adjust the value (a counter's cap):
+    // what it leaves is what is stored.
+    VDatum value = datum;
+    if (HooksRun(SetHooks) && SetHooks.Invoke(HookOwner, name, &value, 0, nullptr))
     {
-        VDatum copy = datum;
-        if (SetHooks.Invoke(HookOwner, name, &copy, 0, nullptr))
-        {
-            NotifyDatumChanged(name);
-            return true;
-        }
+        NotifyDatumChanged(name);
+        return true;
     }
     auto* found = Datums.Find(name);
     if (found == nullptr)
     {
         return false;
     }
-    found->value = datum;
+    found->value = value;
     NotifyDatumChanged(name);
     return true;
 }
@@ -94,21 +93,18 @@ bool VDataComponent::SetDatum(HashedString name, const VDatum& datum)
 bool VDataComponent::Change(const OperationHooks& hooks, HashedString name, const VDatum& operand,
                             VDatum (VDatum::*op)(const VDatum&) const)
 {
-    if (HooksRun(hooks))
+    VDatum adjusted = operand;
+    if (HooksRun(hooks) && hooks.Invoke(HookOwner, name, &adjusted, 0, nullptr))
     {
-        VDatum copy = operand;
-        if (hooks.Invoke(HookOwner, name, &copy, 0, nullptr))
-        {
-            NotifyDatumChanged(name);
-            return true;
-        }
+        NotifyDatumChanged(name);
+        return true;
     }
     auto* found = Datums.Find(name);
     if (found == nullptr)
     {
         return false;
     }
-    found->value = (found->value.*op)(operand);
+    found->value = (found->value.*op)(adjusted);
     NotifyDatumChanged(name);
     return true;
 }

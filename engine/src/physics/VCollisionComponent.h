@@ -44,6 +44,9 @@ public:
 
     // The empty name stands for DefaultPrimitive.
     VCollisionInstance* FindPrimitive(HashedString name) const;
+    // The component owns the primitive from here on; one already stored under
+    // the name is deleted.
+    void StorePrimitive(HashedString name, VCollisionInstance* primitive);
     HashedString GetActivePrimitiveName() const;
     VCollisionInstance* GetActivePrimitive() const;
     // The active primitive's Response; Slide without one.
@@ -89,8 +92,6 @@ public:
 
 private:
     void LoadPrimitive(const EZNode& element);
-    // Stores the primitive under the name, deleting the one it replaces first.
-    void StorePrimitive(HashedString name, VCollisionInstance* primitive);
 };
 
 // Registers the collision, surface-override, spatial, pusher and physics

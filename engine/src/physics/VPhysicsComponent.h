@@ -84,6 +84,9 @@ public:
     void ClampTerminalVelocity();
     void TickTimers(float dt);
     void ResetJumpState();
+    // Forgets every remembered jump: a buffered press, the grace and repeat
+    // windows, the start of the current jump (a dying player jumps no more).
+    void ClearJumpHistory();
     void OnSpawn();
     void SpawnGrounded(float lift, float reach);
     bool IsDroppingThrough() const;

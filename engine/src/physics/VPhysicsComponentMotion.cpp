@@ -432,6 +432,16 @@ void VPhysicsComponent::ResetJumpState()
     }
 }
 
+void VPhysicsComponent::ClearJumpHistory()
+{
+    JumpBufferTimer = -1.0f;
+    GroundGraceTimer = -1.0f;
+    WallJumpGraceTimer = -1.0f;
+    JumpRepeatTimer = -1.0f;
+    bDoGraceJumpNextTick = false;
+    THIS_JUMP_START_TIME = -1.0f;
+}
+
 void VPhysicsComponent::OnSpawn()
 {
     if (bSuppressPhysics || bSkipInitialGrounding)

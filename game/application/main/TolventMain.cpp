@@ -2,6 +2,10 @@
 // with the program's arguments and deletes the game when the loop returns.
 #include "behaviours/EngineRegistration.h"
 #include "game/application/HolmakGame.h"
+#include "game/flow/GameScriptRegistration.h"
+#include "game/items/ItemsRegistration.h"
+#include "game/player/PlayerRegistration.h"
+#include "game/world/WorldRegistration.h"
 #include "platform/Signals.h"
 #include "platform/Window.h"
 #include "screens/ScreenRegistration.h"
@@ -28,7 +32,13 @@ int main(int argc, char** argv)
     // engine's first, then the game's libraries' in their order. The engine's
     // screens fill the menu creators once.
     AddStartupRegistration(&RegisterEngineComponents);
+    AddStartupRegistration(&RegisterGameWorldComponents);
+    AddStartupRegistration(&RegisterGamePlayerComponents);
+    AddStartupRegistration(&RegisterGameItemsComponents);
     RegisterEngineScreens();
+    InstallWorldHooks();
+    InstallPlayerClasses();
+    RegisterGameScripting();
 
     HolmakGame* game = HolmakGame::GetInstance();
     if (game == nullptr)

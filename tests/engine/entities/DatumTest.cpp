@@ -187,6 +187,40 @@ TEST_F(DataComponentTest, ChangeListenersHearEveryChange)
     EXPECT_EQ(lastValue, 2);
 }
 
+TEST_F(DataComponentTest, AHookThatAnswersFalseMayAdjustTheValueThatIsStored)
+{
+    struct Cap
+    {
+        // Holds a counter to 0..99 and lets the component store it.
+        static bool Clamp(Handle, HashedString, VDatum* datum, int32_t, VDataComponent*)
+        {
+            datum->value.Int = datum->value.Int < 0 ? 0 : (datum->value.Int > 99 ? 99 : datum->value.Int);
+            return false;
+        }
+    };
+    VEntity entity;
+    VDataComponent* data = entity.GetOrAddComponent<VDataComponent>();
+    data->HookOwner = entity.GetHandle();
+    data->SetHooks.Add(&Cap::Clamp);
+    data->AddHooks.Add(&Cap::Clamp);
+    data->AddDatum(Id("Keys"));
+    VDatum out;
+    struct Case
+    {
+        int32_t set, stored;
+    } const cases[] = {{-3, 0}, {12, 12}, {120, 99}};
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(data->SetDatum(Id("Keys"), VDatum(c.set)));
+        data->GetDatum(Id("Keys"), out);
+        EXPECT_EQ(out.value.Int, c.stored) << c.set;
+    }
+    // The operand of an arithmetic change goes through its hooks the same way.
+    ASSERT_TRUE(data->AddToDatum(Id("Keys"), VDatum(500)));
+    data->GetDatum(Id("Keys"), out);
+    EXPECT_EQ(out.value.Int, 99 + 99);
+}
+
 TEST_F(DataComponentTest, SaveWritesEachTypeAndLoadReadsItBack)
 {
     VEntity entity;

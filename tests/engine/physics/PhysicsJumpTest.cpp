@@ -103,6 +103,46 @@ TEST_F(PhysicsJumpTest, AJumpAskedJustBeforeLandingIsDoneAfterIt)
     EXPECT_FALSE(b.physics->bDoGraceJumpNextTick);
 }
 
+TEST_F(PhysicsJumpTest, AClearedJumpHistoryLeavesNoBufferedJumpToTakeOff)
+{
+    int landing = -1;
+    {
+        Body dry = Runner(VVec3(0, -40, 0));
+        dry.physics->JumpsRemaining = 0;
+        dry.physics->bGrounded = false;
+        for (int i = 0; i < 200 && landing < 0; ++i)
+        {
+            Step(dry);
+            landing = dry.physics->bGrounded && !dry.physics->bOldGrounded ? i : -1;
+        }
+    }
+    ASSERT_GT(landing, 5);
+    for (const bool clear : {false, true})
+    {
+        Body b = Runner(VVec3(0, -40, 0));
+        b.physics->JumpsRemaining = 0;
+        b.physics->bGrounded = false;
+        for (int i = 0; i <= landing; ++i)
+        {
+            Step(b, VVec3(), i == landing - 3); // pressed in the air: buffered
+            if (i == landing - 3 && clear)
+            {
+                b.physics->ClearJumpHistory();
+            }
+        }
+        ASSERT_TRUE(b.physics->bGrounded);
+        Step(b);
+        if (clear)
+        {
+            EXPECT_GE(b.Velocity().y, 0.0f) << "nothing took off on landing";
+        }
+        else
+        {
+            EXPECT_LT(b.Velocity().y, -150.0f) << "the buffered jump took off";
+        }
+    }
+}
+
 TEST_F(PhysicsJumpTest, AJumpJustAfterWalkingOffALedgeIsStillAllowed)
 {
     floor = Solid(VVec3(-95, 11, 0), VVec3(100, 5, 1)); // the edge is at x 5

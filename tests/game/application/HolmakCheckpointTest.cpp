@@ -43,7 +43,8 @@ TEST_F(HolmakCheckpointTest, AHintBecomesASaveNameOnlyAsAPlainName)
     const Case cases[] = {
         {"", "checkpoint_death"},
         {"death", "checkpoint_death"},
-        {"Cave_2-b", "checkpoint_Cave_2-b"},
+        {"Cave_2-b", "checkpoint_cave_2-b"},
+        {"Death", "checkpoint_death"},
         {"../../escape", ""},
         {"a/b", ""},
         {"a b", ""},
@@ -66,28 +67,34 @@ TEST_F(HolmakCheckpointTest, OnlyALivingPlayerSavesAndTheRecordedCheckpointIsCle
     VCoreApp::SetStored(game);
     VEntity checkpoint;
     const Handle cp = checkpoint.GetHandle();
-    const HashedString slot = HashedString::FromText("defaultsave");
-    const HashedString save = HashedString::FromText("checkpoint_dead-end");
+    const HashedString slot = HashedString::FromText("etc");
+    const HashedString save = HashedString::FromText("defaultsave");
+    const HashedString package = HashedString::FromText("checkpoint_dead-end");
+    VSaveMgr* saves = VSaveMgr::GetInstance();
+    saves->Delete(slot, save);
 
     // No player: nothing is saved.
     game->SaveCheckpoint(cp, Handle(), VString("dead-end"));
-    EXPECT_FALSE(VSaveMgr::GetInstance()->HasSave(slot, save));
+    EXPECT_FALSE(saves->HasSave(slot, save));
+    EXPECT_FALSE(saves->HasPackage(package));
 
     VEntity player;
     game->player = player.GetHandle();
     VDeleteComponent* life = player.GetOrAddComponent<VDeleteComponent>();
     life->Dead = true;
     game->SaveCheckpoint(cp, Handle(), VString("dead-end"));
-    EXPECT_FALSE(VSaveMgr::GetInstance()->HasSave(slot, save));
+    EXPECT_FALSE(saves->HasSave(slot, save));
 
     life->Dead = false;
     game->SaveCheckpoint(cp, Handle(), VString("dead-end"));
-    EXPECT_TRUE(VSaveMgr::GetInstance()->HasSave(slot, save));
+    EXPECT_TRUE(saves->HasSave(slot, save)) << "the run's save of the current slot";
+    EXPECT_TRUE(saves->HasPackage(package));
     EXPECT_TRUE(game->GetRecordedCheckpoint().IsNull());
+    EXPECT_EQ(game->GetFailedCheckpointCount(), 0);
 
     // A refused hint saves nothing.
     game->SaveCheckpoint(cp, Handle(), VString("../dead-end"));
-    EXPECT_FALSE(VSaveMgr::GetInstance()->HasSave(slot, HashedString::FromText("checkpoint_../dead-end")));
-    VSaveMgr::GetInstance()->Delete(slot, save);
+    EXPECT_FALSE(saves->HasPackage(HashedString::FromText("checkpoint_../dead-end")));
+    saves->Delete(slot, save);
 }
 } // namespace

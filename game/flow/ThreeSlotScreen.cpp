@@ -1,0 +1,526 @@
+// ThreeSlotScreen: cards, input, the fade, choosing, deleting and the start.
+#include "game/flow/ThreeSlotScreen.h"
+
+#include "behaviours/VAnimComponent.h"
+#include "entities/EntitySpawning.h"
+#include "entities/VEntity.h"
+#include "entities/VRenderableComponent.h"
+#include "entities/VScriptComponent.h"
+#include "foundation/VConfigVar.h"
+#include "foundation/VConfigVarMgr.h"
+#include "foundation/VSaveMgr.h"
+#include "game/application/HolmakGame.h"
+#include "game/application/HolmakGameHooks.h"
+#include "game/world/HolmakWorld.h"
+#include "game/world/SlotSaves.h"
+#include "game/world/WorldComponent.h"
+#include "input/VInputActionMgr.h"
+#include "physics/VSpatialComponent.h"
+#include "renderer/VFont.h"
+#include "renderer/VNesPalette.h"
+#include "renderer/VTextEntry.h"
+#include "shell/VLocMgr.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace
+{
+HashedString Id(const char* text)
+{
+    return HashedString::FromText(text);
+}
+
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kLight = 0xF8F8F8FFu;
+constexpr uint32_t kCard = 0xFCFCFCFFu;
+constexpr uint32_t kFull = 0xB8F8B8FFu;
+constexpr uint32_t kEmpty = 0x7C7C7CFFu;
+
+uint32_t CounterColour(int32_t value, int32_t cap)
+{
+    return value >= cap ? kFull : value <= 0 ? kEmpty : kLight;
+}
+
+HolmakGame* Game()
+{
+    return HolmakGame::GetExisting();
+}
+
+VConfigVar* GameBool(const char* key)
+{
+    VConfigVarMgr* vars = VConfigVarMgr::GetInstance();
+    VConfigVar* var = vars != nullptr ? vars->GetVar(HashedString::None(), Id(key)) : nullptr;
+    return var != nullptr && var->type == VConfigVarType::Bool ? var : nullptr;
+}
+
+void SetFade(float level)
+{
+    if (VNesPalette* palette = VNesPalette::GetExisting())
+    {
+        palette->SetFadeLevel(level);
+    }
+}
+
+void Place(VEntity* entity, float x, float y)
+{
+    VSpatialComponent* spatial = entity != nullptr ? entity->GetComponent<VSpatialComponent>() : nullptr;
+    if (spatial != nullptr)
+    {
+        spatial->Current.position = VVec3(x, y, 0.0f);
+        spatial->ResetHistory();
+    }
+}
+
+void PlayOnly(VEntity* entity, const char* sequence)
+{
+    VAnimComponent* anim = entity != nullptr ? entity->GetComponent<VAnimComponent>() : nullptr;
+    if (anim != nullptr)
+    {
+        anim->StopAllSequences(false);
+        anim->PlaySequence(Id(sequence), true, 1.0f);
+    }
+}
+
+bool Pressed(const char* group, const char* action)
+{
+    const VInputActionMgr* input = VInputActionMgr::GetInstance();
+    return input != nullptr && input->IsPressed(Id(group), Id(action), 0.5f);
+}
+
+bool PressedRepeat(const char* group, const char* action)
+{
+    VInputActionMgr* input = VInputActionMgr::GetInstance();
+    return input != nullptr && input->IsPressedRepeat(Id(group), Id(action));
+}
+
+VString Text(const char* section, const char* key)
+{
+    VLocMgr* loc = VLocMgr::GetInstance();
+    return loc != nullptr ? loc->GetString(Id("HolmakGame"), Id(section), Id(key)) : VString();
+}
+
+void Queue(VFont& font, const std::string& text, float x, float y, uint32_t colour)
+{
+    VTextQueueParams params;
+    params.x = x;
+    params.y = y;
+    params.colour = colour;
+    font.QueueText(params, false, text.c_str(), static_cast<int32_t>(text.size()));
+}
+
+std::string Str(const VString& text)
+{
+    return text.GetText() != nullptr ? text.GetText() : "";
+}
+} // namespace
+
+ThreeSlotScreen::ThreeSlotScreen()
+{
+    duration = -1.0f;
+}
+
+ThreeSlotScreen::~ThreeSlotScreen() = default;
+
+HashedString ThreeSlotScreen::SlotOfCard(int32_t card)
+{
+    static const HashedString slots[kSlots] = {Id("slot1"), Id("slot2"), Id("slot3")};
+    return card >= 0 && card < kSlots ? slots[card] : HashedString::None();
+}
+
+float ThreeSlotScreen::FadeLevelAt(float t) const
+{
+    if (mFadeOutStart > 0.0f && mFadeOutEnd > mFadeOutStart)
+    {
+        return std::clamp((t - mFadeOutStart) / (mFadeOutEnd - mFadeOutStart), 0.0f, 1.0f);
+    }
+    if (t < kFadeInEnd)
+    {
+        return std::clamp((t - kFadeInEnd) / (kFadeInStart - kFadeInEnd), 0.0f, 1.0f);
+    }
+    return 0.0f;
+}
+
+void ThreeSlotScreen::SplitPlayTime(float seconds, int32_t& hours, int32_t& minutes, int32_t& wholeSeconds)
+{
+    const double s = std::isfinite(seconds) && seconds > 0.0f ? std::min<double>(seconds, 2.0e9) : 0.0;
+    const int64_t whole = static_cast<int64_t>(s);
+    hours = static_cast<int32_t>(whole / 3600);
+    minutes = static_cast<int32_t>(whole / 60 % 60);
+    wholeSeconds = static_cast<int32_t>(whole % 60);
+}
+
+std::string ThreeSlotScreen::SecondaryImageName(const VString& definition)
+{
+    std::string name = Str(definition);
+    for (char& c : name)
+    {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return "hud:" + name;
+}
+
+void ThreeSlotScreen::Begin()
+{
+    VTimedSequence::Begin();
+    elapsed = 0.0f;
+    mSelected = 0;
+    mChosen = false;
+    mConfirmDelete = false;
+    mFadeOutStart = mFadeOutEnd = -1.0f;
+    for (int32_t i = 0; i < kSlots; ++i)
+    {
+        mCards[i] = SpawnEntity<VEntity>(Id("ThreeSlot.vdd"));
+        Place(mCards[i], 48.0f, 16.0f + 56.0f * static_cast<float>(i));
+    }
+    mMarker = SpawnEntity<VEntity>(Id("ThreeSlotMarker.vdd"));
+    MoveMarker();
+    PlayOnly(mMarker, "Walk");
+    SetFade(1.0f);
+    HolmakGame* game = Game();
+    for (int32_t i = 0; i < kSlots; ++i)
+    {
+        mSummaries[i] = game != nullptr ? BuildSaveSlotSummary(*game, SlotOfCard(i)) : SaveSlotSummary();
+    }
+}
+
+bool ThreeSlotScreen::Update(float time, float delta)
+{
+    const bool running = VTimedSequence::Update(time, delta);
+    mClock = time;
+    const float t = elapsed;
+    DrawCards();
+    SetFade(FadeLevelAt(t));
+    HolmakGame* game = Game();
+    if (t > kFadeInEnd && !mChosen && (game == nullptr || !game->IsMenuOpen()))
+    {
+        HandleInput(t);
+    }
+    return running;
+}
+
+void ThreeSlotScreen::HandleInput(float t)
+{
+    if (mConfirmDelete)
+    {
+        if (Pressed("Menus", "Cancel"))
+        {
+            mConfirmDelete = false;
+        }
+        else if (Pressed("Menus", "Accept"))
+        {
+            mConfirmDelete = false;
+            DeleteCard(mSelected);
+        }
+        return;
+    }
+    const bool hasData = mSummaries[mSelected].HasData != 0;
+    if (PressedRepeat("Menus", "NavUp"))
+    {
+        mSelected = (mSelected + kSlots - 1) % kSlots;
+        MoveMarker();
+    }
+    else if (PressedRepeat("Menus", "NavDown"))
+    {
+        mSelected = (mSelected + 1) % kSlots;
+        MoveMarker();
+    }
+    else if (Pressed("Gameplay", "Interact") || Pressed("Menus", "Accept"))
+    {
+        Choose(t, mSummaries[mSelected].SpeedrunEnabled != 0);
+    }
+    else if (Pressed("Gameplay", "AltWeapon"))
+    {
+        mConfirmDelete = hasData;
+    }
+    else if (Pressed("Gameplay", "Bomb") && !hasData)
+    {
+        Choose(t, true);
+    }
+}
+
+void ThreeSlotScreen::Choose(float t, bool speedrun)
+{
+    if (VConfigVar* wedge = GameBool("SpeedrunWedge"))
+    {
+        wedge->SetBool(speedrun);
+    }
+    if (HolmakGame* game = Game())
+    {
+        game->SaveConfig();
+    }
+    PlayOnly(mMarker, "AttackHighWindup");
+    mChosen = true;
+    mFadeOutStart = t + kFadeOutDelay;
+    mFadeOutEnd = mFadeOutStart + kFadeOutLength;
+    duration = mFadeOutEnd;
+    for (int32_t i = 0; i < kSlots; ++i)
+    {
+        if (i != mSelected)
+        {
+            DestroyCard(i);
+        }
+    }
+}
+
+void ThreeSlotScreen::DeleteCard(int32_t card)
+{
+    if (card < 0 || card >= kSlots)
+    {
+        return;
+    }
+    mSummaries[card] = SaveSlotSummary();
+    DeleteSlotSaves(SlotOfCard(card));
+}
+
+void ThreeSlotScreen::MoveMarker()
+{
+    Place(mMarker, 24.0f, 16.0f + 56.0f * static_cast<float>(mSelected));
+}
+
+void ThreeSlotScreen::DestroyCard(int32_t card)
+{
+    if (mCards[card] != nullptr)
+    {
+        DestroyEntity(mCards[card]);
+        mCards[card] = nullptr;
+    }
+}
+
+void ThreeSlotScreen::DrawCards()
+{
+    static const float rows[kSlots] = {32.0f, 88.0f, 144.0f};
+    for (int32_t i = 0; i < kSlots; ++i)
+    {
+        if (!mChosen || i == mSelected)
+        {
+            DrawCard(i, 56.0f, rows[i]);
+        }
+    }
+}
+
+void ThreeSlotScreen::DrawCard(int32_t card, float x, float y)
+{
+    HolmakGame* game = Game();
+    VFont* font = game != nullptr ? game->GetMenuFont() : nullptr;
+    if (font == nullptr)
+    {
+        return;
+    }
+    char key[16];
+    std::snprintf(key, sizeof key, "Slot%d", card + 1);
+    const SaveSlotSummary& s = mSummaries[card];
+    const std::string slotName = Str(Text("ThreeSlot", key));
+    if (s.HasData == 0)
+    {
+        Queue(*font, slotName, x + 8.0f, y, kLight);
+        const std::string none = Str(Text("ThreeSlot", "NoData"));
+        float width = 0.0f;
+        float height = 0.0f;
+        font->MeasureText(none.c_str(), static_cast<int32_t>(none.size()), -1, width, height);
+        Queue(*font, none, 256.0f - width - 24.0f, y, kLight);
+        return;
+    }
+    uint32_t colour = kCard;
+    if (mConfirmDelete && card == mSelected)
+    {
+        static const uint32_t flash[4] = {0xA8E0FCFFu, 0x44A0FCFFu, 0x105CE4FFu, 0x44A0FCFFu};
+        const int64_t step = static_cast<int64_t>(std::floor(std::max(mClock, 0.0f) * 8.0f));
+        colour = flash[step % 4];
+    }
+    // Two health points a heart, eight hearts a row, further rows upward.
+    const int32_t points = static_cast<int32_t>(std::clamp(s.MaxHealth, 0.0f, 64.0f));
+    for (int32_t j = 0; j < points; j += 2)
+    {
+        const int32_t heart = j / 2;
+        const char* image = s.Health > static_cast<float>(j + 1) ? "<img>hud:heart_full<img>"
+                            : s.Health > static_cast<float>(j) ? "<img>hud:heart_half<img>"
+                                                               : "<img>hud:heart_empty<img>";
+        Queue(*font, Str(VString(image).ExpandImageTokens()), x + 8.0f + 8.0f * static_cast<float>(heart % 8),
+              y + 24.0f - 8.0f * static_cast<float>(j / 16), colour);
+    }
+    const int32_t digits = s.CoinsCap <= 99 ? 2 : s.CoinsCap <= 999 ? 3 : 4;
+    struct Counter
+    {
+        const char* icon;
+        int32_t value;
+        int32_t cap;
+        int32_t width;
+        float iconX, countX, rowY;
+    };
+    const Counter counters[] = {
+        {"<img>hud:coin<img>", s.Coins, s.CoinsCap, digits, x + 16.0f + static_cast<float>(12 - digits) * 8.0f,
+         x + 16.0f + static_cast<float>(13 - digits) * 8.0f, y + 16.0f},
+        {"<img>hud:key<img>", s.Keys, s.KeysCap, 2, x + 128.0f, x + 136.0f, y + 16.0f},
+        {"<img>hud:ammo<img>", s.Ammo, s.AmmoCap, 2, x + 96.0f, x + 104.0f, y + 24.0f},
+        {"<img>hud:bomb<img>", s.Bombs, s.BombsCap, 2, x + 128.0f, x + 136.0f, y + 24.0f},
+    };
+    for (const Counter& c : counters)
+    {
+        Queue(*font, Str(VString(c.icon).ExpandImageTokens()), c.iconX, c.rowY, kWhite);
+        char count[24];
+        std::snprintf(count, sizeof count, "%0*d", c.width, c.value);
+        Queue(*font, count, c.countX, c.rowY, CounterColour(c.value, c.cap));
+    }
+    const std::string secondary = "<img>" + SecondaryImageName(s.SecondaryDefinition) + "<img>";
+    Queue(*font, Str(VString(secondary.c_str()).ExpandImageTokens()), x + 160.0f, y + 16.0f, kLight);
+    char lives[48];
+    std::snprintf(lives, sizeof lives, "<img>hud:lives<img>%02d", s.Lives);
+    Queue(*font, Str(VString(lives).ExpandImageTokens()), x + 144.0f, y + 8.0f, colour);
+
+    std::string title = slotName;
+    const VConfigVar* dev = GameBool("DevMode");
+    if (dev != nullptr && dev->value.b && s.FromGameOver != 0)
+    {
+        title += " " + Str(Text("ThreeSlot", "FromGameOver"));
+    }
+    if (s.SpeedrunEnabled != 0)
+    {
+        title += " " + Str(Text("ThreeSlot", "IsSpeedrun").ExpandImageTokens());
+    }
+    Queue(*font, title, x + 8.0f, y, colour);
+    VLocMgr* loc = VLocMgr::GetInstance();
+    const std::string level =
+        loc != nullptr ? Str(loc->GetString(s.CampaignStrings, s.NextMap, Id("ShortName"))) : std::string();
+    Queue(*font, level, x + 8.0f, y + 8.0f, colour);
+    if (s.NewGamePlusLevel > 0)
+    {
+        char plus[16];
+        std::snprintf(plus, sizeof plus, "+%d", s.NewGamePlusLevel);
+        Queue(*font, plus, x + 16.0f + 8.0f * static_cast<float>(level.size()), y + 8.0f, colour);
+    }
+    const std::string time = PlayTimeText(s.PlayTime);
+    float width = 0.0f;
+    float height = 0.0f;
+    font->MeasureText(time.c_str(), static_cast<int32_t>(time.size()), -1, width, height);
+    Queue(*font, time, 256.0f - width - 24.0f, y, colour);
+}
+
+std::string ThreeSlotScreen::PlayTimeText(float seconds)
+{
+    int32_t h = 0;
+    int32_t m = 0;
+    int32_t sec = 0;
+    SplitPlayTime(seconds, h, m, sec);
+    VLocMgr* loc = VLocMgr::GetInstance();
+    std::string out;
+    const std::pair<const char*, int32_t> parts[] = {{"Hours", h}, {"Minutes", m}, {"Seconds", sec}};
+    for (const auto& [key, value] : parts)
+    {
+        // The format is data: only its "%d" is filled, never read as a format.
+        const std::string format =
+            loc != nullptr ? Str(loc->GetString(Id("General"), Id("DialogHints"), Id(key))) : std::string("%d");
+        const std::size_t at = format.find("%d");
+        out += at == std::string::npos ? format
+                                       : format.substr(0, at) + std::to_string(value) + format.substr(at + 2);
+    }
+    return out;
+}
+
+void ThreeSlotScreen::StartNewGame()
+{
+    HolmakGame* game = Game();
+    HolmakWorld* world = HolmakWorld::Get();
+    WorldComponent* location = world != nullptr ? world->GetWorldComponent() : nullptr;
+    if (game == nullptr || location == nullptr)
+    {
+        return;
+    }
+    game->SetDefaultDataFiles();
+    const VString& campaign = game->GetDefaultCampaign();
+    VString map;
+    int32_t x = 0;
+    int32_t y = 0;
+    location->NextLoc.Campaign = campaign.ToHashedId();
+    if (world->GetCampaignStart(campaign, map, x, y))
+    {
+        location->NextLoc.Map = map.ToHashedId();
+        location->NextLoc.RoomX = x;
+        location->NextLoc.RoomY = y;
+    }
+    location->GoToNextLocation(RoomLoadFlags{true, false});
+    VEntity* player = game->GetPlayerEntity();
+    if (player == nullptr)
+    {
+        return;
+    }
+    world->PlaceAtEntry(*player, game->GetEntryPoints(), HashedString());
+    if (VRenderableComponent* renderable = player->GetComponent<VRenderableComponent>())
+    {
+        renderable->SetVisible(false);
+    }
+    if (VScriptComponent* script = player->GetComponent<VScriptComponent>())
+    {
+        VScriptComponent::CallFunction(script, VString("OnNewGameStart"), player->GetHandle(), Handle());
+    }
+}
+
+void ThreeSlotScreen::End(bool interrupted)
+{
+    for (int32_t i = 0; i < kSlots; ++i)
+    {
+        DestroyCard(i);
+    }
+    if (mMarker != nullptr)
+    {
+        DestroyEntity(mMarker);
+        mMarker = nullptr;
+    }
+    VTimedSequence::End(interrupted);
+    HolmakGame* game = Game();
+    VSaveMgr* saves = VSaveMgr::GetInstance();
+    if (!mChosen || interrupted || game == nullptr || saves == nullptr)
+    {
+        SetFade(0.0f);
+        return;
+    }
+    const HashedString slot = SlotOfCard(mSelected);
+    const SaveSlotSummary& chosen = mSummaries[mSelected];
+    game->SetCurrentSaveSlot(slot);
+    SetFade(1.0f);
+    game->SetDefaultDataFiles();
+    HashedString gameOver;
+    HashedString death;
+    bool found = game->FindCheckpointSaves(slot, gameOver, death);
+    const HashedString save = HashedString::FromText(HolmakGame::kDefaultSaveName);
+    if (found)
+    {
+        saves->Load(slot, save);
+        game->ReseedSession(false);
+        if (chosen.NewGamePlusLevel > 0)
+        {
+            game->UnlockAchievement(Id("ACH_NEWGAMEPLUS"));
+        }
+    }
+    else
+    {
+        StartNewGame();
+    }
+    const VConfigVar* wedge = GameBool("SpeedrunWedge");
+    if (wedge != nullptr && wedge->value.b && found && chosen.FromGameOver != 0)
+    {
+        // A finished or lost speedrun starts again keeping only its records.
+        found = false;
+        VArray<uint32_t> keep;
+        keep.Add(kPlayerRecordGuid);
+        saves->RetainRecords(keep, HashedString::None());
+        VArray<uint32_t> children;
+        children.Add(Id("Splits").GetId());
+        saves->RetainRecordChildren(kPlayerRecordGuid, children, HashedString::None());
+        saves->ClearPackage(Id("checkpoint_gameover"));
+        saves->ClearPackage(Id("checkpoint_death"));
+        HolmakGame::ApplySaveStamps();
+        if (!saves->AddSave(slot, save).IsNone())
+        {
+            saves->Save(slot, save);
+        }
+        StartNewGame();
+    }
+    if (HolmakGameHooks::Get().startLevelTitleCard != nullptr)
+    {
+        HolmakGameHooks::Get().startLevelTitleCard(!found, -1.0f, found);
+    }
+}

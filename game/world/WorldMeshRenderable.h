@@ -1,0 +1,34 @@
+// WorldMeshRenderable: one layer's baked tiles on the device, one buffer set
+// and index buffer per mesh chunk, drawn as triangle lists one after the
+// other. Empty (no buffers, draws nothing) until a mesh with tiles is set.
+#pragma once
+
+#include "renderer/VRenderableInterface.h"
+
+#include <vector>
+
+struct LayerMeshData;
+
+class WorldMeshRenderable : public VRenderableInterface
+{
+    VOST_RTTI(WorldMeshRenderable, VRenderableInterface)
+
+public:
+    WorldMeshRenderable() = default;
+    ~WorldMeshRenderable() override;
+
+    // Replaces the buffers with the mesh's; without a device it stays empty.
+    void SetMesh(const LayerMeshData& mesh);
+    void ReleaseMesh();
+    void Draw(VRenderer* renderer, VRenderableInterface* instance) override;
+
+    struct Chunk
+    {
+        VVertexBufferSet* Set = nullptr;
+        VIndexBuffer* Indices = nullptr;
+    };
+    const std::vector<Chunk>& GetChunks() const { return mChunks; }
+
+private:
+    std::vector<Chunk> mChunks;
+};

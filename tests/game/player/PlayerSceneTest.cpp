@@ -1,0 +1,278 @@
+// The side-view player in a room made with the world tools, driven through
+// the game's run loop on the null platform: a first run records the keys
+// into an input recording (".vir"); two runs play it back. The player runs
+// right, jumps the gap, lands, and walks through the room's right edge into
+// the next room at the crossing height; both playbacks see the same
+// positions bit for bit.
+#include "engine/foundation/UserFolder.h"
+#include "engine/platform/TempFolder.h"
+#include "game/world/CampaignBuild.h"
+#include "game/application/HolmakGame.h"
+#include "game/application/HolmakGameHooks.h"
+#include "game/player/PlayerRegistration.h"
+#include "game/world/HolmakWorld.h"
+#include "game/world/WorldComponent.h"
+#include "game/world/WorldRegistration.h"
+
+#include "audio/VAudioMgr.h"
+#include "behaviours/EngineRegistration.h"
+#include "entities/VEntity.h"
+#include "foundation/TempStringPool.h"
+#include "foundation/Timer.h"
+#include "foundation/VConfigVarMgr.h"
+#include "foundation/VDataTreeCache.h"
+#include "foundation/VStreamMgr.h"
+#include "foundation/VTickMgr.h"
+#include "input/VInputActionMgr.h"
+#include "input/VInputHandler.h"
+#include "input/VInputRecorder.h"
+#include "menus/VMenuMgr.h"
+#include "physics/VPhysicsComponent.h"
+#include "physics/VSpatialComponent.h"
+#include "platform/Clock.h"
+#include "platform/null/NullInput.h"
+#include "platform/null/NullSystem.h"
+#include "platform/null/NullWindow.h"
+#include "renderer/VRenderer.h"
+#include "shell/StartupRegistrations.h"
+#include "shell/VLocMgr.h"
+#include "shell/VSequenceMgr.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr uint8_t kRight = 0xCD;
+constexpr uint8_t kJumpKey = 0x2C; // Z
+
+// The keys of the recording run, by frame of play.
+constexpr int kRunFrom = 10;
+constexpr int kJumpFrom = 50;
+constexpr int kJumpFrames = 24;
+constexpr int kRecordFrames = 230;
+// Standing on the floor (its top at y 160, the body's bottom 8 below the
+// origin), held off it by the contact skin.
+constexpr float kStanding = 152.0f;
+constexpr float kSkin = 0.05f;
+// Playback runs the recorder's lead-in first.
+constexpr int kPlayFrames = kRecordFrames + VInputRecorder::kLeadInTicks + 20;
+
+struct Sample
+{
+    int32_t roomX = 0;
+    float x = 0.0f;
+    float y = 0.0f;
+    bool grounded = false;
+
+    bool operator==(const Sample& other) const
+    {
+        return roomX == other.roomX && std::memcmp(&x, &other.x, sizeof x) == 0 &&
+               std::memcmp(&y, &other.y, sizeof y) == 0 && grounded == other.grounded;
+    }
+};
+
+class SceneGame : public HolmakGame
+{
+public:
+    SceneGame(std::string folder, std::string recording, bool record)
+        : mFolder(std::move(folder)), mRecording(std::move(recording)), mRecord(record)
+    {
+    }
+
+    // Play starts at once: no title after the start-up.
+    VMenu* CreateTitleMenu() override { return nullptr; }
+
+    void addStreamSources() override
+    {
+        if (VStreamMgr* streams = VStreamMgr::GetInstance())
+        {
+            streams->AddPackageSource(VOST_GAME_DIR "/Engine.vpk");
+            streams->AddPackageSource(VOST_GAME_DIR "/HolFore.vpk");
+            streams->AddFolderSource(mFolder.c_str());
+        }
+    }
+
+    bool PumpMessages() override
+    {
+        platform::AdvanceClock(1000000000 / 60);
+        VInputRecorder* recorder = VInputRecorder::GetInstance();
+        if (GetPlayerEntity() == nullptr || recorder == nullptr)
+        {
+            if (++mWaiting > 120)
+            {
+                platform::PostNullQuit();
+            }
+            return HolmakGame::PumpMessages();
+        }
+        if (mFrame == 0)
+        {
+            if (mRecord)
+            {
+                recorder->ToggleRecording();
+            }
+            else
+            {
+                loaded = recorder->LoadFromFile(mRecording.c_str());
+                recorder->TogglePlayback();
+            }
+        }
+        if (mRecord)
+        {
+            platform::NullInput& keys = platform::NullInput::Get();
+            keys.SetKey(kRight, mFrame >= kRunFrom);
+            keys.SetKey(kJumpKey, mFrame >= kJumpFrom && mFrame < kJumpFrom + kJumpFrames);
+            if (mFrame == kRecordFrames)
+            {
+                recorder->Stop();
+                saved = recorder->Save(mRecording.c_str());
+                keys.SetKey(kRight, false);
+                platform::PostNullQuit();
+            }
+        }
+        else if (mFrame == kPlayFrames)
+        {
+            platform::PostNullQuit();
+        }
+        ++mFrame;
+        return HolmakGame::PumpMessages();
+    }
+
+    void Update() override
+    {
+        HolmakGame::Update();
+        VEntity* player = GetPlayerEntity();
+        HolmakWorld* world = HolmakWorld::Get();
+        const WorldComponent* component = world != nullptr ? world->GetWorldComponent() : nullptr;
+        const VSpatialComponent* spatial = player != nullptr ? player->GetComponent<VSpatialComponent>() : nullptr;
+        if (mFrame == 0 || spatial == nullptr || component == nullptr)
+        {
+            return;
+        }
+        const VPhysicsComponent* physics = player->GetComponent<VPhysicsComponent>();
+        samples.push_back(Sample{component->CurrentLoc.RoomX, spatial->Current.position.x,
+                                 spatial->Current.position.y, physics != nullptr && physics->bGrounded});
+    }
+
+    std::vector<Sample> samples;
+    bool loaded = false;
+    bool saved = false;
+
+private:
+    std::string mFolder;
+    std::string mRecording;
+    bool mRecord;
+    int mFrame = 0;
+    int mWaiting = 0;
+};
+
+void DestroyServices()
+{
+    VSequenceMgr::DestroyInstance();
+    VLocMgr::DestroyInstance();
+    VMenuMgr::DestroyInstance();
+    VRenderer::DestroyInstance();
+    VInputActionMgr::DestroyInstance();
+    VInputHandler::DestroyInstance();
+    VInputRecorder::DestroyInstance();
+    VAudioMgr::DestroyInstance();
+    VTickMgr::DestroyInstance();
+    VConfigVarMgr::DestroyInstance();
+    VDataTreeCache::DestroyInstance();
+    TempStringPool::DestroyInstance();
+    VCoreApp::DestroyInstance();
+    VCoreApp::SetExiting(false);
+}
+
+class PlayerSceneTest : public ::testing::Test
+{
+protected:
+    // One run of the game from a quick start into the scene's first room.
+    std::vector<Sample> RunScene(bool record, bool& ok)
+    {
+        const std::filesystem::path before = std::filesystem::current_path();
+        platform::NullSystem::GetNull()->Reset();
+        foundationtest::UserFolder user;
+        VCoreApp::SetExiting(false);
+        VCoreApp::DestroyInstance();
+        platform::FreezeClock();
+        gTimer.Start();
+        HolmakGameHooks::Reset();
+        ClearStartupRegistrations();
+        // As the program's start does.
+        AddStartupRegistration(&RegisterEngineComponents);
+        AddStartupRegistration(&RegisterGameWorldComponents);
+        AddStartupRegistration(&RegisterGamePlayerComponents);
+        InstallWorldHooks();
+        InstallPlayerClasses();
+
+        auto* game = new SceneGame(mFolder.Path("game"), mFolder.Path("run.vir"), record);
+        VCoreApp::SetStored(game);
+        game->SetPlayerDefinitions(VString("HK_Zudod.vdd"), VString("HK_Zuvivudo.vdd"));
+        game->Run("QuickStart HP_Scene.hdd Run 0 0");
+        std::vector<Sample> samples = game->samples;
+        ok = record ? game->saved : game->loaded;
+        DestroyServices();
+        platform::ThawClock();
+        HolmakGameHooks::Reset();
+        HolmakWorld::SetPlayerClasses(HolmakWorld::PlayerClasses{});
+        HolmakWorld::SetEntryPlacer(nullptr);
+        ClearStartupRegistrations();
+        platform::NullInput::Get().Reset();
+        std::filesystem::current_path(before);
+        return samples;
+    }
+
+    platformtest::TempFolder mFolder;
+};
+
+TEST_F(PlayerSceneTest, TheRecordedRunJumpsTheGapAndCrossesIntoTheNextRoomTheSameWayEveryTime)
+{
+    std::string errors;
+    ASSERT_TRUE(worldtest::BuildCampaign({VOST_WORLD_TEST_DIR "/campaign", VOST_TEST_SOURCE_DIR "/scene"},
+                                         mFolder.Path(), errors))
+        << errors;
+    bool ok = false;
+    const std::vector<Sample> recorded = RunScene(true, ok);
+    ASSERT_TRUE(ok) << "the recording was saved";
+    ASSERT_FALSE(recorded.empty());
+
+    const std::vector<Sample> first = RunScene(false, ok);
+    ASSERT_TRUE(ok) << "the recording was read";
+    const std::vector<Sample> second = RunScene(false, ok);
+    ASSERT_EQ(first.size(), second.size());
+    EXPECT_TRUE(first == second) << "two playbacks of one recording moved the player alike";
+
+    // Standing at the start point.
+    ASSERT_FALSE(first.empty());
+    EXPECT_FLOAT_EQ(first.front().x, 40.0f);
+    EXPECT_NEAR(first.front().y, kStanding, kSkin);
+
+    bool airborneOverGap = false;
+    bool landedBeyond = false;
+    size_t crossing = first.size();
+    for (size_t i = 0; i < first.size(); ++i)
+    {
+        const Sample& s = first[i];
+        if (s.roomX != 0)
+        {
+            crossing = i;
+            break;
+        }
+        EXPECT_LE(s.y, kStanding + kSkin) << "never below the floor, frame " << i;
+        airborneOverGap = airborneOverGap || (s.x > 120.0f && s.x < 144.0f && s.y < 150.0f);
+        landedBeyond = landedBeyond || (s.x > 150.0f && s.grounded && std::fabs(s.y - kStanding) < kSkin);
+    }
+    EXPECT_TRUE(airborneOverGap);
+    EXPECT_TRUE(landedBeyond);
+    ASSERT_LT(crossing, first.size()) << "the player reached the next room";
+    EXPECT_EQ(first[crossing].roomX, 1);
+    EXPECT_NEAR(first[crossing].x, 0.0f, 3.0f) << "at the left edge of the next room";
+    EXPECT_NEAR(first[crossing].y, kStanding, kSkin) << "at the crossing height";
+}
+} // namespace
