@@ -3,6 +3,7 @@
 // fonts and sheets it ships load without complaint, and its hooks stand
 // behind the engine's.
 #include "engine/foundation/UserFolder.h"
+#include "engine/shell/RunServices.h"
 #include "game/application/GameFont.h"
 #include "game/application/HolmakGame.h"
 #include "loc/LocTool.h"
@@ -144,23 +145,6 @@ public:
     std::vector<std::string> unfound;
 };
 
-void DestroyServices()
-{
-    VSequenceMgr::DestroyInstance();
-    VLocMgr::DestroyInstance();
-    VMenuMgr::DestroyInstance();
-    VRenderer::DestroyInstance();
-    VInputActionMgr::DestroyInstance();
-    VInputHandler::DestroyInstance();
-    VInputRecorder::DestroyInstance();
-    VAudioMgr::DestroyInstance();
-    VTickMgr::DestroyInstance();
-    VConfigVarMgr::DestroyInstance();
-    TempStringPool::DestroyInstance();
-    VCoreApp::DestroyInstance();
-    // The run's exit leaves the flag set; later tests make their services again.
-    VCoreApp::SetExiting(false);
-}
 } // namespace
 
 TEST(GameContentStartupTest, TheGameStartsWithItsPackagesTablesAndHooks)
@@ -188,7 +172,7 @@ TEST(GameContentStartupTest, TheGameStartsWithItsPackagesTablesAndHooks)
     const auto badSheets = game->badSheets;
     const auto unfound = game->unfound;
     const auto boxes = platform::NullSystem::GetNull()->GetMessageBoxes();
-    DestroyServices();
+    shelltest::DestroyRunServices();
     platform::ThawClock();
     HolmakGameHooks::Reset();
     std::filesystem::current_path(before);

@@ -10,6 +10,7 @@
 // VOST_RENDER_DUMP=<folder> keeps what was read.
 #include "FrameReadback.h"
 #include "engine/foundation/UserFolder.h"
+#include "engine/shell/RunServices.h"
 #include "game/application/HolmakGame.h"
 #include "game/application/HolmakGameHooks.h"
 
@@ -129,23 +130,6 @@ public:
     VImage& picture;
 };
 
-void DestroyServices()
-{
-    VSequenceMgr::DestroyInstance();
-    VLocMgr::DestroyInstance();
-    VMenuMgr::DestroyInstance();
-    VRenderer::DestroyInstance();
-    VInputActionMgr::DestroyInstance();
-    VInputHandler::DestroyInstance();
-    VInputRecorder::DestroyInstance();
-    VAudioMgr::DestroyInstance();
-    VTickMgr::DestroyInstance();
-    VConfigVarMgr::DestroyInstance();
-    TempStringPool::DestroyInstance();
-    VCoreApp::DestroyInstance();
-    VCoreApp::SetExiting(false);
-}
-
 TEST(PauseMenuGlTest, ThePauseMenuOpensOverTheGameWithAndWithoutDemoMode)
 {
     if (!OffscreenVideo())
@@ -180,7 +164,7 @@ TEST(PauseMenuGlTest, ThePauseMenuOpensOverTheGameWithAndWithoutDemoMode)
         const bool read = game->read;
         const bool topWasPause = game->topWasPause;
         const uint32_t buttons = game->buttons;
-        DestroyServices();
+        shelltest::DestroyRunServices();
         platform::ThawClock();
         platform::SetBackendKind(platform::BackendKind::Null);
         HolmakGameHooks::Reset();

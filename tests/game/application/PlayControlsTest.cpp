@@ -5,6 +5,7 @@
 // Q jumps and no longer bombs, and the next start reads the same from
 // "ControlBindings.bnd".
 #include "engine/foundation/UserFolder.h"
+#include "engine/shell/RunServices.h"
 #include "game/application/HolmakGame.h"
 #include "game/application/HolmakGameHooks.h"
 
@@ -218,23 +219,6 @@ public:
     Seen seen;
 };
 
-void DestroyServices()
-{
-    VSequenceMgr::DestroyInstance();
-    VLocMgr::DestroyInstance();
-    VMenuMgr::DestroyInstance();
-    VRenderer::DestroyInstance();
-    VInputActionMgr::DestroyInstance();
-    VInputHandler::DestroyInstance();
-    VInputRecorder::DestroyInstance();
-    VAudioMgr::DestroyInstance();
-    VTickMgr::DestroyInstance();
-    VConfigVarMgr::DestroyInstance();
-    TempStringPool::DestroyInstance();
-    VCoreApp::DestroyInstance();
-    VCoreApp::SetExiting(false);
-}
-
 class PlayControlsTest : public ::testing::Test
 {
 protected:
@@ -268,7 +252,7 @@ protected:
         game->Run("");
         const Seen seen = game->seen;
         platform::NullInput::Get().Reset();
-        DestroyServices();
+        shelltest::DestroyRunServices();
         return seen;
     }
     std::string BindingsFile() const

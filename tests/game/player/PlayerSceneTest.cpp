@@ -6,10 +6,11 @@
 // positions bit for bit.
 #include "engine/foundation/UserFolder.h"
 #include "engine/platform/TempFolder.h"
-#include "game/world/CampaignBuild.h"
+#include "engine/shell/RunServices.h"
 #include "game/application/HolmakGame.h"
 #include "game/application/HolmakGameHooks.h"
 #include "game/player/PlayerRegistration.h"
+#include "game/world/CampaignBuild.h"
 #include "game/world/HolmakWorld.h"
 #include "game/world/WorldComponent.h"
 #include "game/world/WorldRegistration.h"
@@ -171,24 +172,6 @@ private:
     int mWaiting = 0;
 };
 
-void DestroyServices()
-{
-    VSequenceMgr::DestroyInstance();
-    VLocMgr::DestroyInstance();
-    VMenuMgr::DestroyInstance();
-    VRenderer::DestroyInstance();
-    VInputActionMgr::DestroyInstance();
-    VInputHandler::DestroyInstance();
-    VInputRecorder::DestroyInstance();
-    VAudioMgr::DestroyInstance();
-    VTickMgr::DestroyInstance();
-    VConfigVarMgr::DestroyInstance();
-    VDataTreeCache::DestroyInstance();
-    TempStringPool::DestroyInstance();
-    VCoreApp::DestroyInstance();
-    VCoreApp::SetExiting(false);
-}
-
 class PlayerSceneTest : public ::testing::Test
 {
 protected:
@@ -217,7 +200,7 @@ protected:
         game->Run("QuickStart HP_Scene.hdd Run 0 0");
         std::vector<Sample> samples = game->samples;
         ok = record ? game->saved : game->loaded;
-        DestroyServices();
+        shelltest::DestroyRunServices();
         platform::ThawClock();
         HolmakGameHooks::Reset();
         HolmakWorld::SetPlayerClasses(HolmakWorld::PlayerClasses{});

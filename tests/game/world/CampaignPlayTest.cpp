@@ -6,6 +6,7 @@
 #include "CampaignBuild.h"
 #include "engine/foundation/UserFolder.h"
 #include "engine/platform/TempFolder.h"
+#include "engine/shell/RunServices.h"
 #include "game/application/HolmakGame.h"
 #include "game/world/HolmakWorld.h"
 #include "game/world/WorldComponent.h"
@@ -196,24 +197,6 @@ protected:
     platformtest::TempFolder mFolder;
 };
 
-void DestroyServices()
-{
-    VSequenceMgr::DestroyInstance();
-    VLocMgr::DestroyInstance();
-    VMenuMgr::DestroyInstance();
-    VRenderer::DestroyInstance();
-    VInputActionMgr::DestroyInstance();
-    VInputHandler::DestroyInstance();
-    VInputRecorder::DestroyInstance();
-    VAudioMgr::DestroyInstance();
-    VTickMgr::DestroyInstance();
-    VConfigVarMgr::DestroyInstance();
-    VDataTreeCache::DestroyInstance();
-    TempStringPool::DestroyInstance();
-    VCoreApp::DestroyInstance();
-    VCoreApp::SetExiting(false);
-}
-
 TEST_F(CampaignPlayTest, AQuickStartEntersTheCampaignAndEachRoomSpawnsItsInstances)
 {
     BuildCampaign();
@@ -237,7 +220,7 @@ TEST_F(CampaignPlayTest, AQuickStartEntersTheCampaignAndEachRoomSpawnsItsInstanc
     game->Run("QuickStart HT_Trial.hdd Town 0 0");
     const std::vector<Visit> visits = game->visits;
     const std::vector<uint8_t> collision = game->collision;
-    DestroyServices();
+    shelltest::DestroyRunServices();
     platform::ThawClock();
     HolmakGameHooks::Reset();
     ClearStartupRegistrations();
