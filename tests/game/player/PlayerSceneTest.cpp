@@ -1,8 +1,9 @@
 // The side-view player in a room made with the world tools, driven through
 // the game's run loop on the null platform: a first run records the keys
 // into an input recording (".vir"); two runs play it back. The player runs
-// right, jumps the gap, lands, and walks through the room's right edge into
-// the next room at the crossing height; both playbacks see the same
+// right, jumps the gap, lands, walks through the room's right edge into the
+// next room at the crossing height, and through that room's exit into the
+// third room at the entry the exit names; both playbacks see the same
 // positions bit for bit.
 #include "engine/foundation/UserFolder.h"
 #include "engine/platform/TempFolder.h"
@@ -56,7 +57,7 @@ constexpr uint8_t kJumpKey = 0x2C; // Z
 constexpr int kRunFrom = 10;
 constexpr int kJumpFrom = 50;
 constexpr int kJumpFrames = 24;
-constexpr int kRecordFrames = 230;
+constexpr int kRecordFrames = 380;
 // Standing on the floor (its top at y 160, the body's bottom 8 below the
 // origin), held off it by the contact skin.
 constexpr float kStanding = 152.0f;
@@ -214,7 +215,7 @@ protected:
     platformtest::TempFolder mFolder;
 };
 
-TEST_F(PlayerSceneTest, TheRecordedRunJumpsTheGapAndCrossesIntoTheNextRoomTheSameWayEveryTime)
+TEST_F(PlayerSceneTest, TheRecordedRunJumpsTheGapAndCrossesTwoRoomsTheSameWayEveryTime)
 {
     std::string errors;
     ASSERT_TRUE(worldtest::BuildCampaign({VOST_WORLD_TEST_DIR "/campaign", VOST_TEST_SOURCE_DIR "/scene"},
@@ -257,5 +258,15 @@ TEST_F(PlayerSceneTest, TheRecordedRunJumpsTheGapAndCrossesIntoTheNextRoomTheSam
     EXPECT_EQ(first[crossing].roomX, 1);
     EXPECT_NEAR(first[crossing].x, 0.0f, 3.0f) << "at the left edge of the next room";
     EXPECT_NEAR(first[crossing].y, kStanding, kSkin) << "at the crossing height";
+
+    // Room 1's east exit names the entry "Landing" (x 100) of room 2.
+    size_t landing = crossing;
+    while (landing < first.size() && first[landing].roomX != 2)
+    {
+        ++landing;
+    }
+    ASSERT_LT(landing, first.size()) << "the player went through the exit";
+    EXPECT_NEAR(first[landing].x, 100.0f, 2.0f) << "at the named entry";
+    EXPECT_NEAR(first[landing].y, kStanding, kSkin) << "on the floor under the entry";
 }
 } // namespace
