@@ -100,6 +100,8 @@ struct HolmakComponentHooks
     bool (*setHudSuppressed)(VEntity& entity, HashedString id, bool suppressed) = nullptr;
     // LivesComponent: "Lives" grows by n.
     bool (*addLives)(VEntity& entity, int32_t n) = nullptr;
+    // LivesComponent: the lives left.
+    bool (*livesOf)(VEntity& entity, int32_t& lives) = nullptr;
     // NewGamePlusComponent: "PotentialLevel" grows by n.
     bool (*addPotentialLevel)(VEntity& entity, int32_t n) = nullptr;
     // SecretComponent: "bVisible".

@@ -387,6 +387,15 @@ void InstallHooks()
         }
         return l != nullptr;
     };
+    h.livesOf = [](VEntity& e, int32_t& lives)
+    {
+        LivesDouble* l = Of<LivesDouble>(e);
+        if (l != nullptr)
+        {
+            lives = l->Int("Lives");
+        }
+        return l != nullptr;
+    };
     h.addPotentialLevel = [](VEntity& e, int32_t n)
     {
         NewGamePlusDouble* g = Of<NewGamePlusDouble>(e);

@@ -94,7 +94,16 @@ std::vector<std::string>& Notes();
 class FlowGame : public HolmakGame
 {
 public:
+    void UnlockAchievement(HashedString id) override
+    {
+        const char* text = id.GetText();
+        unlocked.push_back(text != nullptr ? text : "?");
+    }
+
     VCamera camera{60.0f, 256.0f / 208.0f, 1.0f, 1000.0f};
+    // A second camera, for the scenes that move two.
+    VCamera roomCamera{60.0f, 256.0f / 208.0f, 1.0f, 1000.0f};
+    std::vector<std::string> unlocked;
 };
 
 class FlowTest : public ::testing::Test
