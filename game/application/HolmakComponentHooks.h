@@ -102,6 +102,10 @@ struct HolmakComponentHooks
     bool (*addLives)(VEntity& entity, int32_t n) = nullptr;
     // LivesComponent: the lives left.
     bool (*livesOf)(VEntity& entity, int32_t& lives) = nullptr;
+    // PlayTimeComponent: the play time in seconds.
+    bool (*playTimeOf)(VEntity& entity, float& seconds) = nullptr;
+    // The entity carries a RolloverComponent (its state survives a death).
+    bool (*hasRollover)(VEntity& entity) = nullptr;
     // NewGamePlusComponent: "PotentialLevel" grows by n.
     bool (*addPotentialLevel)(VEntity& entity, int32_t n) = nullptr;
     // SecretComponent: "bVisible".

@@ -1,6 +1,7 @@
 // Fills the player hooks that start the flow library's scenes.
 #include "game/flow/FlowSceneRegistration.h"
 
+#include "game/flow/DeathSequence.h"
 #include "game/flow/LevelCompleteOutroSequence.h"
 #include "game/flow/LoadLocationSequence.h"
 #include "game/flow/LocationTransitionSequence.h"
@@ -40,6 +41,11 @@ void StartOutro(HashedString map, bool finalExit)
 {
     Start(new LevelCompleteOutroSequence(map, finalExit), nullptr, -1);
 }
+
+void StartDeath(Handle player)
+{
+    Start(new DeathSequence(player), nullptr, -1);
+}
 } // namespace
 
 void RegisterGameFlowScenes()
@@ -49,4 +55,5 @@ void RegisterGameFlowScenes()
     hooks.startLocationTransition = &StartDoor;
     hooks.startLoadLocation = &StartInstant;
     hooks.startLevelCompleteOutro = &StartOutro;
+    hooks.startDeathSequence = &StartDeath;
 }

@@ -81,6 +81,8 @@ FLOWTEST_DOUBLE(DamageDouble, "DamageComponent")
 FLOWTEST_DOUBLE(ContactDouble, "ContactComponent")
 FLOWTEST_DOUBLE(Cam2DDouble, "Cam2DComponent")
 FLOWTEST_DOUBLE(BoundingDouble, "BoundingComponent")
+FLOWTEST_DOUBLE(PlayTimeDouble, "PlayTimeComponent")
+FLOWTEST_DOUBLE(RolloverDouble, "RolloverComponent")
 
 // What the game-wide hooks were asked (the world's load, its meshes and
 // tiles, the player's re-prop), in order.
