@@ -112,6 +112,10 @@ struct HolmakComponentHooks
     bool (*secretVisible)(VEntity& entity, bool& visible) = nullptr;
     // SplitsComponent::ResetCurrent.
     bool (*resetSplits)(VEntity& entity) = nullptr;
+    // SplitsComponent: the current run time and whether the run is in
+    // speedrun mode; UpdateRecord keeps the run when it beat the record.
+    bool (*splitsRun)(VEntity& entity, float& runTime, bool& speedrun) = nullptr;
+    bool (*updateSplitsRecord)(VEntity& entity) = nullptr;
     // TeleportComponent::FindOrAddEntry.
     bool (*teleportEntry)(VEntity& entity, HashedString name, HolmakTeleportTarget& out) = nullptr;
     // TitleComponent's title and subtitle, through the game's strings.

@@ -5,6 +5,7 @@
 #include "foundation/VArray.h"
 #include "foundation/VSaveMgr.h"
 #include "game/application/HolmakGame.h"
+#include "game/flow/EndingSequence.h"
 #include "game/flow/LevelTitleCardSequence.h"
 #include "game/flow/SceneStaging.h"
 #include "game/player/Player.h"
@@ -117,7 +118,10 @@ void LevelCompleteOutroSequence::End(bool interrupted)
     VSequenceMgr* sequences = VSequenceMgr::GetInstance();
     if (mIsFinalExit)
     {
-        // The ending scene is not built yet: the run stays at the final map.
+        if (sequences != nullptr)
+        {
+            sequences->Add(new EndingSequence(), HashedString(), -1);
+        }
         return;
     }
     if (auto* side = dynamic_cast<Player*>(player))

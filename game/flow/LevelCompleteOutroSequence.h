@@ -3,7 +3,7 @@
 // End (not interrupted) keeps only the permanent entities' records, sets
 // the level's split once, moves the world to the exit's map, places the
 // player and either writes the checkpoint and starts the next title card
-// or, at the final exit, starts the ending. A map that is none of the six
+// or, at the final exit, starts the ending (no checkpoint there). A map that is none of the six
 // levels has index -1: no achievement, no split. Runs as "Level Complete
 // Outro".
 #pragma once

@@ -1,0 +1,269 @@
+// The ending: its clock, the speedrun line and achievements, and the
+// checkpoint a new run starts from.
+#include "game/flow/EndingSequence.h"
+
+#include "behaviours/VHealthComponent.h"
+#include "entities/EntityState.h"
+#include "entities/ObjectCast.h"
+#include "foundation/VDataTreeCache.h"
+#include "entities/VEntity.h"
+#include "foundation/TextUtils.h"
+#include "foundation/VLog.h"
+#include "foundation/VSaveMgr.h"
+#include "game/application/HolmakComponentHooks.h"
+#include "game/application/HolmakGame.h"
+#include "game/flow/SceneStaging.h"
+#include "game/player/Player.h"
+#include "menus/VMenu.h"
+#include "menus/VMenuMgr.h"
+#include "shell/VLocMgr.h"
+
+#include <cmath>
+#include <string>
+
+namespace
+{
+constexpr float kTypingRate = 32.0f;
+// Fade-in, hold, fade-out and the dark gap around a scene's typing.
+constexpr float kSceneFrame = 0.625f + 2.5f + 0.625f + 0.375f;
+constexpr uint32_t kPlayerRecord = 0x80000001u;
+
+HashedString EndingId(const char* text)
+{
+    return HashedString::FromText(text);
+}
+
+int32_t CharacterCount(const VString& text)
+{
+    const char* p = text.GetText();
+    int32_t n = 0;
+    for (; p != nullptr && *p != '\0'; ++p)
+    {
+        // Every character once, however many bytes it takes.
+        n += (static_cast<unsigned char>(*p) & 0xC0u) != 0x80u ? 1 : 0;
+    }
+    return n;
+}
+} // namespace
+
+float EndingSequence::SceneDuration(int32_t characters)
+{
+    return static_cast<float>(characters) / kTypingRate + kSceneFrame;
+}
+
+VString EndingSequence::FormatRunTime(float seconds)
+{
+    const SplitTime t = SplitSeconds(seconds);
+    const int64_t minutes = static_cast<int64_t>(t.minutes) + 60 * (static_cast<int64_t>(t.hours) + 24 * t.days);
+    const int32_t hundredths = std::min(99, static_cast<int32_t>(std::floor(t.fraction * 100.0f)));
+    std::string text = (minutes < 10 ? "0" : "") + std::to_string(minutes) + ":";
+    text += (t.seconds < 10 ? "0" : "") + std::to_string(t.seconds) + ".";
+    text += (hundredths < 10 ? "0" : "") + std::to_string(hundredths);
+    return VString(text.c_str());
+}
+
+VArray<VString> EndingSequence::SpeedrunAchievements(float runTime)
+{
+    VArray<VString> out;
+    out.Add(VString("ACH_SPEEDRUN"));
+    if (runTime < kSpeedierLimit)
+    {
+        out.Add(VString("ACH_SPEEDIER"));
+    }
+    return out;
+}
+
+EndingSequence::EndingSequence()
+{
+    updateMask = kFrameEnd;
+    blocksInput = false;
+    priority = 0;
+    skipDelay = kLeadIn;
+    skipConfirmWindow = 0.0f;
+    nameId = EndingId(kName);
+    float scenes = 0.0f;
+    if (VDataTreeCache* cache = VDataTreeCache::GetInstance())
+    {
+        const EZNode& root = cache->Get(EndingId("Ending.vdd"));
+        const EZNode& intro = root.IsNull() ? root : root.FindChild(0, EndingId("Intro"));
+        const VLocMgr* loc = VLocMgr::GetInstance();
+        if (!intro.IsNull())
+        {
+            for (EZNode::ChildIterator it(EndingId("Scene"), intro); it.IsValid(); it.Next())
+            {
+                const VString& path = it.Get().GetValue(EndingId("Text"));
+                const VString text = loc != nullptr ? loc->GetStringByPath(path).UnescapeNewlines() : VString();
+                mTexts.Add(text);
+                mDurations.Add(SceneDuration(CharacterCount(text)));
+                scenes += mDurations[mDurations.count - 1];
+            }
+        }
+    }
+    duration = kLeadIn + scenes + kTheEnd;
+}
+
+void EndingSequence::Begin()
+{
+    const float total = duration;
+    VTimedSequence::Begin();
+    duration = total;
+    elapsed = 0.0f;
+    scenestaging::SetFade(1.0f);
+    VEntity* player = scenestaging::PlayerEntity();
+    const HolmakComponentHooks& hooks = HolmakComponentHooks::Get();
+    if (player != nullptr && hooks.splitsRun != nullptr && hooks.splitsRun(*player, mRunTime, mSpeedrun) &&
+        mSpeedrun)
+    {
+        if (HolmakGame* game = scenestaging::Game())
+        {
+            for (const VString& id : SpeedrunAchievements(mRunTime))
+            {
+                game->UnlockAchievement(id.ToHashedId());
+            }
+        }
+        VString line;
+        if (const VLocMgr* loc = VLocMgr::GetInstance())
+        {
+            line = loc->GetString(EndingId("HolmakGame"), EndingId("TheEnd"), EndingId("Time"));
+        }
+        mTimeLine = line.Replace(VString("%s"), FormatRunTime(mRunTime));
+    }
+    if (player != nullptr)
+    {
+        mStaged = player->GetHandle();
+        scenestaging::SetStaging(*player, true);
+    }
+    Update(0.0f, 0.0f);
+}
+
+bool EndingSequence::Update(float time, float delta)
+{
+    const bool running = VTimedSequence::Update(time, delta);
+    HolmakGame::UpdateCameraEffectsPass();
+    float start = kLeadIn;
+    for (uint32_t i = 0; i < mDurations.count; ++i)
+    {
+        const float local = elapsed - start;
+        if (local >= 0.0f && local <= mDurations[i])
+        {
+            const float k = mDurations[i] - 0.375f;
+            float h = 0.0f;
+            if (local < 0.625f)
+            {
+                h = 1.0f - local / 0.625f;
+            }
+            else if (local > k)
+            {
+                h = 1.0f;
+            }
+            else if (local > k - 0.625f)
+            {
+                h = (local - (k - 0.625f)) / 0.625f;
+            }
+            scenestaging::SetFade(scenestaging::Clamp01(h));
+            return running;
+        }
+        start += mDurations[i];
+    }
+    if (elapsed <= kLeadIn)
+    {
+        scenestaging::SetFade(1.0f);
+        return running;
+    }
+    const float d = elapsed - start;
+    if (d <= 0.65f)
+    {
+        scenestaging::SetFade(1.0f - scenestaging::Clamp01(d / 0.65f));
+    }
+    else if (d >= 2.15f)
+    {
+        scenestaging::SetFade(scenestaging::Clamp01((d - 2.15f) / 0.65f));
+    }
+    else
+    {
+        scenestaging::SetFade(0.0f);
+    }
+    return running;
+}
+
+void EndingSequence::GetEffectsFade(float& amount) const
+{
+    amount = scenestaging::Clamp01(elapsed / 0.625f);
+}
+
+void EndingSequence::WriteNewRunCheckpoint()
+{
+    VSaveMgr* saves = VSaveMgr::GetInstance();
+    HolmakGame* game = scenestaging::Game();
+    VEntity* player = scenestaging::PlayerEntity();
+    if (saves == nullptr || game == nullptr || player == nullptr)
+    {
+        return;
+    }
+    if (auto* side = dynamic_cast<Player*>(player))
+    {
+        side->Respawn(false, -1.0f, false);
+    }
+    saves->ClearRecords();
+    if (VHealthComponent* health = player->GetComponent<VHealthComponent>())
+    {
+        health->Refill(Handle());
+    }
+    SaveEntityState(player);
+    if (mSpeedrun)
+    {
+        VArray<uint32_t> keep;
+        keep.Add(EndingId("Splits").GetId());
+        saves->RetainRecordChildren(kPlayerRecord, keep, HashedString());
+    }
+    if (VEntity* world = game->GetWorldEntity())
+    {
+        SaveEntityState(world);
+    }
+    saves->CopyPackage(HashedString(), EndingId("checkpoint_death"));
+    saves->CopyPackage(HashedString(), EndingId("checkpoint_gameover"));
+    const HashedString slot = game->GetCurrentSaveSlot();
+    const HashedString save = saves->AddSave(slot, EndingId("defaultsave"));
+    if (save != HashedString())
+    {
+        saves->Save(slot, save);
+    }
+    VLog::Log("SAVING: Ending (faux NG+) checkpoint save");
+}
+
+void EndingSequence::End(bool interrupted)
+{
+    VTimedSequence::End(interrupted);
+    VEntity* staged = ObjectCast<VEntity>(mStaged);
+    const HolmakComponentHooks& hooks = HolmakComponentHooks::Get();
+    if (staged != nullptr && hooks.updateSplitsRecord != nullptr)
+    {
+        hooks.updateSplitsRecord(*staged);
+    }
+    if (staged != nullptr)
+    {
+        scenestaging::SetStaging(*staged, false);
+    }
+    scenestaging::SetFade(1.0f);
+    if (!scenestaging::CanContinue())
+    {
+        return;
+    }
+    if (!interrupted)
+    {
+        WriteNewRunCheckpoint();
+    }
+    HolmakGame* game = scenestaging::Game();
+    game->ResetGameWorld(true);
+    if (VMenuMgr* menus = VMenuMgr::GetInstance())
+    {
+        menus->CloseAll(1);
+        if (VMenu* title = game->CreateTitleMenu())
+        {
+            if (!menus->OpenMenu(title))
+            {
+                delete title;
+            }
+        }
+    }
+}
