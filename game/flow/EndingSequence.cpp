@@ -12,6 +12,7 @@
 #include "foundation/VSaveMgr.h"
 #include "game/application/HolmakComponentHooks.h"
 #include "game/application/HolmakGame.h"
+#include "game/flow/CreditsMenu.h"
 #include "game/flow/SceneStaging.h"
 #include "game/player/Player.h"
 #include "menus/VMenu.h"
@@ -264,6 +265,11 @@ void EndingSequence::End(bool interrupted)
             {
                 delete title;
             }
+        }
+        auto* credits = new CreditsMenu(true);
+        if (!menus->OpenMenu(credits))
+        {
+            delete credits;
         }
     }
 }

@@ -5,7 +5,7 @@
 // of "TheEnd". A speedrun-mode run shows its time and unlocks the speedrun
 // achievements. Its End (not interrupted) writes the checkpoint from which
 // a new run starts with the progress kept; any End returns to the title
-// menu, but not while the program shuts down. Runs as "Ending Sequence".
+// menu with the credits on top, but not while the program shuts down. Runs as "Ending Sequence".
 #pragma once
 
 #include "foundation/Handle.h"
