@@ -12,15 +12,21 @@
 #include "game/flow/LevelIntroSequence.h"
 #include "game/flow/SceneStaging.h"
 #include "game/player/PlayerBase.h"
+#include "game/world/HolmakWorld.h"
+#include "renderer/VFont.h"
 #include "shell/VLocMgr.h"
 #include "shell/VSequenceMgr.h"
 
+#include <cmath>
+#include <cstring>
 #include <string>
 
 
 namespace
 {
 constexpr uint32_t kPlayerRecord = 0x80000001u;
+// (248, 248, 248, 255).
+constexpr uint32_t kCardColour = 0xFFF8F8F8u;
 
 HashedString CardId(const char* text)
 {
@@ -117,6 +123,60 @@ VString LevelTitleCardSequence::LivesLineOf(VEntity* player)
     return LivesLine(pattern, LivesCountOf(player), singular, plural);
 }
 
+VArray<LevelTitleCardSequence::CardLine> LevelTitleCardSequence::CardLines(VEntity* player)
+{
+    VArray<CardLine> lines;
+    const HolmakWorld* world = HolmakWorld::Get();
+    const WorldMap* map = world != nullptr ? &world->GetLoadedMap() : nullptr;
+    VString separator;
+    if (const VLocMgr* loc = VLocMgr::GetInstance())
+    {
+        separator = loc->GetString(CardId("HolmakGame"), CardId("LevelIntro"), CardId("SepBar"));
+    }
+    const struct
+    {
+        float y;
+        VString text;
+    } rows[] = {{56.0f, map != nullptr ? map->NameHeader : VString()},
+                {72.0f, map != nullptr ? map->Name : VString()},
+                {96.0f, map != nullptr ? map->DescHeader : VString()},
+                {112.0f, map != nullptr ? map->Desc : VString()},
+                {136.0f, separator},
+                {160.0f, LivesLineOf(player)}};
+    for (const auto& row : rows)
+    {
+        CardLine line;
+        line.y = row.y;
+        line.text = row.text;
+        lines.Add(line);
+    }
+    return lines;
+}
+
+void LevelTitleCardSequence::DrawCard() const
+{
+    HolmakGame* game = scenestaging::Game();
+    VFont* font = game != nullptr ? game->GetTextFont() : nullptr;
+    if (font == nullptr)
+    {
+        return;
+    }
+    for (const CardLine& line : CardLines(scenestaging::PlayerEntity()))
+    {
+        const char* text = line.text.GetText();
+        if (text == nullptr || *text == '\0')
+        {
+            continue;
+        }
+        float width = 0.0f;
+        float height = 0.0f;
+        font->MeasureText(text, -1, -1, width, height);
+        const float x = std::trunc((256.0f - width) * 0.5f);
+        font->QueueTextShadowed(text, static_cast<int32_t>(std::strlen(text)), x, line.y, 1.0f, 1.0f, kCardColour,
+                                kCardColour, false, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f);
+    }
+}
+
 bool LevelTitleCardSequence::IsGameOverPath(bool read, const SaveRecord& record, float& playTime)
 {
     if (!read)
@@ -196,6 +256,7 @@ bool LevelTitleCardSequence::Update(float time, float delta)
 {
     const bool running = VTimedSequence::Update(time, delta);
     scenestaging::SetFade(FadeAt(elapsed));
+    DrawCard();
     return running;
 }
 

@@ -11,6 +11,7 @@
 
 #include "foundation/Handle.h"
 #include "foundation/SaveRecord.h"
+#include "foundation/VArray.h"
 #include "foundation/VMap.h"
 #include "foundation/VString.h"
 #include "shell/VTimedSequence.h"
@@ -50,6 +51,15 @@ public:
     // record's positive play time replaces playTime on that path.
     static bool IsGameOverPath(bool read, const SaveRecord& record, float& playTime);
 
+    struct CardLine
+    {
+        float y = 0.0f;
+        VString text;
+    };
+    // The card's six lines, top to bottom: the map's name header, name,
+    // description header and description, the separator and the lives line.
+    static VArray<CardLine> CardLines(VEntity* player);
+
     // The count for the player: its lives component and god mode.
     static int32_t LivesCountOf(VEntity* player);
     // The player's lives line from the "HolmakGame" strings of "LevelIntro".
@@ -61,6 +71,10 @@ public:
     bool TookGameOverPath() const { return mGameOverPath; }
 
 private:
+    // The lines with the game's text font, centred on the 256-wide scene
+    // screen; nothing without a font.
+    void DrawCard() const;
+
     bool mIsRetry = false;
     float mRestorePlayTime = -1.0f;
     bool mReloadCheckpoint = false;

@@ -10,6 +10,7 @@
 #include "game/flow/LevelCompleteOutroSequence.h"
 #include "game/flow/LevelIntroSequence.h"
 #include "game/flow/LevelTitleCardSequence.h"
+#include "game/world/HolmakWorld.h"
 #include "renderer/VNesPalette.h"
 #include "shell/VSequenceMgr.h"
 
@@ -299,4 +300,32 @@ TEST_F(LevelScenesTest, AnOutroThatRunsOutKeepsThePermanentRecordsSavesAndStarts
     Step(1.0f);
     EXPECT_FALSE(Checkpointed());
     EXPECT_FALSE(Running(LevelTitleCardSequence::kName));
+}
+
+TEST_F(LevelScenesTest, TheCardShowsTheMapsFourTextsTheSeparatorAndTheLives)
+{
+    // Without a world the map's lines are empty but keep their places.
+    VArray<LevelTitleCardSequence::CardLine> lines = LevelTitleCardSequence::CardLines(walker);
+    ASSERT_EQ(lines.count, 6u);
+    const float ys[] = {56.0f, 72.0f, 96.0f, 112.0f, 136.0f, 160.0f};
+    for (uint32_t i = 0; i < 6; ++i)
+    {
+        EXPECT_FLOAT_EQ(lines[i].y, ys[i]) << i;
+    }
+    EXPECT_TRUE(lines[0].text.IsEmpty());
+
+    HolmakWorld* world = HolmakWorld::CreateFor(*game);
+    ASSERT_NE(world, nullptr);
+    WorldMap& map = world->GetLoadedMap();
+    map.NameHeader = VString("LEVEL 2");
+    map.Name = VString("THE SALT CAVES");
+    map.DescHeader = VString("WHERE");
+    map.Desc = VString("UNDER THE HILL");
+    lines = LevelTitleCardSequence::CardLines(walker);
+    const char* texts[] = {"LEVEL 2", "THE SALT CAVES", "WHERE", "UNDER THE HILL"};
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        EXPECT_STREQ(lines[i].text.GetText(), texts[i]) << i;
+    }
+    HolmakWorld::Destroy();
 }
