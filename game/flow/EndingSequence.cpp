@@ -5,7 +5,6 @@
 #include "behaviours/VHealthComponent.h"
 #include "entities/EntityState.h"
 #include "entities/ObjectCast.h"
-#include "foundation/VDataTreeCache.h"
 #include "entities/VEntity.h"
 #include "foundation/TextUtils.h"
 #include "foundation/VLog.h"
@@ -24,33 +23,13 @@
 
 namespace
 {
-constexpr float kTypingRate = 32.0f;
-// Fade-in, hold, fade-out and the dark gap around a scene's typing.
-constexpr float kSceneFrame = 0.625f + 2.5f + 0.625f + 0.375f;
 constexpr uint32_t kPlayerRecord = 0x80000001u;
 
 HashedString EndingId(const char* text)
 {
     return HashedString::FromText(text);
 }
-
-int32_t CharacterCount(const VString& text)
-{
-    const char* p = text.GetText();
-    int32_t n = 0;
-    for (; p != nullptr && *p != '\0'; ++p)
-    {
-        // Every character once, however many bytes it takes.
-        n += (static_cast<unsigned char>(*p) & 0xC0u) != 0x80u ? 1 : 0;
-    }
-    return n;
-}
 } // namespace
-
-float EndingSequence::SceneDuration(int32_t characters)
-{
-    return static_cast<float>(characters) / kTypingRate + kSceneFrame;
-}
 
 VString EndingSequence::FormatRunTime(float seconds)
 {
@@ -82,25 +61,8 @@ EndingSequence::EndingSequence()
     skipDelay = kLeadIn;
     skipConfirmWindow = 0.0f;
     nameId = EndingId(kName);
-    float scenes = 0.0f;
-    if (VDataTreeCache* cache = VDataTreeCache::GetInstance())
-    {
-        const EZNode& root = cache->Get(EndingId("Ending.vdd"));
-        const EZNode& intro = root.IsNull() ? root : root.FindChild(0, EndingId("Intro"));
-        const VLocMgr* loc = VLocMgr::GetInstance();
-        if (!intro.IsNull())
-        {
-            for (EZNode::ChildIterator it(EndingId("Scene"), intro); it.IsValid(); it.Next())
-            {
-                const VString& path = it.Get().GetValue(EndingId("Text"));
-                const VString text = loc != nullptr ? loc->GetStringByPath(path).UnescapeNewlines() : VString();
-                mTexts.Add(text);
-                mDurations.Add(SceneDuration(CharacterCount(text)));
-                scenes += mDurations[mDurations.count - 1];
-            }
-        }
-    }
-    duration = kLeadIn + scenes + kTheEnd;
+    mScenes.Load("Ending.vdd");
+    duration = mScenes.TotalDuration() + kTheEnd;
 }
 
 void EndingSequence::Begin()
@@ -141,37 +103,18 @@ bool EndingSequence::Update(float time, float delta)
 {
     const bool running = VTimedSequence::Update(time, delta);
     HolmakGame::UpdateCameraEffectsPass();
-    float start = kLeadIn;
-    for (uint32_t i = 0; i < mDurations.count; ++i)
+    const StoryScenes::At at = mScenes.Find(elapsed);
+    if (at.scene >= 0)
     {
-        const float local = elapsed - start;
-        if (local >= 0.0f && local <= mDurations[i])
-        {
-            const float k = mDurations[i] - 0.375f;
-            float h = 0.0f;
-            if (local < 0.625f)
-            {
-                h = 1.0f - local / 0.625f;
-            }
-            else if (local > k)
-            {
-                h = 1.0f;
-            }
-            else if (local > k - 0.625f)
-            {
-                h = (local - (k - 0.625f)) / 0.625f;
-            }
-            scenestaging::SetFade(scenestaging::Clamp01(h));
-            return running;
-        }
-        start += mDurations[i];
+        scenestaging::SetFade(StoryScenes::PictureFade(at.local, at.duration));
+        return running;
     }
     if (elapsed <= kLeadIn)
     {
         scenestaging::SetFade(1.0f);
         return running;
     }
-    const float d = elapsed - start;
+    const float d = elapsed - mScenes.TotalDuration();
     if (d <= 0.65f)
     {
         scenestaging::SetFade(1.0f - scenestaging::Clamp01(d / 0.65f));

@@ -11,6 +11,7 @@
 #include "foundation/Handle.h"
 #include "foundation/VArray.h"
 #include "foundation/VString.h"
+#include "game/flow/StoryScenes.h"
 #include "shell/VTimedSequence.h"
 
 #include <cstdint>
@@ -32,14 +33,12 @@ public:
     // The camera-effects amount: 0 at the start, 1 from 0.625 s.
     void GetEffectsFade(float& amount) const;
 
-    // A story scene's time for a text of n characters.
-    static float SceneDuration(int32_t characters);
     // "mm:ss.cc" with every whole hour and day counted into the minutes.
     static VString FormatRunTime(float seconds);
     // The achievements a speedrun-mode run of that time unlocks.
     static VArray<VString> SpeedrunAchievements(float runTime);
-    // The scene texts, read from "Ending.vdd" (empty when it is missing).
-    const VArray<VString>& GetSceneTexts() const { return mTexts; }
+    // The story scenes of "Ending.vdd" (none when it is missing).
+    const StoryScenes& GetScenes() const { return mScenes; }
     bool IsSpeedrun() const { return mSpeedrun; }
     float GetRunTime() const { return mRunTime; }
     // The time line while the ending runs (empty outside speedrun mode).
@@ -50,8 +49,7 @@ private:
 
     bool mSpeedrun = false;
     float mRunTime = 0.0f;
-    VArray<VString> mTexts;
-    VArray<float> mDurations;
+    StoryScenes mScenes;
     VString mTimeLine;
     Handle mStaged;
 };

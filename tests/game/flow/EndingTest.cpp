@@ -8,6 +8,7 @@
 #include "game/application/HolmakGameHooks.h"
 #include "game/flow/EndingSequence.h"
 #include "game/flow/LevelCompleteOutroSequence.h"
+#include "game/flow/StoryScenes.h"
 #include "menus/VMenu.h"
 #include "menus/VMenuMgr.h"
 #include "renderer/VNesPalette.h"
@@ -58,8 +59,8 @@ protected:
     // The time of a scene of the running ending (its texts are plain ASCII).
     float SceneTime(uint32_t i)
     {
-        const char* text = Ending()->GetSceneTexts()[i].GetText();
-        return EndingSequence::SceneDuration(static_cast<int32_t>(text != nullptr ? std::strlen(text) : 0));
+        const char* text = Ending()->GetScenes().Get()[i].text.GetText();
+        return StoryScenes::SceneDuration(static_cast<int32_t>(text != nullptr ? std::strlen(text) : 0));
     }
     bool Checkpointed() const
     {
@@ -94,12 +95,12 @@ TEST_F(EndingTest, ASceneLastsItsTypingTimePlusItsFrame)
     } cases[] = {{0, 4.125f}, {1, 4.15625f}, {32, 5.125f}, {64, 6.125f}, {320, 14.125f}};
     for (const auto& c : cases)
     {
-        EXPECT_FLOAT_EQ(EndingSequence::SceneDuration(c.characters), c.seconds) << c.characters;
+        EXPECT_FLOAT_EQ(StoryScenes::SceneDuration(c.characters), c.seconds) << c.characters;
     }
     // The two scenes of "Ending.vdd" between the lead-in and "TheEnd".
     Sequences().Add(new EndingSequence(), HashedString(), -1);
     ASSERT_NE(Ending(), nullptr);
-    ASSERT_EQ(Ending()->GetSceneTexts().count, 2u);
+    ASSERT_EQ(Ending()->GetScenes().Get().count, 2u);
     EXPECT_NEAR(Ending()->duration, 1.5f + SceneTime(0) + SceneTime(1) + 2.8f, 1e-4f);
 }
 
