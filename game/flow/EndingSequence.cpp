@@ -84,12 +84,7 @@ void EndingSequence::Begin()
                 game->UnlockAchievement(id.ToHashedId());
             }
         }
-        VString line;
-        if (const VLocMgr* loc = VLocMgr::GetInstance())
-        {
-            line = loc->GetString(EndingId("HolmakGame"), EndingId("TheEnd"), EndingId("Time"));
-        }
-        mTimeLine = line.Replace(VString("%s"), FormatRunTime(mRunTime));
+        mTimeLine = scenestaging::GameText("TheEnd", "Time").Replace(VString("%s"), FormatRunTime(mRunTime));
     }
     if (player != nullptr)
     {
@@ -103,10 +98,14 @@ bool EndingSequence::Update(float time, float delta)
 {
     const bool running = VTimedSequence::Update(time, delta);
     HolmakGame::UpdateCameraEffectsPass();
+    scenestaging::DrawCentred(mTimeLine, 16.0f);
     const StoryScenes::At at = mScenes.Find(elapsed);
     if (at.scene >= 0)
     {
-        scenestaging::SetFade(StoryScenes::PictureFade(at.local, at.duration));
+        const float fade = StoryScenes::PictureFade(at.local, at.duration);
+        scenestaging::SetFade(fade);
+        const VString& text = mScenes.Get()[static_cast<uint32_t>(at.scene)].text;
+        scenestaging::DrawTyped(text, StoryScenes::CharactersShown(at.local, StoryScenes::CharacterCount(text)), fade);
         return running;
     }
     if (elapsed <= kLeadIn)
@@ -115,6 +114,7 @@ bool EndingSequence::Update(float time, float delta)
         return running;
     }
     const float d = elapsed - mScenes.TotalDuration();
+    scenestaging::DrawCentred(scenestaging::GameText("TheEnd", "TheEnd").ExpandImageTokens(), 120.0f);
     if (d <= 0.65f)
     {
         scenestaging::SetFade(1.0f - scenestaging::Clamp01(d / 0.65f));

@@ -39,6 +39,7 @@ bool GameOverCardSequence::Update(float time, float delta)
     HolmakGame::UpdateCameraEffectsPass();
     // The same ramps as the level title card.
     scenestaging::SetFade(LevelTitleCardSequence::FadeAt(elapsed));
+    scenestaging::DrawCentred(scenestaging::GameText("GameOver", "GameOver").ExpandImageTokens(), 120.0f);
     return running;
 }
 

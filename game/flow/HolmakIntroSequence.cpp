@@ -3,9 +3,6 @@
 
 #include "game/application/HolmakGame.h"
 #include "game/flow/SceneStaging.h"
-#include "renderer/VFont.h"
-
-#include <cstring>
 
 namespace
 {
@@ -14,7 +11,6 @@ float SmootherStep(float x)
     return x * x * x * (x * (x * 6.0f - 15.0f) + 10.0f);
 }
 
-constexpr uint32_t kTextColour = 0xFFF8F8F8u;
 } // namespace
 
 HolmakIntroSequence::HolmakIntroSequence(bool fadeIn) : mFadeIn(fadeIn)
@@ -59,23 +55,9 @@ bool HolmakIntroSequence::Update(float time, float delta)
     mShown = text != nullptr ? StoryScenes::CharactersShown(at.local, StoryScenes::CharacterCount(*text)) : 0;
     const float fade = t < StoryScenes::kLeadIn ? 1.0f : StoryScenes::PictureFade(at.local, at.duration);
     scenestaging::SetFade(fade);
-    const HolmakGame* game = scenestaging::Game();
-    VFont* font = game != nullptr ? game->GetTextFont() : nullptr;
-    if (font != nullptr && text != nullptr && text->GetText() != nullptr && static_cast<int32_t>(fade * 5.0f) < 4)
+    if (text != nullptr)
     {
-        // The first mShown characters: the byte where that many end.
-        const char* bytes = text->GetText();
-        int32_t count = 0;
-        int32_t end = 0;
-        for (; bytes[end] != '\0'; ++end)
-        {
-            if ((static_cast<unsigned char>(bytes[end]) & 0xC0u) != 0x80u && count++ == mShown)
-            {
-                break;
-            }
-        }
-        font->QueueTextShadowed(bytes, end, 16.0f, 152.0f, 1.0f, 1.0f, kTextColour, kTextColour, false, 224.0f,
-                                80.0f, 0.0f, 2.0f, 0.0f, 0.0f);
+        scenestaging::DrawTyped(*text, mShown, fade);
     }
     return running;
 }

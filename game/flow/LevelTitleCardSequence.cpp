@@ -13,7 +13,6 @@
 #include "game/flow/SceneStaging.h"
 #include "game/player/PlayerBase.h"
 #include "game/world/HolmakWorld.h"
-#include "renderer/VFont.h"
 #include "shell/VLocMgr.h"
 #include "shell/VSequenceMgr.h"
 
@@ -25,8 +24,6 @@
 namespace
 {
 constexpr uint32_t kPlayerRecord = 0x80000001u;
-// (248, 248, 248, 255).
-constexpr uint32_t kCardColour = 0xFFF8F8F8u;
 
 HashedString CardId(const char* text)
 {
@@ -128,11 +125,7 @@ VArray<LevelTitleCardSequence::CardLine> LevelTitleCardSequence::CardLines(VEnti
     VArray<CardLine> lines;
     const HolmakWorld* world = HolmakWorld::Get();
     const WorldMap* map = world != nullptr ? &world->GetLoadedMap() : nullptr;
-    VString separator;
-    if (const VLocMgr* loc = VLocMgr::GetInstance())
-    {
-        separator = loc->GetString(CardId("HolmakGame"), CardId("LevelIntro"), CardId("SepBar"));
-    }
+    const VString separator = scenestaging::GameText("LevelIntro", "SepBar");
     const struct
     {
         float y;
@@ -155,25 +148,9 @@ VArray<LevelTitleCardSequence::CardLine> LevelTitleCardSequence::CardLines(VEnti
 
 void LevelTitleCardSequence::DrawCard() const
 {
-    HolmakGame* game = scenestaging::Game();
-    VFont* font = game != nullptr ? game->GetTextFont() : nullptr;
-    if (font == nullptr)
-    {
-        return;
-    }
     for (const CardLine& line : CardLines(scenestaging::PlayerEntity()))
     {
-        const char* text = line.text.GetText();
-        if (text == nullptr || *text == '\0')
-        {
-            continue;
-        }
-        float width = 0.0f;
-        float height = 0.0f;
-        font->MeasureText(text, -1, -1, width, height);
-        const float x = std::trunc((256.0f - width) * 0.5f);
-        font->QueueTextShadowed(text, static_cast<int32_t>(std::strlen(text)), x, line.y, 1.0f, 1.0f, kCardColour,
-                                kCardColour, false, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f);
+        scenestaging::DrawCentred(line.text, line.y);
     }
 }
 

@@ -25,6 +25,14 @@ void ShowPlayer(bool visible);
 // An end that may start what follows and write saves: a game, a player,
 // and no shutdown under way.
 bool CanContinue();
+// A text of table "HolmakGame"; empty without the localisation manager.
+VString GameText(const char* section, const char* key);
+// Draws a line with the game's text font centred on the 256-wide scene
+// screen at y, in the card colour; nothing without a font or a text.
+void DrawCentred(const VString& text, float y);
+// A story scene's text, its first shown characters typed at (16, 152) in a
+// 224 x 80 box, while the picture's fade level is below 0.8.
+void DrawTyped(const VString& text, int32_t shown, float fade);
 // Every entity's state, the working set as "checkpoint_death", and the
 // slot's "defaultsave" registered and written; the status line is logged.
 void WriteCheckpoint(const char* status);
