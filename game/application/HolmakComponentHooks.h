@@ -92,12 +92,22 @@ struct HolmakComponentHooks
     bool (*setHudSuppressed)(VEntity& entity, HashedString id, bool suppressed) = nullptr;
     // LivesComponent: "Lives" grows by n.
     bool (*addLives)(VEntity& entity, int32_t n) = nullptr;
+    // LivesComponent: the lives left.
+    bool (*livesOf)(VEntity& entity, int32_t& lives) = nullptr;
+    // PlayTimeComponent: the play time in seconds.
+    bool (*playTimeOf)(VEntity& entity, float& seconds) = nullptr;
+    // The entity carries a RolloverComponent (its state survives a death).
+    bool (*hasRollover)(VEntity& entity) = nullptr;
     // NewGamePlusComponent: "PotentialLevel" grows by n.
     bool (*addPotentialLevel)(VEntity& entity, int32_t n) = nullptr;
     // SecretComponent: "bVisible".
     bool (*secretVisible)(VEntity& entity, bool& visible) = nullptr;
     // SplitsComponent::ResetCurrent.
     bool (*resetSplits)(VEntity& entity) = nullptr;
+    // SplitsComponent: the current run time and whether the run is in
+    // speedrun mode; UpdateRecord keeps the run when it beat the record.
+    bool (*splitsRun)(VEntity& entity, float& runTime, bool& speedrun) = nullptr;
+    bool (*updateSplitsRecord)(VEntity& entity) = nullptr;
     // TeleportComponent::FindOrAddEntry.
     bool (*teleportEntry)(VEntity& entity, HashedString name, HolmakTeleportTarget& out) = nullptr;
     // TitleComponent's title and subtitle, through the game's strings.

@@ -4,6 +4,7 @@
 #include "behaviours/VAnimComponent.h"
 #include "entities/EntitySpawning.h"
 #include "entities/ObjectCast.h"
+#include "entities/ScriptTargets.h"
 #include "entities/VDataComponent.h"
 #include "entities/VEntity.h"
 #include "entities/VRNGComponent.h"

@@ -114,4 +114,5 @@ void InstallPlayerBehaviourHooks()
     hooks.groupGetValue = &GroupGet;
     hooks.secretVisible = &SecretVisible;
     hooks.titleTexts = &TitleTexts;
+    hooks.hasRollover = [](VEntity& entity) { return entity.GetComponent<RolloverComponent>() != nullptr; };
 }

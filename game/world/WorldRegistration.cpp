@@ -4,6 +4,7 @@
 #include "entities/EntityHookLists.h"
 #include "entities/ObjectCast.h"
 #include "entities/VEntity.h"
+#include "game/application/HolmakComponentHooks.h"
 #include "game/application/HolmakGame.h"
 #include "game/application/GameObjectFactory.h"
 #include "game/application/HolmakGameHooks.h"
@@ -149,6 +150,77 @@ void QuickStartAt(HolmakGame&, const HolmakQuickStartPlace& place)
         world->PlaceAtEntry(*player, world->GetGame().GetEntryPoints(), HashedString());
     }
 }
+bool AddLives(VEntity& entity, int32_t n)
+{
+    LivesComponent* lives = entity.GetComponent<LivesComponent>();
+    if (lives == nullptr)
+    {
+        return false;
+    }
+    lives->Lives += n;
+    return true;
+}
+bool LivesOf(VEntity& entity, int32_t& out)
+{
+    const LivesComponent* lives = entity.GetComponent<LivesComponent>();
+    if (lives == nullptr)
+    {
+        return false;
+    }
+    out = lives->Lives;
+    return true;
+}
+bool PlayTimeOf(VEntity& entity, float& seconds)
+{
+    const PlayTimeComponent* clock = entity.GetComponent<PlayTimeComponent>();
+    if (clock == nullptr)
+    {
+        return false;
+    }
+    seconds = clock->Time;
+    return true;
+}
+bool AddPotentialLevel(VEntity& entity, int32_t n)
+{
+    NewGamePlusComponent* plus = entity.GetComponent<NewGamePlusComponent>();
+    if (plus == nullptr)
+    {
+        return false;
+    }
+    plus->PotentialLevel += n;
+    return true;
+}
+bool ResetSplits(VEntity& entity)
+{
+    SplitsComponent* splits = entity.GetComponent<SplitsComponent>();
+    if (splits == nullptr)
+    {
+        return false;
+    }
+    splits->ResetCurrent();
+    return true;
+}
+bool SplitsRun(VEntity& entity, float& runTime, bool& speedrun)
+{
+    const SplitsComponent* splits = entity.GetComponent<SplitsComponent>();
+    if (splits == nullptr)
+    {
+        return false;
+    }
+    runTime = splits->PlayTime;
+    speedrun = splits->Enabled;
+    return true;
+}
+bool UpdateSplitsRecord(VEntity& entity)
+{
+    SplitsComponent* splits = entity.GetComponent<SplitsComponent>();
+    if (splits == nullptr)
+    {
+        return false;
+    }
+    splits->UpdateRecord();
+    return true;
+}
 VRTTIBase* NewWorldEntity()
 {
     return new WorldEntity();
@@ -172,4 +244,12 @@ void InstallWorldHooks()
     hooks.setNextCheckpoint = &SetNextCheckpoint;
     hooks.quickStartAt = &QuickStartAt;
     SetGameObjectCreator("WorldEntity", &NewWorldEntity);
+    HolmakComponentHooks& components = HolmakComponentHooks::Get();
+    components.addLives = &AddLives;
+    components.livesOf = &LivesOf;
+    components.playTimeOf = &PlayTimeOf;
+    components.addPotentialLevel = &AddPotentialLevel;
+    components.resetSplits = &ResetSplits;
+    components.splitsRun = &SplitsRun;
+    components.updateSplitsRecord = &UpdateSplitsRecord;
 }

@@ -2,6 +2,7 @@
 // with the program's arguments and deletes the game when the loop returns.
 #include "behaviours/EngineRegistration.h"
 #include "game/application/HolmakGame.h"
+#include "game/flow/FlowSceneRegistration.h"
 #include "game/flow/GameScriptRegistration.h"
 #include "game/items/ItemsRegistration.h"
 #include "game/player/PlayerRegistration.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv)
     InstallWorldHooks();
     InstallPlayerClasses();
     RegisterGameScripting();
+    RegisterGameFlowScenes();
 
     HolmakGame* game = HolmakGame::GetInstance();
     if (game == nullptr)

@@ -356,6 +356,25 @@ void InstallHooks()
         }
         return l != nullptr;
     };
+    h.livesOf = [](VEntity& e, int32_t& lives)
+    {
+        LivesDouble* l = Of<LivesDouble>(e);
+        if (l != nullptr)
+        {
+            lives = l->Int("Lives");
+        }
+        return l != nullptr;
+    };
+    h.playTimeOf = [](VEntity& e, float& seconds)
+    {
+        PlayTimeDouble* t = Of<PlayTimeDouble>(e);
+        if (t != nullptr)
+        {
+            seconds = VString(t->Get("Time").c_str()).ToFloat();
+        }
+        return t != nullptr;
+    };
+    h.hasRollover = [](VEntity& e) { return Of<RolloverDouble>(e) != nullptr; };
     h.addPotentialLevel = [](VEntity& e, int32_t n)
     {
         NewGamePlusDouble* g = Of<NewGamePlusDouble>(e);
@@ -455,6 +474,8 @@ void RegisterOnce()
     HolmakComponentFactory::RegisterClass<GroupDouble>();
     HolmakComponentFactory::RegisterClass<HudDouble>();
     HolmakComponentFactory::RegisterClass<LivesDouble>();
+    HolmakComponentFactory::RegisterClass<PlayTimeDouble>();
+    HolmakComponentFactory::RegisterClass<RolloverDouble>();
     HolmakComponentFactory::RegisterClass<NewGamePlusDouble>();
     HolmakComponentFactory::RegisterClass<SecretDouble>();
     HolmakComponentFactory::RegisterClass<SplitsDouble>();

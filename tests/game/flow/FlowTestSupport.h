@@ -81,6 +81,8 @@ FLOWTEST_DOUBLE(DamageDouble, "DamageComponent")
 FLOWTEST_DOUBLE(ContactDouble, "ContactComponent")
 FLOWTEST_DOUBLE(Cam2DDouble, "Cam2DComponent")
 FLOWTEST_DOUBLE(BoundingDouble, "BoundingComponent")
+FLOWTEST_DOUBLE(PlayTimeDouble, "PlayTimeComponent")
+FLOWTEST_DOUBLE(RolloverDouble, "RolloverComponent")
 
 // What the game-wide hooks were asked (the world's load, its meshes and
 // tiles, the player's re-prop), in order.
@@ -94,7 +96,16 @@ std::vector<std::string>& Notes();
 class FlowGame : public HolmakGame
 {
 public:
+    void UnlockAchievement(HashedString id) override
+    {
+        const char* text = id.GetText();
+        unlocked.push_back(text != nullptr ? text : "?");
+    }
+
     VCamera camera{60.0f, 256.0f / 208.0f, 1.0f, 1000.0f};
+    // A second camera, for the scenes that move two.
+    VCamera roomCamera{60.0f, 256.0f / 208.0f, 1.0f, 1000.0f};
+    std::vector<std::string> unlocked;
 };
 
 class FlowTest : public ::testing::Test

@@ -13,6 +13,7 @@
 #include "physics/VSpatialComponent.h"
 #include "shell/VSequenceMgr.h"
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>

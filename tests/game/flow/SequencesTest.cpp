@@ -2,6 +2,7 @@
 // manager's passes.
 #include "FlowTestSupport.h"
 
+#include "entities/EntitySpawning.h"
 #include "entities/LiveEntityMap.h"
 #include "entities/ScriptTargets.h"
 #include "entities/VRenderableComponent.h"
