@@ -9,6 +9,7 @@
 #include "entities/EntitySpawning.h"
 #include "entities/VDeleteComponent.h"
 #include "entities/VEntity.h"
+#include "game/application/HolmakComponentHooks.h"
 #include "game/world/ProgressComponents.h"
 #include "game/world/StateComponents.h"
 #include "game/world/WorldMap.h"
@@ -239,3 +240,45 @@ TEST_F(ProgressTest, AnUnmadeEnemyScalesWithTheNewGamePlusLevelOnItsFirstSpawnOn
     game->SetPlayerEntity(nullptr);
 }
 } // namespace
+
+TEST_F(ProgressTest, TheScriptHooksReadAndChangeTheRealComponentsAndRefuseAnEntityWithout)
+{
+    const HolmakComponentHooks& hooks = HolmakComponentHooks::Get();
+    int32_t lives = 7;
+    float seconds = 7.0f;
+    bool speedrun = false;
+    VEntity bare;
+    EXPECT_FALSE(hooks.addLives(bare, 1));
+    EXPECT_FALSE(hooks.livesOf(bare, lives));
+    EXPECT_FALSE(hooks.playTimeOf(bare, seconds));
+    EXPECT_FALSE(hooks.addPotentialLevel(bare, 1));
+    EXPECT_FALSE(hooks.resetSplits(bare));
+    EXPECT_FALSE(hooks.splitsRun(bare, seconds, speedrun));
+    EXPECT_FALSE(hooks.updateSplitsRecord(bare));
+    EXPECT_EQ(lives, 7);
+    EXPECT_EQ(seconds, 7.0f);
+
+    VEntity player;
+    player.GetOrAddComponent<LivesComponent>()->Lives = 1;
+    player.GetOrAddComponent<PlayTimeComponent>()->Time = 42.5f;
+    player.GetOrAddComponent<NewGamePlusComponent>()->PotentialLevel = 1;
+    SplitsComponent* splits = player.GetOrAddComponent<SplitsComponent>();
+    splits->Enabled = true;
+    splits->PlayTime = 300.0f;
+    // "oneup" has no bound either way: a negative count can leave the lives below zero.
+    ASSERT_TRUE(hooks.addLives(player, -3));
+    ASSERT_TRUE(hooks.livesOf(player, lives));
+    EXPECT_EQ(lives, -2);
+    ASSERT_TRUE(hooks.playTimeOf(player, seconds));
+    EXPECT_EQ(seconds, 42.5f);
+    ASSERT_TRUE(hooks.addPotentialLevel(player, 1));
+    EXPECT_EQ(player.GetComponent<NewGamePlusComponent>()->PotentialLevel, 2);
+    ASSERT_TRUE(hooks.splitsRun(player, seconds, speedrun));
+    EXPECT_EQ(seconds, 300.0f);
+    EXPECT_TRUE(speedrun);
+    ASSERT_TRUE(hooks.updateSplitsRecord(player));
+    EXPECT_EQ(splits->RecordTime, 300.0f);
+    ASSERT_TRUE(hooks.resetSplits(player));
+    EXPECT_EQ(splits->PlayTime, 0.0f);
+    EXPECT_EQ(splits->RecordTime, 300.0f) << "a new run keeps the record";
+}
