@@ -139,7 +139,7 @@ bool ScanlinesMaterial::Provide(VEffectParam* binding, HashedString passName, VP
     }
     if (name == scanlines)
     {
-        binding->SetTexture(scanlines);
+        binding->SetTexture(HashedString::FromText("Scanlines"));
         return true;
     }
     if (name == maskScale)
