@@ -14,6 +14,7 @@
 #include "game/application/NoCrtMaterial.h"
 #include "game/application/ScanlinesMaterial.h"
 #include "game/application/ScreenMaterial.h"
+#include "game/application/ScreenSimQuad.h"
 #include "game/application/TunerBackMaterial.h"
 #include "game/application/TunerBallMaterial.h"
 
