@@ -252,6 +252,8 @@ public:
     // Sets the CRT mode and switches "Screen Group" / "No CRT Group".
     virtual void ApplyCrtMode();
     void ApplyHighPerfMode() override;
+    // The engine's assets, then the game's glyph atlases and fonts.
+    void PreLoadEngineAssets() override;
     VMaterialInterface* CreatePreHudMaterial() override;
     VMaterialInterface* CreateDepthBackdropMaterial() override;
     // The render path's group by name; nothing for a group not made.
@@ -313,6 +315,9 @@ private:
     VEntity* mGroupManager = nullptr;
     float mRcpSubpaletteWidth = 0.0f;
     float mRcpSubpaletteHeight = 0.0f;
+    // The atlases and fonts of PreLoadEngineAssets (HolmakGameAssets.cpp).
+    void ReleasePreloadedAssets(HolmakRenderObjects& objects);
+
     HolmakRenderObjects* mRender = nullptr;
     float mCameraEffectsAmount = 0.0f;
 };

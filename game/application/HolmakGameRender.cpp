@@ -281,12 +281,16 @@ VMaterialInterface* HolmakGame::CreateDepthBackdropMaterial()
 
 void HolmakGame::CreateRenderObjects()
 {
-    if (mRender != nullptr)
+    if (mRender != nullptr && mRender->built)
     {
         return;
     }
-    mRender = new HolmakRenderObjects();
+    if (mRender == nullptr)
+    {
+        mRender = new HolmakRenderObjects();
+    }
     HolmakRenderObjects& r = *mRender;
+    r.built = true;
     VRenderer* renderer = VRenderer::GetInstance();
     VTextureMgr* textures = VTextureMgr::GetInstance();
 
@@ -488,6 +492,7 @@ void HolmakGame::DestroyRenderObjects()
         return;
     }
     HolmakRenderObjects& r = *mRender;
+    ReleasePreloadedAssets(r);
     ReleaseTypedQuad(r.cameraEffectsQuad);
     ReleaseTypedQuad(r.downsampleQuad);
     ReleaseTypedQuad(r.upsampleQuad);

@@ -22,7 +22,9 @@ class VMaterialInterface;
 class VNoise;
 class VPlainEntity;
 class VRenderableInterface;
+class VFont;
 class VScreenQuad;
+class VSpriteBatch;
 class WipeMaterial;
 
 struct HolmakRenderObjects
@@ -70,4 +72,11 @@ struct HolmakRenderObjects
 
     // A required pass or group was missing: the picture goes without the CRT.
     bool crtPathMissing = false;
+
+    // Made by the asset preload, before the rest: the controller and HUD
+    // glyph atlases and the menu, plain and statistics fonts.
+    VSpriteBatch* glyphAtlases[4] = {nullptr, nullptr, nullptr, nullptr};
+    VFont* fonts[3] = {nullptr, nullptr, nullptr};
+    // CreateRenderObjects has run.
+    bool built = false;
 };

@@ -47,7 +47,7 @@ bool NoCrtMaterial::Provide(VEffectParam* binding, HashedString passName, VParam
     }
     if (name == uvScalar || name == uvOffset)
     {
-        const HolmakGame* game = Game();
+        const HolmakGame* game = screensim::Game();
         const float p = game != nullptr ? game->GetPixelAspectRatio() : 1.0f;
         const float q = static_cast<float>(GameWidth()) / 240.0f * p;
         const float a = ScreenAspect();
