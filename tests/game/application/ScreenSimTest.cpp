@@ -35,6 +35,9 @@
 #include "platform/null/NullSystem.h"
 #include "renderer/RenderPath.h"
 #include "renderer/VEffectParam.h"
+#include "renderer/VFont.h"
+#include "renderer/VGlyphSetMgr.h"
+#include "renderer/VSpriteBatch.h"
 #include "renderer/VRenderGroup.h"
 #include "renderer/VRenderPass_SetTarget.h"
 #include "renderer/VRenderPass_SetViewport.h"
@@ -754,4 +757,49 @@ TEST_F(ScreenSimGameTest, DestroyingTheRenderObjectsGivesBackEverythingTheyMade)
     game->DestroyRenderObjects();
     EXPECT_EQ(textures->GetTextureCount(), before.textures);
     EXPECT_EQ(shaders->GetEffectCount(), before.effects);
+}
+
+TEST_F(ScreenSimGameTest, TheGamesGlyphAtlasesAndFontsAreRegisteredAndGivenBack)
+{
+    Start();
+    VGlyphSetMgr* sets = VGlyphSetMgr::GetExisting();
+    ASSERT_NE(sets, nullptr);
+    VRenderGroup* glyphs = VRenderer::GetExisting()->FindRenderGroup(Id("Glyph Group"));
+    ASSERT_NE(glyphs, nullptr);
+    const struct
+    {
+        const char* set;
+        const char* variant;
+    } cases[] = {{"xbox", "xbox_pixel"}, {"ps", "ps_pixel"}, {"gen", "gen_pixel"}, {"hud", "hud_glyphs"}};
+    for (const auto& c : cases)
+    {
+        VSpriteBatch* sheet = sets->FindGlyph(Id(c.set), Id(c.variant));
+        ASSERT_NE(sheet, nullptr) << c.variant;
+        EXPECT_TRUE(glyphs->renderables.Contains(sheet)) << c.variant;
+        EXPECT_NE(sheet->material, nullptr) << c.variant;
+    }
+    VFont* stats = game->GetHudFont();
+    ASSERT_NE(stats, nullptr);
+    EXPECT_TRUE(VRenderer::GetExisting()->FindRenderGroup(Id("Font Group"))->renderables.Contains(stats));
+    const HashedString* hud = nullptr;
+    if (auto* node = stats->glyphSetVariants.Find(Id("hud")))
+    {
+        hud = &node->value;
+    }
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(*hud, Id("hud_glyphs"));
+    VFont* menu = game->GetMenuFont();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_GT(menu->GetGlyphCount(), 0);
+    EXPECT_TRUE(VRenderer::GetExisting()->FindRenderGroup(game->GetMenuGroupName())->renderables.Contains(menu));
+
+    game->DestroyRenderObjects();
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(sets->FindGlyph(Id(c.set), Id(c.variant)), nullptr) << c.variant;
+    }
+    EXPECT_EQ(glyphs->renderables.count, 0u);
+    // The engine's own fonts answer again.
+    EXPECT_NE(game->GetHudFont(), stats);
+    EXPECT_NE(game->GetMenuFont(), menu);
 }
