@@ -9,11 +9,11 @@
 
 namespace
 {
-const float kSpreads[CameraEffectsMaterial::kTaps] = {1.0f, 0.8333333f, 0.6666667f, 0.5f,
+const float kSpreads[CameraEffectsMaterial::kTaps] = {1.0f,        0.8333333f,  0.6666667f, 0.5f,
                                                       0.33333334f, 0.16666667f, 0.0f};
 const VVec4 kColours[CameraEffectsMaterial::kTaps] = {
-    {1.0f, 0.0f, 0.0f, 1.0f},     {0.667f, 0.333f, 0.0f, 1.0f}, {0.333f, 0.667f, 0.0f, 1.0f},
-    {0.0f, 1.0f, 0.0f, 1.0f},     {0.0f, 0.667f, 0.333f, 1.0f}, {0.0f, 0.333f, 0.667f, 1.0f},
+    {1.0f, 0.0f, 0.0f, 1.0f}, {0.667f, 0.333f, 0.0f, 1.0f}, {0.333f, 0.667f, 0.0f, 1.0f},
+    {0.0f, 1.0f, 0.0f, 1.0f}, {0.0f, 0.667f, 0.333f, 1.0f}, {0.0f, 0.333f, 0.667f, 1.0f},
     {0.0f, 0.0f, 1.0f, 1.0f}};
 
 constexpr int32_t kCoordRow = 0;
@@ -75,7 +75,6 @@ VVec4 CameraEffectsMaterial::RcpColourSum(float colour)
 
 bool CameraEffectsMaterial::Provide(VEffectParam* binding, HashedString passName, VParamProvider* origin)
 {
-    using namespace screensim;
     static const HashedString grainTexture = HashedString::FromText("FilmGrainTexture");
     static const HashedString grainScalar = HashedString::FromText("FilmGrainScalar");
     static const HashedString grainOffset = HashedString::FromText("FilmGrainOffset");
@@ -98,43 +97,47 @@ bool CameraEffectsMaterial::Provide(VEffectParam* binding, HashedString passName
     {
         if (mGrain != nullptr && mGrain->width > 0 && mGrain->height > 0)
         {
-            SetVector(binding, BackBufferWidth() / static_cast<float>(mGrain->width),
-                      BackBufferHeight() / static_cast<float>(mGrain->height));
+            screensim::SetVector(binding, screensim::BackBufferWidth() / static_cast<float>(mGrain->width),
+                                 screensim::BackBufferHeight() / static_cast<float>(mGrain->height));
         }
         else
         {
-            SetVector(binding, 0.0f, 0.0f);
+            screensim::SetVector(binding, 0.0f, 0.0f);
         }
         return true;
     }
     if (name == grainOffset)
     {
-        const float y = static_cast<float>(Rand15()) / 32768.0f;
-        const float x = static_cast<float>(Rand15()) / 32768.0f;
-        SetVector(binding, x, y);
+        const float y = static_cast<float>(screensim::Rand15()) / 32768.0f;
+        const float x = static_cast<float>(screensim::Rand15()) / 32768.0f;
+        screensim::SetVector(binding, x, y);
         return true;
     }
     if (name == grainIntensity)
     {
-        binding->SetFloat(Float("CRT", "GrainIntensity", 0.15f) * CameraEffectsAmount());
+        binding->SetFloat(screensim::Float("CRT", "GrainIntensity", 0.15f) *
+                          screensim::CameraEffectsAmount());
         return true;
     }
     if (const int32_t tap = TapOf(name, kCoordRow); tap > 0)
     {
-        const VVec4 v = CoordScalar(tap, Float("CRT", "ChrAbbSpread", 0.01f) * CameraEffectsAmount());
-        SetVector(binding, v.x, v.y);
+        const VVec4 v = CoordScalar(tap, screensim::Float("CRT", "ChrAbbSpread", 0.01f) *
+                                             screensim::CameraEffectsAmount());
+        screensim::SetVector(binding, v.x, v.y);
         return true;
     }
     if (const int32_t tap = TapOf(name, kColourRow); tap > 0)
     {
-        const VVec4 v = ColourScalar(tap, Float("CRT", "ChrAbbColor", 1.0f) * CameraEffectsAmount());
-        SetVector(binding, v.x, v.y, v.z, v.w);
+        const VVec4 v = ColourScalar(tap, screensim::Float("CRT", "ChrAbbColor", 1.0f) *
+                                              screensim::CameraEffectsAmount());
+        screensim::SetVector(binding, v.x, v.y, v.z, v.w);
         return true;
     }
     if (name == rcpSum)
     {
-        const VVec4 v = RcpColourSum(Float("CRT", "ChrAbbColor", 1.0f) * CameraEffectsAmount());
-        SetVector(binding, v.x, v.y, v.z, v.w);
+        const VVec4 v =
+            RcpColourSum(screensim::Float("CRT", "ChrAbbColor", 1.0f) * screensim::CameraEffectsAmount());
+        screensim::SetVector(binding, v.x, v.y, v.z, v.w);
         return true;
     }
     if (name == preHud)
@@ -148,14 +151,14 @@ bool CameraEffectsMaterial::Provide(VEffectParam* binding, HashedString passName
     }
     if (name == bloomScale)
     {
-        const float down = Float("CRT", "BloomDown", 0.025f);
-        const float w = BackBufferWidth();
-        SetVector(binding, w > 0.0f ? down * BackBufferHeight() / w : 0.0f, down);
+        const float down = screensim::Float("CRT", "BloomDown", 0.025f);
+        const float w = screensim::BackBufferWidth();
+        screensim::SetVector(binding, w > 0.0f ? down * screensim::BackBufferHeight() / w : 0.0f, down);
         return true;
     }
     if (name == pause)
     {
-        binding->SetFloat(PauseOpacity());
+        binding->SetFloat(screensim::PauseOpacity());
         return true;
     }
     return VParamProvider::Provide(binding, passName, origin);

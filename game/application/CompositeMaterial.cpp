@@ -22,7 +22,6 @@ float CompositeMaterial::NtscLerp(bool parity, bool vsync, float ntscBlend)
 
 bool CompositeMaterial::Provide(VEffectParam* binding, HashedString passName, VParamProvider* origin)
 {
-    using namespace screensim;
     static const HashedString curFrame = HashedString::FromText("curFrameMap");
     static const HashedString prevFrame = HashedString::FromText("prevFrameMap");
     static const HashedString sharp = HashedString::FromText("Tuning_Sharp");
@@ -41,30 +40,30 @@ bool CompositeMaterial::Provide(VEffectParam* binding, HashedString passName, VP
         binding->SetTexture(HashedString::FromText(parity ? "Composite Frame 1" : "Composite Frame 2"));
         return true;
     }
-    if (ProvideDepthPlanes(binding))
+    if (screensim::ProvideDepthPlanes(binding))
     {
         return true;
     }
     if (binding->name == sharp)
     {
-        binding->SetFloat(Float("CRT", "Sharp", 0.33f));
+        binding->SetFloat(screensim::Float("CRT", "Sharp", 0.33f));
         return true;
     }
     if (binding->name == persistence)
     {
-        const VColor c = Colour("CRT", "PersColor", VColor(1.0f, 0.95f, 0.9f, 0.0f));
-        const float p = Float("CRT", "Pers", 0.6f);
-        SetVector(binding, c.r * p, c.g * p, c.b * p, c.a * p);
+        const VColor c = screensim::Colour("CRT", "PersColor", VColor(1.0f, 0.95f, 0.9f, 0.0f));
+        const float p = screensim::Float("CRT", "Pers", 0.6f);
+        screensim::SetVector(binding, c.r * p, c.g * p, c.b * p, c.a * p);
         return true;
     }
     if (binding->name == bleed)
     {
-        binding->SetFloat(Float("CRT", "Bleed", 0.5f));
+        binding->SetFloat(screensim::Float("CRT", "Bleed", 0.5f));
         return true;
     }
     if (binding->name == ntsc)
     {
-        binding->SetFloat(Float("CRT", "NTSC", 0.26f));
+        binding->SetFloat(screensim::Float("CRT", "NTSC", 0.26f));
         return true;
     }
     if (binding->name == hackTex)
@@ -74,7 +73,8 @@ bool CompositeMaterial::Provide(VEffectParam* binding, HashedString passName, VP
     }
     if (binding->name == lerp)
     {
-        binding->SetFloat(NtscLerp(parity, Bool("Video", "VSync", true), Float("CRT", "NTSCBlend", 1.0f)));
+        binding->SetFloat(NtscLerp(parity, screensim::Bool("Video", "VSync", true),
+                                   screensim::Float("CRT", "NTSCBlend", 1.0f)));
         return true;
     }
     return VParamProvider::Provide(binding, passName, origin);

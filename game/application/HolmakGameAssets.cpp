@@ -71,8 +71,8 @@ void HolmakGame::PreLoadEngineAssets()
         const char* set;
         const char* variant;
     };
-    static const Atlas kAtlases[4] = {{"xbox", "xbox_pixel"}, {"ps", "ps_pixel"}, {"gen", "gen_pixel"},
-                                      {"hud", "hud_glyphs"}};
+    static const Atlas kAtlases[4] = {
+        {"xbox", "xbox_pixel"}, {"ps", "ps_pixel"}, {"gen", "gen_pixel"}, {"hud", "hud_glyphs"}};
     r.glyphAtlases[0] = new VXboxGlyphAtlas();
     r.glyphAtlases[0]->material = XboxGlyphMaterial::Create();
     r.glyphAtlases[1] = new VGlyphAtlas();

@@ -151,8 +151,8 @@ M* Keep(HolmakRenderObjects& objects, M* material)
 }
 
 // The renderable on a new plain entity in the group.
-VPlainEntity* Hang(HolmakRenderObjects& objects, VRenderableInterface* renderable, VMaterialInterface* material,
-                   const char* group)
+VPlainEntity* Hang(HolmakRenderObjects& objects, VRenderableInterface* renderable,
+                   VMaterialInterface* material, const char* group)
 {
     auto* entity = SpawnOrMake<VPlainEntity>(objects);
     if (FindGroup(group) != nullptr)
@@ -240,11 +240,13 @@ void HolmakGame::AdvanceCompositeFrame()
 {
     const bool parity = GetCompositeParity();
     VRenderer* renderer = VRenderer::GetExisting();
-    auto* pass = renderer != nullptr ? renderer->FindPass<VRenderPass_SetTarget>(Id("Composite Pass")) : nullptr;
+    auto* pass =
+        renderer != nullptr ? renderer->FindPass<VRenderPass_SetTarget>(Id("Composite Pass")) : nullptr;
     const VTextureMgr* textures = VTextureMgr::GetExisting();
     if (pass != nullptr && textures != nullptr)
     {
-        const VTexture* target = textures->FindTexture(Id(parity ? "Composite Frame 2" : "Composite Frame 1"));
+        const VTexture* target =
+            textures->FindTexture(Id(parity ? "Composite Frame 2" : "Composite Frame 1"));
         if (target != nullptr && target->GetOwnerRenderTarget() != nullptr)
         {
             pass->target = target->GetOwnerRenderTarget();
@@ -271,7 +273,8 @@ void HolmakGame::AdvanceCompositeFrame()
 VMaterialInterface* HolmakGame::CreatePreHudMaterial()
 {
     const VConfigVar* var = FindConfigVar(Id("Video"), Id("FXAA"));
-    return new HolmakPreHudPassMaterial(var != nullptr && var->type == VConfigVarType::Int ? var->value.i : 0);
+    return new HolmakPreHudPassMaterial(var != nullptr && var->type == VConfigVarType::Int ? var->value.i
+                                                                                           : 0);
 }
 
 VMaterialInterface* HolmakGame::CreateDepthBackdropMaterial()
@@ -315,20 +318,23 @@ void HolmakGame::CreateRenderObjects()
     if (!missing.empty())
     {
         r.crtPathMissing = true;
-        const std::string text = "Dev Error: The render path lacks " + missing + "; the picture is shown without the CRT.";
+        const std::string text =
+            "Dev Error: The render path lacks " + missing + "; the picture is shown without the CRT.";
         VLog::Log(text);
-        platform::System::Get().ShowMessageBox("Dev Error", text.c_str(), platform::MessageIcon::Warning, platform::MessageButtons::Ok);
+        platform::System::Get().ShowMessageBox("Dev Error", text.c_str(), platform::MessageIcon::Warning,
+                                               platform::MessageButtons::Ok);
     }
-    for (const char* optional : {"Camera Effects Pass", "Downsample View", "World Layer 0 Clear", "HighPerfOptOut"})
+    for (const char* optional :
+         {"Camera Effects Pass", "Downsample View", "World Layer 0 Clear", "HighPerfOptOut"})
     {
         if (FindAnyPass(optional) == nullptr)
         {
             VLog::Log(std::string("Render set-up: no pass '") + optional + "'; skipped.");
         }
     }
-    for (const char* optional : {"Camera Effects Group", "Downsample Group", "Upsample Group", "HUD Clear Group",
-                                 "Wipe Group", "Tuner Back Group", "Tuner Ball Group", "Glyph Group", "Font Group",
-                                 "HUD Backdrop Group", "Debug Background Group"})
+    for (const char* optional : {"Camera Effects Group", "Downsample Group", "Upsample Group",
+                                 "HUD Clear Group", "Wipe Group", "Tuner Back Group", "Tuner Ball Group",
+                                 "Glyph Group", "Font Group", "HUD Backdrop Group", "Debug Background Group"})
     {
         if (FindGroup(optional) == nullptr)
         {
@@ -479,7 +485,8 @@ void HolmakGame::CreateRenderObjects()
     }
     // 17. The CRT reference picture, hidden, and the dialog backdrop.
     r.referenceQuad = ScreenSimQuad::MakeReferenceQuad();
-    r.referenceEntity = Hang(r, r.referenceQuad, Keep(r, new CrtReferenceMaterial()), "Debug Background Group");
+    r.referenceEntity =
+        Hang(r, r.referenceQuad, Keep(r, new CrtReferenceMaterial()), "Debug Background Group");
     r.referenceQuad->visible = false;
     GetNamedObjects().Set(Id("Debug Background Entity"), r.referenceEntity);
     (void)renderer;
@@ -498,9 +505,9 @@ void HolmakGame::DestroyRenderObjects()
     ReleaseTypedQuad(r.upsampleQuad);
     ReleaseTypedQuad(r.hudClearQuad);
     ReleaseTypedQuad(r.noCrtQuad);
-    for (VPlainEntity** entity : {&r.fadeEntity, &r.ntscEntity, &r.compositeEntity, &r.wipeEntity,
-                                  &r.tunerBackEntity, &r.tunerBallEntity, &r.screenEntity, &r.monitorEntity,
-                                  &r.referenceEntity})
+    for (VPlainEntity** entity :
+         {&r.fadeEntity, &r.ntscEntity, &r.compositeEntity, &r.wipeEntity, &r.tunerBackEntity,
+          &r.tunerBallEntity, &r.screenEntity, &r.monitorEntity, &r.referenceEntity})
     {
         DestroyMadeEntity(r, *entity);
         *entity = nullptr;
@@ -554,8 +561,10 @@ void HolmakGame::ApplyCrtMode()
     if (VEntity* backdrop = VEntityServices::Get().AsLiveEntity(FindNamedObject(Id("Depth Backdrop"))))
     {
         const VRenderableComponent* renderables = backdrop->GetComponent<VRenderableComponent>();
-        VRenderableInterface* main = renderables != nullptr ? renderables->FindRenderable(HashedString::None()) : nullptr;
-        if (main != nullptr && main->material != nullptr && main->material->IsA(BackdropMaterial::StaticTypeId()))
+        VRenderableInterface* main =
+            renderables != nullptr ? renderables->FindRenderable(HashedString::None()) : nullptr;
+        if (main != nullptr && main->material != nullptr &&
+            main->material->IsA(BackdropMaterial::StaticTypeId()))
         {
             static_cast<BackdropMaterial*>(main->material)->useOwnColour = false;
         }
@@ -592,8 +601,8 @@ void HolmakGame::ApplyBloomBufferScale()
     // The quad keeps its scale for life: a new one takes the old one's place.
     VScreenQuad*& quad = game->mRender->downsampleQuad;
     VMaterialInterface* material = quad->material;
-    const bool drawn = FindGroup("Downsample Group") != nullptr &&
-                       FindGroup("Downsample Group")->renderables.Contains(quad);
+    const bool drawn =
+        FindGroup("Downsample Group") != nullptr && FindGroup("Downsample Group")->renderables.Contains(quad);
     ReleaseTypedQuad(quad);
     quad = new VScreenQuad(s, s);
     quad->material = material;
@@ -603,7 +612,8 @@ void HolmakGame::ApplyBloomBufferScale()
         AddToGroup("Downsample Group", quad);
     }
     VRenderer* renderer = VRenderer::GetExisting();
-    if (auto* view = renderer != nullptr ? renderer->FindPass<VRenderPass_SetViewport>(Id("Downsample View")) : nullptr)
+    if (auto* view = renderer != nullptr ? renderer->FindPass<VRenderPass_SetViewport>(Id("Downsample View"))
+                                         : nullptr)
     {
         view->width = s;
         view->height = s;

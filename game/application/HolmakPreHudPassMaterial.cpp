@@ -45,7 +45,6 @@ HolmakPreHudPassMaterial::HolmakPreHudPassMaterial(int32_t fxaaLevel)
 
 bool HolmakPreHudPassMaterial::Provide(VEffectParam* binding, HashedString passName, VParamProvider* origin)
 {
-    using namespace screensim;
     static const HashedString pause = HashedString::FromText("PauseOpacity");
     static const HashedString bloomScalar = HashedString::FromText("BloomScalar");
     static const HashedString bloomPower = HashedString::FromText("BloomPower");
@@ -57,23 +56,24 @@ bool HolmakPreHudPassMaterial::Provide(VEffectParam* binding, HashedString passN
     const HashedString name = binding->name;
     if (name == pause)
     {
-        binding->SetFloat(PauseOpacity());
+        binding->SetFloat(screensim::PauseOpacity());
         return true;
     }
     if (name == bloomScalar)
     {
-        binding->SetFloat(CrtSimulationOn() ? Float("CRT", "Bloom", 0.25f) : 0.0f);
+        binding->SetFloat(screensim::CrtSimulationOn() ? screensim::Float("CRT", "Bloom", 0.25f) : 0.0f);
         return true;
     }
     if (name == bloomPower)
     {
-        binding->SetFloat(Float("CRT", "BloomPower", 1.0f));
+        binding->SetFloat(screensim::Float("CRT", "BloomPower", 1.0f));
         return true;
     }
     if (name == backbuffer)
     {
-        binding->SetTexture(HashedString::FromText(CameraEffectsAmount() > 0.0f ? "Camera Effects Buffer"
-                                                                                 : "__VOST_PreHUD_Pass_Texture"));
+        binding->SetTexture(HashedString::FromText(screensim::CameraEffectsAmount() > 0.0f
+                                                       ? "Camera Effects Buffer"
+                                                       : "__VOST_PreHUD_Pass_Texture"));
         return true;
     }
     if (name == upsampled)
@@ -83,9 +83,9 @@ bool HolmakPreHudPassMaterial::Provide(VEffectParam* binding, HashedString passN
     }
     if (name == rcpFrame)
     {
-        const float w = BackBufferWidth();
-        const float h = BackBufferHeight();
-        SetVector(binding, w > 0.0f ? 1.0f / w : 0.0f, h > 0.0f ? 1.0f / h : 0.0f);
+        const float w = screensim::BackBufferWidth();
+        const float h = screensim::BackBufferHeight();
+        screensim::SetVector(binding, w > 0.0f ? 1.0f / w : 0.0f, h > 0.0f ? 1.0f / h : 0.0f);
         return true;
     }
     if (name == useFxaa)

@@ -33,7 +33,6 @@ VVec4 NoCrtMaterial::Boxing(float q, float a)
 
 bool NoCrtMaterial::Provide(VEffectParam* binding, HashedString passName, VParamProvider* origin)
 {
-    using namespace screensim;
     static const HashedString overscan = HashedString::FromText("overscan");
     static const HashedString uvScalar = HashedString::FromText("UVScalar");
     static const HashedString uvOffset = HashedString::FromText("UVOffset");
@@ -41,7 +40,7 @@ bool NoCrtMaterial::Provide(VEffectParam* binding, HashedString passName, VParam
     const HashedString name = binding->name;
     if (name == overscan)
     {
-        const float o = Float("CRT", "Overscan", 0.98f);
+        const float o = screensim::Float("CRT", "Overscan", 0.98f);
         binding->SetFloat(o != 0.0f ? 1.0f / o : 1.0f);
         return true;
     }
@@ -49,16 +48,16 @@ bool NoCrtMaterial::Provide(VEffectParam* binding, HashedString passName, VParam
     {
         const HolmakGame* game = screensim::Game();
         const float p = game != nullptr ? game->GetPixelAspectRatio() : 1.0f;
-        const float q = static_cast<float>(GameWidth()) / 240.0f * p;
-        const float a = ScreenAspect();
+        const float q = static_cast<float>(screensim::GameWidth()) / 240.0f * p;
+        const float a = screensim::ScreenAspect();
         const VVec4 box = Boxing(q, a > 0.0f ? a : q);
         if (name == uvScalar)
         {
-            SetVector(binding, box.x, box.y);
+            screensim::SetVector(binding, box.x, box.y);
         }
         else
         {
-            SetVector(binding, box.z, box.w);
+            screensim::SetVector(binding, box.z, box.w);
         }
         return true;
     }
@@ -67,7 +66,7 @@ bool NoCrtMaterial::Provide(VEffectParam* binding, HashedString passName, VParam
         binding->SetTexture(HashedString::FromText("Fade Frame"));
         return true;
     }
-    if (ProvideDepthPlanes(binding))
+    if (screensim::ProvideDepthPlanes(binding))
     {
         return true;
     }

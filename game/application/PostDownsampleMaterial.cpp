@@ -11,7 +11,6 @@ PostDownsampleMaterial::PostDownsampleMaterial()
 
 bool PostDownsampleMaterial::Provide(VEffectParam* binding, HashedString passName, VParamProvider* origin)
 {
-    using namespace screensim;
     static const HashedString preHud = HashedString::FromText("PreHUDBuffer");
     static const HashedString downsample = HashedString::FromText("DownsampleBuffer");
     static const HashedString region = HashedString::FromText("DownsampleBufferSampleRegion");
@@ -22,8 +21,9 @@ bool PostDownsampleMaterial::Provide(VEffectParam* binding, HashedString passNam
     const HashedString name = binding->name;
     if (name == preHud)
     {
-        binding->SetTexture(HashedString::FromText(CameraEffectsAmount() > 0.0f ? "Camera Effects Buffer"
-                                                                                 : "__VOST_PreHUD_Pass_Texture"));
+        binding->SetTexture(HashedString::FromText(screensim::CameraEffectsAmount() > 0.0f
+                                                       ? "Camera Effects Buffer"
+                                                       : "__VOST_PreHUD_Pass_Texture"));
         return true;
     }
     if (name == downsample || name == region || name == rcpScreen || name == offset)
@@ -32,14 +32,14 @@ bool PostDownsampleMaterial::Provide(VEffectParam* binding, HashedString passNam
     }
     if (name == bloomScale)
     {
-        const float down = Float("CRT", "BloomDown", 0.025f);
-        const float w = BackBufferWidth();
-        SetVector(binding, w > 0.0f ? down * BackBufferHeight() / w : 0.0f, down);
+        const float down = screensim::Float("CRT", "BloomDown", 0.025f);
+        const float w = screensim::BackBufferWidth();
+        screensim::SetVector(binding, w > 0.0f ? down * screensim::BackBufferHeight() / w : 0.0f, down);
         return true;
     }
     if (name == pause)
     {
-        binding->SetFloat(PauseOpacity());
+        binding->SetFloat(screensim::PauseOpacity());
         return true;
     }
     return VParamProvider::Provide(binding, passName, origin);

@@ -13,7 +13,6 @@ PostUpsampleMaterial::PostUpsampleMaterial()
 
 bool PostUpsampleMaterial::Provide(VEffectParam* binding, HashedString passName, VParamProvider* origin)
 {
-    using namespace screensim;
     static const HashedString preHud = HashedString::FromText("PreHUDBuffer");
     static const HashedString downsample = HashedString::FromText("DownsampleBuffer");
     static const HashedString region = HashedString::FromText("DownsampleBufferSampleRegion");
@@ -22,8 +21,8 @@ bool PostUpsampleMaterial::Provide(VEffectParam* binding, HashedString passName,
     static const HashedString bloomScale = HashedString::FromText("BloomScale");
     static const HashedString pause = HashedString::FromText("PauseOpacity");
     const HashedString name = binding->name;
-    const float w = BackBufferWidth();
-    const float h = BackBufferHeight();
+    const float w = screensim::BackBufferWidth();
+    const float h = screensim::BackBufferHeight();
     if (name == preHud)
     {
         return true;
@@ -35,30 +34,30 @@ bool PostUpsampleMaterial::Provide(VEffectParam* binding, HashedString passName,
     }
     if (name == region)
     {
-        const float s = Float("CRT", "BloomBufferScale", 0.0625f);
-        SetVector(binding, w > 0.0f ? std::floor(w * s + 0.5f) / w : 0.0f,
-                  h > 0.0f ? std::floor(h * s + 0.5f) / h : 0.0f);
+        const float s = screensim::Float("CRT", "BloomBufferScale", 0.0625f);
+        screensim::SetVector(binding, w > 0.0f ? std::floor(w * s + 0.5f) / w : 0.0f,
+                             h > 0.0f ? std::floor(h * s + 0.5f) / h : 0.0f);
         return true;
     }
     if (name == rcpScreen)
     {
-        SetVector(binding, w > 0.0f ? 1.0f / w : 0.0f, h > 0.0f ? 1.0f / h : 0.0f);
+        screensim::SetVector(binding, w > 0.0f ? 1.0f / w : 0.0f, h > 0.0f ? 1.0f / h : 0.0f);
         return true;
     }
     if (name == offset)
     {
-        SetVector(binding, 0.0f, 0.0f);
+        screensim::SetVector(binding, 0.0f, 0.0f);
         return true;
     }
     if (name == bloomScale)
     {
-        const float up = Float("CRT", "BloomUp", 0.025f);
-        SetVector(binding, w > 0.0f ? up * h / w : 0.0f, up);
+        const float up = screensim::Float("CRT", "BloomUp", 0.025f);
+        screensim::SetVector(binding, w > 0.0f ? up * h / w : 0.0f, up);
         return true;
     }
     if (name == pause)
     {
-        binding->SetFloat(PauseOpacity());
+        binding->SetFloat(screensim::PauseOpacity());
         return true;
     }
     return VParamProvider::Provide(binding, passName, origin);

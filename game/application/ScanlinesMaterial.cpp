@@ -93,7 +93,6 @@ bool ScanlinesMaterial::ProvideCamera(VEffectParam* binding)
 
 bool ScanlinesMaterial::Provide(VEffectParam* binding, HashedString passName, VParamProvider* origin)
 {
-    using namespace screensim;
     static const HashedString overscan = HashedString::FromText("Tuning_Overscan");
     static const HashedString lightPos = HashedString::FromText("Tuning_LightPos");
     static const HashedString uvScalar = HashedString::FromText("UVScalar");
@@ -105,30 +104,31 @@ bool ScanlinesMaterial::Provide(VEffectParam* binding, HashedString passName, VP
     const HashedString name = binding->name;
     if (name == overscan)
     {
-        const float o = Float("CRT", "Overscan", 0.98f);
+        const float o = screensim::Float("CRT", "Overscan", 0.98f);
         binding->SetFloat(o != 0.0f ? 1.0f / o : 1.0f);
         return true;
     }
     if (const int32_t i = TuningOf(name); i >= 0)
     {
-        binding->SetFloat(Float(kTunings[i].section, kTunings[i].key, kTunings[i].def));
+        binding->SetFloat(screensim::Float(kTunings[i].section, kTunings[i].key, kTunings[i].def));
         return true;
     }
     if (name == lightPos)
     {
-        SetVector(binding, -10.0f, -Float("Lighting", "LightPosX", 5.0f), -Float("Lighting", "LightPosY", -10.0f));
+        screensim::SetVector(binding, -10.0f, -screensim::Float("Lighting", "LightPosX", 5.0f),
+                             -screensim::Float("Lighting", "LightPosY", -10.0f));
         return true;
     }
     if (name == uvScalar || name == uvOffset)
     {
-        const float s = VerticalScale(GameWidth(), PixelAspect());
+        const float s = VerticalScale(screensim::GameWidth(), PixelAspect());
         if (name == uvScalar)
         {
-            SetVector(binding, 1.0f, s);
+            screensim::SetVector(binding, 1.0f, s);
         }
         else
         {
-            SetVector(binding, 0.0f, (1.0f - s) / 2.0f);
+            screensim::SetVector(binding, 0.0f, (1.0f - s) / 2.0f);
         }
         return true;
     }
@@ -144,12 +144,12 @@ bool ScanlinesMaterial::Provide(VEffectParam* binding, HashedString passName, VP
     }
     if (name == maskScale)
     {
-        SetVector(binding, static_cast<float>(GameWidth()) * 0.5f, 240.0f);
+        screensim::SetVector(binding, static_cast<float>(screensim::GameWidth()) * 0.5f, 240.0f);
         return true;
     }
     if (name == maskOffset)
     {
-        SetVector(binding, 0.0f, 0.0f);
+        screensim::SetVector(binding, 0.0f, 0.0f);
         return true;
     }
     return CrtScreenBaseMaterial::Provide(binding, passName, origin);

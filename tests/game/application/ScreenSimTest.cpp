@@ -20,8 +20,8 @@
 
 #include "audio/VAudioMgr.h"
 #include "behaviours/EngineRegistration.h"
-#include "foundation/TempStringPool.h"
 #include "foundation/EZNode.h"
+#include "foundation/TempStringPool.h"
 #include "foundation/Timer.h"
 #include "foundation/VConfigVar.h"
 #include "foundation/VConfigVarMgr.h"
@@ -37,7 +37,6 @@
 #include "renderer/VEffectParam.h"
 #include "renderer/VFont.h"
 #include "renderer/VGlyphSetMgr.h"
-#include "renderer/VSpriteBatch.h"
 #include "renderer/VRenderGroup.h"
 #include "renderer/VRenderPass_SetTarget.h"
 #include "renderer/VRenderPass_SetViewport.h"
@@ -45,6 +44,7 @@
 #include "renderer/VRenderer.h"
 #include "renderer/VScreenQuad.h"
 #include "renderer/VShaderMgr.h"
+#include "renderer/VSpriteBatch.h"
 #include "renderer/VTexture.h"
 #include "renderer/VTextureMgr.h"
 #include "shell/ConfigLookup.h"
@@ -83,11 +83,31 @@ class Recorded : public VEffectParam
 {
 public:
     explicit Recorded(const char* name) : VEffectParam(0, Id(name), 0, 1, nullptr) {}
-    void SetBool(bool value) override { a.b = value; ++a.sets; }
-    void SetFloat(float value) override { a.f = value; ++a.sets; }
-    void SetVector(const platform::Vector4& value) override { a.v = value; ++a.sets; }
-    void SetMatrix(const platform::Matrix4& value) override { a.m = value; ++a.sets; }
-    void SetTexture(HashedString textureName) override { a.texture = textureName; ++a.sets; }
+    void SetBool(bool value) override
+    {
+        a.b = value;
+        ++a.sets;
+    }
+    void SetFloat(float value) override
+    {
+        a.f = value;
+        ++a.sets;
+    }
+    void SetVector(const platform::Vector4& value) override
+    {
+        a.v = value;
+        ++a.sets;
+    }
+    void SetMatrix(const platform::Matrix4& value) override
+    {
+        a.m = value;
+        ++a.sets;
+    }
+    void SetTexture(HashedString textureName) override
+    {
+        a.texture = textureName;
+        ++a.sets;
+    }
     Answer a;
 };
 
@@ -141,7 +161,8 @@ public:
         int64_t size = 0;
         ASSERT_TRUE(VStreamMgr::GetInstance()->ReadFile("RenderPath_Holmak.vdd", &bytes, &size));
         EZNode root;
-        const bool read = EZNode::ReadDocument(reinterpret_cast<const uint8_t*>(bytes), static_cast<size_t>(size), root);
+        const bool read =
+            EZNode::ReadDocument(reinterpret_cast<const uint8_t*>(bytes), static_cast<size_t>(size), root);
         delete[] bytes;
         ASSERT_TRUE(read);
         ASSERT_TRUE(Drop(root));
@@ -392,9 +413,15 @@ TEST(TunerMaterialTest, FastSinFollowsTheTableForEveryArgument)
     {
         float x;
         float expected;
-    } cases[] = {{0.0f, 0.0f},         {64 * kStep, 1.0f},     {128 * kStep, 0.0f},
-                 {192 * kStep, -1.0f}, {6.2831855f, 0.0f},     {-64 * kStep, -1.0f},
-                 {-192 * kStep, 1.0f}, {-0.1f, std::sin(-0.1f)}, {-1000.0f, std::sin(-1000.0f)},
+    } cases[] = {{0.0f, 0.0f},
+                 {64 * kStep, 1.0f},
+                 {128 * kStep, 0.0f},
+                 {192 * kStep, -1.0f},
+                 {6.2831855f, 0.0f},
+                 {-64 * kStep, -1.0f},
+                 {-192 * kStep, 1.0f},
+                 {-0.1f, std::sin(-0.1f)},
+                 {-1000.0f, std::sin(-1000.0f)},
                  {1000.0f, std::sin(1000.0f)}};
     for (const auto& c : cases)
     {
@@ -523,8 +550,8 @@ TEST_F(ScreenSimGameTest, TheCompositePassWritesTheTwoFramesInTurn)
         EXPECT_EQ(shown.texture, pass->target->GetName()) << frame;
         EXPECT_NE(prev.texture, pass->target->GetName()) << frame;
     }
-    EXPECT_EQ(written, (std::vector<std::string>{"Composite Frame 1", "Composite Frame 2", "Composite Frame 1",
-                                                 "Composite Frame 2"}));
+    EXPECT_EQ(written, (std::vector<std::string>{"Composite Frame 1", "Composite Frame 2",
+                                                 "Composite Frame 1", "Composite Frame 2"}));
     EXPECT_EQ(read, (std::vector<std::string>{"Composite Frame 2", "Composite Frame 1", "Composite Frame 2",
                                               "Composite Frame 1"}));
 }
@@ -538,7 +565,8 @@ TEST_F(ScreenSimGameTest, LowResolutionTargetsStay256By240ThroughAResize)
     bool vsync = false;
     ASSERT_TRUE(renderer->reset(game->GetAppWindow(), width, height, vsync));
     int holtargets = 0;
-    for (const char* name : {"Clean Frame", "Fade Frame", "NTSC Frame", "Composite Frame 1", "Composite Frame 2"})
+    for (const char* name :
+         {"Clean Frame", "Fade Frame", "NTSC Frame", "Composite Frame 1", "Composite Frame 2"})
     {
         const VTexture* texture = VTextureMgr::GetExisting()->FindTexture(Id(name));
         ASSERT_NE(texture, nullptr) << name;
@@ -590,8 +618,9 @@ TEST_F(ScreenSimGameTest, ABloomBufferScaleOfAHalfHalvesTheDownsample)
     ASSERT_NE(quad, nullptr);
     EXPECT_EQ(quad->GetBuiltWidth(), game->GetBackBufferWidth() / 2);
     EXPECT_EQ(quad->GetBuiltHeight(), game->GetBackBufferHeight() / 2);
-    EXPECT_TRUE(VRenderer::GetExisting()->FindRenderGroup(Id("Downsample Group"))->renderables.Contains(
-        const_cast<VScreenQuad*>(quad)));
+    EXPECT_TRUE(VRenderer::GetExisting()
+                    ->FindRenderGroup(Id("Downsample Group"))
+                    ->renderables.Contains(const_cast<VScreenQuad*>(quad)));
     // The downsample leaves the region alone; the upsample reads that half.
     EXPECT_EQ(Ask(*quad->material, "DownsampleBufferSampleRegion").sets, 0);
     Answer region = Ask(*game->GetRenderObjects()->upsampleQuad->material, "DownsampleBufferSampleRegion");
@@ -619,7 +648,8 @@ TEST_F(ScreenSimGameTest, TheCameraEffectsFollowTheAmount)
         HolmakGame::UpdateCameraEffectsPass();
         EXPECT_EQ(PassVisible("Camera Effects Pass"), c.passOn) << c.amount;
         EXPECT_NEAR(Ask(*objects->cameraEffectsMaterial, "FilmGrainIntensity").f, c.grain, 1e-6f) << c.amount;
-        EXPECT_NEAR(Ask(*objects->cameraEffectsMaterial, "RcpQuelmColorSum").v.x, c.rcpRed, 1e-6f) << c.amount;
+        EXPECT_NEAR(Ask(*objects->cameraEffectsMaterial, "RcpQuelmColorSum").v.x, c.rcpRed, 1e-6f)
+            << c.amount;
         EXPECT_EQ(Ask(*objects->downsampleQuad->material, "PreHUDBuffer").texture, Id(c.preHud)) << c.amount;
     }
     // Left alone: answered, nothing set.
@@ -748,7 +778,8 @@ TEST_F(ScreenSimGameTest, DestroyingTheRenderObjectsGivesBackEverythingTheyMade)
     EXPECT_EQ(game->GetResolutionListeners().count, before.listeners);
     EXPECT_EQ(game->GetWorldCamera(), nullptr);
     EXPECT_EQ(game->GetRoomCamera(), nullptr);
-    for (const char* group : {"Fade Group", "Screen Group", "Tuner Ball Group", "No CRT Group", "Downsample Group"})
+    for (const char* group :
+         {"Fade Group", "Screen Group", "Tuner Ball Group", "No CRT Group", "Downsample Group"})
     {
         EXPECT_EQ(renderer->FindRenderGroup(Id(group))->renderables.count, 0u) << group;
     }
@@ -791,7 +822,8 @@ TEST_F(ScreenSimGameTest, TheGamesGlyphAtlasesAndFontsAreRegisteredAndGivenBack)
     VFont* menu = game->GetMenuFont();
     ASSERT_NE(menu, nullptr);
     EXPECT_GT(menu->GetGlyphCount(), 0);
-    EXPECT_TRUE(VRenderer::GetExisting()->FindRenderGroup(game->GetMenuGroupName())->renderables.Contains(menu));
+    EXPECT_TRUE(
+        VRenderer::GetExisting()->FindRenderGroup(game->GetMenuGroupName())->renderables.Contains(menu));
 
     game->DestroyRenderObjects();
     for (const auto& c : cases)
