@@ -48,11 +48,11 @@ void main()
     vec3 toLight = normalize(Tuning_LightPos.xyz - worldPos);
     vec3 toEye = normalize(camPos - worldPos);
     float diffuse = 0.35 + max(dot(n, toLight), 0.0) * Tuning_Diff_Brightness;
-    float spec = pow(max(dot(reflect(-toLight, n), toEye), 0.0), max(Tuning_Spec_Power, 1.0)) * Tuning_Spec_Brightness;
+    float specular = pow(max(dot(reflect(-toLight, n), toEye), 0.0), max(Tuning_Spec_Power, 1.0)) * Tuning_Spec_Brightness;
     // The glow of the nearest part of the picture, fading with distance from the glass.
     vec3 glow = texture(frameSampler, clamp(uv, 0.0, 1.0)).rgb;
     float nearGlass = 1.0 - smoothstep(0.0, 0.12, max(abs(uv.x - clamp(uv.x, 0.0, 1.0)), abs(uv.y - clamp(uv.y, 0.0, 1.0))));
-    vec3 c = MonitorColor.rgb * diffuse + vec3(spec * 0.2) + glow * nearGlass * Tuning_ReflScalar * 0.3;
+    vec3 c = MonitorColor.rgb * diffuse + vec3(specular * 0.2) + glow * nearGlass * Tuning_ReflScalar * 0.3;
     outColor = vec4(clamp(c, 0.0, 1.0), 1.0);
 }
 """

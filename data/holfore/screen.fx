@@ -69,9 +69,9 @@ void main()
     vec3 toLight = normalize(Tuning_LightPos.xyz - worldPos);
     vec3 toEye = normalize(camPos - worldPos);
     float diffuse = max(dot(n, toLight), 0.0) * Tuning_Diff_Brightness * 0.1;
-    float spec = pow(max(dot(reflect(-toLight, n), toEye), 0.0), max(Tuning_Spec_Power, 1.0)) * Tuning_Spec_Brightness;
+    float specular = pow(max(dot(reflect(-toLight, n), toEye), 0.0), max(Tuning_Spec_Power, 1.0)) * Tuning_Spec_Brightness;
     float fresnel = pow(1.0 - max(dot(n, toEye), 0.0), 5.0) * Tuning_Fres_Brightness;
-    vec3 glass = vec3(diffuse + spec + fresnel * 0.25) * (0.5 + 0.5 * Tuning_ReflScalar);
+    vec3 glass = vec3(diffuse + specular + fresnel * 0.25) * (0.5 + 0.5 * Tuning_ReflScalar);
     outColor = vec4(clamp(picture + glass, 0.0, 1.0), 1.0);
 }
 """
