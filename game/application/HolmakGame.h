@@ -17,6 +17,7 @@
 #include <cstdint>
 
 class EZNode;
+struct HolmakRenderObjects;
 class VCamera;
 class VFont;
 class VSound;
@@ -142,7 +143,7 @@ public:
     // the other entities always.
     void ClearWorld(bool flag) override;
     // Empties the world's dynamic records and hides the wipe and tuner
-    // groups; false: the game starts play itself.
+    // quads (their groups stay on); false: the game starts play itself.
     bool ShowWorld() override;
     VMaterialInterface* FindSpriteMaterial(HashedString id) override;
     VParamProvider* FindSpriteTemplate(HashedString id) override;
@@ -260,14 +261,38 @@ public:
     VArray<uint32_t>& GetDeferredEntityInstances() { return mDeferredInstances; }
     VArray<uint32_t>& GetDeferredSpawns() { return mDeferredSpawns; }
 
-    // The render set-up of the screen simulation fills these; until then
-    // they do nothing.
-    virtual void CreateRenderObjects() {}
-    virtual void DestroyRenderObjects() {}
-    virtual void ApplyCrtMode() {}
-    // The groups of the render set-up by name ("Wipe Group" and the tuner
-    // groups); nothing for a group not made.
+    // --- render set-up and screen simulation (HolmakGameRender.cpp) ---
+    // Every renderable, material and support object of the game's picture,
+    // once at the end of init; a required pass or group the render path
+    // lacks gives a "Dev Error" and the picture without the CRT.
+    virtual void CreateRenderObjects();
+    // Gives back everything CreateRenderObjects made.
+    virtual void DestroyRenderObjects();
+    // Sets the CRT mode and switches "Screen Group" / "No CRT Group".
+    virtual void ApplyCrtMode();
+    void ApplyHighPerfMode() override;
+    // The engine's assets, then the game's glyph atlases and fonts.
+    void PreLoadEngineAssets() override;
+    VMaterialInterface* CreatePreHudMaterial() override;
+    VMaterialInterface* CreateDepthBackdropMaterial() override;
+    // The render path's group by name; nothing for a group not made.
     void SetRenderGroupVisible(HashedString group, bool visible);
+    // The quads of the tuner pictures and of the wipe (their groups stay on).
+    void SetTunerVisible(bool visible);
+    void SetWipeVisible(bool visible);
+    // The camera-effects amount the materials read; the frame hooks set it
+    // each frame (0 until then).
+    float GetCameraEffectsAmount() const { return mCameraEffectsAmount; }
+    void SetCameraEffectsAmount(float amount) { mCameraEffectsAmount = amount; }
+    // The composite ping-pong, once a frame before rendering: "Composite
+    // Pass" writes frame 2 with the parity set and frame 1 without, the
+    // composite, screen and monitor materials take the parity, then it flips.
+    void AdvanceCompositeFrame();
+    // 2 atan(tan(n/2) + (tan(f/2) - tan(n/2)) t) in degrees.
+    float ComputeGameFov() const;
+    // The CRT simulation is on and the render path holds its passes.
+    bool IsCrtPathOn() const;
+    HolmakRenderObjects* GetRenderObjects() const { return mRender; }
 
 private:
     // The room the entity counts as in: its entry in the entity-rooms map,
@@ -309,4 +334,9 @@ private:
     VEntity* mGroupManager = nullptr;
     float mRcpSubpaletteWidth = 0.0f;
     float mRcpSubpaletteHeight = 0.0f;
+    // The atlases and fonts of PreLoadEngineAssets (HolmakGameAssets.cpp).
+    void ReleasePreloadedAssets(HolmakRenderObjects& objects);
+
+    HolmakRenderObjects* mRender = nullptr;
+    float mCameraEffectsAmount = 0.0f;
 };

@@ -256,20 +256,8 @@ void HolmakGame::OnCrtSimChanged()
     }
 }
 
-// The bloom quad, the camera-effects pass and the monitor border belong to
-// the screen simulation's render set-up; until it makes them these have
-// nothing to change.
-void HolmakGame::ApplyBloomBufferScale()
-{
-}
-
-void HolmakGame::UpdateCameraEffectsPass()
-{
-}
-
-void HolmakGame::OnShowBorderChanged()
-{
-}
+// ApplyBloomBufferScale, UpdateCameraEffectsPass and OnShowBorderChanged
+// live with the render set-up (HolmakGameRender.cpp).
 
 void HolmakGame::OnNormalFovChanged()
 {
