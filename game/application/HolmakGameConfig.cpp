@@ -255,14 +255,9 @@ void HolmakGame::OnCrtSimChanged()
     }
 }
 
-// The bloom quad, the camera-effects pass and the monitor border belong to
-// the screen simulation's render set-up; until it makes them these have
-// nothing to change.
+// The bloom quad and the monitor border belong to the screen simulation's
+// render set-up; until it makes them these have nothing to change.
 void HolmakGame::ApplyBloomBufferScale()
-{
-}
-
-void HolmakGame::UpdateCameraEffectsPass()
 {
 }
 
@@ -310,22 +305,4 @@ void HolmakGame::BuildNtscLut()
                     texels.data() + static_cast<size_t>(y) * kNtscLutWidth, static_cast<size_t>(rowBytes));
     }
     texture->UnlockPixels();
-}
-
-// The synthesiser voice is made by the render set-up; until then there is
-// no voice to tell.
-void HolmakGame::OnReverbChanged()
-{
-}
-
-void HolmakGame::OnFiltersChanged()
-{
-}
-
-void HolmakGame::OnDcBiasChanged()
-{
-}
-
-void HolmakGame::OnMultiSynthRateChanged()
-{
 }
