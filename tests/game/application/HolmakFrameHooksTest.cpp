@@ -454,3 +454,89 @@ TEST_F(QuickLoadTest, AQuickSaveComesBackAfterTheRoomIsTornDown)
     ASSERT_TRUE(found);
     EXPECT_EQ(Text(back.node.FindChild(0, Id("Marker")).GetValue(Id("Value"))), "before");
 }
+
+TEST_F(HolmakFrameHooksTest, TheMenuListenerSwitchesTheCameraEffectsPass)
+{
+    VRenderer* renderer = VRenderer::GetInstance();
+    VRenderPass_Subpasses* pass = renderer->GetOrCreatePass(Id("Camera Effects Pass"));
+    ASSERT_NE(pass, nullptr);
+    VMenuMgr* menus = VMenuMgr::GetInstance();
+    menus->appliedListeners.Add(&HolmakGame::OnMenuStackChanged);
+    struct Step
+    {
+        const char* what;
+        bool open;
+        float effects;
+        bool visible;
+    };
+    for (const Step& s : {Step{"a menu opens", true, 1.0f, true}, Step{"it closes", false, 1.0f, false},
+                          Step{"one opens with effects 0", true, 0.0f, true}})
+    {
+        Var("CRT", "CameraEffects")->value.f = s.effects;
+        if (s.open)
+        {
+            ASSERT_TRUE(menus->OpenMenu(new EffectsMenu()));
+        }
+        else
+        {
+            menus->CloseAll(VMenuMgr::kForward);
+        }
+        for (int i = 0; i < 4; ++i)
+        {
+            menus->Update(mNow += 1.0f);
+        }
+        EXPECT_EQ(pass->visible, s.visible) << s.what;
+    }
+    // Without the pass nothing is switched.
+    renderer->DestroyRenderPasses();
+    HolmakGame::OnMenuStackChanged();
+}
+
+namespace
+{
+struct IdleMenuCall
+{
+    int32_t mode = 0;
+    float seconds = 0.0f;
+    int made = 0;
+};
+IdleMenuCall gIdle;
+} // namespace
+
+TEST_F(HolmakFrameHooksTest, CtrlRInDemoModeClosesTheMenusAndOpensTheIdleMenu)
+{
+    gIdle = IdleMenuCall();
+    HolmakGameHooks::Get().createDemoIdleMenu = [](int32_t mode, float seconds) -> VMenu*
+    {
+        gIdle.mode = mode;
+        gIdle.seconds = seconds;
+        ++gIdle.made;
+        return new VMenu();
+    };
+    VInputHandler* input = VInputHandler::GetInstance();
+    VMenuMgr* menus = VMenuMgr::GetInstance();
+    auto press = [&](bool ctrl)
+    {
+        input->previous = input->current;
+        input->current.keys[VInputHandler::kKeyRightCtrl] = ctrl ? 1 : 0;
+        input->current.keys[VInputHandler::kKeyR] = 1;
+        game->Update();
+        // Held on: no second press.
+        input->previous = input->current;
+        game->Update();
+        input->current.keys[VInputHandler::kKeyR] = 0;
+        input->current.keys[VInputHandler::kKeyRightCtrl] = 0;
+    };
+    press(true);
+    EXPECT_EQ(gIdle.made, 0) << "not in demo mode";
+    Var(nullptr, "DemoMode")->value.b = true;
+    press(false);
+    EXPECT_EQ(gIdle.made, 0) << "R alone";
+    press(true);
+    ASSERT_EQ(gIdle.made, 1);
+    EXPECT_EQ(gIdle.mode, 1);
+    EXPECT_FLOAT_EQ(gIdle.seconds, 5.99f);
+    ASSERT_EQ(menus->opQueue.count, 2u);
+    EXPECT_EQ(menus->opQueue[0].kind, VMenuMgr::MenuOp::kCloseAll);
+    EXPECT_EQ(menus->opQueue[1].kind, VMenuMgr::MenuOp::kPush);
+}

@@ -9,7 +9,9 @@
 #include "audio/VAudioMgr.h"
 #include "audio/VMultiSynthVoice.h"
 #include "entities/EntitySpawning.h"
+#include "entities/LiveEntityMap.h"
 #include "entities/ObjectCast.h"
+#include "entities/VEngineEntityServices.h"
 #include "entities/VEntity.h"
 #include "foundation/TempStringPool.h"
 #include "foundation/Timer.h"
@@ -27,6 +29,7 @@
 #include "platform/null/NullInput.h"
 #include "platform/null/NullSystem.h"
 #include "platform/null/NullWindow.h"
+#include "renderer/VFont.h"
 #include "renderer/VRenderer.h"
 #include "shell/ConfigLookup.h"
 #include "shell/VLocMgr.h"
@@ -39,6 +42,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -49,6 +53,15 @@ HashedString Id(const char* text)
 
 constexpr uint8_t kF8 = 66;
 
+// One string the engine's HUD font was asked to draw.
+struct Drawn
+{
+    std::string text;
+    float x;
+    float y;
+    uint32_t colour;
+};
+
 struct Seen
 {
     float ducked = -1.0f;
@@ -57,6 +70,8 @@ struct Seen
     bool showPlayTime = false;
     bool playerAlive = false;
     std::string configFile;
+    std::vector<Drawn> hud;
+    float lineHeight = 0.0f;
 };
 
 class ScriptedGame : public HolmakGame
@@ -85,6 +100,7 @@ public:
     {
         CreateMusicObject();
         player = new VEntity();
+        LiveEntityMap::Insert(player, 0x9001u);
         SetPlayerEntity(player);
         playerHandle = player->GetHandle();
     }
@@ -119,6 +135,7 @@ public:
                 break;
             case 100:
                 input.SetKey(kF8, true);
+                FindConfigVar(HashedString::None(), Id("SpeedrunWedge"))->value.b = true;
                 break;
             case 102:
                 input.ClearKeys();
@@ -135,6 +152,17 @@ public:
 
     void Render() override
     {
+        // What the frame queued, before the draw empties the font.
+        std::vector<Drawn> hud;
+        float lineHeight = 0.0f;
+        if (const VFont* font = VBaseGame::GetHudFont())
+        {
+            lineHeight = static_cast<float>(font->GetLineHeight());
+            for (const VTextEntry& e : font->GetEntries())
+            {
+                hud.push_back({std::string(e.text, static_cast<size_t>(e.length)), e.x, e.y, e.topColour});
+            }
+        }
         HolmakGame::Render();
         VAudioMgr* audio = VAudioMgr::GetExisting();
         if (audio != nullptr)
@@ -156,6 +184,8 @@ public:
         std::stringstream text;
         text << in.rdbuf();
         s.configFile = text.str();
+        s.hud = hud;
+        s.lineHeight = lineHeight;
         seen[pumps - 1] = s;
     }
 
@@ -203,7 +233,19 @@ std::string ConfigValue(const std::string& file, const std::string& key)
 }
 } // namespace
 
-TEST(HolmakFrameLoopTest, MenusDuckTheMusicCtrlTTogglesThePlayTimeAndAFailedQuickLoadKeepsPlaying)
+namespace
+{
+struct RunResult
+{
+    std::map<int, Seen> seen;
+    std::string console;
+    std::vector<std::string> boxes;
+};
+
+// The scripted game's whole run, with the progress hooks answering fixed
+// times: play time 12.5 s, splits current (5, 0, 7, 0, 0, 0) against
+// records (5, 6, 8, 0, 0, 0), 12 s played against a record of 20 s.
+RunResult RunScriptedGame()
 {
     const std::filesystem::path before = std::filesystem::current_path();
     platform::NullSystem::GetNull()->Reset();
@@ -214,29 +256,60 @@ TEST(HolmakFrameLoopTest, MenusDuckTheMusicCtrlTTogglesThePlayTimeAndAFailedQuic
     platform::FreezeClock();
     gTimer.Start();
     HolmakGameHooks::Reset();
+    VEngineEntityServices::Install();
+    HolmakGameHooks& hooks = HolmakGameHooks::Get();
+    hooks.readPlayTime = [](VEntity&, float& seconds)
+    {
+        seconds = 12.5f;
+        return true;
+    };
+    hooks.readSplits = [](VEntity&, HolmakSplitTimes& out)
+    {
+        const float current[6] = {5, 0, 7, 0, 0, 0};
+        const float record[6] = {5, 6, 8, 0, 0, 0};
+        for (int i = 0; i < 6; ++i)
+        {
+            out.current[i] = current[i];
+            out.record[i] = record[i];
+        }
+        out.playTime = 12.0f;
+        out.recordTime = 20.0f;
+        return true;
+    };
 
     auto* game = new ScriptedGame();
     VCoreApp::SetStored(game);
     // The test runs the music thread's laps itself, one per frame.
     VAudioMgr::GetInstance()->startMusicThread = false;
     game->Run("");
-    const std::map<int, Seen> seen = game->seen;
-    std::string console;
+    RunResult result;
+    result.seen = game->seen;
     for (int32_t i = 0; i < VConsole::kOutputLines; ++i)
     {
         const VString line = game->GetConsole().GetOutputLine(i);
-        console += std::string(line.GetText() != nullptr ? line.GetText() : "", line.GetLength()) + "\n";
+        result.console += std::string(line.GetText() != nullptr ? line.GetText() : "", line.GetLength()) + "\n";
     }
-    const auto boxes = platform::NullSystem::GetNull()->GetMessageBoxes();
+    for (const auto& box : platform::NullSystem::GetNull()->GetMessageBoxes())
+    {
+        result.boxes.push_back(box.caption + ": " + box.text);
+    }
     DestroyServices();
     platform::ThawClock();
     platform::NullInput::Get().ClearKeys();
     HolmakGameHooks::Reset();
     std::filesystem::current_path(before);
+    return result;
+}
+} // namespace
 
-    for (const auto& box : boxes)
+TEST(HolmakFrameLoopTest, MenusDuckTheMusicCtrlTTogglesThePlayTimeAndAFailedQuickLoadKeepsPlaying)
+{
+    const RunResult run = RunScriptedGame();
+    const std::map<int, Seen>& seen = run.seen;
+    const std::string& console = run.console;
+    for (const std::string& box : run.boxes)
     {
-        ADD_FAILURE() << box.caption << ": " << box.text;
+        ADD_FAILURE() << box;
     }
     ASSERT_TRUE(seen.count(20) && seen.count(50) && seen.count(80) && seen.count(98) && seen.count(108))
         << "the loop ran " << seen.size() << " frames";
@@ -266,4 +339,112 @@ TEST(HolmakFrameLoopTest, MenusDuckTheMusicCtrlTTogglesThePlayTimeAndAFailedQuic
     // F8 without a quick save: reported, and the game goes on with its player.
     EXPECT_NE(console.find("Quick load: no quick save"), std::string::npos) << console;
     EXPECT_TRUE(seen.at(108).playerAlive);
+}
+
+namespace
+{
+// The strings drawn at x on the row's line.
+std::vector<const Drawn*> At(const Seen& s, float x, int line)
+{
+    std::vector<const Drawn*> out;
+    for (const Drawn& d : s.hud)
+    {
+        if (d.x == x && d.y == s.lineHeight * static_cast<float>(line) + 8.0f)
+        {
+            out.push_back(&d);
+        }
+    }
+    return out;
+}
+} // namespace
+
+TEST(HolmakFrameLoopTest, ThePlayTimeAndTheSplitTableAreDrawnInTheEnginesFont)
+{
+    const RunResult run = RunScriptedGame();
+    const std::map<int, Seen>& seen = run.seen;
+    ASSERT_TRUE(seen.count(80) && seen.count(98) && seen.count(104));
+    ASSERT_GT(seen.at(98).lineHeight, 0.0f);
+    auto texts = [](const std::vector<const Drawn*>& list)
+    {
+        std::string out;
+        for (const Drawn* d : list)
+        {
+            out += "[" + d->text + "]";
+        }
+        return out;
+    };
+
+    // Before Ctrl+T and the speed-run switch: neither.
+    EXPECT_TRUE(At(seen.at(80), 8.0f, 4).empty()) << texts(At(seen.at(80), 8.0f, 4));
+    EXPECT_TRUE(At(seen.at(80), 20.0f, 0).empty());
+
+    // The play time, shadowed: the black copy one pixel off, then the line.
+    const Seen& shown = seen.at(98);
+    const std::vector<const Drawn*> playTime = At(shown, 8.0f, 4);
+    ASSERT_EQ(playTime.size(), 1u) << texts(playTime);
+    EXPECT_EQ(playTime[0]->text, "Play time: 12.50");
+    EXPECT_EQ(playTime[0]->colour, 0xFFFFFF00u);
+
+    const Seen& splits = seen.at(104);
+    struct Row
+    {
+        int line;
+        const char* label;
+        const char* difference; // at x 72, "" for none
+        uint32_t differenceColour;
+        const char* time; // at x 140
+        uint32_t timeColour;
+        bool marked;
+    };
+    const Row rows[] = {
+        {0, "Stretch 1", "+00:00.00", 0xFF00FF00u, "00:05.00", 0xFFFFFFFFu, false},
+        {1, "Stretch 2", "", 0, "00:06.00", 0xFFA0A0A0u, false},
+        {2, "Stretch 3", "-00:01.00", 0xFF00FF00u, "00:07.00", 0xFFFFFFFFu, false},
+        {3, "Stretch 4", "", 0, "----", 0xFFA0A0A0u, true},
+        {4, "Stretch 5", "", 0, "----", 0xFFA0A0A0u, false},
+        {5, "Stretch 6", "", 0, "----", 0xFFA0A0A0u, false},
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.label);
+        const auto label = At(splits, 20.0f, r.line);
+        ASSERT_EQ(label.size(), 1u) << texts(label);
+        EXPECT_EQ(label[0]->text, r.label);
+        const auto difference = At(splits, 72.0f, r.line);
+        if (*r.difference != 0)
+        {
+            ASSERT_EQ(difference.size(), 1u) << texts(difference);
+            EXPECT_EQ(difference[0]->text, r.difference);
+            EXPECT_EQ(difference[0]->colour, r.differenceColour);
+        }
+        else
+        {
+            EXPECT_TRUE(difference.empty()) << texts(difference);
+        }
+        const auto time = At(splits, 140.0f, r.line);
+        ASSERT_EQ(time.size(), 1u) << texts(time);
+        EXPECT_EQ(time[0]->text, r.time);
+        EXPECT_EQ(time[0]->colour, r.timeColour);
+        bool marked = false;
+        for (const Drawn* d : At(splits, 8.0f, r.line))
+        {
+            marked = marked || d->text == ">";
+        }
+        EXPECT_EQ(marked, r.marked);
+    }
+    // The totals: the play time green (under the record), the record grey.
+    bool total = false;
+    for (const Drawn* d : At(splits, 8.0f, 7))
+    {
+        if (d->text == "00:12.00")
+        {
+            total = true;
+            EXPECT_EQ(d->colour, 0xFF00FF00u);
+        }
+    }
+    EXPECT_TRUE(total) << texts(At(splits, 8.0f, 7));
+    const auto record = At(splits, 8.0f, 8);
+    ASSERT_EQ(record.size(), 1u) << texts(record);
+    EXPECT_EQ(record[0]->text, "00:20.00");
+    EXPECT_EQ(record[0]->colour, 0xFFA0A0A0u);
 }
