@@ -166,7 +166,8 @@ public:
     void StopTitleTheme();
     // Loads the streamed sound "MultiSynth" at the audio manager's synth
     // rate as the game's music object, plays it looping, ducks it and sends
-    // it the effect settings. Null (nothing kept) when it cannot be made.
+    // it the effect settings. Null (nothing kept) when it cannot be made;
+    // the one already made when there is one.
     VSound* CreateMusicObject();
     // The reverb effect word of the Audio and Reverb variables; 0 while
     // Audio.Reverb is off.

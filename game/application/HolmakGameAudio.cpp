@@ -109,6 +109,11 @@ void HolmakGame::OnDcBiasChanged()
 
 VSound* HolmakGame::CreateMusicObject()
 {
+    // A second reference would keep the old voice alive through a rate change.
+    if (mMultiSynth != nullptr)
+    {
+        return mMultiSynth;
+    }
     VAudioMgr* audio = VAudioMgr::GetExisting();
     if (audio == nullptr)
     {

@@ -192,8 +192,8 @@ void HolmakGame::UpdateDemoMode()
 
 void HolmakGame::UpdateMusicDucking()
 {
-    // Real time: under a menu the game's own clock stands still.
-    mDuckCountdown -= mTiming.trueFrameDelta;
+    // The frame's delta before the time scale: under a menu the game's own clock stands still.
+    mDuckCountdown -= mTiming.frameDelta;
     if (mDuckCountdown > 0.0f)
     {
         return;
@@ -347,8 +347,12 @@ void HolmakGame::ShakyCamStep(bool force)
         {
             continue;
         }
+        // A power from a hand-edited settings file must not throw the camera to infinity.
         const float m = std::pow(length * a, power);
-        shaped[i] = VVec2{v.x / length * m, v.y / length * m};
+        if (std::isfinite(m))
+        {
+            shaped[i] = VVec2{v.x / length * m, v.y / length * m};
+        }
     }
     const float fov = ComputeGameFov();
     const float halfFov = std::tan(fov * VCamera::kDegreesToRadians * 0.5f);

@@ -266,9 +266,20 @@ TEST_F(HolmakAudioSettingsTest, ARateChangeCarriesThePlayingTunesOverToTheNewVoi
     EXPECT_TRUE(after->IsPlaying(Id("TitleThemeTune")));
 }
 
-TEST_F(HolmakAudioSettingsTest, ARateChangeBeforeTheMusicObjectOnlyStoresTheRate)
+TEST_F(HolmakAudioSettingsTest, TheMusicObjectIsOneVoiceAndARateChangeBeforeItOnlyStoresTheRate)
 {
+    // And one made twice is still one voice that the change replaces.
+    ASSERT_NE(game->CreateMusicObject(), nullptr);
+    EXPECT_EQ(game->CreateMusicObject(), game->GetMultiSynth());
     VConfigVar* rate = Var("Audio", "MultiSynthRate");
+    rate->value.i = 22050;
+    Mgr().NotifyChanged(*rate);
+    EXPECT_EQ(Synth()->outputRate, 22050);
+    audio->ReleaseSound(Id("MultiSynth"));
+    game->SetMultiSynth(nullptr);
+    Play(1);
+    EXPECT_EQ(audio->GetActiveVoiceCount(), 0);
+
     rate->value.i = 11025;
     Mgr().NotifyChanged(*rate);
     EXPECT_EQ(game->GetMultiSynth(), nullptr);

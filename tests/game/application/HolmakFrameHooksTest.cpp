@@ -294,6 +294,15 @@ TEST_F(HolmakFrameHooksTest, TheShakyCameraMovesOnlyUnderTheFilmicTreatment)
     // The eye sits where the game field of view (24 degrees, fully filmic) puts it.
     EXPECT_NEAR(camera->eye.x, -1.0f / std::tan(12.0f * 0.017453292f), 1e-3f);
 
+    // A negative power from a settings file, forced with nothing up: no
+    // shake, and nothing thrown to infinity.
+    VMenuMgr::DestroyInstance();
+    Var("CRT", "ShakyCamPower")->value.f = -1.0f;
+    game->ShakyCamStep(true);
+    EXPECT_TRUE(atRest());
+    EXPECT_TRUE(std::isfinite(camera->fovOrSize));
+    EXPECT_TRUE(std::isfinite(camera->eye.x));
+
     for (int i = 0; i < HolmakGame::kShakyNoiseCount; ++i)
     {
         game->SetShakyNoise(i, nullptr);
