@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -548,4 +549,18 @@ TEST_F(HolmakFrameHooksTest, CtrlRInDemoModeClosesTheMenusAndOpensTheIdleMenu)
     ASSERT_EQ(menus->opQueue.count, 2u);
     EXPECT_EQ(menus->opQueue[0].kind, VMenuMgr::MenuOp::kCloseAll);
     EXPECT_EQ(menus->opQueue[1].kind, VMenuMgr::MenuOp::kPush);
+}
+
+TEST_F(QuickLoadTest, ASlotThatCannotBeAFolderIsReportedAndSavesNothing)
+{
+    playerHandle = player->GetHandle();
+    otherHandle = other->GetHandle();
+    sessionHandle = session->GetHandle();
+    game->SetCurrentSaveSlot(Id("../outside"));
+    EXPECT_FALSE(game->QuickSave());
+    EXPECT_NE(Console().find("Quick save failed: slot '../outside' was not written."), std::string::npos)
+        << Console();
+    EXPECT_FALSE(game->QuickLoad());
+    ExpectUntouched("refused slot");
+    EXPECT_FALSE(std::filesystem::exists(user.Path("My Games/Tamberly Solvane Zero/outside")));
 }
