@@ -300,21 +300,3 @@ void HolmakGame::BuildNtscLut()
     }
     texture->UnlockPixels();
 }
-
-// The synthesiser voice is made by the render set-up; until then there is
-// no voice to tell.
-void HolmakGame::OnReverbChanged()
-{
-}
-
-void HolmakGame::OnFiltersChanged()
-{
-}
-
-void HolmakGame::OnDcBiasChanged()
-{
-}
-
-void HolmakGame::OnMultiSynthRateChanged()
-{
-}

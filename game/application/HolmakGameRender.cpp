@@ -227,15 +227,6 @@ bool HolmakGame::IsCrtPathOn() const
     return IsCrtSimulationOn() && (mRender == nullptr || !mRender->crtPathMissing);
 }
 
-float HolmakGame::ComputeGameFov() const
-{
-    constexpr float kToRadians = 3.14159265358979f / 180.0f;
-    const float n = ReadFloatVar("CRT", "NormalFOV", GetDefaultFieldOfView()) * 0.5f * kToRadians;
-    const float f = ReadFloatVar("CRT", "FilmicFOV", 24.0f) * 0.5f * kToRadians;
-    const float t = GetCameraEffectsAmount();
-    return 2.0f * std::atan(std::tan(n) + (std::tan(f) - std::tan(n)) * t) * 57.2958f;
-}
-
 void HolmakGame::AdvanceCompositeFrame()
 {
     const bool parity = GetCompositeParity();
@@ -267,6 +258,7 @@ void HolmakGame::AdvanceCompositeFrame()
             mRender->monitorMaterial->parity = parity;
         }
     }
+    mFrameParity = parity;
     SetCompositeParity(!parity);
 }
 
@@ -353,13 +345,13 @@ void HolmakGame::CreateRenderObjects()
             }
         }
     }
-    // 2. The camera-effects pass follows the menus.
+    // 2. The camera-effects pass and the shaky camera follow the menus.
     if (VMenuMgr* menus = VMenuMgr::GetInstance())
     {
         menus->openListeners.RemoveAll();
-        menus->openListeners.Add(&HolmakGame::UpdateCameraEffectsPass);
+        menus->openListeners.Add(&HolmakGame::OnMenuStackChanged);
         menus->appliedListeners.RemoveAll();
-        menus->appliedListeners.Add(&HolmakGame::UpdateCameraEffectsPass);
+        menus->appliedListeners.Add(&HolmakGame::OnMenuStackChanged);
     }
     // 3. The main camera that draws the screen and monitor meshes.
     if (VCamera* camera = GetCamera())
@@ -372,6 +364,7 @@ void HolmakGame::CreateRenderObjects()
         camera->dirty = true;
     }
     SetCompositeParity(false);
+    mFrameParity = false;
 
     // 4-6. Camera effects and bloom.
     r.cameraEffectsQuad = new VScreenQuad();
@@ -453,9 +446,10 @@ void HolmakGame::CreateRenderObjects()
         menus->menuSound = Id("Boop");
     }
     // 14. The shaky camera's noise.
-    for (VNoise*& noise : r.noise)
+    for (int32_t i = 0; i < kShakyNoiseCount; ++i)
     {
-        noise = new VNoise();
+        r.noise[i] = new VNoise();
+        SetShakyNoise(i, r.noise[i]);
     }
     // 15. The sprite materials.
     GetSpriteMaterials().Set(Id("SpriteMat"), Keep(r, new SpritesMaterial()));
@@ -489,6 +483,8 @@ void HolmakGame::CreateRenderObjects()
         Hang(r, r.referenceQuad, Keep(r, new CrtReferenceMaterial()), "Debug Background Group");
     r.referenceQuad->visible = false;
     GetNamedObjects().Set(Id("Debug Background Entity"), r.referenceEntity);
+    // 18. The music, with the audio settings sent to it.
+    CreateMusicObject();
     (void)renderer;
 }
 
@@ -527,10 +523,11 @@ void HolmakGame::DestroyRenderObjects()
         delete material;
     }
     r.materials.Clear();
-    for (VNoise*& noise : r.noise)
+    for (int32_t i = 0; i < kShakyNoiseCount; ++i)
     {
-        delete noise;
-        noise = nullptr;
+        SetShakyNoise(i, nullptr);
+        delete r.noise[i];
+        r.noise[i] = nullptr;
     }
     delete GetWorldCamera();
     SetWorldCamera(nullptr);
@@ -539,7 +536,9 @@ void HolmakGame::DestroyRenderObjects()
     if (VAudioMgr* audio = VAudioMgr::GetExisting())
     {
         audio->ReleaseSound(Id("Boop"));
+        audio->ReleaseSound(Id("MultiSynth"));
     }
+    SetMultiSynth(nullptr);
     if (VTextureMgr* textures = VTextureMgr::GetExisting())
     {
         for (HashedString name : r.textures)
@@ -622,7 +621,13 @@ void HolmakGame::ApplyBloomBufferScale()
 
 void HolmakGame::UpdateCameraEffectsPass()
 {
-    const HolmakGame* game = GetExisting();
+    // A menu or a setting changed: the pass and the materials see the new
+    // amount from now on, not from the next frame.
+    HolmakGame* game = GetExisting();
+    if (game != nullptr)
+    {
+        game->RefreshCameraEffectsAmount();
+    }
     if (VRenderPass_Subpasses* pass = FindAnyPass("Camera Effects Pass"))
     {
         pass->visible = game != nullptr && game->GetCameraEffectsAmount() > 0.0f;

@@ -65,6 +65,7 @@ struct HolmakRenderObjects
     // Entities the object factory could not make, made directly.
     VArray<VEntity*> madeDirectly;
 
+    // The shaky camera's generators, lent to the game object while they live.
     VNoise* noise[3] = {nullptr, nullptr, nullptr};
     VEntity* dialogBackdrop = nullptr;
     // Textures registered by the set-up, given back at the end.
