@@ -111,6 +111,8 @@ public:
             SetPlayerEntity(nullptr);
             DestroyEntity(p);
         }
+        // The glyph atlases and fonts the asset preload made, and the music.
+        HolmakGame::DestroyRenderObjects();
     }
 
     bool PumpMessages() override
