@@ -16,7 +16,10 @@ set(VOST_TEST_GROUP_SIZE 12 CACHE STRING "Tests that neighbouring small suites g
 # test build optimises the tests lightly (-Og), the engine as before.
 set(VOST_TEST_COMPILE_OPTIONS "" CACHE STRING "Compile options added to the test programs' sources")
 # Sources that cannot share a translation unit with their neighbours (paths from the top).
-set(VOST_UNITY_ALONE "")
+set(VOST_UNITY_ALONE
+    # The screen simulation's tests share a fixture header whose helpers the batching cannot see.
+    tests/game/application/ScreenSimTest.cpp
+    tests/game/application/ScreenSimFrameTest.cpp)
 
 # The linker of the LLVM project, when present, links the large sanitized programs in a
 # fraction of the time and memory of the default one.

@@ -211,7 +211,3 @@ VParamProvider* HolmakGame::FindSpriteTemplate(HashedString id)
     return mSpriteTemplates.FindOrAdd(id)->value;
 }
 
-void HolmakGame::SetRenderGroupVisible(HashedString, bool)
-{
-    // The render set-up's groups do not exist yet.
-}

@@ -17,8 +17,10 @@
 #include <cstdint>
 
 class EZNode;
+struct HolmakRenderObjects;
 class VCamera;
 class VFont;
+class VNoise;
 class VSound;
 class VSpriteBatch;
 class WebForm;
@@ -100,6 +102,8 @@ public:
     // Change callbacks of the game's variables.
     static void OnCrtSimChanged();
     static void ApplyBloomBufferScale();
+    // Takes the frame's camera-effects amount again, then shows "Camera
+    // Effects Pass" while it is above 0.
     static void UpdateCameraEffectsPass();
     static void OnNormalFovChanged();
     static void BuildNtscLut();
@@ -108,6 +112,74 @@ public:
     static void OnFiltersChanged();
     static void OnDcBiasChanged();
     static void OnMultiSynthRateChanged();
+
+    // --- frame and fixed-step hooks (HolmakGameFrame.cpp) ---
+    // The composite ping-pong, the engine's update, Ctrl+T, demo mode, the
+    // shaky camera, the music ducking and the play-time and split overlays.
+    void Update() override;
+    // The engine's step, the deferred script commands, the destroyed tiles,
+    // then quick save and quick load unless a menu or the console is up.
+    void FixedTick() override;
+    // 0 to 1: how much of the filmic camera treatment shows now (menus,
+    // intros, attract mode, game over, ending). 0 while the CRT simulation is off.
+    float ComputeCameraEffectsAmount() const;
+    // Takes the amount now and keeps it as the frame's (GetCameraEffectsAmount).
+    float RefreshCameraEffectsAmount();
+    // The game camera's vertical field of view in degrees: CRT.NormalFOV
+    // widened toward CRT.FilmicFOV by the camera-effects amount.
+    float ComputeGameFov() const;
+    // Resets the main camera's axes, then shakes it by the noise generators;
+    // without force nothing moves while the amount is 0.
+    void ShakyCamStep(bool force);
+    // The menu manager's opened and closed listener: the camera-effects
+    // pass, then the shaky camera forced.
+    static void OnMenuStackChanged();
+    // The world and room cameras back to (128, 104, -17).
+    void ResetLowResCameras();
+    // Every entity's state into slot's "quicksave"; false when not written.
+    bool QuickSave();
+    // The slot's "quicksave" replaces the running game. The save is read
+    // first into a scratch manager: a missing or damaged one is reported on
+    // the console and the running game stays as it was (false).
+    bool QuickLoad();
+    static constexpr const char* kQuickSaveName = "quicksave";
+    // The parity the composite, screen and monitor materials draw with this
+    // frame: the value AdvanceCompositeFrame handed them before it flipped.
+    bool GetFrameParity() const { return mFrameParity; }
+    // The last volume the ducking sent to the music object (0 before any).
+    float GetDuckedMusicVolume() const { return mDuckedVolume; }
+    // The shaky camera's three noise generators (yaw and pitch, roll, field
+    // of view); the render set-up makes them, the game object does not own them.
+    static constexpr int32_t kShakyNoiseCount = 3;
+    VNoise* GetShakyNoise(int32_t i) const { return i >= 0 && i < kShakyNoiseCount ? mShakyNoise[i] : nullptr; }
+    void SetShakyNoise(int32_t i, VNoise* noise)
+    {
+        if (i >= 0 && i < kShakyNoiseCount)
+        {
+            mShakyNoise[i] = noise;
+        }
+    }
+    // Split rows: the first row (1-6) of the final run of rows whose current
+    // time is 0 or less; 0 when row 6 has a time.
+    static int32_t FindCurrentSplitRow(const float current[6]);
+    // "%02d:%02d.%02d" of |seconds| (minutes with the hours, days dropped).
+    static VString FormatRaceTime(float seconds);
+
+    // --- audio settings and the music object (HolmakGameAudio.cpp) ---
+    // Cues 1 and 6 play the dialog blip tune on the music object.
+    void PlayDialogSound(int32_t cue) override;
+    // "theme.vm2" as "TitleThemeTune" unless it plays already.
+    void PlayTitleTheme();
+    void StopTitleTheme();
+    // Loads the streamed sound "MultiSynth" at the audio manager's synth
+    // rate as the game's music object, plays it looping, ducks it and sends
+    // it the effect settings. Null (nothing kept) when it cannot be made;
+    // the one already made when there is one.
+    VSound* CreateMusicObject();
+    // The reverb effect word of the Audio and Reverb variables; 0 while
+    // Audio.Reverb is off.
+    static uint32_t ReverbEffectWord();
+    static constexpr const char* kDialogTuneFile = "DialogText.vm2";
 
     // --- actions and text tables (HolmakGameControls.cpp) ---
     // The game's input groups "Gameplay", "Overworld" and "GameUtil" before
@@ -142,7 +214,7 @@ public:
     // the other entities always.
     void ClearWorld(bool flag) override;
     // Empties the world's dynamic records and hides the wipe and tuner
-    // groups; false: the game starts play itself.
+    // quads (their groups stay on); false: the game starts play itself.
     bool ShowWorld() override;
     VMaterialInterface* FindSpriteMaterial(HashedString id) override;
     VParamProvider* FindSpriteTemplate(HashedString id) override;
@@ -283,14 +355,38 @@ public:
     VArray<uint32_t>& GetDeferredEntityInstances() { return mDeferredInstances; }
     VArray<uint32_t>& GetDeferredSpawns() { return mDeferredSpawns; }
 
-    // The render set-up of the screen simulation fills these; until then
-    // they do nothing.
-    virtual void CreateRenderObjects() {}
-    virtual void DestroyRenderObjects() {}
-    virtual void ApplyCrtMode() {}
-    // The groups of the render set-up by name ("Wipe Group" and the tuner
-    // groups); nothing for a group not made.
+    // --- render set-up and screen simulation (HolmakGameRender.cpp) ---
+    // Every renderable, material and support object of the game's picture,
+    // once at the end of init; a required pass or group the render path
+    // lacks gives a "Dev Error" and the picture without the CRT.
+    virtual void CreateRenderObjects();
+    // Gives back everything CreateRenderObjects made.
+    virtual void DestroyRenderObjects();
+    // Sets the CRT mode and switches "Screen Group" / "No CRT Group".
+    virtual void ApplyCrtMode();
+    void ApplyHighPerfMode() override;
+    // The engine's assets, then the game's glyph atlases and fonts.
+    void PreLoadEngineAssets() override;
+    VMaterialInterface* CreatePreHudMaterial() override;
+    VMaterialInterface* CreateDepthBackdropMaterial() override;
+    // The render path's group by name; nothing for a group not made.
     void SetRenderGroupVisible(HashedString group, bool visible);
+    // The quads of the tuner pictures and of the wipe (their groups stay on).
+    void SetTunerVisible(bool visible);
+    void SetWipeVisible(bool visible);
+    // The frame's camera-effects amount, the one value the materials and the
+    // camera-effects pass read: the frame hook takes it at the start of every
+    // frame, UpdateCameraEffectsPass again (0 until then).
+    float GetCameraEffectsAmount() const { return mCameraEffectsAmount; }
+    void SetCameraEffectsAmount(float amount) { mCameraEffectsAmount = amount; }
+    // The composite ping-pong, once a frame by the frame hook before
+    // rendering: "Composite Pass" writes frame 2 with the parity set and
+    // frame 1 without, the composite, screen and monitor materials take the
+    // parity (GetFrameParity), then it flips.
+    void AdvanceCompositeFrame();
+    // The CRT simulation is on and the render path holds its passes.
+    bool IsCrtPathOn() const;
+    HolmakRenderObjects* GetRenderObjects() const { return mRender; }
 
 private:
     // The room the entity counts as in: its entry in the entity-rooms map,
@@ -298,6 +394,22 @@ private:
     bool RoomOfEntity(uint32_t guid, int32_t& x, int32_t& y, int32_t& currentX, int32_t& currentY,
                       HashedString& map) const;
     static bool IsWorldEntityObject(const VEntity* entity);
+    // Frame steps (HolmakGameFrame.cpp, HolmakGameOverlays.cpp).
+    void UpdatePlayTimeToggle();
+    void UpdateDemoMode();
+    void UpdateMusicDucking();
+    void DrawPlayTime();
+    void DrawSplits();
+    void DestroyNamedEntity(HashedString name);
+
+    bool mFrameParity = false;
+    VNoise* mShakyNoise[kShakyNoiseCount] = {};
+    float mDuckCountdown = 0.0f;
+    float mDuckedVolume = 0.0f;
+    VString mPlayTimeLabel;
+    bool mPlayTimeLabelBuilt = false;
+    VString mSplitLabels[6];
+    bool mSplitLabelsBuilt = false;
 
     Handle mRecordedCheckpoint;
     int32_t mFailedCheckpoints = 0;
@@ -335,4 +447,9 @@ private:
     VEntity* mGroupManager = nullptr;
     float mRcpSubpaletteWidth = 0.0f;
     float mRcpSubpaletteHeight = 0.0f;
+    // The atlases and fonts of PreLoadEngineAssets (HolmakGameAssets.cpp).
+    void ReleasePreloadedAssets(HolmakRenderObjects& objects);
+
+    HolmakRenderObjects* mRender = nullptr;
+    float mCameraEffectsAmount = 0.0f;
 };

@@ -256,20 +256,8 @@ void HolmakGame::OnCrtSimChanged()
     }
 }
 
-// The bloom quad, the camera-effects pass and the monitor border belong to
-// the screen simulation's render set-up; until it makes them these have
-// nothing to change.
-void HolmakGame::ApplyBloomBufferScale()
-{
-}
-
-void HolmakGame::UpdateCameraEffectsPass()
-{
-}
-
-void HolmakGame::OnShowBorderChanged()
-{
-}
+// ApplyBloomBufferScale, UpdateCameraEffectsPass and OnShowBorderChanged
+// live with the render set-up (HolmakGameRender.cpp).
 
 void HolmakGame::OnNormalFovChanged()
 {
@@ -311,22 +299,4 @@ void HolmakGame::BuildNtscLut()
                     texels.data() + static_cast<size_t>(y) * kNtscLutWidth, static_cast<size_t>(rowBytes));
     }
     texture->UnlockPixels();
-}
-
-// The synthesiser voice is made by the render set-up; until then there is
-// no voice to tell.
-void HolmakGame::OnReverbChanged()
-{
-}
-
-void HolmakGame::OnFiltersChanged()
-{
-}
-
-void HolmakGame::OnDcBiasChanged()
-{
-}
-
-void HolmakGame::OnMultiSynthRateChanged()
-{
 }

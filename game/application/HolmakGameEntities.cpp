@@ -286,10 +286,10 @@ bool HolmakGame::ShowWorld()
     {
         hooks.clearDynamicRecords(*mWorldEntity);
     }
-    for (const char* group : {"Wipe Group", "Tuner Back Group", "Tuner Ball Group"})
-    {
-        SetRenderGroupVisible(HashedString::FromText(group), false);
-    }
+    // The quads, not their groups: the tuner menus and the transitions show
+    // the quads again later.
+    SetWipeVisible(false);
+    SetTunerVisible(false);
     return false;
 }
 

@@ -18,6 +18,15 @@ class VMenu;
 class VSequence;
 struct DamageEvent;
 
+// What the speed-run overlay shows of the player's splits.
+struct HolmakSplitTimes
+{
+    float current[6] = {};
+    float record[6] = {};
+    float playTime = 0.0f;
+    float recordTime = 0.0f;
+};
+
 // Where a quick start goes, from the command line's four words.
 struct HolmakQuickStartPlace
 {
@@ -85,6 +94,23 @@ struct HolmakGameHooks
     // The start-up sequences (logo intros and the game's intro), queued in
     // order through VBaseGame::QueueStartupSequence.
     void (*queueStartupSequences)(HolmakGame& game) = nullptr;
+
+    // The frame hooks' view of the player's progress components.
+    // The play time in seconds; false without a play-time component.
+    bool (*readPlayTime)(VEntity& player, float& seconds) = nullptr;
+    // The split times; false without a splits component.
+    bool (*readSplits)(VEntity& player, HolmakSplitTimes& out) = nullptr;
+
+    // The tile world and the world entity's locations.
+    // Re-applies the saved destroyed cells of the current room (every fixed step).
+    void (*reapplyDestroyedTiles)(HolmakGame& game) = nullptr;
+    // Clears the per-room dynamic lists and hides the dynamic layers.
+    void (*resetWorldDynamicState)(HolmakGame& game) = nullptr;
+    // Resets the world component's current and next locations.
+    void (*clearWorldLocations)(VEntity& world) = nullptr;
+
+    // The demo mode's idle menu with its countdown (mode, seconds).
+    VMenu* (*createDemoIdleMenu)(int32_t mode, float seconds) = nullptr;
 
     // The game's menus; null entries leave the engine's.
     VMenu* (*createTitleMenu)() = nullptr;

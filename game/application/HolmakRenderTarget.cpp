@@ -4,6 +4,7 @@
 #include "foundation/EZNode.h"
 #include "foundation/VCoreApp.h"
 #include "foundation/VString.h"
+#include "game/application/HolmakGame.h"
 
 HolmakRenderTarget::HolmakRenderTarget(HashedString name, int32_t gameWidth, int32_t format, bool mips,
                                        bool depthStencil)
@@ -11,9 +12,12 @@ HolmakRenderTarget::HolmakRenderTarget(HashedString name, int32_t gameWidth, int
 {
 }
 
-void HolmakRenderTarget::OnResize(int32_t width, int32_t)
+void HolmakRenderTarget::OnResize(int32_t, int32_t)
 {
-    SetSize(width, kLines);
+    // The window's size does not matter: the picture is always the game's.
+    const HolmakGame* game = HolmakGame::GetExisting();
+    SetSize(game != nullptr && game->GetLowResWidth() > 0 ? game->GetLowResWidth() : HolmakGame::kLowResWidth,
+            kLines);
 }
 
 VRenderPathAsset* HolmakRenderPathHook(HashedString word, const EZNode& element)
@@ -35,8 +39,9 @@ VRenderPathAsset* HolmakRenderPathHook(HashedString word, const EZNode& element)
             format = i + 1;
         }
     }
-    VCoreApp* app = VCoreApp::GetStored();
-    const int32_t width = app != nullptr ? app->GetScreenWidth() : 0;
+    const HolmakGame* game = HolmakGame::GetExisting();
+    const int32_t width =
+        game != nullptr && game->GetLowResWidth() > 0 ? game->GetLowResWidth() : HolmakGame::kLowResWidth;
     return new HolmakRenderTarget(name, width, format,
                                   element.GetValue(HashedString::FromText("Mips")).ToBool(),
                                   element.GetValue(HashedString::FromText("DepthStencil")).ToBool());

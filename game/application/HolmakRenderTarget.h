@@ -1,6 +1,6 @@
-// HolmakRenderTarget: the game's low-resolution picture, as wide as the game
-// and 240 lines high, following window resizes in width. The game's
-// render-path hook makes one for each "holtarget" element.
+// HolmakRenderTarget: the game's low-resolution picture, the game width
+// (256) by 240 lines whatever the window's size. The game's render-path hook
+// makes one for each "holtarget" element.
 #pragma once
 
 #include "renderer/VRenderTarget.h"

@@ -55,6 +55,8 @@ TEST(LocToolTest, BadTablesAreRefusedWithFileAndLine)
         {"A: \xC0\x80\n", "t.txt:1: not UTF-8"},
         {"A: " + std::string(1021, 'x') + "\n", "t.txt:1: line of 1024 bytes"},
         {"A: %n\n", "t.txt:1: placeholder \"%n\""},
+        {"A: %nu\n", "t.txt:1: placeholder \"%n\""},
+        {"A: %levels %nuM\n", "t.txt:1: placeholder \"%n\""},
         {"A: %10s\n", "t.txt:1: placeholder \"%10s\""},
         {"A: 50%\n", "t.txt:1: placeholder \"%\""},
         {"just words\n", "t.txt:1: neither a section"},
@@ -72,6 +74,7 @@ TEST(LocToolTest, BadTablesAreRefusedWithFileAndLine)
     }
     // A line of exactly 1023 bytes is fine, and the same key in two sections too.
     std::string out, error;
+    EXPECT_TRUE(loctool::NormaliseTable("A: %level %num (%num%%)\n", "t.txt", out, error)) << error;
     EXPECT_TRUE(
         loctool::NormaliseTable("A: " + std::string(1020, 'x') + "\n[S]\nA: 1\n", "t.txt", out, error))
         << error;

@@ -68,7 +68,10 @@ std::string Lower(std::string s)
     return s;
 }
 
-// Empty when every placeholder is one the engine fills; else the bad one.
+// Named placeholders the game replaces as words (the split table's labels).
+const char* const kNamedPlaceholders[] = {"%level", "%num"};
+
+// Empty when every placeholder is one the engine or the game fills; else the bad one.
 std::string BadPlaceholder(const std::string& value)
 {
     for (size_t k = 0; k < value.size(); ++k)
@@ -88,6 +91,19 @@ std::string BadPlaceholder(const std::string& value)
             k = j;
             continue;
         }
+        bool named = false;
+        for (const char* word : kNamedPlaceholders)
+        {
+            const std::string name(word);
+            if (value.compare(k, name.size(), name) == 0)
+            {
+                k += name.size() - 1;
+                named = true;
+                break;
+            }
+        }
+        if (named)
+            continue;
         while (j < value.size() && std::string("-+ #0").find(value[j]) != std::string::npos)
             ++j;
         while (j < value.size() && value[j] >= '0' && value[j] <= '9')

@@ -37,6 +37,7 @@ bool GetVirtualRumble(int32_t handle, uint16_t& low, uint16_t& high);
 // The real keyboard as a test drives it: the program holds the keyboard
 // focus as a focused window would (headless drivers focus no window), and
 // key presses, releases and typed text (UTF-8) queue as the system's events.
+// With the focus, the joysticks' events are kept as a focused program's are.
 bool SetVirtualKeyboardFocus(bool focused);
 bool PushVirtualKey(uint8_t keyCode, bool down);
 bool PushVirtualText(const std::string& text);

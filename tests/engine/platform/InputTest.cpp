@@ -350,6 +350,23 @@ TEST_F(SdlKeyboardTest, AKeyTappedBetweenTwoFramesReadsDownForOneFrame)
     EXPECT_EQ(Frame(), std::vector<int>{});
 }
 
+TEST_F(SdlKeyboardTest, WithTheFocusAJoysticksButtonsReadWhileAWindowIsUp)
+{
+    // SDL drops the joystick events of an unfocused program with a window;
+    // the joysticks may have started long before this focus was given.
+    const int32_t stick = Attach(false, 0x1234, 0x5678, "Focused Stick");
+    ASSERT_GE(stick, 0);
+    InputDevices& dev = GetInputDevices();
+    ASSERT_EQ(dev.ListControllers().size(), 1u);
+    ASSERT_TRUE(dev.OpenJoystick(0));
+    ASSERT_TRUE(SetVirtualButton(stick, 2, true));
+    Frame();
+    JoystickState j;
+    ASSERT_TRUE(dev.PollJoystick(j));
+    EXPECT_EQ(j.buttons[2], 0x80);
+    EXPECT_EQ(j.buttons[1], 0);
+}
+
 TEST_F(SdlKeyboardTest, TypedTextArrivesWholeAndInOrder)
 {
     InputDevices& dev = GetInputDevices();

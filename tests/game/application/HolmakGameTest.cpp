@@ -110,8 +110,9 @@ TEST_F(HolmakGameTest, TheGameHookAnswersOnlyHoltargetWithA240LineTarget)
     EXPECT_EQ(target->GetFormat(), VRenderTarget::kFormatARGB8);
     EXPECT_EQ(target->GetName(), HashedString::FromText("HolPicture"));
     EXPECT_EQ(renderer->renderTargets.count, 1u);
+    EXPECT_EQ(target->GetWidth(), 256);
     target->OnResize(427, 720);
-    EXPECT_EQ(target->GetWidth(), 427);
+    EXPECT_EQ(target->GetWidth(), 256);
     EXPECT_EQ(target->GetHeight(), 240);
     VRenderer::DestroyInstance();
 }

@@ -5,6 +5,8 @@
 #include "game/application/NtscPaletteFile.h"
 #include "pal/PalTool.h"
 
+#include "foundation/VCoreApp.h"
+#include "foundation/VLog.h"
 #include "foundation/VStreamMgr.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +66,18 @@ class ShippedPalette : public ::testing::Test
 protected:
     void SetUp() override { VStreamMgr::GetInstance()->AddPackageSource(VOST_GAME_DIR "/Engine.vpk"); }
     void TearDown() override { VStreamMgr::DestroyInstance(); }
+};
+
+// A refused file is logged, and the first log line makes the log and a plain
+// application object: both go with the test that made them, so a later test
+// still gets the game it asks for.
+struct LoggedRefusals
+{
+    ~LoggedRefusals()
+    {
+        VLog::DestroyInstance();
+        VCoreApp::DestroyInstance();
+    }
 };
 } // namespace
 
@@ -160,6 +174,7 @@ TEST(NtscPalette, OneScalarZeroPointsAlongTheOtherAxisAtFullAmplitude)
 
 TEST(NtscPaletteFile, OutsideBytesAreCheckedCutAndReadOnlyWhereTheyAre)
 {
+    const LoggedRefusals cleanUp;
     const std::vector<uint32_t> three = {0x10203040u, 0x50607080u, 0x90A0B0C0u};
     struct Case
     {

@@ -163,6 +163,10 @@ bool HasVirtualKeyboardFocus()
 bool SetVirtualKeyboardFocus(bool focused)
 {
     gVirtualFocus = focused;
+    // SDL drops the joystick events of a program without the focus. Its hint
+    // is taken when set, so this holds however early an earlier user of the
+    // real backend started the joysticks.
+    SDL_SetHintWithPriority(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, focused ? "1" : "0", SDL_HINT_OVERRIDE);
     return true;
 }
 

@@ -1,0 +1,1 @@
+../../engine/include/screen_quad.glsl

@@ -1,0 +1,27 @@
+// The CRT reference picture's material.
+#include "game/application/CrtReferenceMaterial.h"
+
+#include "renderer/VEffectParam.h"
+
+CrtReferenceMaterial::CrtReferenceMaterial()
+{
+    LoadEffect("CRT Reference Shader", "crtref.fxo", "CRTRefTech");
+    LoadTexture("CRT Reference Texture", "crtref.bmp");
+}
+
+bool CrtReferenceMaterial::Provide(VEffectParam* binding, HashedString passName, VParamProvider* origin)
+{
+    static const HashedString texture = HashedString::FromText("CRTRefTex");
+    static const HashedString scroll = HashedString::FromText("Scroll");
+    if (binding->name == texture)
+    {
+        binding->SetTexture(HashedString::FromText("CRT Reference Texture"));
+        return true;
+    }
+    if (binding->name == scroll)
+    {
+        binding->SetFloat(0.0f);
+        return true;
+    }
+    return VParamProvider::Provide(binding, passName, origin);
+}
