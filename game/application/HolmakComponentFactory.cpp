@@ -2,18 +2,11 @@
 #include "game/application/HolmakComponentFactory.h"
 
 #include "entities/VEntity.h"
-#include "foundation/VMap.h"
 
 namespace
 {
-struct NameRow
-{
-    const char* className;
-    const char* names[3];
-};
-
 // Rows in the order the table is filled; names on one row share one class.
-const NameRow kRows[] = {
+const ComponentNameRow kRows[] = {
     {"DebugStartComponent", {"Start", "DebugStart"}},
     {"TeleportComponent", {"Teleport"}},
     {"DoorComponent", {"Door"}},
@@ -63,76 +56,46 @@ const NameRow kRows[] = {
     {"SplitsComponent", {"Splits"}},
 };
 
-// Short-name id -> class type id.
-VMap<HashedString, uint32_t>& Names()
+// Registrations do not fill the names; the first request does.
+ComponentNameTable& Unfilled()
 {
-    static VMap<HashedString, uint32_t> names;
-    return names;
+    static ComponentNameTable table;
+    return table;
 }
 
-// Class type id -> get-or-add.
-VMap<uint32_t, ComponentGetOrAddFn>& Classes()
+ComponentNameTable& Table()
 {
-    static VMap<uint32_t, ComponentGetOrAddFn> classes;
-    return classes;
-}
-
-void FillTable()
-{
-    if (!Names().IsEmpty())
-    {
-        return;
-    }
-    for (const NameRow& row : kRows)
-    {
-        const uint32_t classId = HashedString::FromText(row.className).GetId();
-        for (const char* name : row.names)
-        {
-            if (name != nullptr)
-            {
-                Names().Set(HashedString::FromText(name), classId);
-            }
-        }
-    }
+    Unfilled().Fill(kRows, sizeof(kRows) / sizeof(kRows[0]));
+    return Unfilled();
 }
 } // namespace
 
 VComponent* HolmakComponentFactory::Create(VEntity* entity, HashedString name)
 {
-    FillTable();
-    const auto* entry = Names().Find(name);
-    if (entry == nullptr || entity == nullptr)
-    {
-        return nullptr;
-    }
-    const auto* cls = Classes().Find(entry->value);
-    return cls != nullptr && cls->value != nullptr ? cls->value(entity) : nullptr;
+    return Table().Create(entity, name);
 }
 
 void HolmakComponentFactory::RegisterClass(uint32_t classTypeId, ComponentGetOrAddFn fn)
 {
-    Classes().Set(classTypeId, fn);
+    Unfilled().RegisterClass(classTypeId, fn);
 }
 
 void HolmakComponentFactory::ClearClasses()
 {
-    Classes().Clear();
+    Unfilled().ClearClasses();
 }
 
 HashedString HolmakComponentFactory::GetClassName(HashedString name)
 {
-    FillTable();
-    const auto* entry = Names().Find(name);
-    return entry != nullptr ? HashedString(entry->value) : HashedString();
+    return Table().GetClassName(name);
 }
 
 bool HolmakComponentFactory::IsTableFilled()
 {
-    return !Names().IsEmpty();
+    return Unfilled().IsFilled();
 }
 
 int32_t HolmakComponentFactory::GetNameCount()
 {
-    FillTable();
-    return Names().GetCount();
+    return Table().GetNameCount();
 }

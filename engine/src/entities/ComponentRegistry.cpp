@@ -29,18 +29,11 @@
 #include "entities/VTagComponent.h"
 #include "entities/VTimerComponent.h"
 #include "entities/VWalkComponent.h"
-#include "foundation/VMap.h"
 
 namespace
 {
-struct NameRow
-{
-    const char* className;
-    const char* names[4];
-};
-
 // Rows and names in the table's order.
-const NameRow kRows[] = {
+const ComponentNameRow kRows[] = {
     {"VAchievementsComponent", {"Achievements"}},
     {"VAIComponent", {"AI"}},
     {"VAllegianceComponent", {"Allegiance", "Alleg"}},
@@ -91,37 +84,18 @@ const NameRow kRows[] = {
     {"VWalkComponent", {"Walk"}},
 };
 
-// Short-name id -> class type id.
-VMap<HashedString, uint32_t>& Names()
+ComponentNameTable& Table()
 {
-    static VMap<HashedString, uint32_t> names;
-    return names;
-}
-
-// Class type id -> get-or-add.
-VMap<uint32_t, ComponentGetOrAddFn>& Classes()
-{
-    static VMap<uint32_t, ComponentGetOrAddFn> classes;
-    return classes;
+    static ComponentNameTable table;
+    return table;
 }
 } // namespace
 
 void InitComponentNameTable()
 {
-    if (!Names().IsEmpty())
+    if (!Table().Fill(kRows, sizeof(kRows) / sizeof(kRows[0])))
     {
         return;
-    }
-    for (const NameRow& row : kRows)
-    {
-        const uint32_t classId = HashedString::FromText(row.className).GetId();
-        for (const char* name : row.names)
-        {
-            if (name != nullptr)
-            {
-                Names().Set(HashedString::FromText(name), classId);
-            }
-        }
     }
     RegisterComponentClass<VDataComponent>();
     RegisterComponentClass<VDeleteComponent>();
@@ -160,40 +134,29 @@ void InitComponentNameTable()
 
 void RegisterComponentClass(uint32_t classTypeId, ComponentGetOrAddFn fn)
 {
-    Classes().Set(classTypeId, fn);
+    Table().RegisterClass(classTypeId, fn);
 }
 
 HashedString GetComponentClassName(HashedString name)
 {
     InitComponentNameTable();
-    const auto* entry = Names().Find(name);
-    return entry != nullptr ? HashedString(entry->value) : HashedString();
+    return Table().GetClassName(name);
 }
 
 int32_t GetComponentNameCount()
 {
     InitComponentNameTable();
-    return Names().GetCount();
+    return Table().GetNameCount();
 }
 
 VComponent* AddComponentByName(VEntity* entity, HashedString name)
 {
     InitComponentNameTable();
-    const auto* entry = Names().Find(name);
-    if (entry == nullptr || entity == nullptr)
-    {
-        return nullptr;
-    }
-    const auto* cls = Classes().Find(entry->value);
-    return cls != nullptr && cls->value != nullptr ? cls->value(entity) : nullptr;
+    return Table().Create(entity, name);
 }
 
 void GetComponentNames(VArray<HashedString>& out)
 {
     InitComponentNameTable();
-    out.RemoveAll();
-    for (auto it = Names().Begin(); it.IsValid(); it.Next())
-    {
-        out.Add(it.node->key);
-    }
+    Table().GetNames(out);
 }

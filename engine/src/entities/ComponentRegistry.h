@@ -9,15 +9,12 @@
 // thread only.
 #pragma once
 
+#include "entities/ComponentNameTable.h"
 #include "entities/VEntity.h"
 #include "foundation/HashedString.h"
 #include "foundation/VArray.h"
 
 #include <cstdint>
-
-class VComponent;
-
-using ComponentGetOrAddFn = VComponent* (*)(VEntity* entity);
 
 // The entity's component of the named class, existing or new; null for a
 // name the table does not hold or whose class is not registered.
