@@ -7,7 +7,7 @@
 
 #include "foundation/HashedString.h"
 #include "foundation/XmlNode.h"
-#include "worldfiles/ByteCursor.h"
+#include "worldfiles/CheckedReader.h"
 
 #include <utility>
 
@@ -44,11 +44,11 @@ void ParseProperties(const VString& text, EZNode& node)
     EZNode::FromXml(node, elements);
 }
 
-class MapReader
+class MapReader : public CheckedReader
 {
 public:
     MapReader(const uint8_t* data, std::size_t size, MapFileContents& out, std::string& error)
-        : mCursor(data, size), mOut(out), mError(error)
+        : CheckedReader(data, size, error), mOut(out)
     {
     }
 
@@ -58,51 +58,6 @@ public:
     }
 
 private:
-    bool Fail(const std::string& reason)
-    {
-        mError = reason;
-        return false;
-    }
-
-    bool Short(const std::string& what) { return Fail(what + " runs past the end of the file"); }
-
-    bool Text(VString& out, uint32_t limit, const std::string& what)
-    {
-        int32_t length = 0;
-        switch (mCursor.ReadText(out, limit, &length))
-        {
-        case ByteCursor::TextResult::Ok:
-            return true;
-        case ByteCursor::TextResult::Short:
-            return Short(what);
-        case ByteCursor::TextResult::TooLong:
-            break;
-        }
-        if (length < 0)
-        {
-            return Fail(what + " has the negative length " + std::to_string(length));
-        }
-        return Fail(what + " of " + std::to_string(length) + " bytes is longer than " + std::to_string(limit));
-    }
-
-    // A count in 0..limit whose items (at least itemSize bytes each) fit in the bytes left.
-    bool Count(int32_t& out, int32_t limit, std::size_t itemSize, const std::string& what)
-    {
-        if (!mCursor.ReadI32(out))
-        {
-            return Short(what);
-        }
-        if (out < 0 || out > limit)
-        {
-            return Fail(what + " " + std::to_string(out) + " is outside 0.." + std::to_string(limit));
-        }
-        if (!mCursor.Holds(out, itemSize))
-        {
-            return Fail(what + " " + std::to_string(out) + " is more than the bytes left hold");
-        }
-        return true;
-    }
-
     bool ReadHeader()
     {
         MapFileHeader& h = mOut.Header;
@@ -364,9 +319,7 @@ private:
         return true;
     }
 
-    ByteCursor mCursor;
     MapFileContents& mOut;
-    std::string& mError;
     std::size_t mCellSize = 3;
     int64_t mCellCount = 0;
     std::size_t mInstanceSize = 0;

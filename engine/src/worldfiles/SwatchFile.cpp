@@ -3,69 +3,23 @@
 #include "worldfiles/SwatchFile.h"
 
 #include "foundation/XmlNode.h"
-#include "worldfiles/ByteCursor.h"
+#include "worldfiles/CheckedReader.h"
 
 #include <utility>
 
 namespace
 {
 
-class SwatchReader
+class SwatchReader : public CheckedReader
 {
 public:
-    SwatchReader(const uint8_t* data, std::size_t size, std::string& error) : mCursor(data, size), mError(error) {}
+    SwatchReader(const uint8_t* data, std::size_t size, std::string& error) : CheckedReader(data, size, error) {}
 
     bool Version()
     {
         uint8_t major = 0;
         uint8_t minor = 0;
         return (mCursor.ReadU8(major) && mCursor.ReadU8(minor)) || Short("the version");
-    }
-
-    bool Fail(const std::string& reason)
-    {
-        mError = reason;
-        return false;
-    }
-
-    bool Short(const std::string& what) { return Fail(what + " runs past the end of the file"); }
-
-    bool Int(int32_t& out, const std::string& what) { return mCursor.ReadI32(out) || Short(what); }
-
-    bool Count(int32_t& out, int32_t limit, std::size_t itemSize, const std::string& what)
-    {
-        if (!Int(out, what))
-        {
-            return false;
-        }
-        if (out < 0 || out > limit)
-        {
-            return Fail(what + " " + std::to_string(out) + " is outside 0.." + std::to_string(limit));
-        }
-        if (!mCursor.Holds(out, itemSize))
-        {
-            return Fail(what + " " + std::to_string(out) + " is more than the bytes left hold");
-        }
-        return true;
-    }
-
-    bool Text(VString& out, uint32_t limit, const std::string& what)
-    {
-        int32_t length = 0;
-        switch (mCursor.ReadText(out, limit, &length))
-        {
-        case ByteCursor::TextResult::Ok:
-            return true;
-        case ByteCursor::TextResult::Short:
-            return Short(what);
-        case ByteCursor::TextResult::TooLong:
-            break;
-        }
-        if (length < 0)
-        {
-            return Fail(what + " has the negative length " + std::to_string(length));
-        }
-        return Fail(what + " of " + std::to_string(length) + " bytes is longer than " + std::to_string(limit));
     }
 
     // Properties text and the node of its elements.
@@ -85,8 +39,6 @@ public:
         return true;
     }
 
-    ByteCursor mCursor;
-    std::string& mError;
 };
 
 bool ReadCollisionGrid(SwatchReader& in, SwatchInfo& swatch)
