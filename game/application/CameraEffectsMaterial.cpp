@@ -81,12 +81,6 @@ bool CameraEffectsMaterial::Provide(VEffectParam* binding, HashedString passName
     static const HashedString grainIntensity = HashedString::FromText("FilmGrainIntensity");
     static const HashedString rcpSum = HashedString::FromText("RcpQuelmColorSum");
     static const HashedString preHud = HashedString::FromText("PreHUDBuffer");
-    static const HashedString downsample = HashedString::FromText("DownsampleBuffer");
-    static const HashedString region = HashedString::FromText("DownsampleBufferSampleRegion");
-    static const HashedString rcpScreen = HashedString::FromText("RcpScreenSize");
-    static const HashedString offset = HashedString::FromText("DownsampleOffset");
-    static const HashedString bloomScale = HashedString::FromText("BloomScale");
-    static const HashedString pause = HashedString::FromText("PauseOpacity");
     const HashedString name = binding->name;
     if (name == grainTexture)
     {
@@ -145,20 +139,8 @@ bool CameraEffectsMaterial::Provide(VEffectParam* binding, HashedString passName
         binding->SetTexture(HashedString::FromText("__VOST_PreHUD_Pass_Texture"));
         return true;
     }
-    if (name == downsample || name == region || name == rcpScreen || name == offset)
+    if (screensim::ProvideBloomAndPause(binding))
     {
-        return true;
-    }
-    if (name == bloomScale)
-    {
-        const float down = screensim::Float("CRT", "BloomDown", 0.025f);
-        const float w = screensim::BackBufferWidth();
-        screensim::SetVector(binding, w > 0.0f ? down * screensim::BackBufferHeight() / w : 0.0f, down);
-        return true;
-    }
-    if (name == pause)
-    {
-        binding->SetFloat(screensim::PauseOpacity());
         return true;
     }
     return VParamProvider::Provide(binding, passName, origin);

@@ -140,4 +140,32 @@ bool ProvideDepthPlanes(VEffectParam* binding)
     return true;
 }
 
+bool ProvideBloomAndPause(VEffectParam* binding)
+{
+    static const HashedString downsample = HashedString::FromText("DownsampleBuffer");
+    static const HashedString region = HashedString::FromText("DownsampleBufferSampleRegion");
+    static const HashedString rcpScreen = HashedString::FromText("RcpScreenSize");
+    static const HashedString offset = HashedString::FromText("DownsampleOffset");
+    static const HashedString bloomScale = HashedString::FromText("BloomScale");
+    static const HashedString pause = HashedString::FromText("PauseOpacity");
+    const HashedString name = binding->name;
+    if (name == downsample || name == region || name == rcpScreen || name == offset)
+    {
+        return true;
+    }
+    if (name == bloomScale)
+    {
+        const float down = Float("CRT", "BloomDown", 0.025f);
+        const float w = BackBufferWidth();
+        SetVector(binding, w > 0.0f ? down * BackBufferHeight() / w : 0.0f, down);
+        return true;
+    }
+    if (name == pause)
+    {
+        binding->SetFloat(PauseOpacity());
+        return true;
+    }
+    return false;
+}
+
 } // namespace screensim

@@ -43,5 +43,9 @@ void SetVector(VEffectParam* binding, float x, float y, float z = 0.0f, float w 
 // "nearPlaneDepth" and "invNearFarPlaneDepth" of the main camera; false for
 // other names. Answered with nothing when there is no camera.
 bool ProvideDepthPlanes(VEffectParam* binding);
+// The bloom passes' shared names: the downsample buffer, its region, the
+// reciprocal screen size and offset (left to the engine), "BloomScale" and
+// "PauseOpacity"; false for other names.
+bool ProvideBloomAndPause(VEffectParam* binding);
 
 } // namespace screensim
