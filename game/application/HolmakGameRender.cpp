@@ -429,6 +429,13 @@ void HolmakGame::CreateRenderObjects()
     monitor->visible = ReadBool("Lighting", "ShowBorder", true);
     monitor->LoadMesh("Monitor4.m3d");
     r.monitorMesh = monitor;
+    // Neither mesh tests depth: the frame covers the glass's edge only by
+    // being drawn after it. The renderer's sort would order the two by where
+    // their effects happen to lie in memory, so this group keeps its order.
+    if (VRenderGroup* group = FindGroup("Screen Group"))
+    {
+        group->sorted = false;
+    }
 
     // 12. No CRT.
     r.noCrtQuad = new VScreenQuad();

@@ -1,9 +1,12 @@
 // The screen simulation on the null platform: the values its materials
 // answer, the tuner's motion and table sine, and the game's render set-up
 // started with the built packages (passes and groups switched by the CRT
-// settings, the composite ping-pong, missing names, the tuner after play
-// began, and a teardown that gives everything back).
+// settings, the glass drawn before the monitor, the composite ping-pong,
+// missing names, the tuner after play began, and a teardown that gives
+// everything back).
 #include "ScreenSimFixture.h"
+
+#include <utility>
 
 // --- the materials' values ---
 
@@ -239,6 +242,39 @@ TEST_F(ScreenSimGameTest, TheCrtSettingsChooseBetweenTheTubeAndTheFlatPicture)
         EXPECT_EQ(GroupVisible("Screen Group"), c.tube) << c.sim << c.highPerf;
         EXPECT_EQ(GroupVisible("No CRT Group"), !c.tube) << c.sim << c.highPerf;
         EXPECT_EQ(PassVisible("HighPerfOptOut"), !c.highPerf) << c.sim << c.highPerf;
+    }
+}
+
+TEST_F(ScreenSimGameTest, TheMonitorIsDrawnOverTheGlassWhereverTheirEffectsLieInMemory)
+{
+    Start();
+    SetBool("CRT", "Sim", true);
+    SetBool(nullptr, "HighPerfMode", false);
+    game->ApplyCrtMode();
+    game->ApplyHighPerfMode();
+    ASSERT_TRUE(GroupVisible("Screen Group"));
+    VRenderGroup* group = VRenderer::GetExisting()->FindRenderGroup(Id("Screen Group"));
+    const HolmakRenderObjects* r = game->GetRenderObjects();
+    ASSERT_EQ(group->renderables.count, 2u);
+    // Neither tests depth: the monitor covers the glass's edge by coming second.
+    EXPECT_EQ(group->renderables[0]->GetRenderable(), r->screenMesh);
+    EXPECT_EQ(group->renderables[1]->GetRenderable(), r->monitorMesh);
+
+    // Laid out against the renderer's sort by address (as another heap would
+    // have it), the group is drawn as it stands.
+    VRenderableInterface*& first = group->renderables[0];
+    VRenderableInterface*& second = group->renderables[1];
+    if (CompareRenderables(first, second, HashedString::None()) < 0)
+    {
+        std::swap(first, second);
+    }
+    VRenderableInterface* const before[2] = {first, second};
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        game->AdvanceCompositeFrame();
+        game->Render();
+        EXPECT_EQ(group->renderables[0], before[0]) << frame;
+        EXPECT_EQ(group->renderables[1], before[1]) << frame;
     }
 }
 
