@@ -246,9 +246,9 @@ public:
             }
         }
         CheckStart(*campaign);
-        CheckMaps();
         CheckSwatches();
         CheckPalettes();
+        CheckMaps();
         error = mErrors;
         if (!error.empty() && error.back() == '\n')
         {

@@ -294,7 +294,7 @@ private:
         if ((head.words.size() != 2 && form != "chars" && form != "blocks") ||
             !worldtext::ParseInt(head.words[1], 0, MapRoom::kLayers - 1, layer))
         {
-            return Fail(At(head) + "write \"layer <0, 1 or 2> [chars|blocks]\"");
+            return Fail(At(head) + "write \"layer <0, 1 or 2>\", or \"layer <0, 1 or 2> chars|blocks\"");
         }
         if (given[layer])
         {
