@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -219,6 +220,195 @@ TEST_F(MapToolTest, BadSourcesNameTheFileAndLineAndWriteNothing)
         EXPECT_FALSE(fs::exists(Path("bad.map")));
         EXPECT_FALSE(fs::exists(Path("bad.map.part")));
     }
+}
+
+// A layer of chars: 26 numbered rows of 32 chars, the given one at (x, y).
+std::string CharLayer(int layer, const std::string& form, int columns, int rows, char fill, int x, int y, char mark)
+{
+    std::string text = "  layer " + std::to_string(layer) + " " + form + "\n";
+    for (int r = 0; r < rows; ++r)
+    {
+        std::string row(static_cast<std::size_t>(columns), fill);
+        if (r == y)
+        {
+            row[static_cast<std::size_t>(x)] = mark;
+        }
+        text += "  " + std::to_string(r) + " " + row + "\n";
+    }
+    return text + "  end\n";
+}
+
+TEST_F(MapToolTest, LegendLayersGiveTheCellsTheirCodesName)
+{
+    // Chars: one code a cell; blocks: one code for all four cells or four
+    // from the top left.
+    std::string text = "legend # 1,0/2\nlegend w a0,0/3\nlegend B 4,0 5,0 4,1 5,1\n";
+    text += "room 0 0\n";
+    text += CharLayer(0, "blocks", 16, 13, 'w', 3, 2, 'B');
+    text += CharLayer(1, "chars", 32, 26, '.', 31, 25, '#');
+    text += "end\n";
+    Write("legend.txt", text);
+    std::string out;
+    std::string err;
+    ASSERT_EQ(Run({Path("legend.txt"), Path("legend.map")}, out, err), 0) << err;
+    const std::string bytes = Read("legend.map");
+    MapFileContents map;
+    std::string error;
+    ASSERT_TRUE(MapFile::Read(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), map, error)) << error;
+    const MapRoom& room = map.Rooms.GetOrEmpty(0).GetOrEmpty(0);
+    EXPECT_EQ(room.Cell(1, 31, 25), (MapCell{1, 0, 0, 0, 3}));
+    EXPECT_EQ(room.Cell(1, 0, 0), (MapCell{-1, -1, 0, 0, 1}));
+    EXPECT_EQ(room.Cell(0, 0, 0), (MapCell{0, 0, 1, 0, 4}));
+    EXPECT_EQ(room.Cell(0, 1, 1), (MapCell{0, 0, 1, 0, 4}));
+    EXPECT_EQ(room.Cell(0, 6, 4), (MapCell{4, 0, 0, 0, 1}));
+    EXPECT_EQ(room.Cell(0, 7, 4), (MapCell{5, 0, 0, 0, 1}));
+    EXPECT_EQ(room.Cell(0, 6, 5), (MapCell{4, 1, 0, 0, 1}));
+    EXPECT_EQ(room.Cell(0, 7, 5), (MapCell{5, 1, 0, 0, 1}));
+    EXPECT_EQ(room.Cell(0, 8, 4), (MapCell{0, 0, 1, 0, 4}));
+
+    // The dump spells every cell out; that text compiles to the same bytes.
+    ASSERT_EQ(Run({"--dump", Path("legend.map")}, out, err), 0) << err;
+    Write("spelled.txt", out);
+    ASSERT_EQ(Run({Path("spelled.txt"), Path("spelled.map")}, out, err), 0) << err;
+    EXPECT_EQ(Read("spelled.map"), bytes);
+}
+
+TEST_F(MapToolTest, BadLegendsAndCharRowsNameTheLine)
+{
+    const std::string legend = "legend # 1,0\nlegend B 4,0 5,0 4,1 5,1\n";
+    const std::string room = legend + "room 0 0\n";
+    const struct
+    {
+        std::string source;
+        const char* reason;
+    } cases[] = {
+        {"legend ## 1,0\n", ":1: write \"legend <char> <cell code>\""},
+        {"legend . 1,0\n", ":1: write \"legend <char> <cell code>\""},
+        {"legend # 1,0 2,0\n", ":1: write \"legend <char> <cell code>\""},
+        {"legend # x\n", ":1: \"x\" is not a cell code"},
+        {legend + "legend # 2,0\n", ":3: the legend char \"#\" is given twice"},
+        {room + CharLayer(1, "chars", 32, 26, '.', 4, 7, '?'), ":12: \"?\" is not in the legend"},
+        {room + CharLayer(1, "chars", 32, 26, '.', 4, 0, 'B'), ":5: \"B\" is a block of four cells (legend line 2)"},
+        {room + CharLayer(1, "chars", 31, 26, '.', 0, 0, '.'), ":5: a row has 32 chars, not 31"},
+        {room + "  layer 1 chars\n  1 " + std::string(32, '.') + "\n", ":5: write row 0 as \"0 <32 chars>\""},
+        {room + CharLayer(1, "blocks", 16, 12, '.', 0, 0, '.') + "end\n", ":17: a layer has 13 rows"},
+        {room + "  layer 1 pixels\n", ":4: write \"layer <0, 1 or 2>\", or \"layer <0, 1 or 2> chars|blocks\""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.reason);
+        Write("bad.txt", c.source);
+        std::string out;
+        std::string err;
+        EXPECT_EQ(Run({Path("bad.txt"), Path("bad.map")}, out, err), 1);
+        EXPECT_EQ(err.rfind(Path("bad.txt") + c.reason, 0), 0u) << err;
+        EXPECT_FALSE(fs::exists(Path("bad.map")));
+    }
+}
+
+// A campaign source with two maps and its built files; each case breaks one
+// name and the check must name the file and line.
+class CampaignCheckTest : public MapToolTest
+{
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(Path("built"));
+        for (const char* file : {"T_One.map", "T_Two.map", "t_tiles.bmp", "t_tiles.col", "t_tiles.cus", "t_tiles.ani"})
+        {
+            Write(std::string("built/") + file, "x");
+        }
+    }
+
+    std::string Campaign(const std::string& start, const std::string& swatch, const std::string& palette,
+                         const std::string& twoSrc)
+    {
+        return "<?xml version=\"1.0\"?>\n"
+               "<Root>\n"
+               "  <Campaign ID=\"T\">\n"
+               "    <Metadata><Entry MapName=\"" + start + "\"/></Metadata>\n"
+               "    <Maps>\n"
+               "      <Map Name=\"One\" Src=\"T_One.map\"><Swatch Name=\"Ground\"/></Map>\n"
+               "      <Map Name=\"Two\" Src=\"" + twoSrc + "\">\n"
+               "        <Swatch Name=\"" + swatch + "\"/>\n"
+               "      </Map>\n"
+               "    </Maps>\n"
+               "    <Swatches><Swatch Name=\"Ground\"><Palette Name=\"" + palette + "\"/></Swatch></Swatches>\n"
+               "    <Palettes>\n"
+               "      <Palette Name=\"Tiles\" Src=\"t_tiles.bmp\" Collision=\"t_tiles.col\"\n"
+               "               Custom=\"t_tiles.cus\" Animation=\"t_tiles.ani\"/>\n"
+               "    </Palettes>\n"
+               "  </Campaign>\n"
+               "</Root>\n";
+    }
+
+    int Check(std::string& err)
+    {
+        std::string out;
+        return Run({"--check", Path("T_Campaign.hdd.xml"), Path("built")}, out, err);
+    }
+};
+
+TEST_F(CampaignCheckTest, ACampaignNamingAMissingSwatchMapOrFileIsRefusedAtItsLine)
+{
+    const std::string good = "legend # 1,0\nroom 0 0\n  exit north map=Two\nend\n";
+    const struct
+    {
+        std::string campaign;
+        std::string mapSource;
+        const char* fault;
+    } cases[] = {
+        {Campaign("One", "ground", "Tiles", "T_Two.map"), good, nullptr},
+        {Campaign("One", "Rocks", "Tiles", "T_Two.map"), good,
+         "T_Campaign.hdd.xml:8: map \"Two\" names the swatch \"Rocks\", which the campaign does not define"},
+        {Campaign("Three", "Ground", "Tiles", "T_Two.map"), good,
+         "T_Campaign.hdd.xml:4: the start map \"Three\" is not a map of the campaign"},
+        {Campaign("One", "Ground", "Tiles", "T_Gone.map"), good,
+         "T_Campaign.hdd.xml:7: map \"Two\": the map file \"T_Gone.map\" is missing from the built files"},
+        {Campaign("One", "Ground", "tiles", "T_Two.map"), good,
+         "T_Campaign.hdd.xml:11: swatch \"Ground\" names the palette \"tiles\", which the campaign does not define"},
+        {Campaign("One", "Ground", "Tiles", "T_Two.map"), "room 0 0\n  exit east map=Lane\nend\n",
+         "T_One.map.txt:2: the exit leads to the map \"Lane\", which the campaign does not list"},
+        {Campaign("One", "Ground", "Tiles", "T_Two.map"), "legend # 1,0@1\nroom 0 0\nend\n",
+         "T_One.map.txt:1: the cell \"1,0@1\" names swatch 1; the map has 1"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.fault != nullptr ? c.fault : "good");
+        Write("T_Campaign.hdd.xml", c.campaign);
+        Write("T_One.map.txt", c.mapSource);
+        std::string err;
+        EXPECT_EQ(Check(err), c.fault != nullptr ? 1 : 0) << err;
+        if (c.fault != nullptr)
+        {
+            EXPECT_EQ(err.rfind(Path(c.fault) + "\n", 0), 0u) << err;
+        }
+    }
+
+    // A palette file the build did not make.
+    Write("T_Campaign.hdd.xml", Campaign("One", "Ground", "Tiles", "T_Two.map"));
+    Write("T_One.map.txt", good);
+    fs::remove(Path("built/t_tiles.cus"));
+    std::string err;
+    EXPECT_EQ(Check(err), 1);
+    EXPECT_EQ(err, Path("T_Campaign.hdd.xml") +
+                       ":13: palette \"Tiles\": its Custom file \"t_tiles.cus\" is missing from the built files\n");
+}
+
+TEST_F(CampaignCheckTest, TheShippedCampaignPassesAgainstItsPackageAndAWrongCommandLineIsAUsageError)
+{
+    const std::string campaign = VOST_SOURCE_DIR "/data/campaign/HM_Holmak Mirrow.hdd.xml";
+    const std::string extract = std::string("\"") + VOST_VPK_TOOL + "\" extract \"" + VOST_GAME_DIR +
+                                "/HolFore.vpk\" \"" + Path("package") + "\" >/dev/null";
+    ASSERT_EQ(std::system(extract.c_str()), 0);
+    std::string out;
+    std::string err;
+    EXPECT_EQ(Run({"--check", campaign, Path("package")}, out, err), 0) << err;
+    // Against files that lack its maps it names each one.
+    EXPECT_EQ(Run({"--check", campaign, Path("built")}, out, err), 1);
+    EXPECT_NE(err.find("the map file \"HM_Cardamom.map\" is missing"), std::string::npos) << err;
+    EXPECT_EQ(Run({"--check", Path("built")}, out, err), 2);
+    EXPECT_EQ(Run({"--check", Path("built"), Path("built")}, out, err), 2);
 }
 
 TEST_F(MapToolTest, AnOutputThatCannotBeWrittenLeavesNoFileBehind)

@@ -14,6 +14,13 @@
 //     data <xml>               the properties, lines joined with newlines
 //   end
 //   remap <a> <b>              subpalette a is drawn as b
+//   legend <char> <code> [<code> <code> <code>]
+//                              a char for the layers below written as chars:
+//     layer <n> chars          26 lines "<row> <32 chars>", rows 0-25 in order
+//     layer <n> blocks         13 lines "<row> <16 chars>", each char a 2 x 2
+//                              block (one code for all four cells, or four
+//                              from the top left, row by row)
+//                              "." is no tile; a char is defined once
 //
 // A cell code is "." (no tile: column and row -1) or
 //   [a|c|e|m<mode>:]<column>,<row>[@<swatch>][/<subpalette>]

@@ -5,6 +5,7 @@
 #include "worldtext/WorldText.h"
 
 #include <climits>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -95,6 +96,11 @@ public:
             else if (word == "remap")
             {
                 ok = Remap(line);
+                ++i;
+            }
+            else if (word == "legend")
+            {
+                ok = Legend(line);
                 ++i;
             }
             else if (word == "map")
@@ -209,27 +215,134 @@ private:
 
     MapCell NoTile() const { return MapCell{-1, -1, 0, 0, mOut.Header.IsAtLeast(4, 3) ? 1 : 0}; }
 
+    // Stores a parsed cell as a reader of this version keeps it.
+    bool Store(const Line& row, MapCell cell, MapRoom& room, int32_t layer, int32_t cx, int32_t cy)
+    {
+        if (cell.Swatch != 0 && !Needs(row, "a swatch number", 3, 2))
+        {
+            return false;
+        }
+        if (cell.Subpalette != 0 && !Needs(row, "a subpalette", 4, 3))
+        {
+            return false;
+        }
+        if (mOut.Header.IsAtLeast(4, 3) && cell.Subpalette != 255)
+        {
+            cell.Subpalette += 1;
+        }
+        room.Cell(layer, cx, cy) = cell;
+        return true;
+    }
+
+    // legend <char> <code> [<code> <code> <code>]: one code, or the four
+    // cells of a block (top left, top right, bottom left, bottom right).
+    bool Legend(const Line& line)
+    {
+        if ((line.words.size() != 3 && line.words.size() != 6) || line.words[1].size() != 1 ||
+            line.words[1][0] == '.' || line.words[1][0] == '"')
+        {
+            return Fail(At(line) + "write \"legend <char> <cell code>\" or four codes for a block; "
+                                   "the char is one character other than . and \"");
+        }
+        const char key = line.words[1][0];
+        if (mLegend.count(key) != 0)
+        {
+            return Fail(At(line) + "the legend char \"" + line.words[1] + "\" is given twice");
+        }
+        std::vector<MapCell> cells;
+        for (std::size_t w = 2; w < line.words.size(); ++w)
+        {
+            MapCell cell;
+            if (!ParseCell(line.words[w], cell))
+            {
+                return Fail(At(line) + "\"" + line.words[w] + "\" is not a cell code");
+            }
+            cells.push_back(cell);
+        }
+        mLegend[key] = {line.number, cells};
+        return true;
+    }
+
+    // The legend's cell for a char at a block corner (0-3); "." is no tile.
+    bool LegendCell(const Line& row, char key, bool block, int32_t corner, MapCell& out)
+    {
+        if (key == '.')
+        {
+            out = MapCell{-1, -1, 0, 0, 0};
+            return true;
+        }
+        const auto found = mLegend.find(key);
+        if (found == mLegend.end())
+        {
+            return Fail(At(row) + "\"" + std::string(1, key) + "\" is not in the legend");
+        }
+        const std::vector<MapCell>& cells = found->second.cells;
+        if (cells.size() == 4 && !block)
+        {
+            return Fail(At(row) + "\"" + std::string(1, key) + "\" is a block of four cells (legend line " +
+                        std::to_string(found->second.line) + "); only a \"blocks\" layer takes it");
+        }
+        out = cells[cells.size() == 4 ? static_cast<std::size_t>(corner) : 0];
+        return true;
+    }
+
     bool Layer(const std::vector<Line>& lines, std::size_t& i, MapRoom& room, bool* given)
     {
         const Line& head = lines[i++];
         int32_t layer = 0;
-        if (head.words.size() != 2 || !worldtext::ParseInt(head.words[1], 0, MapRoom::kLayers - 1, layer))
+        const std::string form = head.words.size() == 3 ? head.words[2] : std::string();
+        if ((head.words.size() != 2 && form != "chars" && form != "blocks") ||
+            !worldtext::ParseInt(head.words[1], 0, MapRoom::kLayers - 1, layer))
         {
-            return Fail(At(head) + "write \"layer <0, 1 or 2>\"");
+            return Fail(At(head) + "write \"layer <0, 1 or 2>\", or \"layer <0, 1 or 2> chars|blocks\"");
         }
         if (given[layer])
         {
             return Fail(At(head) + "layer " + std::to_string(layer) + " is given twice");
         }
         given[layer] = true;
-        for (int32_t cy = 0; cy < MapRoom::kHeight; ++cy, ++i)
+        const int32_t scale = form == "blocks" ? 2 : 1;
+        const int32_t rows = MapRoom::kHeight / scale;
+        const int32_t columns = MapRoom::kWidth / scale;
+        for (int32_t cy = 0; cy < rows; ++cy, ++i)
         {
             if (i >= lines.size() || lines[i].words[0] == "end")
             {
-                return Fail(At(i < lines.size() ? lines[i] : head) + "a layer has 26 rows; this one ends after " +
-                            std::to_string(cy));
+                return Fail(At(i < lines.size() ? lines[i] : head) + "a layer has " + std::to_string(rows) +
+                            " rows; this one ends after " + std::to_string(cy));
             }
             const Line& row = lines[i];
+            if (!form.empty())
+            {
+                // "<row number> <one char per cell or block>"
+                int32_t number = -1;
+                if (row.words.size() != 2 || !worldtext::ParseInt(row.words[0], 0, rows - 1, number) ||
+                    number != cy)
+                {
+                    return Fail(At(row) + "write row " + std::to_string(cy) + " as \"" + std::to_string(cy) +
+                                " <" + std::to_string(columns) + " chars>\"");
+                }
+                const std::string& chars = row.words[1];
+                if (chars.size() != static_cast<std::size_t>(columns))
+                {
+                    return Fail(At(row) + "a row has " + std::to_string(columns) + " chars, not " +
+                                std::to_string(chars.size()));
+                }
+                for (int32_t cx = 0; cx < columns; ++cx)
+                {
+                    for (int32_t corner = 0; corner < scale * scale; ++corner)
+                    {
+                        MapCell cell;
+                        if (!LegendCell(row, chars[static_cast<std::size_t>(cx)], scale == 2, corner, cell) ||
+                            !Store(row, cell, room, layer, cx * scale + corner % 2 * (scale - 1),
+                                   cy * scale + corner / 2 * (scale - 1)))
+                        {
+                            return false;
+                        }
+                    }
+                }
+                continue;
+            }
             if (row.words.size() != static_cast<std::size_t>(MapRoom::kWidth))
             {
                 return Fail(At(row) + "a row has 32 cells, not " + std::to_string(row.words.size()));
@@ -242,25 +355,16 @@ private:
                     return Fail(At(row) + "cell " + std::to_string(cx) + ": \"" +
                                 row.words[static_cast<std::size_t>(cx)] + "\" is not a cell code");
                 }
-                if (cell.Swatch != 0 && !Needs(row, "a swatch number", 3, 2))
+                if (!Store(row, cell, room, layer, cx, cy))
                 {
                     return false;
                 }
-                if (cell.Subpalette != 0 && !Needs(row, "a subpalette", 4, 3))
-                {
-                    return false;
-                }
-                // As a reader of this version stores it.
-                if (mOut.Header.IsAtLeast(4, 3) && cell.Subpalette != 255)
-                {
-                    cell.Subpalette += 1;
-                }
-                room.Cell(layer, cx, cy) = cell;
             }
         }
         if (i >= lines.size() || lines[i].words.size() != 1 || lines[i].words[0] != "end")
         {
-            return Fail(At(i < lines.size() ? lines[i] : head) + "a layer ends with \"end\" after its 26 rows");
+            return Fail(At(i < lines.size() ? lines[i] : head) + "a layer ends with \"end\" after its " +
+                        std::to_string(rows) + " rows");
         }
         ++i;
         return true;
@@ -553,6 +657,12 @@ private:
     MapFileContents& mOut;
     std::string& mError;
     std::set<std::pair<int32_t, int32_t>> mRooms;
+    struct LegendEntry
+    {
+        int32_t line = 0;
+        std::vector<MapCell> cells;
+    };
+    std::map<char, LegendEntry> mLegend;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 // The map tool's command line.
 #include "map/MapTool.h"
 
+#include "map/CampaignCheck.h"
 #include "map/MapText.h"
 #include "worldfiles/MapFile.h"
 #include "worldtext/WorldText.h"
@@ -15,9 +16,12 @@ const char* Usage()
 {
     return "usage: map <source> <output.map>\n"
            "       map --dump <file.map>\n"
+           "       map --check <campaign.hdd.xml> <built folder>\n"
            "Compiles a map's text form to a map file (version 4.4 unless the source's\n"
            "\"map <major>.<minor>\" says otherwise), or prints a map file of any version\n"
-           "back in that form. The form:\n"
+           "back in that form, or checks a campaign document's source: every map, swatch\n"
+           "and palette it names is defined and built, and its maps' exits and cells name\n"
+           "only its maps and swatches. The form:\n"
            "  map 4.4\n"
            "  room <x> <y>\n"
            "    layer <0|1|2>            26 rows of 32 cell codes, then end\n"
@@ -30,11 +34,30 @@ const char* Usage()
            "    data <xml>\n"
            "  end\n"
            "  remap <a> <b>\n"
+           "  legend <char> <code> [<code> <code> <code>]\n"
+           "                             a char for \"layer <n> chars\" (26 lines \"<row> <32 chars>\")\n"
+           "                             or \"layer <n> blocks\" (13 lines \"<row> <16 chars>\", each\n"
+           "                             char a 2 x 2 block: one code, or four from the top left)\n"
            "A cell code is . (no tile) or [a|c|e|m<mode>:]<column>,<row>[@<swatch>][/<subpalette>].\n";
 }
 
 int RunMap(const std::vector<std::string>& args, std::string& out, std::string& err)
 {
+    if (!args.empty() && args[0] == "--check")
+    {
+        if (args.size() != 3 || toolfiles::IsFolder(args[1]) || !toolfiles::IsFolder(args[2]))
+        {
+            err = Usage();
+            return 2;
+        }
+        std::string error;
+        if (!CheckCampaign(args[1], args[2], error))
+        {
+            err = error + "\n";
+            return 1;
+        }
+        return 0;
+    }
     if (args.size() != 2 || (args[0] != "--dump" && (args[0].empty() || args[0][0] == '-')))
     {
         err = Usage();

@@ -305,6 +305,60 @@ TEST_F(HolmakSettingsTest, ConfigIniRoundTripsEveryGameVariableWithThePlainOnesU
     }
 }
 
+// The five packaged CRT looks list only what differs from the defaults: each
+// key a registered variable of its section, each slider value inside the
+// slider's range, each switch a boolean.
+TEST_F(HolmakSettingsTest, ThePackagedPresetsNameRegisteredVariablesWithinTheirRanges)
+{
+    const std::vector<std::string> expectedFirst = {"[CRT]", "Sim: true"};
+    for (int n = 1; n <= 5; ++n)
+    {
+        const std::string file = "Preset" + std::to_string(n) + ".vps";
+        SCOPED_TRACE(file);
+        std::ifstream in(std::string(VOST_SOURCE_DIR "/data/holfore/") + file);
+        ASSERT_TRUE(in.good());
+        std::string line;
+        std::string section;
+        std::vector<std::string> entries;
+        while (std::getline(in, line))
+        {
+            if (line.empty() || line[0] == ';')
+            {
+                continue;
+            }
+            entries.push_back(line);
+            if (line.front() == '[' && line.back() == ']')
+            {
+                section = line.substr(1, line.size() - 2);
+                continue;
+            }
+            const std::size_t colon = line.find(": ");
+            ASSERT_NE(colon, std::string::npos) << line;
+            const std::string key = line.substr(0, colon);
+            const std::string value = line.substr(colon + 2);
+            const VConfigVar* var = FindConfigVar(Id(section.c_str()), Id(key.c_str()));
+            ASSERT_NE(var, nullptr) << section << "." << key;
+            if (var->type == T::Bool)
+            {
+                EXPECT_TRUE(value == "true" || value == "false") << line;
+                continue;
+            }
+            ASSERT_EQ(var->type, T::Float) << line;
+            ASSERT_TRUE(var->ranged) << line;
+            const float number = std::stof(value);
+            EXPECT_GE(number, var->minimum) << line;
+            EXPECT_LE(number, var->maximum) << line;
+            EXPECT_NE(number, var->defaultValue.f) << line << " is the default";
+        }
+        ASSERT_GE(entries.size(), 2u);
+        EXPECT_EQ(std::vector<std::string>(entries.begin(), entries.begin() + 2), expectedFirst);
+        if (n == 1)
+        {
+            EXPECT_EQ(entries.size(), 2u);
+        }
+    }
+}
+
 TEST_F(HolmakSettingsTest, ChangedValuesCallTheirCallbacks)
 {
     game->highPerfApplied = 0;
