@@ -10,8 +10,10 @@
 # ".fx" (fx) names its ".fxo" outputs itself and ".mesh" (mesh) gives ".m3d";
 # the include/ folder holds the effects' shared code. Every other
 # file is taken as it stands. data/engine/ is packed into "Engine.vpk",
-# data/holfore/ (the game's own files) into "HolFore.vpk"; the files
-# directly in data/ go loose beside the program.
+# data/holfore/ (the game's own files) and data/campaign/ (the sample
+# campaign) into "HolFore.vpk"; the files directly in data/ go loose beside
+# the program. Once all is built, every definition source of the game's
+# package must name only sprite sheets and tunes that the packages hold.
 foreach(var SRC GAME STAGE PAL PIX LOC VDD VPK SFX TUNE FONT
         FX MESH)
     if(NOT DEFINED ${var})
@@ -67,9 +69,18 @@ endif()
 set(game_stage ${STAGE}-holfore)
 file(REMOVE_RECURSE ${game_stage})
 file(MAKE_DIRECTORY ${game_stage})
-file(GLOB game_sources LIST_DIRECTORIES false ${SRC}/holfore/*)
+file(GLOB game_sources LIST_DIRECTORIES false ${SRC}/holfore/* ${SRC}/campaign/*)
 foreach(source ${game_sources})
     build_one(${source} ${game_stage})
+endforeach()
+foreach(source ${game_sources})
+    if(source MATCHES "\\.xml$")
+        execute_process(COMMAND ${VDD} check-refs ${source} ${game_stage} ${STAGE}
+                        RESULT_VARIABLE rc ERROR_VARIABLE err)
+        if(NOT rc EQUAL 0)
+            message(FATAL_ERROR "${err}")
+        endif()
+    endif()
 endforeach()
 execute_process(COMMAND ${VPK} pack ${game_stage} ${GAME}/HolFore.vpk RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
