@@ -207,6 +207,13 @@ std::vector<std::string> FindMissingAssets(const std::string& text, const std::s
                 need(tag, *sheet, "sprite sheet", *sheet);
             }
         }
+        else if (tag.name == "Scene")
+        {
+            if (const std::string* image = Attribute(tag, "Image"))
+            {
+                need(tag, *image, "picture", *image);
+            }
+        }
         else if (tag.name == "BGMusic")
         {
             const std::string* tune = Attribute(tag, "Name");

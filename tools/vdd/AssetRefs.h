@@ -1,6 +1,7 @@
 // The vdd tool's check that a definition's sources name only files the
-// package holds: the sheet of every "Sprite", the tune of every "BGMusic"
-// and of the script words that start one ("playsound", "setbgmusicoverride").
+// package holds: the sheet of every "Sprite", the picture of every story
+// "Scene", the tune of every "BGMusic" and of the script words that start one
+// ("playsound", "setbgmusicoverride").
 // A missing file would only show when the entity is spawned in the game, as
 // a sprite that never draws or a silent tune.
 #pragma once
