@@ -16,8 +16,9 @@
 # data/engine/ is packed into "Engine.vpk", data/holfore/ (the game's own
 # files) and data/campaign/ (the sample campaign) into "HolFore.vpk"; the
 # files directly in data/ go loose beside the program. Each campaign
-# document's source is checked against what was built (map --check) before
-# the package is made.
+# document's source is checked against what was built (map --check), and
+# every definition source of the game's package must name only sprite sheets,
+# story pictures and tunes that the packages hold, before the package is made.
 foreach(var SRC GAME STAGE PAL PIX LOC VDD VPK SFX TUNE FONT
         FX MESH MAP SWATCH)
     if(NOT DEFINED ${var})
@@ -86,6 +87,15 @@ foreach(source ${campaign_sources})
     execute_process(COMMAND ${MAP} --check ${source} ${game_stage} RESULT_VARIABLE rc ERROR_VARIABLE err)
     if(NOT rc EQUAL 0)
         message(FATAL_ERROR "${err}")
+    endif()
+endforeach()
+foreach(source ${game_sources})
+    if(source MATCHES "\\.xml$")
+        execute_process(COMMAND ${VDD} check-refs ${source} ${game_stage} ${STAGE}
+                        RESULT_VARIABLE rc ERROR_VARIABLE err)
+        if(NOT rc EQUAL 0)
+            message(FATAL_ERROR "${err}")
+        endif()
     endif()
 endforeach()
 execute_process(COMMAND ${VPK} pack ${game_stage} ${GAME}/HolFore.vpk RESULT_VARIABLE rc ERROR_VARIABLE err)

@@ -214,4 +214,88 @@ TEST_F(VddToolTest, HelpPrintsTheUsageToStandardOutput)
     }
 }
 
+// check-refs: the sheets and tunes a definition names must be in the folders.
+TEST_F(VddToolTest, CheckRefsRefusesADefinitionNamingAMissingSheetOrTune)
+{
+    std::filesystem::create_directories(Path("pack"));
+    Write("pack/HM_spr_foe.bmp", "x");
+    Write("pack/HM_Hit.vm2", "x");
+    Write("pack/HM_boss.vm2", "x");
+    const struct
+    {
+        const char* body;
+        const char* error; // empty: accepted
+    } cases[] = {
+        {"  <Sprite Name=\"Foe\" Sheet=\"HM_spr_foe.bmp\" Subpalette=\"Moss\"/>\n", ""},
+        // Names match ignoring case, as the engine finds files.
+        {"  <Sprite Name=\"Foe\" Sheet=\"hm_SPR_foe.BMP\"/>\n", ""},
+        {"  <Sprite Name=\"Foe\" Sheet=\"HM_spr_gone.bmp\"/>\n", ":3: sprite sheet \"HM_spr_gone.bmp\" is not in the package"},
+        {"  <BGMusic Name=\"HM_lost\"/>\n", ":3: tune \"HM_lost\" is not in the package"},
+        {"  <Intro>\n    <Scene Image=\"HM_spr_foe.bmp\"/>\n    <Scene Image=\"HM_end.bmp\" Text=\"A.B.C\"/>\n  </Intro>\n",
+         ":5: picture \"HM_end.bmp\" is not in the package"},
+        {"  <BGMusic/>\n  <Script><Function Name=\"F\"><Action Text=\"playsound HM_hit\"/></Function></Script>\n", ""},
+        {"  <Health>\n    <Event Name=\"OnDied\">\n      <Action Text=\"playsound  HM_roar unique\"/>\n"
+         "    </Event>\n  </Health>\n",
+         ":5: tune \"HM_roar\" is not in the package"},
+        {"  <Script><Function Name=\"F\"><Action Text=\"setbgmusicoverride HM_boss\"/>"
+         "<Action Text=\"setbgmusicoverride\"/></Function></Script>\n", ""},
+        {"  <!-- <Sprite Sheet=\"commented.bmp\" -->\n  <Script><Function Name=\"F\">\n"
+         "    <Action Text=\"setbgmusicoverride HM_none\"/></Function></Script>\n",
+         ":5: tune \"HM_none\" is not in the package"},
+    };
+    for (const auto& c : cases)
+    {
+        Write("def.xml", std::string("<?xml version=\"1.0\"?>\n<Entity>\n") + c.body + "</Entity>\n");
+        const std::string line = std::string("\"") + VOST_VDD_TOOL + "\" check-refs \"" + Path("def.xml") + "\" \"" +
+                                 Path("pack") + "\" 2>\"" + Path("stderr.txt") + "\"";
+        const int status = std::system(line.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << c.body;
+        const std::string err = ReadBack("stderr.txt");
+        if (*c.error == '\0')
+        {
+            EXPECT_EQ(WEXITSTATUS(status), 0) << c.body << err;
+            EXPECT_EQ(err, "") << c.body;
+        }
+        else
+        {
+            EXPECT_EQ(WEXITSTATUS(status), 1) << c.body;
+            EXPECT_NE(err.find(Path("def.xml") + c.error), std::string::npos) << c.body << err;
+        }
+    }
+}
+
+// The content step runs the check on the game package's definitions: a
+// campaign definition naming a sheet nobody drew stops the build.
+TEST_F(VddToolTest, TheContentStepRefusesADefinitionNamingAMissingSprite)
+{
+    for (const char* folder : {"data/engine", "data/holfore", "data/campaign"})
+    {
+        std::filesystem::create_directories(Path(folder));
+    }
+    Write("data/campaign/HM_spr_foe.bmp.pix", "size 8 8\nlegend . #000000\nfill .\n");
+    Write("data/campaign/HM_Foe.vdd.xml",
+          "<Entity>\n  <Sprite Name=\"HM_Foe\" Sheet=\"HM_spr_foe.bmp\"/>\n</Entity>\n");
+    auto build = [&] {
+        const std::string line = std::string("\"") + VOST_CMAKE + "\" -DSRC=\"" + Path("data") + "\" -DGAME=\"" +
+                                 Path("game") + "\" -DSTAGE=\"" + Path("stage") + "\" -DPAL=" + VOST_PAL_TOOL +
+                                 " -DPIX=" + VOST_PIX_TOOL + " -DLOC=" + VOST_LOC_TOOL + " -DVDD=" + VOST_VDD_TOOL +
+                                 " -DVPK=" + VOST_VPK_TOOL + " -DSFX=" + VOST_SFX_TOOL + " -DTUNE=" + VOST_TUNE_TOOL +
+                                 " -DFONT=" + VOST_FONT_TOOL + " -DFX=" + VOST_FX_TOOL + " -DMESH=" + VOST_MESH_TOOL +
+                                 " -P \"" + VOST_SOURCE_DIR + "/cmake/BuildContent.cmake\" >\"" + Path("out.txt") +
+                                 "\" 2>&1";
+        const int status = std::system(line.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    ASSERT_EQ(build(), 0) << ReadBack("out.txt");
+    EXPECT_TRUE(Exists("game/HolFore.vpk"));
+
+    Write("data/campaign/HM_Foe.vdd.xml",
+          "<Entity>\n  <Spatial/>\n  <Sprite Name=\"HM_Foe\" Sheet=\"HM_spr_fo.bmp\"/>\n</Entity>\n");
+    EXPECT_NE(build(), 0);
+    // CMake folds the message's lines; the place and the reason are both there.
+    const std::string out = ReadBack("out.txt");
+    EXPECT_NE(out.find("data/campaign/HM_Foe.vdd.xml:3:"), std::string::npos) << out;
+    EXPECT_NE(out.find("sprite sheet \"HM_spr_fo.bmp\" is not in the package"), std::string::npos) << out;
+}
+
 } // namespace

@@ -2,12 +2,17 @@
 //
 //   vdd to-vdd <in.xml> <out.vdd>
 //   vdd to-xml <in.vdd> <out.xml>
+//   vdd check-refs <in.xml> <folder>...
 //   vdd --help
 //
 // The conversion uses the engine's own ".vdd" reader and writer and its
 // element list reader, behind a strict check of the XML. A failed conversion
-// writes nothing, and the output never replaces the input.
+// writes nothing, and the output never replaces the input. check-refs reads
+// a definition's XML and fails, with "file:line: reason" for each, when it
+// names a sprite sheet or tune that none of the folders holds.
+#include "AssetRefs.h"
 #include "DataTreeXml.h"
+#include "StrictXml.h"
 
 #include "common/ToolFiles.h"
 
@@ -25,7 +30,8 @@ namespace
 {
 
 const char kUsage[] = "usage: vdd to-vdd <in.xml> <out.vdd>\n"
-                      "       vdd to-xml <in.vdd> <out.xml>\n";
+                      "       vdd to-xml <in.vdd> <out.xml>\n"
+                      "       vdd check-refs <in.xml> <folder>...\n";
 
 int Usage()
 {
@@ -61,6 +67,34 @@ bool WriteOutput(const std::string& path, const std::string& bytes)
     return true;
 }
 
+int CheckRefs(const std::string& in, const std::vector<std::string>& folders)
+{
+    std::vector<std::uint8_t> bytes;
+    if (!ReadInput(in, bytes))
+    {
+        return Fail(in, "cannot be read");
+    }
+    const std::string text(bytes.begin(), bytes.end());
+    std::string error;
+    if (!vddtool::CheckWellFormed(text, error))
+    {
+        return Fail(in, error);
+    }
+    for (const std::string& folder : folders)
+    {
+        if (!toolfiles::IsFolder(folder))
+        {
+            return Fail(folder, "is not a folder");
+        }
+    }
+    const std::vector<std::string> missing = vddtool::FindMissingAssets(text, in, folders);
+    for (const std::string& line : missing)
+    {
+        std::fprintf(stderr, "vdd: %s\n", line.c_str());
+    }
+    return missing.empty() ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -69,6 +103,10 @@ int main(int argc, char** argv)
     {
         std::fputs(kUsage, stdout);
         return 0;
+    }
+    if (argc >= 4 && std::strcmp(argv[1], "check-refs") == 0)
+    {
+        return CheckRefs(argv[2], std::vector<std::string>(argv + 3, argv + argc));
     }
     if (argc != 4)
     {

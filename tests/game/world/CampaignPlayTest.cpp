@@ -92,9 +92,10 @@ public:
     {
         if (VStreamMgr* streams = VStreamMgr::GetInstance())
         {
+            // The test's own definitions come first, over the shipped campaign's.
+            streams->AddFolderSource(mFolder.c_str());
             streams->AddPackageSource(VOST_GAME_DIR "/Engine.vpk");
             streams->AddPackageSource(VOST_GAME_DIR "/HolFore.vpk");
-            streams->AddFolderSource(mFolder.c_str());
         }
     }
 
