@@ -229,16 +229,21 @@ TEST_F(VddToolTest, CheckRefsRefusesADefinitionNamingAMissingSheetOrTune)
         {"  <Sprite Name=\"Foe\" Sheet=\"HM_spr_foe.bmp\" Subpalette=\"Moss\"/>\n", ""},
         // Names match ignoring case, as the engine finds files.
         {"  <Sprite Name=\"Foe\" Sheet=\"hm_SPR_foe.BMP\"/>\n", ""},
-        {"  <Sprite Name=\"Foe\" Sheet=\"HM_spr_gone.bmp\"/>\n", ":3: sprite sheet \"HM_spr_gone.bmp\" is not in the package"},
+        {"  <Sprite Name=\"Foe\" Sheet=\"HM_spr_gone.bmp\"/>\n",
+         ":3: sprite sheet \"HM_spr_gone.bmp\" is not in the package"},
         {"  <BGMusic Name=\"HM_lost\"/>\n", ":3: tune \"HM_lost\" is not in the package"},
-        {"  <Intro>\n    <Scene Image=\"HM_spr_foe.bmp\"/>\n    <Scene Image=\"HM_end.bmp\" Text=\"A.B.C\"/>\n  </Intro>\n",
+        {"  <Intro>\n    <Scene Image=\"HM_spr_foe.bmp\"/>\n    <Scene Image=\"HM_end.bmp\" "
+         "Text=\"A.B.C\"/>\n  </Intro>\n",
          ":5: picture \"HM_end.bmp\" is not in the package"},
-        {"  <BGMusic/>\n  <Script><Function Name=\"F\"><Action Text=\"playsound HM_hit\"/></Function></Script>\n", ""},
+        {"  <BGMusic/>\n  <Script><Function Name=\"F\"><Action Text=\"playsound "
+         "HM_hit\"/></Function></Script>\n",
+         ""},
         {"  <Health>\n    <Event Name=\"OnDied\">\n      <Action Text=\"playsound  HM_roar unique\"/>\n"
          "    </Event>\n  </Health>\n",
          ":5: tune \"HM_roar\" is not in the package"},
         {"  <Script><Function Name=\"F\"><Action Text=\"setbgmusicoverride HM_boss\"/>"
-         "<Action Text=\"setbgmusicoverride\"/></Function></Script>\n", ""},
+         "<Action Text=\"setbgmusicoverride\"/></Function></Script>\n",
+         ""},
         {"  <!-- <Sprite Sheet=\"commented.bmp\" -->\n  <Script><Function Name=\"F\">\n"
          "    <Action Text=\"setbgmusicoverride HM_none\"/></Function></Script>\n",
          ":5: tune \"HM_none\" is not in the package"},
@@ -246,8 +251,8 @@ TEST_F(VddToolTest, CheckRefsRefusesADefinitionNamingAMissingSheetOrTune)
     for (const auto& c : cases)
     {
         Write("def.xml", std::string("<?xml version=\"1.0\"?>\n<Entity>\n") + c.body + "</Entity>\n");
-        const std::string line = std::string("\"") + VOST_VDD_TOOL + "\" check-refs \"" + Path("def.xml") + "\" \"" +
-                                 Path("pack") + "\" 2>\"" + Path("stderr.txt") + "\"";
+        const std::string line = std::string("\"") + VOST_VDD_TOOL + "\" check-refs \"" + Path("def.xml") +
+                                 "\" \"" + Path("pack") + "\" 2>\"" + Path("stderr.txt") + "\"";
         const int status = std::system(line.c_str());
         ASSERT_TRUE(WIFEXITED(status)) << c.body;
         const std::string err = ReadBack("stderr.txt");
@@ -275,14 +280,16 @@ TEST_F(VddToolTest, TheContentStepRefusesADefinitionNamingAMissingSprite)
     Write("data/campaign/HM_spr_foe.bmp.pix", "size 8 8\nlegend . #000000\nfill .\n");
     Write("data/campaign/HM_Foe.vdd.xml",
           "<Entity>\n  <Sprite Name=\"HM_Foe\" Sheet=\"HM_spr_foe.bmp\"/>\n</Entity>\n");
-    auto build = [&] {
-        const std::string line = std::string("\"") + VOST_CMAKE + "\" -DSRC=\"" + Path("data") + "\" -DGAME=\"" +
-                                 Path("game") + "\" -DSTAGE=\"" + Path("stage") + "\" -DPAL=" + VOST_PAL_TOOL +
-                                 " -DPIX=" + VOST_PIX_TOOL + " -DLOC=" + VOST_LOC_TOOL + " -DVDD=" + VOST_VDD_TOOL +
-                                 " -DVPK=" + VOST_VPK_TOOL + " -DSFX=" + VOST_SFX_TOOL + " -DTUNE=" + VOST_TUNE_TOOL +
-                                 " -DFONT=" + VOST_FONT_TOOL + " -DFX=" + VOST_FX_TOOL + " -DMESH=" + VOST_MESH_TOOL +
-                                 " -P \"" + VOST_SOURCE_DIR + "/cmake/BuildContent.cmake\" >\"" + Path("out.txt") +
-                                 "\" 2>&1";
+    auto build = [&]
+    {
+        const std::string line =
+            std::string("\"") + VOST_CMAKE + "\" -DSRC=\"" + Path("data") + "\" -DGAME=\"" + Path("game") +
+            "\" -DSTAGE=\"" + Path("stage") + "\" -DPAL=" + VOST_PAL_TOOL + " -DPIX=" + VOST_PIX_TOOL +
+            " -DLOC=" + VOST_LOC_TOOL + " -DVDD=" + VOST_VDD_TOOL + " -DVPK=" + VOST_VPK_TOOL +
+            " -DSFX=" + VOST_SFX_TOOL + " -DTUNE=" + VOST_TUNE_TOOL + " -DFONT=" + VOST_FONT_TOOL +
+            " -DFX=" + VOST_FX_TOOL + " -DMESH=" + VOST_MESH_TOOL + " -DMAP=" + VOST_MAP_TOOL +
+            " -DSWATCH=" + VOST_SWATCH_TOOL + " -P \"" + VOST_SOURCE_DIR + "/cmake/BuildContent.cmake\" >\"" +
+            Path("out.txt") + "\" 2>&1";
         const int status = std::system(line.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     };

@@ -247,7 +247,8 @@ TEST_F(DailyChallengeTest, RepliesAreCutToTheLimitAndRefusedPastTheTransferLimit
     int count = 0;
     while (many.size() < static_cast<size_t>(DailyChallenge::kMaxReplyBytes) * 2)
     {
-        many += "<k" + std::to_string(count++) + ">v</k" + std::to_string(count - 1) + ">";
+        const std::string key = "k" + std::to_string(count++);
+        many += "<" + key + ">v</" + key + ">";
     }
     many += "</r>";
     XmlElement document;

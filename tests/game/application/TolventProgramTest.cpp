@@ -150,9 +150,7 @@ TEST_F(TolventProgramTest, AStartFindsEveryFileTheGameAndEngineShip)
     // The game's own files that data/ does not make yet; each goes from this
     // list when it does. ("title_text.dds" and "calibration.dds", also the
     // game's and also missing, are not asked for in these frames.)
-    // "HM_Strings.txt" is the shipped campaign's string table, which the
-    // campaign document names.
-    const std::vector<std::string> knownMissing = {"HM_Strings.txt"};
+    const std::vector<std::string> knownMissing = {};
     const std::string marker = "no stream source holds \"";
     std::vector<std::string> missed;
     for (size_t at = out.find(marker); at != std::string::npos; at = out.find(marker, at + 1))

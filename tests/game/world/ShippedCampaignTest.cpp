@@ -417,12 +417,15 @@ private:
     bool mDone = false;
 };
 
-// Stand-ins for the two player definitions, taken only while the packages
-// lack them: the map loads spawn the player of the map's kind, and a map's
-// music is read only with a player.
+// Stand-ins for the two player definitions: the map loads spawn the player of
+// the map's kind, and a map's music is read only with a player. The shipped
+// players need the player road's components, which this test leaves out.
+const char* const kStandInSide = "Test_SidePlayer.vdd";
+const char* const kStandInMap = "Test_MapPlayer.vdd";
+
 void WriteStandInPlayers(const std::string& folder)
 {
-    for (const char* name : {"HK_Zudod.vdd", "HK_Zuvivudo.vdd"})
+    for (const char* name : {kStandInSide, kStandInMap})
     {
         EZNode root;
         EZNode child;
@@ -461,8 +464,9 @@ TEST(ShippedCampaignTest, EveryRoomOfEveryMapLoadsAsTheContentSays)
 
     auto* game = new ShippedCampaignGame(folder.Path());
     VCoreApp::SetStored(game);
-    // The program sets the game's data files so; the player definitions are those.
+    // The program sets the game's data files so.
     game->SetDefaultDataFiles();
+    game->SetPlayerDefinitions(VString(kStandInSide), VString(kStandInMap));
     game->Run("QuickStart \"HM_Holmak Mirrow.hdd\" Cardamom 0 0");
     const Road road = game->road;
     const std::vector<platform::NullSystem::MessageBoxRecord> boxes = platform::NullSystem::GetNull()->GetMessageBoxes();
