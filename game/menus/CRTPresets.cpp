@@ -3,14 +3,19 @@
 
 #include "foundation/FileUtils.h"
 #include "foundation/PathUtils.h"
+#include "foundation/SettingsFile.h"
 #include "foundation/VArray.h"
 #include "foundation/VConfigVar.h"
 #include "foundation/VConfigVarMgr.h"
 #include "foundation/VCoreApp.h"
+#include "foundation/VStreamMgr.h"
 #include "shell/ConfigLookup.h"
 #include "shell/VBaseGame.h"
 
 #include <initializer_list>
+#include <limits>
+#include <memory>
+#include <string>
 
 namespace
 {
@@ -133,6 +138,18 @@ void CopyCRTSections(HashedString source, HashedString target, bool resetToDefau
     }
 }
 
+void ApplyCRTPresetText(HashedString set, const char* text, int32_t size)
+{
+    VConfigVarMgr* mgr = VConfigVarMgr::GetInstance();
+    if (mgr == nullptr || text == nullptr || size < 0)
+    {
+        return;
+    }
+    const VArray<SavedBounds> saved = BoundToRanges(*mgr, set);
+    mgr->ApplyText(text, size, set);
+    RestoreBounds(*mgr, set, saved);
+}
+
 void LoadCRTPreset(HashedString set, bool packaged)
 {
     VConfigVarMgr* mgr = VConfigVarMgr::GetInstance();
@@ -140,21 +157,37 @@ void LoadCRTPreset(HashedString set, bool packaged)
     {
         return;
     }
-    const VArray<SavedBounds> saved = BoundToRanges(*mgr, set);
     if (packaged)
     {
-        mgr->ReadSetFromStream(PackagedPresetName(set).GetText(), set);
-    }
-    else
-    {
-        const VString path = crtpresets::UserPresetPath(set);
-        if (!path.IsEmpty())
+        VStreamMgr* streams = VStreamMgr::GetInstance();
+        char* bytes = nullptr;
+        int64_t size = -1;
+        if (streams != nullptr && streams->ReadFile(PackagedPresetName(set).GetText(), &bytes, &size))
         {
-            // A missing file is written from the set, which holds the defaults here.
-            mgr->ReadSetFile(path.GetText(), set);
+            const std::unique_ptr<char[]> owned(bytes);
+            if (size <= static_cast<int64_t>(std::numeric_limits<int32_t>::max()))
+            {
+                ApplyCRTPresetText(set, bytes, static_cast<int32_t>(size));
+            }
         }
+        return;
     }
-    RestoreBounds(*mgr, set, saved);
+    const VString path = crtpresets::UserPresetPath(set);
+    if (path.IsEmpty())
+    {
+        return;
+    }
+    std::string text;
+    const SettingsRead read = ReadSettingsFile(path.GetText(), text);
+    if (read == SettingsRead::Missing)
+    {
+        // The set holds the defaults here.
+        SaveCRTPreset(set);
+    }
+    else if (read == SettingsRead::Read && text.size() <= static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+    {
+        ApplyCRTPresetText(set, text.data(), static_cast<int32_t>(text.size()));
+    }
 }
 
 bool SaveCRTPreset(HashedString set)

@@ -37,6 +37,9 @@ VString UserPresetPath(HashedString set);
 // target's; with resetToDefaults every copied value is its default. Copying
 // into the live set (the none id) notifies every copied variable.
 void CopyCRTSections(HashedString source, HashedString target, bool resetToDefaults);
+// Applies a preset file's text to the set: each value of the three
+// sections held to its range as above; no callbacks run.
+void ApplyCRTPresetText(HashedString set, const char* text, int32_t size);
 // Reads the set's packaged file through the streams, or its user file; a
 // user file that cannot be opened is written from the set instead.
 void LoadCRTPreset(HashedString set, bool packaged);
