@@ -5,6 +5,7 @@
 #include "game/flow/FlowSceneRegistration.h"
 #include "game/flow/GameScriptRegistration.h"
 #include "game/items/ItemsRegistration.h"
+#include "game/menus/GameMenusRegistration.h"
 #include "game/player/PlayerRegistration.h"
 #include "game/world/WorldRegistration.h"
 #include "platform/Signals.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv)
     InstallPlayerClasses();
     RegisterGameScripting();
     RegisterGameFlowScenes();
+    InstallGameMenus();
 
     HolmakGame* game = HolmakGame::GetInstance();
     if (game == nullptr)
