@@ -10,6 +10,8 @@
 #include "menus/VMenuMgr.h"
 #include "renderer/VFont.h"
 
+#include <cstdint>
+
 CampaignMenu::CampaignMenu() : PagedSelectMenu("CampaignMenu", 6, 0.8f * 0.85f)
 {
     LoadCampaignRegistry(campaigns);
@@ -42,7 +44,7 @@ void CampaignMenu::DrawSelectedName(const VString& name)
     const float slide = menus != nullptr ? menus->slide : 0.0f;
     float width = 0.0f;
     float height = 0.0f;
-    font->MeasureText(name.GetText(), name.GetLength(), -1, width, height, 0.5f, 0.5f);
+    font->MeasureText(name.GetText(), name.GetLength(), INT32_MAX, width, height, 0.5f, 0.5f);
     float sx = 1.0f;
     float sy = 1.0f;
     menuquads::MenuUnitsToPixels(sx, sy);

@@ -4,21 +4,12 @@
 #include "entities/EntitySpawning.h"
 #include "entities/VEntity.h"
 #include "entities/VRenderableComponent.h"
-#include "entities/VScriptComponent.h"
 #include "foundation/VColor.h"
 #include "foundation/VMatrix.h"
-#include "foundation/VSaveMgr.h"
 #include "game/application/HolmakGame.h"
 #include "game/flow/AttractModeSequence.h"
 #include "game/flow/HolmakIntroSequence.h"
-#include "game/flow/LevelTitleCardSequence.h"
-#include "game/flow/ThreeSlotScreen.h"
-#include "game/menus/CampaignMenu.h"
-#include "game/menus/CharSelMenu.h"
 #include "game/menus/FrontEndSupport.h"
-#include "game/player/BGMusicComponent.h"
-#include "game/world/CampaignRegistry.h"
-#include "game/world/HolmakWorld.h"
 #include "menus/VMenuClickCatcher.h"
 #include "menus/VMenuElement.h"
 #include "menus/VMenuMgr.h"
@@ -26,12 +17,11 @@
 #include "renderer/EffectMatrix.h"
 #include "renderer/VEffectParam.h"
 #include "renderer/VFont.h"
-#include "screens/VConfirmationMenu.h"
-#include "screens/VNoticeMenu.h"
 #include "shell/VSequenceMgr.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 using frontend::Id;
 
@@ -235,136 +225,6 @@ void HolmakTitleMenu::BuildItemList(bool fromPrompt)
 bool HolmakTitleMenu::IsInputReady() const
 {
     return std::fabs(slideTimer) < 0.0001f && std::fabs(promptFadeTimer) < 0.0001f && idleTime < kIdleTimeout;
-}
-
-void HolmakTitleMenu::OnConfirmExit(void* menu)
-{
-    auto* title = static_cast<HolmakTitleMenu*>(menu);
-    if (title == nullptr)
-    {
-        return;
-    }
-    title->exitOnUncover = true;
-    CloseAll(VMenuMgr::kBackward);
-}
-
-void HolmakTitleMenu::OpenCampaignSelect(void* menu)
-{
-    auto* title = static_cast<HolmakTitleMenu*>(menu);
-    VArray<NamedFlag> registry;
-    LoadCampaignRegistry(registry);
-    if (registry.count > 1)
-    {
-        frontend::Open(new CampaignMenu());
-        return;
-    }
-    if (registry.count == 0)
-    {
-        // Nothing to play: say so, and the title stays as it was.
-        auto* notice = new VNoticeMenu();
-        notice->SetPrompt(frontend::MenuText(kSection, "NoCampaign").UnescapeNewlines());
-        frontend::Open(notice);
-        return;
-    }
-    if (title != nullptr)
-    {
-        title->ShowLogo(false);
-    }
-    if (VSaveMgr* saves = VSaveMgr::GetInstance())
-    {
-        saves->Clear();
-    }
-    if (HolmakGame* game = frontend::Game())
-    {
-        game->ResetRunState();
-        game->SetDefaultCampaign(registry[0].Name);
-    }
-    frontend::ClearChosenMap();
-    VArray<CharacterEntry> characters;
-    LoadTuningCharacters(characters);
-    frontend::Open(new CharSelMenu(characters));
-}
-
-void HolmakTitleMenu::AskConfirmation(const char* key, void (*onYes)(void*))
-{
-    HolmakGame* game = frontend::Game();
-    VMenu* made = game != nullptr ? game->CreateConfirmationMenu(false) : nullptr;
-    auto* confirm = dynamic_cast<VConfirmationMenu*>(made);
-    if (confirm == nullptr)
-    {
-        delete made;
-        return;
-    }
-    confirm->SetPrompt(frontend::MenuText(kSection, key).UnescapeNewlines());
-    confirm->userData = this;
-    confirm->onYes = onYes;
-    confirm->onNo = nullptr;
-    frontend::Open(confirm);
-}
-
-void HolmakTitleMenu::StartPlay()
-{
-    HolmakGame* game = frontend::Game();
-    if (game == nullptr)
-    {
-        return;
-    }
-    CloseAll(VMenuMgr::kForward);
-    game->ResetGameWorld(false);
-    if (VSaveMgr* saves = VSaveMgr::GetInstance())
-    {
-        saves->Clear();
-    }
-    game->ResetRunState();
-    if (!frontend::DemoMode())
-    {
-        static const HashedString key = Id("Three Slot");
-        if (VSequenceMgr* sequences = VSequenceMgr::GetInstance())
-        {
-            sequences->Remove(key);
-        }
-        AddSequence(new ThreeSlotScreen(), key);
-        return;
-    }
-    startGameOnClose = true;
-    frontend::SetFade(1.0f);
-    CloseAll(VMenuMgr::kBackward);
-}
-
-void HolmakTitleMenu::StartNewGame()
-{
-    HolmakGame* game = frontend::Game();
-    if (game == nullptr)
-    {
-        return;
-    }
-    game->SetCurrentSaveSlot(Id("etc"));
-    frontend::SetFade(1.0f);
-    game->SetDefaultDataFiles();
-    if (!frontend::GoToCampaignEntry(RoomLoadFlags{true, false}))
-    {
-        return;
-    }
-    VEntity* player = game->GetPlayerEntity();
-    HolmakWorld* world = HolmakWorld::Get();
-    if (player != nullptr && world != nullptr)
-    {
-        world->PlaceAtEntry(*player, game->GetEntryPoints(), HashedString());
-        if (BGMusicComponent* music = player->GetComponent<BGMusicComponent>())
-        {
-            // The title card starts the room's tune.
-            music->StartDelay = -1.0f;
-        }
-        if (VRenderableComponent* renderable = player->GetComponent<VRenderableComponent>())
-        {
-            renderable->SetVisible(false);
-        }
-        if (VScriptComponent* script = player->GetComponent<VScriptComponent>())
-        {
-            VScriptComponent::CallFunction(script, VString("OnNewGameStart"), player->GetHandle(), Handle());
-        }
-    }
-    AddSequence(new LevelTitleCardSequence(true, -1.0f, false, VMap<uint32_t, SaveRecord>()), HashedString::None());
 }
 
 void HolmakTitleMenu::HandleCommand(const VMenuCommand& command, const MenuPointerState* pointer)
@@ -594,7 +454,7 @@ void HolmakTitleMenu::Frame()
         constexpr uint32_t kPromptColour = 0xFFF8F8F8u;
         float width = 0.0f;
         float height = 0.0f;
-        font->MeasureText(pressStartText.GetText(), pressStartText.GetLength(), -1, width, height);
+        font->MeasureText(pressStartText.GetText(), pressStartText.GetLength(), INT32_MAX, width, height);
         font->QueueTextShadowed(pressStartText.GetText(), pressStartText.GetLength(), 128.0f - width / 2.0f,
                                 168.0f, 1.0f, 1.0f, kPromptColour, kPromptColour, false, 0.0f, 0.0f, 0.0f, 1.0f,
                                 1.0f, 1.0f);

@@ -8,6 +8,7 @@
 #include "renderer/VFont.h"
 
 #include <string>
+#include <cstdint>
 
 namespace
 {
@@ -107,7 +108,7 @@ void PagedSelectMenu::Build(bool constructing)
         float height = 0.0f;
         if (font != nullptr)
         {
-            font->MeasureText(row.c_str(), static_cast<int32_t>(row.size()), -1, width, height, 0.8f, 0.8f);
+            font->MeasureText(row.c_str(), static_cast<int32_t>(row.size()), INT32_MAX, width, height, 0.8f, 0.8f);
         }
         std::string shown = row;
         if (!EntryComplete(i))

@@ -95,9 +95,10 @@ void MenusTest::SetUp()
     VCoreApp::SetStored(game);
     game->registerConfigVars();
     VStreamMgr* streams = VStreamMgr::GetInstance();
+    // The test's own documents come before the game's.
+    streams->AddFolderSource(folder.Path().c_str());
     streams->AddPackageSource(VOST_GAME_DIR "/Engine.vpk");
     streams->AddPackageSource(VOST_GAME_DIR "/HolFore.vpk");
-    streams->AddFolderSource(folder.Path().c_str());
     VLocMgr::GetInstance()->AddFile(VString("HolmakMenus.txt"));
     VLocMgr::GetInstance()->SetDefaultPath(false);
     font = new VEngineFont();
