@@ -36,6 +36,7 @@ public:
     static float FadeAt(float e, float duration);
 
     bool IsSpawnPending() const { return mSpawnPending; }
+    const VString& GetRecordingName() const { return mRecordingName; }
 
 private:
     VString mRecordingName;

@@ -6,6 +6,7 @@
 #include "game/flow/GameScriptRegistration.h"
 #include "game/items/ItemsRegistration.h"
 #include "game/menus/OptionsMenusRegistration.h"
+#include "game/menus/GameMenusRegistration.h"
 #include "game/player/PlayerRegistration.h"
 #include "game/world/WorldRegistration.h"
 #include "platform/Signals.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv)
     RegisterGameScripting();
     RegisterGameFlowScenes();
     InstallOptionsMenus();
+    InstallGameMenus();
 
     HolmakGame* game = HolmakGame::GetInstance();
     if (game == nullptr)
