@@ -65,9 +65,10 @@ public:
     {
         if (VStreamMgr* streams = VStreamMgr::GetInstance())
         {
+            // The test's campaign takes the shipped one's name, so it comes first.
+            streams->AddFolderSource(mFolder.c_str());
             streams->AddPackageSource(VOST_GAME_DIR "/Engine.vpk");
             streams->AddPackageSource(VOST_GAME_DIR "/HolFore.vpk");
-            streams->AddFolderSource(mFolder.c_str());
         }
     }
 

@@ -17,6 +17,8 @@
 #include "platform/Files.h"
 #include "shell/ConfigLookup.h"
 
+#include "MenusTestIds.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,10 +28,6 @@
 
 namespace menustest
 {
-inline HashedString Id(const char* text)
-{
-    return HashedString::FromText(text);
-}
 
 class ProbeHolmakGame : public HolmakGame
 {

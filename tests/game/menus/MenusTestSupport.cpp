@@ -99,6 +99,7 @@ void MenusTest::SetUp()
     streams->AddFolderSource(folder.Path().c_str());
     streams->AddPackageSource(VOST_GAME_DIR "/Engine.vpk");
     streams->AddPackageSource(VOST_GAME_DIR "/HolFore.vpk");
+    HideShippedCampaign();
     VLocMgr::GetInstance()->AddFile(VString("HolmakMenus.txt"));
     VLocMgr::GetInstance()->SetDefaultPath(false);
     font = new VEngineFont();
@@ -142,6 +143,13 @@ void MenusTest::TearDown()
     VStreamMgr::DestroyInstance();
     VConfigVarMgr::DestroyInstance();
     TempStringPool::DestroyInstance();
+}
+
+void MenusTest::HideShippedCampaign()
+{
+    // A document of the same name that is no campaign: the registry then
+    // counts only the tests' own.
+    WriteDocument("HM_Holmak Mirrow.hdd", EZNode());
 }
 
 void MenusTest::WriteDocument(const std::string& name, const EZNode& root)

@@ -10,6 +10,8 @@
 #include "foundation/HashedString.h"
 #include "game/application/HolmakGame.h"
 
+#include "MenusTestIds.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,10 +22,6 @@ class VMenu;
 
 namespace menustest
 {
-inline HashedString Id(const char* text)
-{
-    return HashedString::FromText(text);
-}
 
 std::string Str(const VString& text);
 
@@ -58,6 +56,9 @@ protected:
 
     // Writes a data-tree document into the served folder.
     void WriteDocument(const std::string& name, const EZNode& root);
+    // Keeps the packaged campaign out of the registry; again after the served
+    // folder is emptied.
+    void HideShippedCampaign();
     // A campaign document: "Campaign" with its display name, its entry map
     // (none for an empty name) and its maps, each with a start room.
     void WriteCampaign(const std::string& file, const char* name, const char* entryMap,

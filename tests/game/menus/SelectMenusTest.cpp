@@ -148,6 +148,7 @@ TEST_F(SelectMenusTest, OnePageKeepsThePagingOffTheScreen)
         EXPECT_EQ(menu.selected, c.campaigns > 0 ? 5 : 0) << "the first row, or Back without one";
         std::filesystem::remove_all(folder.Path());
         std::filesystem::create_directory(folder.Path());
+        HideShippedCampaign();
         VDataTreeCache::DestroyInstance();
     }
 }
