@@ -36,7 +36,7 @@ AnimatedTileBatch::AnimatedTileBatch()
 AnimatedTileBatch::~AnimatedTileBatch()
 {
     ReleaseGeometry();
-    if (VRenderer* renderer = VRenderer::GetExisting())
+    if (VRenderer* renderer = VRenderer::GetExisting(); renderer != nullptr && mRegistered)
     {
         renderer->RemoveDynamicResource(this);
     }
@@ -56,6 +56,12 @@ void AnimatedTileBatch::CreateBuffers()
 {
     ReleaseGeometry();
     DrawPhases();
+    // Made with the device, never before it: no renderer is started here.
+    VRenderer* renderer = VRenderer::GetExisting();
+    if (renderer == nullptr || renderer->GetDevice() == nullptr)
+    {
+        return;
+    }
     const std::vector<uint8_t> zeros(static_cast<size_t>(kMaxVertices) * 12, 0);
     const VVertexElement elements[3] = {
         {zeros.data(), 12, kUsagePosition, true},
@@ -92,19 +98,22 @@ void AnimatedTileBatch::CreateBuffers()
         index = nullptr;
     }
     indexBuffer = index;
-    if (VRenderer* renderer = VRenderer::GetExisting())
+    if (!mRegistered)
     {
         renderer->AddDynamicResource(this);
+        mRegistered = true;
     }
 }
 
 void AnimatedTileBatch::Release()
 {
     ReleaseGeometry();
+    mReleased = true;
 }
 
 void AnimatedTileBatch::Renew()
 {
+    mReleased = false;
     CreateBuffers();
 }
 
@@ -121,8 +130,12 @@ int32_t AnimatedTileBatch::FrameOf(uint32_t i, float time) const
 
 void AnimatedTileBatch::Draw(VRenderer* renderer, VRenderableInterface*)
 {
-    VVertexBufferSet* set = vertexBufferSet;
     platform::GraphicsDevice* device = renderer != nullptr ? renderer->GetDevice() : nullptr;
+    if (vertexBufferSet == nullptr && device != nullptr && !mReleased)
+    {
+        CreateBuffers();
+    }
+    VVertexBufferSet* set = vertexBufferSet;
     if (set == nullptr || set->streamCount < 3 || indexBuffer == nullptr || device == nullptr)
     {
         return;

@@ -6,8 +6,9 @@
 // an animation with random phase starts each tile at a phase of its own
 // from a table of 128 drawn when the buffers are made (again after a lost
 // device). An animation without frames or without a positive period is not
-// drawn. The batch is one of the renderer's dynamic resources. Main thread
-// only.
+// drawn. The buffers come with the device (a batch made before it makes
+// them at its first draw); the batch is one of the renderer's dynamic
+// resources. Main thread only.
 #pragma once
 
 #include "renderer/VRenderableInterface.h"
@@ -64,4 +65,7 @@ private:
 
     float mPhases[kPhaseCount] = {};
     float mTimeOverride = -1.0f;
+    bool mRegistered = false;
+    // Between a lost device and its reset: no buffers are made.
+    bool mReleased = false;
 };
