@@ -142,6 +142,9 @@ void WorldLayerEntity::HideAllMeshes()
 
 void WorldLayerEntity::OnSpawnFinished()
 {
+    // The renderable component shows everything it holds when spawned; a
+    // layer shows only its current mesh.
+    HidePreviousMeshes();
     const HolmakGame* game = HolmakGame::GetExisting();
     if (VCameraComponent* camera = GetComponent<VCameraComponent>(); camera != nullptr && game != nullptr)
     {

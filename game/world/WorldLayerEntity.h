@@ -34,7 +34,8 @@ public:
     void SwapLayerMeshes();
     void HidePreviousMeshes();
     void HideAllMeshes();
-    // The camera component takes the game's world camera.
+    // The previous meshes hidden again and the camera component given the
+    // game's world camera.
     void OnSpawnFinished() override;
 
     VRenderableInterface* GetCurrentRenderable(int32_t layer) const;

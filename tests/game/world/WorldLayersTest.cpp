@@ -120,9 +120,10 @@ TEST_F(WorldLayersTest, TheDynamicEntityTakesTheRegionsAnimatedCellsAndNothingEl
     EXPECT_EQ(dynamic->GetCurrentBatch(2).Tiles.size(), 1u);
 }
 
-TEST_F(WorldLayersTest, ABatchWritesEachTilesFrameAndDrawsInRunsOf128)
+TEST(AnimatedTileBatchTest, ABatchWritesEachTilesFrameAndDrawsInRunsOf128)
 {
-    ASSERT_EQ(VRenderer::GetExisting(), nullptr);
+    // A renderer an earlier test left has no device; this one needs its own.
+    VRenderer::DestroyInstance();
     platform::SetBackendKind(platform::BackendKind::Null);
     platform::WindowDesc desc;
     desc.width = 64;
