@@ -430,6 +430,13 @@ void HolmakGame::CreateRenderObjects()
     monitor->visible = ReadBool("Lighting", "ShowBorder", true);
     monitor->LoadMesh("Monitor4.m3d");
     r.monitorMesh = monitor;
+    // The monitor overlaps the screen's edge: the two draw in the order they
+    // were added, not in the renderer's pointer order, which shifts with
+    // whatever was allocated before them.
+    if (VRenderGroup* screens = FindGroup("Screen Group"))
+    {
+        screens->sorted = false;
+    }
 
     // 12. No CRT.
     r.noCrtQuad = new VScreenQuad();

@@ -478,6 +478,31 @@ TEST_F(ScreenSimGameTest, MissingOptionalPassesAreSkippedWithOneLineEach)
     EXPECT_EQ(log.find("Dev Error"), std::string::npos) << log;
 }
 
+TEST_F(ScreenSimGameTest, TheScreenAndTheMonitorDrawInTheOrderTheyWereAddedWhateverTheirAddresses)
+{
+    Start();
+    VRenderer* renderer = VRenderer::GetExisting();
+    VRenderGroup* group = renderer->FindRenderGroup(Id("Screen Group"));
+    ASSERT_NE(group, nullptr);
+    HolmakRenderObjects* objects = game->GetRenderObjects();
+    ASSERT_EQ(group->renderables.count, 2);
+    EXPECT_EQ(group->renderables[0], objects->screenMesh);
+    EXPECT_EQ(group->renderables[1], objects->monitorMesh);
+    // Both orders: an order taken from the renderer's keys would undo one.
+    for (bool monitorFirst : {false, true})
+    {
+        VRenderableInterface* first = monitorFirst ? objects->monitorMesh : objects->screenMesh;
+        VRenderableInterface* second = monitorFirst ? objects->screenMesh : objects->monitorMesh;
+        group->renderables.Clear();
+        group->Add(first);
+        group->Add(second);
+        renderer->DrawGroup(group);
+        ASSERT_EQ(group->renderables.count, 2);
+        EXPECT_EQ(group->renderables[0], first) << monitorFirst;
+        EXPECT_EQ(group->renderables[1], second) << monitorFirst;
+    }
+}
+
 TEST_F(ScreenSimGameTest, DestroyingTheRenderObjectsGivesBackEverythingTheyMade)
 {
     // What the engine alone makes, with the game's set-up left out.
