@@ -15,6 +15,7 @@
 #include "shell/VBaseGame.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 class EZNode;
 struct HolmakRenderObjects;
@@ -387,6 +388,21 @@ public:
     // The CRT simulation is on and the render path holds its passes.
     bool IsCrtPathOn() const;
     HolmakRenderObjects* GetRenderObjects() const { return mRender; }
+    // The title takes over: the room entities, sequences and the world's
+    // per-room state go, the CRT mode is set, the cameras and the clear go
+    // back to their start, the title theme plays and SpeedrunWedge is
+    // cleared and the configuration written.
+    void ResetForTitle();
+    // The base game's title step is the reset.
+    bool ReturnToTitle() override;
+    // Hides every tile-layer mesh of both world entities, the player's main
+    // renderable and the room entities.
+    void HideWorldView();
+    // The listed tile layers (all three for an empty list) of the room
+    // loaded last, on the world entity and then on the dynamic one.
+    void BuildRoomLayers(std::initializer_list<int32_t> layers);
+    // Layer 1 alone (destroyed, crumbled or regrown tiles).
+    void RebuildCurrentRoomLayer();
 
 private:
     // The room the entity counts as in: its entry in the entity-rooms map,
@@ -401,6 +417,8 @@ private:
     void DrawPlayTime();
     void DrawSplits();
     void DestroyNamedEntity(HashedString name);
+    // Step 17 of the render set-up: the group manager and the world entities.
+    void SpawnSupportEntities();
 
     bool mFrameParity = false;
     VNoise* mShakyNoise[kShakyNoiseCount] = {};

@@ -15,6 +15,7 @@
 class HolmakGame;
 class VEntity;
 class VMenu;
+class VParamProvider;
 class VSequence;
 struct DamageEvent;
 
@@ -108,6 +109,17 @@ struct HolmakGameHooks
     void (*resetWorldDynamicState)(HolmakGame& game) = nullptr;
     // Resets the world component's current and next locations.
     void (*clearWorldLocations)(VEntity& world) = nullptr;
+
+    // The tile layers of the world entities (world library).
+    // The unit sprite quad the render set-up keeps as "SpriteTemplate";
+    // null: no template.
+    VParamProvider* (*createSpriteTemplate)() = nullptr;
+    // Builds the listed tile layers (all three for count 0) of the room
+    // loaded last, on the world entity and then on the dynamic world entity.
+    void (*buildRoomLayers)(HolmakGame& game, const int32_t* layers, int32_t count) = nullptr;
+    // Hides both meshes of every tile layer of a world entity of either
+    // kind; another entity is left alone.
+    void (*hideWorldMeshes)(VEntity& entity) = nullptr;
 
     // The demo mode's idle menu with its countdown (mode, seconds).
     VMenu* (*createDemoIdleMenu)(int32_t mode, float seconds) = nullptr;

@@ -5,6 +5,7 @@
 
 #include "audio/VAudioMgr.h"
 #include "entities/EntitySpawning.h"
+#include "entities/VDialogBackdrop.h"
 #include "entities/VRenderableComponent.h"
 #include "foundation/VConfigVar.h"
 #include "foundation/VLog.h"
@@ -458,9 +459,16 @@ void HolmakGame::CreateRenderObjects()
         r.noise[i] = new VNoise();
         SetShakyNoise(i, r.noise[i]);
     }
-    // 15. The sprite materials.
+    // 15. The sprite materials and the unit sprite quad.
     GetSpriteMaterials().Set(Id("SpriteMat"), Keep(r, new SpritesMaterial()));
     GetSpriteMaterials().Set(Id("SpriteMatNoDepthTest"), Keep(r, new SpritesNoDepthMaterial()));
+    if (const HolmakGameHooks& hooks = HolmakGameHooks::Get(); hooks.createSpriteTemplate != nullptr)
+    {
+        if (VParamProvider* quad = hooks.createSpriteTemplate())
+        {
+            GetSpriteTemplates().Set(Id("SpriteTemplate"), quad);
+        }
+    }
     // 16. The world and room cameras.
     for (int32_t i = 0; i < 2; ++i)
     {
@@ -484,15 +492,49 @@ void HolmakGame::CreateRenderObjects()
             SetRoomCamera(camera);
         }
     }
-    // 17. The CRT reference picture, hidden, and the dialog backdrop.
+    // 17. The support entities: the group manager, the two world entities,
+    // the CRT reference picture (hidden) and the dialog backdrop. A class
+    // whose library is not in the program is left out.
+    SpawnSupportEntities();
     r.referenceQuad = ScreenSimQuad::MakeReferenceQuad();
     r.referenceEntity =
         Hang(r, r.referenceQuad, Keep(r, new CrtReferenceMaterial()), "Debug Background Group");
     r.referenceQuad->visible = false;
     GetNamedObjects().Set(Id("Debug Background Entity"), r.referenceEntity);
+    if (auto* backdrop = SpawnEntity<VDialogBackdrop>(HashedString::None()))
+    {
+        r.dialogBackdrop = backdrop;
+        GetNamedObjects().Set(Id(VDialogBackdrop::kEntityName), backdrop);
+        backdrop->SetupPanes(Id("HUD Backdrop Group"));
+    }
     // 18. The music, with the audio settings sent to it.
     CreateMusicObject();
     (void)renderer;
+}
+
+void HolmakGame::SpawnSupportEntities()
+{
+    if (mGroupManager == nullptr)
+    {
+        // The shared store's fixed GUID, as its saves know it.
+        constexpr uint32_t kGroupManagerGuid = 0x80000003u;
+        if (VEntity* manager = SpawnEntityOfType(HashedString::None(), VRTTIBase::TypeIdOfName("GroupManager"),
+                                                 Handle(), kGroupManagerGuid))
+        {
+            mGroupManager = manager;
+            GetNamedObjects().Set(Id("GroupManager"), manager);
+        }
+    }
+    if (mWorldEntity == nullptr)
+    {
+        mWorldEntity = SpawnEntityOfType(Id("World.vdd"), VRTTIBase::TypeIdOfName("WorldEntity"), Handle(),
+                                         kNoEntityGuid);
+    }
+    if (mDynWorldEntity == nullptr)
+    {
+        mDynWorldEntity = SpawnEntityOfType(HashedString::None(), VRTTIBase::TypeIdOfName("DynWorldEntity"),
+                                            Handle(), kNoEntityGuid);
+    }
 }
 
 void HolmakGame::DestroyRenderObjects()
@@ -519,11 +561,31 @@ void HolmakGame::DestroyRenderObjects()
     GetNamedObjects().Set(Id("Debug Background Entity"), nullptr);
     if (r.dialogBackdrop != nullptr)
     {
-        GetNamedObjects().Set(Id("Dialog Backdrop"), nullptr);
+        GetNamedObjects().Erase(Id("Dialog Backdrop"));
         DestroyEntity(r.dialogBackdrop);
         r.dialogBackdrop = nullptr;
     }
+    if (mPlayer != nullptr)
+    {
+        VEntity* player = mPlayer;
+        mPlayer = nullptr;
+        VArray<VEntity*>& entities = GetEntities();
+        for (uint32_t i = 0; i < entities.count; ++i)
+        {
+            if (entities[i] == player)
+            {
+                entities.RemoveAt(i);
+                break;
+            }
+        }
+        DestroyEntity(player);
+    }
+    ClearWorld(false);
     GetSpriteMaterials().Clear();
+    for (auto it = GetSpriteTemplates().Begin(); it.IsValid(); it.Next())
+    {
+        delete it.node->value;
+    }
     GetSpriteTemplates().Clear();
     for (VMaterialInterface* material : r.materials)
     {
@@ -554,6 +616,30 @@ void HolmakGame::DestroyRenderObjects()
         }
     }
     r.textures.Clear();
+    // The world entities and the group manager go last: the world's
+    // materials and the store outlive everything drawn or saved above.
+    for (VEntity** entity : {&mWorldEntity, &mDynWorldEntity})
+    {
+        if (*entity != nullptr)
+        {
+            VEntity* world = *entity;
+            *entity = nullptr;
+            if (VEntityServices::Get().AsLiveEntity(world) != nullptr)
+            {
+                DestroyEntity(world);
+            }
+        }
+    }
+    if (mGroupManager != nullptr)
+    {
+        VEntity* manager = mGroupManager;
+        mGroupManager = nullptr;
+        GetNamedObjects().Erase(Id("GroupManager"));
+        if (VEntityServices::Get().AsLiveEntity(manager) != nullptr)
+        {
+            DestroyEntity(manager);
+        }
+    }
     delete mRender;
     mRender = nullptr;
 }

@@ -31,6 +31,7 @@
 #include "game/world/HolmakWorld.h"
 #include "game/world/WorldComponent.h"
 #include "game/world/WorldEntity.h"
+#include "game/world/WorldLayerEntity.h"
 #include "game/world/WorldMap.h"
 
 namespace
@@ -243,9 +244,13 @@ void SwapLayerMeshes()
     {
         return;
     }
-    if (auto* tiles = dynamic_cast<WorldEntity*>(world->GetGame().GetWorldEntity()))
+    // The static and the animated tiles move together.
+    for (VEntity* entity : {world->GetGame().GetWorldEntity(), world->GetGame().GetDynWorldEntity()})
     {
-        tiles->SwapLayerMeshes();
+        if (auto* layers = dynamic_cast<WorldLayerEntity*>(entity))
+        {
+            layers->SwapLayerMeshes();
+        }
     }
 }
 

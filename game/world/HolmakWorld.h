@@ -71,6 +71,14 @@ public:
     // prefix + "EntInst_" + eight lower-case hex digits + ".vdd"; empty (and
     // a log line) when that would pass kMaxInstanceNameLength.
     static VString InstanceDocumentName(const VString& prefix, uint32_t id);
+    // Builds the flagged tile layers of the loaded region, in the frame of
+    // the given room, on the world entity and then the dynamic one.
+    void BuildRegionLayers(const bool layers[3], int32_t roomX, int32_t roomY);
+    // The same in the frame of the world component's current room; nothing
+    // without one.
+    void BuildCurrentRegionLayers(const bool layers[3]);
+    // Runs the tile lists one fixed tick and rebuilds layer 1 when they ask.
+    void UpdateTiles();
     // Erases a recorded destroyed cell of a room the map holds; a room the
     // map does not hold is left alone (never made).
     void EraseDestroyedCell(int32_t roomX, int32_t roomY, int32_t cellX, int32_t cellY);

@@ -7,6 +7,7 @@
 #include "entities/VEntity.h"
 #include "foundation/VLog.h"
 #include "game/application/HolmakGame.h"
+#include "game/world/DynWorldEntity.h"
 #include "game/world/WorldEntity.h"
 #include "physics/VBasingComponent.h"
 #include "renderer/VRenderPass_Clear.h"
@@ -209,12 +210,46 @@ bool HolmakWorld::LoadRoom(RoomLoadFlags flags, int32_t x, int32_t y)
     mLoadedMap.RegionTop = top;
     mLoadedMap.RegionRight = right;
     mLoadedMap.RegionBottom = bottom;
-    if (auto* layers = dynamic_cast<WorldEntity*>(mGame.GetWorldEntity()))
-    {
-        layers->BuildLayers(mLoadedMap, left, top, right, bottom, {}, x, y);
-    }
+    const bool all[3] = {true, true, true};
+    BuildRegionLayers(all, x, y);
     SpawnRoomEntities(flags);
     return true;
+}
+
+void HolmakWorld::BuildRegionLayers(const bool layers[3], int32_t roomX, int32_t roomY)
+{
+    const WorldMap& map = mLoadedMap;
+    if (auto* tiles = dynamic_cast<WorldEntity*>(mGame.GetWorldEntity()))
+    {
+        tiles->BuildLayerFlags(map, map.RegionLeft, map.RegionTop, map.RegionRight, map.RegionBottom, layers, roomX,
+                               roomY);
+    }
+    if (auto* animated = dynamic_cast<DynWorldEntity*>(mGame.GetDynWorldEntity()))
+    {
+        animated->BuildLayerFlags(map, map.RegionLeft, map.RegionTop, map.RegionRight, map.RegionBottom, layers,
+                                  roomX, roomY);
+    }
+}
+
+void HolmakWorld::BuildCurrentRegionLayers(const bool layers[3])
+{
+    if (const WorldComponent* world = GetWorldComponent())
+    {
+        BuildRegionLayers(layers, world->CurrentLoc.RoomX, world->CurrentLoc.RoomY);
+    }
+}
+
+void HolmakWorld::UpdateTiles()
+{
+    if (GetWorldComponent() == nullptr)
+    {
+        return;
+    }
+    if (mLoadedMap.UpdateTiles(mGame.GetTiming().interpolatedTime))
+    {
+        const bool layer1[3] = {false, true, false};
+        BuildCurrentRegionLayers(layer1);
+    }
 }
 
 void HolmakWorld::SpawnRoomEntities(RoomLoadFlags flags)

@@ -7,32 +7,36 @@
 
 WorldEntity::WorldEntity()
 {
-    for (auto& layer : mMeshes)
+    // The tile collision hangs on the entity's place.
+    GetOrAddComponent<VSpatialComponent>();
+    for (int32_t layer = 0; layer < kLayerCount; ++layer)
     {
-        layer[0] = std::make_unique<WorldMeshRenderable>();
-        layer[1] = std::make_unique<WorldMeshRenderable>();
-        layer[1]->visible = false;
+        AdoptLayer(layer, new WorldMeshRenderable(), new WorldMeshRenderable());
     }
 }
 
-WorldEntity::~WorldEntity() = default;
+WorldEntity::~WorldEntity()
+{
+    // The grid leaves the collision world while the entity is still whole.
+    mCollision.reset();
+}
 
 void WorldEntity::BuildLayers(const WorldMap& map, int32_t left, int32_t top, int32_t right, int32_t bottom,
-                              std::initializer_list<int32_t> layers, int32_t currentRoomX, int32_t currentRoomY)
+                       std::initializer_list<int32_t> layers, int32_t currentRoomX, int32_t currentRoomY)
+{
+    bool rebuild[kLayerCount];
+    LayersOf(layers, rebuild);
+    BuildLayerFlags(map, left, top, right, bottom, rebuild, currentRoomX, currentRoomY);
+}
+
+void WorldEntity::BuildLayerFlags(const WorldMap& map, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                           const bool rebuild[kLayerCount], int32_t currentRoomX, int32_t currentRoomY)
 {
     // The old grid leaves the collision world before the new one joins it.
     mCollision.reset();
     mCollision = std::make_unique<CollisionDynamic>(map, currentRoomX, currentRoomY);
     mCollision->SetFilter(2);
     mCollision->SetOwner(GetComponent<VSpatialComponent>());
-    bool rebuild[kLayerCount] = {layers.size() == 0, layers.size() == 0, layers.size() == 0};
-    for (int32_t layer : layers)
-    {
-        if (layer >= 0 && layer < kLayerCount)
-        {
-            rebuild[layer] = true;
-        }
-    }
     LayerMeshData mesh;
     for (int32_t layer = 0; layer < kLayerCount; ++layer)
     {
@@ -44,30 +48,5 @@ void WorldEntity::BuildLayers(const WorldMap& map, int32_t left, int32_t top, in
         WorldMeshRenderable& current = GetCurrentMesh(layer);
         current.visible = true;
         current.SetMesh(mesh);
-    }
-}
-
-void WorldEntity::SwapLayerMeshes()
-{
-    for (int32_t& current : mCurrent)
-    {
-        current = 1 - current;
-    }
-}
-
-void WorldEntity::HidePreviousMeshes()
-{
-    for (int32_t layer = 0; layer < kLayerCount; ++layer)
-    {
-        GetPreviousMesh(layer).visible = false;
-    }
-}
-
-void WorldEntity::HideAllMeshes()
-{
-    for (auto& layer : mMeshes)
-    {
-        layer[0]->visible = false;
-        layer[1]->visible = false;
     }
 }

@@ -6,8 +6,8 @@
 // meshes and hides the previous ones when it ends. Main thread only.
 #pragma once
 
-#include "entities/VEntity.h"
 #include "game/world/CollisionDynamic.h"
+#include "game/world/WorldLayerEntity.h"
 #include "game/world/WorldMeshRenderable.h"
 
 #include <cstdint>
@@ -16,13 +16,11 @@
 
 class WorldMap;
 
-class WorldEntity : public VEntity
+class WorldEntity : public WorldLayerEntity
 {
-    VOST_RTTI(WorldEntity, VEntity)
+    VOST_RTTI(WorldEntity, WorldLayerEntity)
 
 public:
-    static constexpr int32_t kLayerCount = 3;
-
     WorldEntity();
     ~WorldEntity() override;
 
@@ -31,17 +29,21 @@ public:
     // empty list) from rooms left..right-1 by top..bottom-1.
     void BuildLayers(const WorldMap& map, int32_t left, int32_t top, int32_t right, int32_t bottom,
                      std::initializer_list<int32_t> layers, int32_t currentRoomX, int32_t currentRoomY);
-    void SwapLayerMeshes();
-    void HidePreviousMeshes();
-    void HideAllMeshes();
+    // The same for the layers whose flag is set.
+    void BuildLayerFlags(const WorldMap& map, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                         const bool rebuild[kLayerCount], int32_t currentRoomX, int32_t currentRoomY);
 
-    WorldMeshRenderable& GetCurrentMesh(int32_t layer) { return *mMeshes[layer][mCurrent[layer]]; }
-    WorldMeshRenderable& GetPreviousMesh(int32_t layer) { return *mMeshes[layer][1 - mCurrent[layer]]; }
+    WorldMeshRenderable& GetCurrentMesh(int32_t layer)
+    {
+        return *static_cast<WorldMeshRenderable*>(GetCurrentRenderable(layer));
+    }
+    WorldMeshRenderable& GetPreviousMesh(int32_t layer)
+    {
+        return *static_cast<WorldMeshRenderable*>(GetPreviousRenderable(layer));
+    }
     // Null before the first build.
     CollisionDynamic* GetTileCollision() const { return mCollision.get(); }
 
 private:
-    std::unique_ptr<WorldMeshRenderable> mMeshes[kLayerCount][2];
-    int32_t mCurrent[kLayerCount] = {0, 0, 0};
     std::unique_ptr<CollisionDynamic> mCollision;
 };

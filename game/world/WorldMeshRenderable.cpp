@@ -10,6 +10,18 @@ WorldMeshRenderable::~WorldMeshRenderable()
     ReleaseMesh();
 }
 
+WorldMeshRenderable* WorldMeshRenderable::MakeUnitQuad()
+{
+    LayerMeshData mesh;
+    LayerMeshChunk& quad = mesh.Chunks.emplace_back();
+    quad.Positions = {-0.5f, -0.5f, 0.0f, 0.5f, -0.5f, 0.0f, -0.5f, 0.5f, 0.0f, 0.5f, 0.5f, 0.0f};
+    quad.Tiles = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
+    quad.Indices = {0, 2, 1, 1, 2, 3};
+    auto* renderable = new WorldMeshRenderable();
+    renderable->SetMesh(mesh);
+    return renderable;
+}
+
 void WorldMeshRenderable::ReleaseMesh()
 {
     for (Chunk& chunk : mChunks)
@@ -44,9 +56,11 @@ void WorldMeshRenderable::SetMesh(const LayerMeshData& mesh)
             {data.Tiles.data(), 8, kUsageTexCoord0, false},
             {data.Subpalettes.data(), 8, kUsageTexCoord0 + 1, false},
         };
+        // A chunk without subpalette coordinates (the unit quad) has two streams.
+        const int32_t streams = data.Subpalettes.empty() ? 2 : 3;
         Chunk chunk;
         chunk.Set = new VVertexBufferSet();
-        chunk.Set->Create(elements, 3, static_cast<int32_t>(data.VertexCount()));
+        chunk.Set->Create(elements, streams, static_cast<int32_t>(data.VertexCount()));
         chunk.Indices = new VIndexBuffer();
         chunk.Indices->Create(static_cast<int32_t>(data.Indices.size()), data.Indices.data());
         if (chunk.Set->streamCount == 0 || chunk.Indices->buffer == nullptr)

@@ -1,6 +1,8 @@
 // WorldMeshRenderable: one layer's baked tiles on the device, one buffer set
 // and index buffer per mesh chunk, drawn as triangle lists one after the
 // other. Empty (no buffers, draws nothing) until a mesh with tiles is set.
+// The same class makes the unit sprite quad the renderer keeps as
+// "SpriteTemplate".
 #pragma once
 
 #include "renderer/VRenderableInterface.h"
@@ -16,6 +18,11 @@ class WorldMeshRenderable : public VRenderableInterface
 public:
     WorldMeshRenderable() = default;
     ~WorldMeshRenderable() override;
+
+    // The unit quad: corners (-0.5, -0.5) to (0.5, 0.5) at z 0, texture
+    // coordinates (0, 0) to (1, 1) in the second stream only, indices
+    // 0, 2, 1, 1, 2, 3. Without a device it has no buffers.
+    static WorldMeshRenderable* MakeUnitQuad();
 
     // Replaces the buffers with the mesh's; without a device it stays empty.
     void SetMesh(const LayerMeshData& mesh);

@@ -14,7 +14,12 @@
 #include "game/world/StateComponents.h"
 #include "game/world/HolmakWorld.h"
 #include "game/world/WorldComponent.h"
+#include "game/world/DynWorldEntity.h"
+#include "game/world/TileKinds.h"
 #include "game/world/WorldEntity.h"
+#include "game/world/WorldMeshRenderable.h"
+#include "entities/EntitySpawning.h"
+#include "physics/VSpatialComponent.h"
 
 namespace
 {
@@ -225,6 +230,152 @@ VRTTIBase* NewWorldEntity()
 {
     return new WorldEntity();
 }
+
+VRTTIBase* NewDynWorldEntity()
+{
+    return new DynWorldEntity();
+}
+
+VParamProvider* NewSpriteTemplate()
+{
+    return WorldMeshRenderable::MakeUnitQuad();
+}
+
+void BuildRoomLayers(HolmakGame&, const int32_t* layers, int32_t count)
+{
+    HolmakWorld* world = HolmakWorld::Get();
+    if (world == nullptr)
+    {
+        return;
+    }
+    bool flags[WorldLayerEntity::kLayerCount] = {count <= 0, count <= 0, count <= 0};
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (layers[i] >= 0 && layers[i] < WorldLayerEntity::kLayerCount)
+        {
+            flags[layers[i]] = true;
+        }
+    }
+    world->BuildCurrentRegionLayers(flags);
+}
+
+void HideWorldMeshes(VEntity& entity)
+{
+    if (auto* layers = dynamic_cast<WorldLayerEntity*>(&entity))
+    {
+        layers->HideAllMeshes();
+    }
+}
+
+void HidePreviousMeshes(VEntity& entity)
+{
+    if (auto* layers = dynamic_cast<WorldLayerEntity*>(&entity))
+    {
+        layers->HidePreviousMeshes();
+    }
+}
+
+void UpdateWorldTiles(HolmakGame&)
+{
+    if (HolmakWorld* world = HolmakWorld::Get())
+    {
+        world->UpdateTiles();
+    }
+}
+
+void ResetWorldDynamicState(HolmakGame& game)
+{
+    if (HolmakWorld* world = HolmakWorld::Get())
+    {
+        world->GetLoadedMap().ResetDynamicState();
+    }
+    if (auto* animated = dynamic_cast<DynWorldEntity*>(game.GetDynWorldEntity()))
+    {
+        animated->ClearLayerMeshes();
+    }
+}
+
+void ClearWorldLocations(VEntity& entity)
+{
+    if (WorldComponent* world = entity.GetComponent<WorldComponent>())
+    {
+        world->ClearLocations();
+    }
+}
+
+void DestroyTilesInRadius(HolmakGame&, float x, float y, float radius)
+{
+    HolmakWorld* world = HolmakWorld::Get();
+    if (world != nullptr && world->GetWorldComponent() != nullptr)
+    {
+        world->GetLoadedMap().DestroyTilesInRadius(x, y, radius);
+    }
+}
+
+bool AdjustEventLock(VEntity& entity, bool lock)
+{
+    EventLockComponent* component = entity.GetComponent<EventLockComponent>();
+    if (component == nullptr)
+    {
+        return false;
+    }
+    component->AdjustLock(lock);
+    return true;
+}
+
+bool EventLockCount(VEntity& entity, int32_t& count)
+{
+    const EventLockComponent* component = entity.GetComponent<EventLockComponent>();
+    if (component == nullptr)
+    {
+        return false;
+    }
+    count = component->GetLockCount();
+    return true;
+}
+
+bool IsWorldEventLocked()
+{
+    HolmakWorld* world = HolmakWorld::Get();
+    VEntity* entity = world != nullptr ? world->GetGame().GetWorldEntity() : nullptr;
+    const EventLockComponent* lock = entity != nullptr ? entity->GetComponent<EventLockComponent>() : nullptr;
+    return lock != nullptr && lock->IsLocked();
+}
+
+// A broken block's loot (from the world's loot entity) and its sparkle, at
+// the block's centre in the current room's frame.
+void OnBlockBroken(int32_t kind, float x, float y)
+{
+    HolmakWorld* world = HolmakWorld::Get();
+    if (world == nullptr)
+    {
+        return;
+    }
+    static const HashedString soft = HashedString::FromText("Soft");
+    static const HashedString hard = HashedString::FromText("Hard");
+    const HolmakComponentHooks& components = HolmakComponentHooks::Get();
+    if (VEntity* loot = world->GetWorldLootEntity(); loot != nullptr && components.rollLootAt != nullptr)
+    {
+        components.rollLootAt(*loot, x, y, kind == kTileHard ? hard : soft);
+    }
+    HolmakGame& game = world->GetGame();
+    const VString path = game.ResolveCampaignPath(VString("Subdued Sparkle.vdd"));
+    if (path.IsEmpty())
+    {
+        return;
+    }
+    VEntity* sparkle = SpawnEntity<VEntity>(path.ToHashedId(), Handle(), kNoEntityGuid);
+    if (sparkle == nullptr)
+    {
+        return;
+    }
+    game.GetEntities().Add(sparkle);
+    if (VSpatialComponent* spatial = sparkle->GetComponent<VSpatialComponent>())
+    {
+        spatial->Current.position = VVec3(x, y, spatial->Current.position.z);
+        spatial->ResetHistory();
+    }
+}
 } // namespace
 
 void RegisterGameWorldComponents()
@@ -244,6 +395,16 @@ void InstallWorldHooks()
     hooks.setNextCheckpoint = &SetNextCheckpoint;
     hooks.quickStartAt = &QuickStartAt;
     SetGameObjectCreator("WorldEntity", &NewWorldEntity);
+    SetGameObjectCreator("DynWorldEntity", &NewDynWorldEntity);
+    hooks.createSpriteTemplate = &NewSpriteTemplate;
+    hooks.buildRoomLayers = &BuildRoomLayers;
+    hooks.hideWorldMeshes = &HideWorldMeshes;
+    hooks.reapplyDestroyedTiles = &UpdateWorldTiles;
+    hooks.resetWorldDynamicState = &ResetWorldDynamicState;
+    hooks.clearWorldLocations = &ClearWorldLocations;
+    WorldMap::TileHooks& tiles = WorldMap::GetTileHooks();
+    tiles.isEventLocked = &IsWorldEventLocked;
+    tiles.blockBroken = &OnBlockBroken;
     HolmakComponentHooks& components = HolmakComponentHooks::Get();
     components.addLives = &AddLives;
     components.livesOf = &LivesOf;
@@ -252,4 +413,8 @@ void InstallWorldHooks()
     components.resetSplits = &ResetSplits;
     components.splitsRun = &SplitsRun;
     components.updateSplitsRecord = &UpdateSplitsRecord;
+    components.hidePreviousMeshes = &HidePreviousMeshes;
+    components.destroyTilesInRadius = &DestroyTilesInRadius;
+    components.adjustEventLock = &AdjustEventLock;
+    components.eventLockCount = &EventLockCount;
 }

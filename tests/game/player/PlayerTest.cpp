@@ -13,8 +13,11 @@
 #include "game/player/DebugStartComponent.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerHooks.h"
+#include "game/player/PlayerRegistration.h"
 #include "game/player/TeleportEntryComponent.h"
+#include "game/world/DynWorldEntity.h"
 #include "game/world/StateComponents.h"
+#include "game/world/WorldLayerEntity.h"
 #include "entities/VAllegianceComponent.h"
 #include "physics/VBasingComponent.h"
 #include "physics/VCollisionBox.h"
@@ -23,6 +26,7 @@
 #include "physics/VSpatialComponent.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace playertest;
@@ -245,6 +249,31 @@ TEST_F(PlayerClassTest, WalkingOffTheRightEdgeStartsARoomTransitionEvenIntoNoRoo
     EXPECT_EQ(gPans[0].stepY, 0);
     EXPECT_NEAR(spatial->Current.position.x, 0.0f, 1e-4f) << "at the crossing, in the new room's frame";
     EXPECT_NEAR(spatial->Current.position.y, 100.0f, 1e-4f);
+}
+
+TEST_F(PlayerClassTest, TheRoomCrossingsLayerSwapMovesTheStaticAndTheAnimatedTilesTogether)
+{
+    InstallPlayerClasses(); // the fixture cleared the tile hooks
+    ASSERT_NE(PlayerHooks::Get().swapLayerMeshes, nullptr);
+    auto* tiles = dynamic_cast<WorldLayerEntity*>(game->GetWorldEntity());
+    ASSERT_NE(tiles, nullptr);
+    auto dynamic = std::make_unique<DynWorldEntity>();
+    game->SetDynWorldEntity(dynamic.get());
+    for (int32_t swaps = 1; swaps <= 2; ++swaps)
+    {
+        PlayerHooks::Get().swapLayerMeshes();
+        for (WorldLayerEntity* entity : {tiles, static_cast<WorldLayerEntity*>(dynamic.get())})
+        {
+            for (int32_t layer = 0; layer < WorldLayerEntity::kLayerCount; ++layer)
+            {
+                const HashedString second = Id(("Layer" + std::to_string(layer) + "Mesh2").c_str());
+                const HashedString first = Id(("Layer" + std::to_string(layer) + "Mesh1").c_str());
+                EXPECT_EQ(entity->GetCurrentName(layer), swaps == 1 ? second : first)
+                    << "layer " << layer << " after " << swaps << " swaps";
+            }
+        }
+    }
+    game->SetDynWorldEntity(nullptr);
 }
 
 TEST_F(PlayerClassTest, ALockHoldsThePlayerSidewaysButNotFallingOut)
