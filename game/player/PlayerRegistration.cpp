@@ -9,6 +9,7 @@
 #include "game/application/GameObjectFactory.h"
 #include "game/application/HolmakComponentHooks.h"
 #include "game/application/HolmakGameHooks.h"
+#include "game/player/BGMusicComponent.h"
 #include "game/player/BehaviourRegistration.h"
 #include "game/player/BoundingComponent.h"
 #include "game/player/Cam2DComponent.h"
@@ -25,6 +26,7 @@
 #include "game/player/OverworldComponent.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerHooks.h"
+#include "game/player/SwimComponent.h"
 #include "game/player/TeleportComponent.h"
 #include "game/player/TeleportEntryComponent.h"
 #include "game/world/CollisionDynamic.h"
@@ -143,6 +145,24 @@ void SetUpPlayer(VEntity& player)
     if (auto* base = dynamic_cast<PlayerBase*>(&player))
     {
         base->SetUp();
+    }
+}
+
+// The room's tune for the player's music; its water marks only for the
+// side-view player's swimming.
+void GiveRoomToPlayer(VEntity& player, const VString& music, bool underwater, bool toxic)
+{
+    if (BGMusicComponent* tune = player.GetComponent<BGMusicComponent>())
+    {
+        tune->SetTune(music);
+    }
+    if (dynamic_cast<const Player*>(&player) == nullptr)
+    {
+        return;
+    }
+    if (SwimComponent* swim = player.GetComponent<SwimComponent>())
+    {
+        swim->SetRegion(underwater, toxic);
     }
 }
 
@@ -304,6 +324,7 @@ void InstallPlayerClasses()
     classes.isKind = &IsPlayerKind;
     classes.spawn = &SpawnPlayerKind;
     classes.setUp = &SetUpPlayer;
+    classes.roomLoaded = &GiveRoomToPlayer;
     HolmakWorld::SetPlayerClasses(classes);
     HolmakWorld::SetEntryPlacer(&PlaceAtNamedEntry);
     HolmakComponentHooks& components = HolmakComponentHooks::Get();
