@@ -208,6 +208,18 @@ bool SetDefaultTarget(VEntity& entity, Handle target, float priority)
     return true;
 }
 
+// What the HUD's target bar follows.
+bool CombatTarget(VEntity& entity, Handle& target)
+{
+    const CombatComponent* combat = entity.GetComponent<CombatComponent>();
+    if (combat == nullptr)
+    {
+        return false;
+    }
+    target = combat->GetTarget();
+    return true;
+}
+
 bool SetDamageRuleSwitch(VEntity& entity, bool on, HashedString name)
 {
     DamageComponent* damage = entity.GetComponent<DamageComponent>();
@@ -331,6 +343,7 @@ void InstallPlayerClasses()
     components.reprop = &Reprop;
     components.teleportEntry = &ReadTeleportEntry;
     components.setDefaultTarget = &SetDefaultTarget;
+    components.combatTarget = &CombatTarget;
     components.setDamageModifierFlag = &SetDamageRuleSwitch;
     components.setContactDisabled = &SetContactDisabled;
     PlayerHooks& tiles = PlayerHooks::Get();
