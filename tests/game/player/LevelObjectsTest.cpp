@@ -344,6 +344,9 @@ protected:
     void TearDown() override
     {
         gWorldUp = savedUp;
+        // The riders were listed by hand, not based: the lift must not reach
+        // them after they are gone, whichever goes first.
+        lift->GetComponent<VBasingComponent>()->Carried.Clear();
         LevelObjectsTest::TearDown();
     }
 
