@@ -8,6 +8,7 @@
 #include "game/application/HolmakGame.h"
 #include "game/application/GameObjectFactory.h"
 #include "game/application/HolmakGameHooks.h"
+#include "game/application/IdleComponent.h"
 #include "game/application/SeedComponent.h"
 #include "game/world/DynEntRecComponent.h"
 #include "game/world/ProgressComponents.h"
@@ -35,6 +36,7 @@ VComponent* CreateProgressComponentByName(VEntity& entity, HashedString name)
         {"Hidden", [](VEntity& e) -> VComponent* { return e.GetOrAddComponent<HiddenComponent>(); }},
         {"Unmade", [](VEntity& e) -> VComponent* { return e.GetOrAddComponent<UnmadeComponent>(); }},
         {"Seed", [](VEntity& e) -> VComponent* { return e.GetOrAddComponent<SeedComponent>(); }},
+        {"Idle", [](VEntity& e) -> VComponent* { return e.GetOrAddComponent<IdleComponent>(); }},
     };
     for (const Entry& entry : entries)
     {
@@ -180,6 +182,18 @@ bool PlayTimeOf(VEntity& entity, float& seconds)
     seconds = clock->Time;
     return true;
 }
+// What the speed-run overlay shows, published by the splits component.
+bool PublishSplits(VEntity& entity, HolmakSplitTimes& out)
+{
+    const SplitsComponent* splits = entity.GetComponent<SplitsComponent>();
+    if (splits == nullptr)
+    {
+        return false;
+    }
+    splits->PublishTimes(out.current, 6, out.record, 6, out.playTime, out.recordTime);
+    return true;
+}
+
 bool AddPotentialLevel(VEntity& entity, int32_t n)
 {
     NewGamePlusComponent* plus = entity.GetComponent<NewGamePlusComponent>();
@@ -243,6 +257,8 @@ void InstallWorldHooks()
     hooks.clearDynamicRecords = &ClearDynamicRecords;
     hooks.setNextCheckpoint = &SetNextCheckpoint;
     hooks.quickStartAt = &QuickStartAt;
+    hooks.readPlayTime = &PlayTimeOf;
+    hooks.readSplits = &PublishSplits;
     SetGameObjectCreator("WorldEntity", &NewWorldEntity);
     HolmakComponentHooks& components = HolmakComponentHooks::Get();
     components.addLives = &AddLives;
