@@ -3,9 +3,12 @@
 #include "game/world/HolmakWorld.h"
 
 #include "entities/EntitySpawning.h"
+#include "entities/LiveEntityMap.h"
 #include "entities/ObjectCast.h"
 #include "entities/VEntity.h"
+#include "entities/VGUIDComponent.h"
 #include "game/application/HolmakGame.h"
+#include "game/world/SaveSlotSummary.h"
 #include "game/world/WorldEntity.h"
 #include "physics/VSpatialComponent.h"
 
@@ -25,9 +28,13 @@ HolmakWorld::HolmakWorld(HolmakGame& game) : mGame(game) {}
 
 HolmakWorld::~HolmakWorld()
 {
-    if (mOwnedWorldEntity != nullptr && mGame.GetWorldEntity() == mOwnedWorldEntity.get())
+    if (mOwnedWorldEntity != nullptr)
     {
-        mGame.SetWorldEntity(nullptr);
+        LiveEntityMap::Erase(mOwnedWorldEntity.get());
+        if (mGame.GetWorldEntity() == mOwnedWorldEntity.get())
+        {
+            mGame.SetWorldEntity(nullptr);
+        }
     }
     if (gWorld == this)
     {
@@ -49,6 +56,10 @@ HolmakWorld* HolmakWorld::CreateFor(HolmakGame& game)
         // The tiles' collision hangs on the world entity's place.
         gWorld->mOwnedWorldEntity = std::make_unique<WorldEntity>();
         gWorld->mOwnedWorldEntity->GetOrAddComponent<VSpatialComponent>();
+        // Listed under the world's own GUID, so a checkpoint keeps the
+        // location and a loaded save brings it back.
+        gWorld->mOwnedWorldEntity->GetOrAddComponent<VGUIDComponent>()->guid = kWorldRecordGuid;
+        LiveEntityMap::Insert(gWorld->mOwnedWorldEntity.get(), kWorldRecordGuid);
         game.SetWorldEntity(gWorld->mOwnedWorldEntity.get());
     }
     VEntity* world = game.GetWorldEntity();

@@ -194,6 +194,21 @@ bool PublishSplits(VEntity& entity, HolmakSplitTimes& out)
     return true;
 }
 
+// The world's share of the teardown before a saved run is loaded: the room's
+// entities, the tile state, the session and loot entities and the locations.
+// The game then lets go of the player; the world entity stays for its saved state.
+void TearDownWorldPart(HolmakGame& game)
+{
+    game.ClearWorld(false);
+    HolmakWorld* world = HolmakWorld::Get();
+    if (world == nullptr)
+    {
+        return;
+    }
+    world->GetLoadedMap().ResetDynamicState();
+    world->ResetWorld();
+}
+
 bool AddPotentialLevel(VEntity& entity, int32_t n)
 {
     NewGamePlusComponent* plus = entity.GetComponent<NewGamePlusComponent>();
@@ -258,6 +273,7 @@ void InstallWorldHooks()
     hooks.setNextCheckpoint = &SetNextCheckpoint;
     hooks.quickStartAt = &QuickStartAt;
     hooks.readPlayTime = &PlayTimeOf;
+    hooks.tearDownWorldForLoad = &TearDownWorldPart;
     hooks.readSplits = &PublishSplits;
     SetGameObjectCreator("WorldEntity", &NewWorldEntity);
     HolmakComponentHooks& components = HolmakComponentHooks::Get();
