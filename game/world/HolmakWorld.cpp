@@ -3,7 +3,6 @@
 #include "game/world/HolmakWorld.h"
 
 #include "entities/EntitySpawning.h"
-#include "entities/LiveEntityMap.h"
 #include "entities/ObjectCast.h"
 #include "entities/VEntity.h"
 #include "entities/VGUIDComponent.h"
@@ -28,13 +27,9 @@ HolmakWorld::HolmakWorld(HolmakGame& game) : mGame(game) {}
 
 HolmakWorld::~HolmakWorld()
 {
-    if (mOwnedWorldEntity != nullptr)
+    if (mOwnedWorldEntity != nullptr && mGame.GetWorldEntity() == mOwnedWorldEntity.get())
     {
-        LiveEntityMap::Erase(mOwnedWorldEntity.get());
-        if (mGame.GetWorldEntity() == mOwnedWorldEntity.get())
-        {
-            mGame.SetWorldEntity(nullptr);
-        }
+        mGame.SetWorldEntity(nullptr);
     }
     if (gWorld == this)
     {
@@ -56,10 +51,9 @@ HolmakWorld* HolmakWorld::CreateFor(HolmakGame& game)
         // The tiles' collision hangs on the world entity's place.
         gWorld->mOwnedWorldEntity = std::make_unique<WorldEntity>();
         gWorld->mOwnedWorldEntity->GetOrAddComponent<VSpatialComponent>();
-        // Listed under the world's own GUID, so a checkpoint keeps the
-        // location and a loaded save brings it back.
+        // Its own GUID, so a save keeps the location and a loaded save
+        // brings it back. It is no spawned entity: the sweeps leave it alone.
         gWorld->mOwnedWorldEntity->GetOrAddComponent<VGUIDComponent>()->guid = kWorldRecordGuid;
-        LiveEntityMap::Insert(gWorld->mOwnedWorldEntity.get(), kWorldRecordGuid);
         game.SetWorldEntity(gWorld->mOwnedWorldEntity.get());
     }
     VEntity* world = game.GetWorldEntity();
