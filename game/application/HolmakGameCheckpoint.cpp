@@ -116,6 +116,8 @@ void HolmakGame::SaveCheckpoint(Handle checkpoint, Handle, const VString& hint)
         hooks.setNextCheckpoint(*mWorldEntity, mRecordedCheckpoint);
     }
     SaveAllEntityStates();
+    // The world entity is no spawned one, so the walk above skips it.
+    SaveEntityState(mWorldEntity);
     saves->CopyPackage(HashedString::None(), name.ToHashedId());
     ApplySaveStamps();
     const HashedString save = saves->AddSave(mSaveSlot, Id(kDefaultSaveName));

@@ -384,6 +384,7 @@ bool HolmakGame::QuickSave()
         return false;
     }
     SaveAllEntityStates();
+    SaveEntityState(mWorldEntity);
     const HashedString save = saves->AddSave(mSaveSlot, Id(kQuickSaveName));
     if (save.IsNone() || !saves->Save(mSaveSlot, save))
     {

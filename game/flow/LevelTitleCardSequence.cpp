@@ -1,6 +1,7 @@
 // The level title card: the checkpoint reload, the respawn and the card.
 #include "game/flow/LevelTitleCardSequence.h"
 
+#include "entities/EntitySpawning.h"
 #include "entities/ObjectCast.h"
 #include "entities/VEntity.h"
 #include "entities/VGodModeComponent.h"
@@ -198,11 +199,7 @@ void LevelTitleCardSequence::Begin()
             }
             if (mReloadCheckpoint && saves->Load(slot, save))
             {
-                const HolmakGameHooks& gameHooks = HolmakGameHooks::Get();
-                if (gameHooks.tearDownWorldForLoad != nullptr)
-                {
-                    gameHooks.tearDownWorldForLoad(*game);
-                }
+                game->TearDownWorldForLoad();
                 saves->CopyPackage(mGameOverPath ? gameOver : death, HashedString());
                 VLog::Log("LOADING: Checkpoint save");
                 if (!mGameOverPath)
@@ -211,6 +208,11 @@ void LevelTitleCardSequence::Begin()
                     {
                         saves->SetRecord(it.node->key, it.node->value);
                     }
+                }
+                if (VEntity* world = game->GetWorldEntity())
+                {
+                    // The world's saved location comes back, and with it the map, the room and the player.
+                    FinishEntitySpawn(world, world->GetDefinitionId(), Handle());
                 }
                 scenestaging::ShowPlayer(false);
             }

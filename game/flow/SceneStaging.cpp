@@ -130,6 +130,7 @@ void WriteCheckpoint(const char* status)
         return;
     }
     SaveAllEntityStates();
+    SaveEntityState(game->GetWorldEntity());
     saves->CopyPackage(HashedString(), HashedString::FromText("checkpoint_death"));
     const HashedString slot = game->GetCurrentSaveSlot();
     const HashedString save = saves->AddSave(slot, HashedString::FromText("defaultsave"));

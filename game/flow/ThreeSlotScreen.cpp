@@ -1,6 +1,9 @@
 // ThreeSlotScreen: cards, input, the fade, choosing, deleting and the start.
 #include "game/flow/ThreeSlotScreen.h"
 
+#include "audio/VMultiSynthVoice.h"
+#include "audio/VSound.h"
+#include "audio/VSynthTune.h"
 #include "behaviours/VAnimComponent.h"
 #include "entities/EntitySpawning.h"
 #include "entities/VEntity.h"
@@ -11,6 +14,8 @@
 #include "foundation/VSaveMgr.h"
 #include "game/application/HolmakGame.h"
 #include "game/application/HolmakGameHooks.h"
+#include "game/flow/LevelTitleCardSequence.h"
+#include "game/player/BGMusicComponent.h"
 #include "game/world/HolmakWorld.h"
 #include "game/world/SlotSaves.h"
 #include "game/world/WorldComponent.h"
@@ -20,6 +25,7 @@
 #include "renderer/VNesPalette.h"
 #include "renderer/VTextEntry.h"
 #include "shell/VLocMgr.h"
+#include "shell/VSequenceMgr.h"
 
 #include <algorithm>
 #include <cctype>
@@ -121,6 +127,31 @@ std::string Str(const VString& text)
 ThreeSlotScreen::ThreeSlotScreen()
 {
     duration = -1.0f;
+    struct Binding
+    {
+        const char* group;
+        const char* action;
+    };
+    static const Binding kBindings[kPromptCount] = {{"Menus", "Accept"},   {"Gameplay", "AltWeapon"},
+                                                    {"Menus", "Accept"},   {"Menus", "Cancel"},
+                                                    {"Menus", "Accept"},   {"Gameplay", "Bomb"}};
+    for (int32_t i = 0; i < kPromptCount; ++i)
+    {
+        mBindings[i].actionSet = Id(kBindings[i].group);
+        mBindings[i].action = Id(kBindings[i].action);
+    }
+}
+
+VString ThreeSlotScreen::FillPrompt(const VString& pattern, const VString& binding)
+{
+    const std::string text = Str(pattern);
+    const std::size_t at = text.find("%s");
+    if (at == std::string::npos)
+    {
+        return pattern;
+    }
+    const std::string filled = text.substr(0, at) + Str(binding) + text.substr(at + 2);
+    return VString::FromOutside(filled.data(), filled.size());
 }
 
 ThreeSlotScreen::~ThreeSlotScreen() = default;
@@ -193,8 +224,17 @@ bool ThreeSlotScreen::Update(float time, float delta)
     mClock = time;
     const float t = elapsed;
     DrawCards();
-    SetFade(FadeLevelAt(t));
     HolmakGame* game = Game();
+    if (mConfirmDelete && game != nullptr)
+    {
+        // Escape answers the question here, not the pause menu.
+        game->SuppressPauseKey();
+    }
+    if (!mChosen)
+    {
+        DrawPrompts();
+    }
+    SetFade(FadeLevelAt(t));
     if (t > kFadeInEnd && !mChosen && (game == nullptr || !game->IsMenuOpen()))
     {
         HandleInput(t);
@@ -242,6 +282,44 @@ void ThreeSlotScreen::HandleInput(float t)
     }
 }
 
+void ThreeSlotScreen::DrawPrompts()
+{
+    HolmakGame* game = Game();
+    VFont* font = game != nullptr ? game->GetHudFont() : nullptr;
+    if (font == nullptr)
+    {
+        return;
+    }
+    static const char* const kKeys[kPromptCount] = {"Select", "Delete", "Accept", "Cancel", "NewGame", "NewSpeedrun"};
+    for (int32_t i = 0; i < kPromptCount; ++i)
+    {
+        bool changed = false;
+        const VString binding = game->GetBindingText(mBindings[i], changed);
+        if (changed || !mPromptBuilt[i])
+        {
+            mPrompts[i] = FillPrompt(Text("ThreeSlot", kKeys[i]), binding);
+            mPromptBuilt[i] = true;
+        }
+    }
+    const auto show = [&](const std::string& text, float x, float y) { Queue(*font, text, x, y, kLight); };
+    if (mConfirmDelete)
+    {
+        show(Str(Text("ThreeSlot", "Confirm")), 64.0f, 200.0f);
+        show(Str(mPrompts[kAcceptPrompt]), 80.0f, 208.0f);
+        show(Str(mPrompts[kCancelPrompt]), 80.0f, 216.0f);
+    }
+    else if (mSummaries[mSelected].HasData != 0)
+    {
+        show(Str(mPrompts[kSelectPrompt]), 64.0f, 200.0f);
+        show(Str(mPrompts[kDeletePrompt]), 64.0f, 208.0f);
+    }
+    else
+    {
+        show(Str(mPrompts[kNewGamePrompt]), 64.0f, 200.0f);
+        show(Str(mPrompts[kNewSpeedrunPrompt]), 64.0f, 208.0f);
+    }
+}
+
 void ThreeSlotScreen::Choose(float t, bool speedrun)
 {
     if (VConfigVar* wedge = GameBool("SpeedrunWedge"))
@@ -253,6 +331,13 @@ void ThreeSlotScreen::Choose(float t, bool speedrun)
         game->SaveConfig();
     }
     PlayOnly(mMarker, "AttackHighWindup");
+    HolmakGame* synthGame = Game();
+    VSound* sound = synthGame != nullptr ? synthGame->GetMultiSynth() : nullptr;
+    if (auto* voice = sound != nullptr ? dynamic_cast<VMultiSynthVoice*>(sound->GetStreamVoice()) : nullptr)
+    {
+        static const HashedString cue = Id("ThreeSlotAudio");
+        voice->PlayTune(VSynthTune(kChooseCue), cue, 2);
+    }
     mChosen = true;
     mFadeOutStart = t + kFadeOutDelay;
     mFadeOutEnd = mFadeOutStart + kFadeOutLength;
@@ -305,7 +390,7 @@ void ThreeSlotScreen::DrawCards()
 void ThreeSlotScreen::DrawCard(int32_t card, float x, float y)
 {
     HolmakGame* game = Game();
-    VFont* font = game != nullptr ? game->GetMenuFont() : nullptr;
+    VFont* font = game != nullptr ? game->GetHudFont() : nullptr;
     if (font == nullptr)
     {
         return;
@@ -448,6 +533,11 @@ void ThreeSlotScreen::StartNewGame()
         return;
     }
     world->PlaceAtEntry(*player, game->GetEntryPoints(), HashedString());
+    // The level's title card turns the music on again.
+    if (BGMusicComponent* music = player->GetComponent<BGMusicComponent>())
+    {
+        music->bMusicEnabled = false;
+    }
     if (VRenderableComponent* renderable = player->GetComponent<VRenderableComponent>())
     {
         renderable->SetVisible(false);
@@ -522,5 +612,10 @@ void ThreeSlotScreen::End(bool interrupted)
     if (HolmakGameHooks::Get().startLevelTitleCard != nullptr)
     {
         HolmakGameHooks::Get().startLevelTitleCard(!found, -1.0f, found);
+    }
+    else if (VSequenceMgr* sequences = VSequenceMgr::GetInstance())
+    {
+        sequences->Add(new LevelTitleCardSequence(!found, -1.0f, found, VMap<uint32_t, SaveRecord>()), HashedString(),
+                       -1);
     }
 }

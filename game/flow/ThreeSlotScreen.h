@@ -10,6 +10,7 @@
 #pragma once
 
 #include "game/world/SaveSlotSummary.h"
+#include "shell/VLocStringRef.h"
 #include "shell/VTimedSequence.h"
 
 #include <array>
@@ -26,6 +27,19 @@ public:
     static constexpr float kFadeInEnd = 0.75f;
     static constexpr float kFadeOutDelay = 0.8f;
     static constexpr float kFadeOutLength = 0.65f;
+    // The prompts, each the localised text of its key with "%s" replaced by
+    // the text of its action's binding.
+    enum Prompt : int32_t
+    {
+        kSelectPrompt,
+        kDeletePrompt,
+        kAcceptPrompt,
+        kCancelPrompt,
+        kNewGamePrompt,
+        kNewSpeedrunPrompt,
+        kPromptCount
+    };
+    static constexpr const char* kChooseCue = "threeslotwhish.vm2";
 
     ThreeSlotScreen();
     ~ThreeSlotScreen() override;
@@ -48,6 +62,10 @@ public:
 
     // Deletes every save of the card's slot; the card shows empty at once.
     void DeleteCard(int32_t card);
+    // The prompt as last built (empty before the first update that drew).
+    const VString& GetPrompt(int32_t prompt) const { return mPrompts[prompt]; }
+    // "%s" of the pattern replaced by the binding text, once; the rest as it stands.
+    static VString FillPrompt(const VString& pattern, const VString& binding);
 
     int32_t GetSelected() const { return mSelected; }
     bool IsChosen() const { return mChosen; }
@@ -62,6 +80,7 @@ private:
     void DrawCards();
     void DrawCard(int32_t card, float x, float y);
     void DestroyCard(int32_t card);
+    void DrawPrompts();
 
     std::array<VEntity*, kSlots> mCards{};
     VEntity* mMarker = nullptr;
@@ -73,4 +92,7 @@ private:
     float mFadeOutEnd = -1.0f;
     // The real-time clock of the last update, for the delete flash.
     float mClock = 0.0f;
+    std::array<VLocStringRef, kPromptCount> mBindings;
+    std::array<VString, kPromptCount> mPrompts;
+    std::array<bool, kPromptCount> mPromptBuilt{};
 };

@@ -9,6 +9,7 @@
 #include "game/application/GameObjectFactory.h"
 #include "game/application/HolmakComponentHooks.h"
 #include "game/application/HolmakGameHooks.h"
+#include "game/player/BGMusicComponent.h"
 #include "game/player/BehaviourRegistration.h"
 #include "game/player/BoundingComponent.h"
 #include "game/player/Cam2DComponent.h"
@@ -25,6 +26,7 @@
 #include "game/player/OverworldComponent.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerHooks.h"
+#include "game/player/SwimComponent.h"
 #include "game/player/TeleportComponent.h"
 #include "game/player/TeleportEntryComponent.h"
 #include "game/world/CollisionDynamic.h"
@@ -147,6 +149,24 @@ void SetUpPlayer(VEntity& player)
     }
 }
 
+// The room's tune for the player's music; its water marks only for the
+// side-view player's swimming.
+void GiveRoomToPlayer(VEntity& player, const VString& music, bool underwater, bool toxic)
+{
+    if (BGMusicComponent* tune = player.GetComponent<BGMusicComponent>())
+    {
+        tune->SetTune(music);
+    }
+    if (dynamic_cast<const Player*>(&player) == nullptr)
+    {
+        return;
+    }
+    if (SwimComponent* swim = player.GetComponent<SwimComponent>())
+    {
+        swim->SetRegion(underwater, toxic);
+    }
+}
+
 void PlaceAtNamedEntry(VEntity& entity, const VArray<Handle>&, HashedString entryName)
 {
     PlaceEntityAtEntry(entity, entryName);
@@ -186,6 +206,18 @@ bool SetDefaultTarget(VEntity& entity, Handle target, float priority)
         return false;
     }
     combat->SetDefaultTarget(target, priority);
+    return true;
+}
+
+// What the HUD's target bar follows.
+bool CombatTarget(VEntity& entity, Handle& target)
+{
+    const CombatComponent* combat = entity.GetComponent<CombatComponent>();
+    if (combat == nullptr)
+    {
+        return false;
+    }
+    target = combat->GetTarget();
     return true;
 }
 
@@ -309,12 +341,14 @@ void InstallPlayerClasses()
     classes.isKind = &IsPlayerKind;
     classes.spawn = &SpawnPlayerKind;
     classes.setUp = &SetUpPlayer;
+    classes.roomLoaded = &GiveRoomToPlayer;
     HolmakWorld::SetPlayerClasses(classes);
     HolmakWorld::SetEntryPlacer(&PlaceAtNamedEntry);
     HolmakComponentHooks& components = HolmakComponentHooks::Get();
     components.reprop = &Reprop;
     components.teleportEntry = &ReadTeleportEntry;
     components.setDefaultTarget = &SetDefaultTarget;
+    components.combatTarget = &CombatTarget;
     components.setDamageModifierFlag = &SetDamageRuleSwitch;
     components.setContactDisabled = &SetContactDisabled;
     PlayerHooks& tiles = PlayerHooks::Get();

@@ -6,6 +6,7 @@
 #include "entities/ObjectCast.h"
 #include "entities/VEntity.h"
 #include "entities/VRenderableComponent.h"
+#include "game/player/TouchComponent.h"
 
 namespace
 {
@@ -16,7 +17,28 @@ const HashedString& VisibleKey()
 }
 } // namespace
 
-bool (*SecretComponent::AddTouchEndCall)(VEntity& entity, RevealFn fn) = nullptr;
+bool (*SecretComponent::AddTouchEndCall)(VEntity& entity, RevealFn fn) = &SecretComponent::AddToTouchComponent;
+
+namespace
+{
+// The touch component's delegates carry three flags a reveal does not use.
+void RevealOnTouchEnd(VRTTIBase* touched, Handle other, bool, bool, bool)
+{
+    SecretComponent::Reveal(touched, other);
+}
+} // namespace
+
+bool SecretComponent::AddToTouchComponent(VEntity& entity, RevealFn fn)
+{
+    TouchComponent* touch = ObjectCast<TouchComponent>(&entity);
+    if (touch == nullptr || fn == nullptr)
+    {
+        return false;
+    }
+    // Only the reveal is ever joined; its delegate form is fixed here.
+    touch->OnTouchEnd.Add(fn == &SecretComponent::Reveal ? &RevealOnTouchEnd : nullptr);
+    return true;
+}
 
 void SecretComponent::Load(const EZNode& node, VArray<VString>& strings, bool fromSave)
 {

@@ -21,9 +21,11 @@ public:
     // the handle of what touched it.
     using RevealFn = void (*)(VRTTIBase* touched, Handle other);
     // Adds a touch-end call to the entity's touch component; false when it
-    // has none. Set by the library that owns the touch component; while it
-    // is empty a secret is never revealed by touch.
+    // has none. It starts as AddToTouchComponent; while it is empty a secret
+    // is never revealed by touch.
     static bool (*AddTouchEndCall)(VEntity& entity, RevealFn fn);
+    // Joins the entity's TouchComponent: each touch it ends calls fn.
+    static bool AddToTouchComponent(VEntity& entity, RevealFn fn);
 
     // "bVisible" from the typed values of the definition or the saved node.
     void Load(const EZNode& node, VArray<VString>& strings, bool fromSave) override;

@@ -10,6 +10,8 @@
 #include "foundation/VCoreApp.h"
 #include "foundation/VTickMgr.h"
 #include "game/application/HolmakGame.h"
+#include "game/world/HolmakWorld.h"
+#include "game/world/WorldComponent.h"
 #include "physics/VPhysicsComponent.h"
 #include "physics/VSpatialComponent.h"
 
@@ -17,9 +19,17 @@
 
 namespace
 {
-int32_t NoWaterTiles(int32_t, int32_t)
+// The loaded map's kind of a cell of the world component's current room.
+int32_t WorldTileKind(int32_t column, int32_t row)
 {
-    return 0;
+    const HolmakWorld* world = HolmakWorld::Get();
+    const WorldComponent* location = world != nullptr ? world->GetWorldComponent() : nullptr;
+    if (location == nullptr)
+    {
+        return 0;
+    }
+    return world->GetLoadedMap().GetTileCollision(location->CurrentLoc.RoomX, location->CurrentLoc.RoomY, column,
+                                                  row);
 }
 
 void PlaySplashOnGameSynth(VEntity*, const char* tune)
@@ -35,7 +45,7 @@ void PlaySplashOnGameSynth(VEntity*, const char* tune)
     voice->PlayTune(VSynthTune(game->ResolveTemplatePath(VString(tune)).GetText()), channel, 2);
 }
 
-SwimComponent::TileKindFn gSwimTileKind = &NoWaterTiles;
+SwimComponent::TileKindFn gSwimTileKind = &WorldTileKind;
 SwimComponent::SplashFn gSwimSplash = &PlaySplashOnGameSynth;
 
 HashedString SwimKey(const char* text)
@@ -46,7 +56,7 @@ HashedString SwimKey(const char* text)
 
 void SwimComponent::SetTileKindLookup(TileKindFn fn)
 {
-    gSwimTileKind = fn != nullptr ? fn : &NoWaterTiles;
+    gSwimTileKind = fn != nullptr ? fn : &WorldTileKind;
 }
 
 void SwimComponent::SetSplashPlayer(SplashFn fn)

@@ -32,7 +32,8 @@ public:
     using TileKindFn = int32_t (*)(int32_t column, int32_t row);
     // Plays a splash tune ("splash.vm2" or "splashup.vm2") for the entity.
     using SplashFn = void (*)(VEntity* entity, const char* tune);
-    // Null puts back the defaults (no tiles; the game's synthesiser).
+    // Null puts back the defaults (the loaded map's tiles in the world
+    // component's current room, 0 without a world; the game's synthesiser).
     static void SetTileKindLookup(TileKindFn fn);
     static void SetSplashPlayer(SplashFn fn);
 

@@ -5,7 +5,9 @@
 #include "entities/EntitySpawning.h"
 #include "entities/ObjectCast.h"
 #include "entities/VEntity.h"
+#include "entities/VGUIDComponent.h"
 #include "game/application/HolmakGame.h"
+#include "game/world/SaveSlotSummary.h"
 #include "game/world/WorldEntity.h"
 #include "physics/VSpatialComponent.h"
 
@@ -49,6 +51,9 @@ HolmakWorld* HolmakWorld::CreateFor(HolmakGame& game)
         // The tiles' collision hangs on the world entity's place.
         gWorld->mOwnedWorldEntity = std::make_unique<WorldEntity>();
         gWorld->mOwnedWorldEntity->GetOrAddComponent<VSpatialComponent>();
+        // Its own GUID, so a save keeps the location and a loaded save
+        // brings it back. It is no spawned entity: the sweeps leave it alone.
+        gWorld->mOwnedWorldEntity->GetOrAddComponent<VGUIDComponent>()->guid = kWorldRecordGuid;
         game.SetWorldEntity(gWorld->mOwnedWorldEntity.get());
     }
     VEntity* world = game.GetWorldEntity();

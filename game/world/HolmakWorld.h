@@ -106,6 +106,9 @@ public:
         bool (*isKind)(const VEntity& player, bool overworld) = nullptr;
         VEntity* (*spawn)(HashedString definition, bool overworld) = nullptr;
         void (*setUp)(VEntity& player) = nullptr;
+        // A room load hands the player the region's tune and water marks
+        // (toxic only while underwater), after the clear colour is set.
+        void (*roomLoaded)(VEntity& player, const VString& music, bool underwater, bool toxic) = nullptr;
     };
     static void SetPlayerClasses(const PlayerClasses& classes);
 

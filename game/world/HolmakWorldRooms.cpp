@@ -163,6 +163,10 @@ bool HolmakWorld::LoadRoom(RoomLoadFlags flags, int32_t x, int32_t y)
             pass->color = mRoomClearColor;
         }
     }
+    if (player != nullptr && GetPlayerClasses().roomLoaded != nullptr)
+    {
+        GetPlayerClasses().roomLoaded(*player, mRoomMusic, mRoomUnderwater, IsRoomToxic());
+    }
 
     for (int i = 0; i < 4; ++i)
     {

@@ -8,6 +8,7 @@
 #include "game/application/HolmakGame.h"
 #include "game/application/GameObjectFactory.h"
 #include "game/application/HolmakGameHooks.h"
+#include "game/application/IdleComponent.h"
 #include "game/application/SeedComponent.h"
 #include "game/world/DynEntRecComponent.h"
 #include "game/world/ProgressComponents.h"
@@ -40,6 +41,7 @@ VComponent* CreateProgressComponentByName(VEntity& entity, HashedString name)
         {"Hidden", [](VEntity& e) -> VComponent* { return e.GetOrAddComponent<HiddenComponent>(); }},
         {"Unmade", [](VEntity& e) -> VComponent* { return e.GetOrAddComponent<UnmadeComponent>(); }},
         {"Seed", [](VEntity& e) -> VComponent* { return e.GetOrAddComponent<SeedComponent>(); }},
+        {"Idle", [](VEntity& e) -> VComponent* { return e.GetOrAddComponent<IdleComponent>(); }},
     };
     for (const Entry& entry : entries)
     {
@@ -185,6 +187,33 @@ bool PlayTimeOf(VEntity& entity, float& seconds)
     seconds = clock->Time;
     return true;
 }
+// What the speed-run overlay shows, published by the splits component.
+bool PublishSplits(VEntity& entity, HolmakSplitTimes& out)
+{
+    const SplitsComponent* splits = entity.GetComponent<SplitsComponent>();
+    if (splits == nullptr)
+    {
+        return false;
+    }
+    splits->PublishTimes(out.current, 6, out.record, 6, out.playTime, out.recordTime);
+    return true;
+}
+
+// The world's share of the teardown before a saved run is loaded: the room's
+// entities, the tile state, the session and loot entities and the locations.
+// The game then lets go of the player; the world entity stays for its saved state.
+void TearDownWorldPart(HolmakGame& game)
+{
+    game.ClearWorld(false);
+    HolmakWorld* world = HolmakWorld::Get();
+    if (world == nullptr)
+    {
+        return;
+    }
+    world->GetLoadedMap().ResetDynamicState();
+    world->ResetWorld();
+}
+
 bool AddPotentialLevel(VEntity& entity, int32_t n)
 {
     NewGamePlusComponent* plus = entity.GetComponent<NewGamePlusComponent>();
@@ -394,6 +423,9 @@ void InstallWorldHooks()
     hooks.clearDynamicRecords = &ClearDynamicRecords;
     hooks.setNextCheckpoint = &SetNextCheckpoint;
     hooks.quickStartAt = &QuickStartAt;
+    hooks.readPlayTime = &PlayTimeOf;
+    hooks.tearDownWorldForLoad = &TearDownWorldPart;
+    hooks.readSplits = &PublishSplits;
     SetGameObjectCreator("WorldEntity", &NewWorldEntity);
     SetGameObjectCreator("DynWorldEntity", &NewDynWorldEntity);
     hooks.createSpriteTemplate = &NewSpriteTemplate;

@@ -9,6 +9,8 @@
 #include "entities/VRenderableComponent.h"
 #include "foundation/WorldUp.h"
 #include "game/flow/GameCommandWords.h"
+#include "game/player/BehaviourRegistration.h"
+#include "game/player/FlyingComponent.h"
 #include "physics/VBasingComponent.h"
 #include "physics/VCollisionComponent.h"
 #include "physics/VCollisionInstance.h"
@@ -192,6 +194,48 @@ TEST_F(CommandWordsTest, FlyStopsBrakesOrOnlySetsTheFlag)
             EXPECT_FLOAT_EQ(a, (&c.acceleration.x)[axis]) << c.line << " axis " << axis;
         }
     }
+}
+
+TEST_F(CommandWordsTest, FlyBrakeZeroStopsTheRealFlyingComponentWhichThenStaysPut)
+{
+    // The player library's own flying hooks and component, not the stand-in.
+    InstallPlayerBehaviourHooks();
+    VEntity* hero = SpawnPlayer("flow_hero");
+    SpatialOf(hero)->Current.position = VVec3(400.0f, 0.0f, 0.0f);
+    VEntity flyer;
+    VSpatialComponent* r = flyer.GetOrAddComponent<VSpatialComponent>();
+    FlyingComponent* flying = flyer.GetOrAddComponent<FlyingComponent>();
+    struct Case
+    {
+        const char* line;
+        VVec3 acceleration;
+    };
+    // From a velocity of (10, -20).
+    const Case cases[] = {
+        {"fly Self brake 0", VVec3()},
+        {"fly Self brake -1", VVec3()},
+        {"fly Self brake 0.5", VVec3(-20.0f, 40.0f, 0.0f)},
+    };
+    for (const Case& c : cases)
+    {
+        flying->Active = true;
+        r->Current.velocity = VVec3(10.0f, -20.0f, 0.0f);
+        r->Current.acceleration = VVec3(1.0f, 1.0f, 0.0f);
+        Run(c.line, &flyer);
+        EXPECT_FALSE(flying->Active) << c.line;
+        EXPECT_TRUE(std::isfinite(r->Current.acceleration.x) && std::isfinite(r->Current.acceleration.y)) << c.line;
+        EXPECT_FLOAT_EQ(r->Current.acceleration.x, c.acceleration.x) << c.line;
+        EXPECT_FLOAT_EQ(r->Current.acceleration.y, c.acceleration.y) << c.line;
+        // A braked flyer no longer chases the player far to its right.
+        const VVec3 before = r->Current.acceleration;
+        flying->Tick(1.0f / 60.0f, 2);
+        EXPECT_FLOAT_EQ(r->Current.acceleration.x, before.x) << c.line;
+    }
+    const VVec3 stopped = r->Current.velocity;
+    Run("fly Self brake 0", &flyer);
+    EXPECT_FLOAT_EQ(r->Current.velocity.x, 0.0f);
+    EXPECT_FLOAT_EQ(r->Current.velocity.y, 0.0f);
+    EXPECT_FLOAT_EQ(stopped.x, 10.0f) << "only a brake of no time zeroes the velocity";
 }
 
 TEST_F(CommandWordsTest, FlyWithoutAFlyingComponentLeavesTheEntityMoving)

@@ -4,6 +4,7 @@
 #include "game/flow/ThreeSlotScreen.h"
 
 #include "engine/foundation/UserFolder.h"
+#include "engine/platform/TempFolder.h"
 #include "foundation/SaveRecord.h"
 #include "foundation/TempStringPool.h"
 #include "foundation/VSaveMgr.h"
@@ -11,11 +12,17 @@
 #include "game/world/SlotSaves.h"
 #include "input/VInputActionMgr.h"
 #include "platform/Files.h"
+#include "foundation/VStreamMgr.h"
+#include "renderer/VFont.h"
+#include "renderer/VTextEntry.h"
+#include "shell/VLocMgr.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -51,6 +58,8 @@ protected:
     void TearDown() override
     {
         VInputActionMgr::DestroyInstance();
+        VLocMgr::DestroyInstance();
+        VStreamMgr::DestroyInstance();
         VSaveMgr::DestroyInstance();
         VCoreApp::DestroyInstance();
         VCoreApp::SetExiting(false);
@@ -213,3 +222,124 @@ TEST_F(ThreeSlotScreenTest, DeletionFollowsNoSymbolicLinkOutOfTheSavesFolder)
     EXPECT_FALSE(saves->HasSave(Id("slot2"), Id("defaultsave")));
 }
 } // namespace
+
+namespace
+{
+struct Shown
+{
+    std::string text;
+    float x;
+    float y;
+};
+
+std::vector<Shown> Drawn(const VFont& font)
+{
+    std::vector<Shown> out;
+    for (const VTextEntry& entry : font.GetEntries())
+    {
+        out.push_back({std::string(entry.text, static_cast<size_t>(entry.length)), entry.x, entry.y});
+    }
+    return out;
+}
+
+const Shown* At(const std::vector<Shown>& shown, float x, float y)
+{
+    for (const Shown& s : shown)
+    {
+        if (s.x == x && s.y == y)
+        {
+            return &s;
+        }
+    }
+    return nullptr;
+}
+
+bool EndsWith(const std::string& text, const std::string& tail)
+{
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+} // namespace
+
+TEST_F(ThreeSlotScreenTest, PromptsFillTheBindingIntoTheirTextOnlyWhereItSays)
+{
+    struct Case
+    {
+        const char* pattern;
+        const char* binding;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"%s PLAY", "[Z]", "[Z] PLAY"},
+        {"PLAY", "[Z]", "PLAY"},
+        {"%s or %s", "[Z]", "[Z] or %s"}, // one binding, one place
+        {"%d %n %s", "%x", "%d %n %x"},   // the text is never a format
+        {"", "[Z]", ""},
+    };
+    for (const Case& c : cases)
+    {
+        const VString filled = ThreeSlotScreen::FillPrompt(VString(c.pattern), VString(c.binding));
+        EXPECT_EQ(std::string(filled.GetText() != nullptr ? filled.GetText() : ""), c.expected) << c.pattern;
+    }
+}
+
+TEST_F(ThreeSlotScreenTest, ThePromptsFollowTheSelectedCardAndTheDeleteQuestion)
+{
+    platformtest::TempFolder texts;
+    std::ofstream(texts.Path("HolmakGame.txt"), std::ios::binary)
+        << "[ThreeSlot]\nConfirm: ERASE?\nSelect: %s PLAY\nDelete: %s ERASE\nAccept: %s YES\nCancel: %s NO\n"
+           "NewGame: %s NEW GAME\nNewSpeedrun: %s NEW SPEEDRUN\n";
+    VStreamMgr::GetInstance()->AddFolderSource(texts.Path().c_str());
+    VLocMgr::GetInstance()->AddFile(VString("HolmakGame.txt"));
+    VLocMgr::GetInstance()->SetDefaultPath(false);
+    VFont font;
+    game->SetHudFont(&font);
+    WriteRun("slot2");
+    ThreeSlotScreen screen;
+    screen.Begin();
+    screen.elapsed = 1.0f;
+    struct Step
+    {
+        const char* group;
+        const char* action;
+        const char* first; // at (64, 200), or (80, 208) while asking
+        const char* second;
+        bool asking;
+    };
+    const Step steps[] = {
+        {nullptr, nullptr, " NEW GAME", " NEW SPEEDRUN", false}, // slot 1 is empty
+        {"Menus", "NavDown", " PLAY", " ERASE", false},          // slot 2 holds a run
+        {"Gameplay", "AltWeapon", " YES", " NO", true},
+        {"Menus", "Cancel", " PLAY", " ERASE", false},
+    };
+    float t = 1.0f;
+    for (const Step& step : steps)
+    {
+        font.ResetFrame();
+        if (step.group != nullptr)
+        {
+            Press(screen, step.group, step.action, t);
+            font.ResetFrame();
+        }
+        screen.Update(t, 0.016f);
+        t += 0.1f;
+        const std::vector<Shown> shown = Drawn(font);
+        const float x = step.asking ? 80.0f : 64.0f;
+        const float y = step.asking ? 208.0f : 200.0f;
+        ASSERT_NE(At(shown, x, y), nullptr) << step.first;
+        ASSERT_NE(At(shown, x, y + 8.0f), nullptr) << step.second;
+        EXPECT_TRUE(EndsWith(At(shown, x, y)->text, step.first)) << At(shown, x, y)->text;
+        EXPECT_TRUE(EndsWith(At(shown, x, y + 8.0f)->text, step.second)) << At(shown, x, y + 8.0f)->text;
+        if (step.asking)
+        {
+            ASSERT_NE(At(shown, 64.0f, 200.0f), nullptr);
+            EXPECT_EQ(At(shown, 64.0f, 200.0f)->text, "ERASE?");
+        }
+    }
+    // Once a slot is chosen no prompt is drawn.
+    Press(screen, "Menus", "Accept", t);
+    font.ResetFrame();
+    screen.Update(t + 0.1f, 0.016f);
+    EXPECT_EQ(At(Drawn(font), 64.0f, 200.0f), nullptr);
+    screen.End(true);
+    game->SetHudFont(nullptr);
+}

@@ -2,13 +2,16 @@
 // renderer on SDL's offscreen driver) in the game's pixel font, with the
 // icons cut from the HUD sheet the build packs into HolFore.vpk, over a
 // plain sky colour (no tiles are drawn): hearts for 5 of 8 health, the coin counter at 12 of
-// 999 and the secondary item's icon. The frame is read back and compared
-// with "hud_frame.bmp" beside this file. Tolerance: at most 1% of the pixels
+// 999 and the secondary item's icon ("hud_frame.bmp" beside this file); and
+// with the real combat component's target, a titled foe at half health, its
+// name and bar ("hud_frame_target.bmp"). Each frame is read back and compared
+// with its reference. Tolerance: at most 1% of the pixels
 // may differ by more than 8 in a channel and 0.25% by more than 48 (another
 // GL build rounds a little differently). VOST_UPDATE_REFERENCES=1 writes the
 // reference anew (look at it before checking it in); VOST_RENDER_DUMP=<folder>
 // keeps what was read.
 #include "FrameReadback.h"
+#include "engine/platform/TempFolder.h"
 #include "engine/renderer/GlRendererRig.h"
 #include "engine/renderer/PictureMaterial.h"
 #include "engine/renderer/RenderPathTree.h"
@@ -23,6 +26,9 @@
 #include "game/application/HolmakComponentHooks.h"
 #include "game/application/HudIconAtlas.h"
 #include "game/items/HUDComponent.h"
+#include "game/player/CombatComponent.h"
+#include "game/player/PlayerRegistration.h"
+#include "game/player/TitleComponent.h"
 #include "game/player/HolmakEntity.h"
 #include "renderer/RenderPath.h"
 #include "renderer/VEffect.h"
@@ -31,8 +37,10 @@
 #include "renderer/VRenderGroup.h"
 #include "renderer/VRenderer.h"
 #include "renderer/VTextureMgr.h"
+#include "shell/VLocMgr.h"
 
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -153,6 +161,8 @@ protected:
             rig.renderer->RemoveFromAllRenderGroups(icons.get());
             font.reset();
             icons.reset();
+            textMaterial.reset();
+            iconMaterial.reset();
             effect.reset();
             VTextureMgr::GetInstance()->ReleaseTexture(Id("HudGlTestFont"));
             VTextureMgr::GetInstance()->ReleaseTexture(Id("HudGlTestIcons"));
@@ -162,8 +172,65 @@ protected:
         playertest::PlayerTest::TearDown();
     }
 
+    // The room's sky behind the HUD, then the text, then the icons it queued.
+    void BuildScene()
+    {
+        EZNode root;
+        EZNode& back = Add(root, "settarget", {{"Name", "HudToBack"}});
+        Add(back, "clear", {{"Name", "HudClear"}, {"Color", "#3C64A0"}});
+        Add(Add(back, "draw", {{"Name", "HudDrawText"}}), "group", {{"Name", "HudTextGroup"}});
+        Add(Add(back, "draw", {{"Name", "HudDrawIcons"}}), "group", {{"Name", "HudIconGroup"}});
+        LoadRenderPathFromNode(root);
+
+        font = std::make_unique<GameFont>();
+        ASSERT_GT(font->GetGlyphCount(), 90);
+        textMaterial =
+            std::make_unique<picture::SheetMaterial>(effect->FindTechnique(Id("Text")), Id("HudGlTestFont"));
+        font->material = textMaterial.get();
+        rig.renderer->FindRenderGroup(Id("HudTextGroup"))->Add(font.get());
+        icons = std::make_unique<HudIconAtlas>();
+        iconMaterial =
+            std::make_unique<picture::SheetMaterial>(effect->FindTechnique(Id("Icons")), Id("HudGlTestIcons"));
+        icons->material = iconMaterial.get();
+        rig.renderer->FindRenderGroup(Id("HudIconGroup"))->Add(icons.get());
+        VGlyphSetMgr::GetInstance()->SetGlyphSet(Id("hud"), HashedString(), icons.get());
+        game->SetHudFont(font.get());
+    }
+
+    // 5 of 8 health; 12 of 999 coins, 1 of 9 keys, no ammo, 3 of 3 bombs.
+    VEntity* Player()
+    {
+        VEntity* player = SpawnEntity<HolmakEntity>(HashedString());
+        VHealthComponent* health = player->GetOrAddComponent<VHealthComponent>();
+        health->MaxHealth = 8.0f;
+        health->Health = 5.0f;
+        VDataComponent* data = player->GetOrAddComponent<VDataComponent>();
+        for (const auto& [name, value] :
+             {std::pair{"Coins", 12}, std::pair{"CoinsCap", 999}, std::pair{"Keys", 1}, std::pair{"KeysCap", 9},
+              std::pair{"Ammo", 0}, std::pair{"AmmoCap", 99}, std::pair{"Bombs", 3}, std::pair{"BombsCap", 3}})
+        {
+            data->AddDatum(Id(name));
+            data->SetDatum(Id(name), VDatum(value));
+        }
+        return player;
+    }
+
+    void DrawAndCompare(const char* reference)
+    {
+        VRenderer* renderer = rig.renderer;
+        ASSERT_TRUE(renderer->BeginScene());
+        renderer->RenderFrame();
+        renderer->EndScene();
+        VImage picture;
+        ASSERT_TRUE(framecheck::ReadBackBuffer(picture, kWidth, kHeight, 1));
+        renderer->present();
+        framecheck::CompareWithReference(picture, VOST_TEST_SOURCE_DIR, reference);
+    }
+
     gltest::GlRendererRig rig;
     std::unique_ptr<VEffect> effect;
+    std::unique_ptr<picture::SheetMaterial> textMaterial;
+    std::unique_ptr<picture::SheetMaterial> iconMaterial;
     std::unique_ptr<GameFont> font;
     std::unique_ptr<HudIconAtlas> icons;
     bool opened = false;
@@ -171,26 +238,7 @@ protected:
 
 TEST_F(HUDGlTest, HeartsCoinsAndTheSecondaryItemOverTheRoomSky)
 {
-    // The room's sky behind the HUD, then the text, then the icons it queued.
-    EZNode root;
-    EZNode& back = Add(root, "settarget", {{"Name", "HudToBack"}});
-    Add(back, "clear", {{"Name", "HudClear"}, {"Color", "#3C64A0"}});
-    Add(Add(back, "draw", {{"Name", "HudDrawText"}}), "group", {{"Name", "HudTextGroup"}});
-    Add(Add(back, "draw", {{"Name", "HudDrawIcons"}}), "group", {{"Name", "HudIconGroup"}});
-    LoadRenderPathFromNode(root);
-
-    font = std::make_unique<GameFont>();
-    ASSERT_GT(font->GetGlyphCount(), 90);
-    picture::SheetMaterial text(effect->FindTechnique(Id("Text")), Id("HudGlTestFont"));
-    font->material = &text;
-    rig.renderer->FindRenderGroup(Id("HudTextGroup"))->Add(font.get());
-    icons = std::make_unique<HudIconAtlas>();
-    picture::SheetMaterial iconMaterial(effect->FindTechnique(Id("Icons")), Id("HudGlTestIcons"));
-    icons->material = &iconMaterial;
-    rig.renderer->FindRenderGroup(Id("HudIconGroup"))->Add(icons.get());
-    VGlyphSetMgr::GetInstance()->SetGlyphSet(Id("hud"), HashedString(), icons.get());
-    game->SetHudFont(font.get());
-
+    BuildScene();
     HolmakComponentHooks& hooks = HolmakComponentHooks::Get();
     hooks.combatTarget = [](VEntity&, Handle& target) { return target = Handle(), true; };
     hooks.locationItems = [](VEntity&, HashedString, VArray<VString>& out)
@@ -198,32 +246,46 @@ TEST_F(HUDGlTest, HeartsCoinsAndTheSecondaryItemOverTheRoomSky)
         out.Add(VString("Axe"));
         return true;
     };
-    VEntity* player = SpawnEntity<HolmakEntity>(HashedString());
-    VHealthComponent* health = player->GetOrAddComponent<VHealthComponent>();
-    health->MaxHealth = 8.0f;
-    health->Health = 5.0f;
-    VDataComponent* data = player->GetOrAddComponent<VDataComponent>();
-    for (const auto& [name, value] :
-         {std::pair{"Coins", 12}, std::pair{"CoinsCap", 999}, std::pair{"Keys", 1}, std::pair{"KeysCap", 9},
-          std::pair{"Ammo", 0}, std::pair{"AmmoCap", 99}, std::pair{"Bombs", 3}, std::pair{"BombsCap", 3}})
-    {
-        data->AddDatum(Id(name));
-        data->SetDatum(Id(name), VDatum(value));
-    }
+    VEntity* player = Player();
     HUDComponent* hud = player->GetOrAddComponent<HUDComponent>();
     VArray<VString> strings;
     hud->Load(EZNode::Null(), strings, false);
     hud->PostTick(1.0f / 60.0f, 4);
     ASSERT_GT(font->GetEntries().count, 10u);
+    DrawAndCompare("hud_frame.bmp");
+}
 
-    VRenderer* renderer = rig.renderer;
-    ASSERT_TRUE(renderer->BeginScene());
-    renderer->RenderFrame();
-    renderer->EndScene();
-    VImage picture;
-    ASSERT_TRUE(framecheck::ReadBackBuffer(picture, kWidth, kHeight, 1));
-    renderer->present();
-    framecheck::CompareWithReference(picture, VOST_TEST_SOURCE_DIR, "hud_frame.bmp");
+TEST_F(HUDGlTest, TheTargetOfTheRealCombatComponentShowsItsNameAndHalfABar)
+{
+    BuildScene();
+    // The player library's own combat target read; only the item list is a stand-in.
+    InstallPlayerClasses();
+    HolmakComponentHooks::Get().locationItems = [](VEntity&, HashedString, VArray<VString>& out)
+    {
+        out.Add(VString("Knife"));
+        return true;
+    };
+    VEntity* player = Player();
+    VEntity* boss = SpawnEntity<HolmakEntity>(HashedString());
+    VHealthComponent* bossHealth = boss->GetOrAddComponent<VHealthComponent>();
+    bossHealth->MaxHealth = 100.0f;
+    bossHealth->Health = 50.0f;
+    TitleComponent* title = boss->GetOrAddComponent<TitleComponent>();
+    title->Section = Id("Foes");
+    title->Text = Id("Warden");
+    platformtest::TempFolder strings;
+    std::ofstream(strings.Path("HG_Strings.txt"), std::ios::binary) << "[Foes]\nWarden: WARDEN\n";
+    VStreamMgr::GetInstance()->AddFolderSource(strings.Path().c_str());
+    game->SetCampaignPrefixes(VString("HG_"), VString("_"));
+    VLocMgr::GetInstance()->AddFile(VString("HG_Strings.txt"));
+    VLocMgr::GetInstance()->SetDefaultPath(false);
+    ASSERT_EQ(std::string(title->GetTitleText().GetText()), "WARDEN");
+    player->GetOrAddComponent<CombatComponent>()->SetTarget(boss->GetHandle());
+    HUDComponent* hud = player->GetOrAddComponent<HUDComponent>();
+    VArray<VString> saved;
+    hud->Load(EZNode::Null(), saved, false);
+    hud->PostTick(1.0f / 60.0f, 4);
+    DrawAndCompare("hud_frame_target.bmp");
 }
 } // namespace
 

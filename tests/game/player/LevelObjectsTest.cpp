@@ -9,7 +9,9 @@
 #include "game/player/ElevatorComponent.h"
 #include "game/player/PlayerHooks.h"
 #include "game/player/SwimComponent.h"
+#include "game/player/SecretComponent.h"
 #include "game/player/TouchComponent.h"
+#include "entities/VRenderableComponent.h"
 #include "physics/VBasingComponent.h"
 #include "physics/VCollisionBox.h"
 #include "physics/VCollisionComponent.h"
@@ -116,6 +118,37 @@ TEST_F(LevelObjectsTest, ATouchIsListedOnceAndEndsAfterTheFixedStep)
     EXPECT_FALSE(gTouches[2].began);
     EXPECT_EQ(gTouches[2].other, nearBox->GetHandle());
     EXPECT_EQ(gTouches[3].other, farBox->GetHandle());
+}
+
+TEST_F(LevelObjectsTest, ASecretRevealsThroughItsTouchComponentAtTheEndOfTheTouchedStepOnly)
+{
+    VEntity* wall = At(0.0f, 0.0f);
+    GiveBox(wall, 8.0f, 8.0f);
+    auto* touch = wall->GetOrAddComponent<TouchComponent>();
+    auto* renderable = wall->GetOrAddComponent<VRenderableComponent>();
+    auto* secret = wall->GetOrAddComponent<SecretComponent>();
+    touch->PostSpawn(Handle(), false);
+    secret->PostSpawn(Handle(), false);
+    ASSERT_EQ(touch->OnTouchEnd.callbacks.count, 1u) << "the secret joined the real touch component";
+    EXPECT_FALSE(renderable->bPreservedVis);
+    VEntity* hero = At(4.0f, 0.0f);
+    VCollisionBox* body = GiveBox(hero, 4.0f, 4.0f);
+
+    VCollisionComponent* collision = wall->GetComponent<VCollisionComponent>();
+    collision->TouchListeners.Invoke(wall, collision->GetActivePrimitive(), body, nullptr, nullptr);
+    EXPECT_FALSE(secret->bVisible) << "the touch is only remembered";
+    touch->PostTick(1.0f / 60.0f, 4);
+    EXPECT_FALSE(secret->bVisible) << "the frame group ends no touch";
+    touch->PostTick(1.0f / 60.0f, 2);
+    EXPECT_TRUE(secret->bVisible);
+    EXPECT_TRUE(renderable->bPreservedVis);
+
+    // A secret without a touch component joins nothing and stays hidden.
+    VEntity* plain = At(50.0f, 0.0f);
+    auto* hidden = plain->GetOrAddComponent<SecretComponent>();
+    EXPECT_FALSE(SecretComponent::AddToTouchComponent(*plain, &SecretComponent::Reveal));
+    hidden->PostSpawn(Handle(), false);
+    EXPECT_FALSE(hidden->bVisible);
 }
 
 TEST_F(LevelObjectsTest, AToucherDestroyedBeforeTheStepEndsWithItsStaleHandle)
@@ -311,6 +344,9 @@ protected:
     void TearDown() override
     {
         gWorldUp = savedUp;
+        // The riders were listed by hand, not based: the lift must not reach
+        // them after they are gone, whichever goes first.
+        lift->GetComponent<VBasingComponent>()->Carried.Clear();
         LevelObjectsTest::TearDown();
     }
 

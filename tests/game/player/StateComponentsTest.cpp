@@ -295,7 +295,7 @@ protected:
     }
     void TearDown() override
     {
-        SecretComponent::AddTouchEndCall = nullptr;
+        SecretComponent::AddTouchEndCall = &SecretComponent::AddToTouchComponent;
         StateComponentsTest::TearDown();
     }
 

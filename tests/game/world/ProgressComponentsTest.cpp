@@ -10,6 +10,7 @@
 #include "entities/VDeleteComponent.h"
 #include "entities/VEntity.h"
 #include "game/application/HolmakComponentHooks.h"
+#include "game/application/HolmakGameHooks.h"
 #include "game/world/ProgressComponents.h"
 #include "game/world/StateComponents.h"
 #include "game/world/WorldMap.h"
@@ -281,4 +282,35 @@ TEST_F(ProgressTest, TheScriptHooksReadAndChangeTheRealComponentsAndRefuseAnEnti
     ASSERT_TRUE(hooks.resetSplits(player));
     EXPECT_EQ(splits->PlayTime, 0.0f);
     EXPECT_EQ(splits->RecordTime, 300.0f) << "a new run keeps the record";
+}
+
+TEST_F(ProgressTest, TheOverlayHooksPublishTheRealSplitsAndPlayTime)
+{
+    const HolmakGameHooks& hooks = HolmakGameHooks::Get();
+    ASSERT_NE(hooks.readSplits, nullptr);
+    ASSERT_NE(hooks.readPlayTime, nullptr);
+    HolmakSplitTimes times;
+    float seconds = -1.0f;
+    VEntity bare;
+    EXPECT_FALSE(hooks.readSplits(bare, times));
+    EXPECT_FALSE(hooks.readPlayTime(bare, seconds));
+    EXPECT_EQ(seconds, -1.0f);
+
+    VEntity player;
+    player.GetOrAddComponent<PlayTimeComponent>()->Time = 61.5f;
+    SplitsComponent* splits = player.GetOrAddComponent<SplitsComponent>();
+    splits->PlayTime = 300.0f;
+    splits->RecordTime = 280.0f;
+    splits->CurrentTimes = {10.0f, 20.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    splits->RecordTimes = {9.0f, 19.0f, 29.0f, 39.0f, 49.0f, 59.0f};
+    ASSERT_TRUE(hooks.readSplits(player, times));
+    EXPECT_EQ(times.playTime, 300.0f);
+    EXPECT_EQ(times.recordTime, 280.0f);
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ(times.current[i], splits->CurrentTimes[static_cast<size_t>(i)]) << i;
+        EXPECT_EQ(times.record[i], splits->RecordTimes[static_cast<size_t>(i)]) << i;
+    }
+    ASSERT_TRUE(hooks.readPlayTime(player, seconds));
+    EXPECT_EQ(seconds, 61.5f);
 }
