@@ -4,6 +4,7 @@
 #include "entities/EntitySpawning.h"
 #include "entities/VRenderableComponent.h"
 #include "game/flow/IntroCardMaterial.h"
+#include "renderer/VMaterialInterface.h"
 #include "game/flow/IntroCardRenderable.h"
 #include "renderer/VImage.h"
 #include "renderer/VRenderGroup.h"
@@ -14,7 +15,8 @@ IntroCard::IntroCard()
 {
     VRenderableComponent* component = GetOrAddComponent<VRenderableComponent>();
     auto* card = new IntroCardRenderable();
-    card->material = new IntroCardMaterial();
+    mMaterial = new IntroCardMaterial();
+    card->material = mMaterial;
     if (VRenderer* renderer = VRenderer::GetExisting())
     {
         if (VRenderGroup* group = renderer->FindRenderGroup(HashedString::FromText(kGroup)))
@@ -31,6 +33,7 @@ IntroCard::~IntroCard()
     {
         component->ClearRenderables();
     }
+    delete mMaterial;
 }
 
 void IntroCard::SetVisible(bool visible)

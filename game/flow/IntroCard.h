@@ -9,6 +9,8 @@
 #include "entities/VEntity.h"
 #include "foundation/VString.h"
 
+class VMaterialInterface;
+
 class IntroCard : public VEntity
 {
     VOST_RTTI(IntroCard, VEntity)
@@ -33,4 +35,6 @@ public:
 
 private:
     bool mMadeDirectly = false;
+    // The quad's material, given back after the quad.
+    VMaterialInterface* mMaterial = nullptr;
 };
