@@ -6,6 +6,8 @@
 //   mark (the evening star over VESPER) almost full size on its tiled ground;
 // - "intro_scene1.bmp": the intro 3.5 s in, its first picture (Ashgrove's
 //   hills and the lit lantern) with its text typed out below;
+// - "title.bmp": the title menu 2 s after it opens at the end of the whole
+//   chain, faded in: its panel of "New Game", "Options" and "Exit";
 // - "ending_scene1.bmp": the ending 4 s in, its first picture (the soot
 //   falling away round the flame) with its text;
 // Tolerance: at most 1% of the pixels may differ by more than 8 in a
@@ -32,6 +34,7 @@
 #include "platform/null/NullWindow.h"
 #include "renderer/VImage.h"
 #include "screens/ScreenRegistration.h"
+#include "screens/VTitleMenu.h"
 #include "shell/ConfigLookup.h"
 #include "shell/StartupRegistrations.h"
 #include "shell/VIntroSplashCinematic.h"
@@ -51,7 +54,7 @@ constexpr int32_t kWidth = 320;
 constexpr int32_t kHeight = 240;
 constexpr int32_t kScale = 2;
 constexpr int kFramesPerSecond = 64;
-constexpr int kFrameLimit = 30 * kFramesPerSecond;
+constexpr int kFrameLimit = 60 * kFramesPerSecond;
 
 HashedString Id(const char* text)
 {
@@ -220,6 +223,26 @@ TEST_F(ScenePicturesGlTest, ThePublisherLogoAndTheIntroDrawTheirPictures)
     shots[1].reference = "intro_scene1.bmp";
     shots[1].sceneRuns = [] { return Runs<HolmakIntroSequence>(HolmakIntroSequence::kName); };
     shots[1].seconds = 3.5f;
+    ASSERT_TRUE(Play(shots));
+    Compare(shots);
+}
+
+// The whole start-up chain as the game queues it, to the title after the
+// intro's last scene.
+TEST_F(ScenePicturesGlTest, TheTitleDrawsItsMenuAtTheEndOfTheWholeChain)
+{
+    if (!OffscreenVideo())
+    {
+        GTEST_SKIP() << "needs SDL_VIDEODRIVER=offscreen";
+    }
+    std::vector<Shot> shots(1);
+    shots[0].reference = "title.bmp";
+    shots[0].sceneRuns = []
+    {
+        const VMenuMgr* menus = VMenuMgr::GetExisting();
+        return menus != nullptr && dynamic_cast<const VTitleMenu*>(menus->GetTopMenu()) != nullptr;
+    };
+    shots[0].seconds = 2.0f;
     ASSERT_TRUE(Play(shots));
     Compare(shots);
 }
