@@ -2,6 +2,7 @@
 #include "game/flow/CreditsMenu.h"
 
 #include "foundation/VDataTreeCache.h"
+#include "game/flow/SceneMusic.h"
 #include "menus/VMenuClickCatcher.h"
 #include "menus/VMenuMgr.h"
 #include "renderer/VFont.h"
@@ -56,6 +57,16 @@ CreditsMenu::CreditsMenu(bool afterEnding) : mAfterEnding(afterEnding)
     catcher->height = 10000.0f;
     catcher->anchorMode = 0;
     AddElement(catcher);
+}
+
+CreditsMenu::~CreditsMenu()
+{
+    // The ending's tune ends with the roll.
+    if (scenemusic::IsPlaying(scenemusic::kCutsceneTune))
+    {
+        scenemusic::Stop(scenemusic::kCutsceneTune);
+        scenemusic::SetCutsceneMusicActive(false);
+    }
 }
 
 void CreditsMenu::ModifyPauseOpacity(float& opacity, bool flag) const

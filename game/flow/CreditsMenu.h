@@ -16,6 +16,8 @@ public:
     static constexpr const char* kDocument = "Credits.vdd";
 
     explicit CreditsMenu(bool afterEnding);
+    // Stops the ending's "CutsceneTune" when it still plays.
+    ~CreditsMenu() override;
 
     void HandleCommand(const VMenuCommand& command, const MenuPointerState* pointer) override;
     void ModifyPauseOpacity(float& opacity, bool flag) const override;

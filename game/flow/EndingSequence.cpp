@@ -12,6 +12,8 @@
 #include "game/application/HolmakComponentHooks.h"
 #include "game/application/HolmakGame.h"
 #include "game/flow/CreditsMenu.h"
+#include "game/flow/IntroCard.h"
+#include "game/flow/SceneMusic.h"
 #include "game/flow/SceneStaging.h"
 #include "game/player/Player.h"
 #include "menus/VMenu.h"
@@ -91,7 +93,10 @@ void EndingSequence::Begin()
         mStaged = player->GetHandle();
         scenestaging::SetStaging(*player, true);
     }
+    mCurrentScene = -1;
+    mCard = IntroCard::Make();
     Update(0.0f, 0.0f);
+    scenemusic::Play(scenemusic::kEndingTuneFile, scenemusic::kCutsceneTune);
 }
 
 bool EndingSequence::Update(float time, float delta)
@@ -99,8 +104,23 @@ bool EndingSequence::Update(float time, float delta)
     const bool running = VTimedSequence::Update(time, delta);
     HolmakGame::UpdateCameraEffectsPass();
     scenestaging::DrawCentred(mTimeLine, 16.0f);
-    const StoryScenes::At at = mScenes.Find(elapsed);
-    if (at.scene >= 0)
+    StoryScenes::At at = mScenes.Find(elapsed);
+    if (at.scene < 0 && elapsed <= kLeadIn && mScenes.Get().count > 0)
+    {
+        // The lead-in holds the first picture, dark.
+        at.scene = 0;
+        at.local = 0.0f;
+    }
+    if (at.scene >= 0 && at.scene != mCurrentScene)
+    {
+        IntroCard::ShowPicture(mScenes.Get()[static_cast<uint32_t>(at.scene)].image);
+        mCurrentScene = at.scene;
+    }
+    if (mCard != nullptr)
+    {
+        mCard->SetVisible(at.scene >= 0);
+    }
+    if (at.scene >= 0 && elapsed > kLeadIn)
     {
         const float fade = StoryScenes::PictureFade(at.local, at.duration);
         scenestaging::SetFade(fade);
@@ -189,6 +209,9 @@ void EndingSequence::End(bool interrupted)
         scenestaging::SetStaging(*staged, false);
     }
     scenestaging::SetFade(1.0f);
+    IntroCard::Destroy(mCard);
+    mCard = nullptr;
+    IntroCard::ReleasePicture();
     if (!scenestaging::CanContinue())
     {
         return;
@@ -215,4 +238,6 @@ void EndingSequence::End(bool interrupted)
             delete credits;
         }
     }
+    // The ending's tune plays on under the title and the credits.
+    scenemusic::SetCutsceneMusicActive(true);
 }

@@ -6,6 +6,8 @@
 // achievements. Its End (not interrupted) writes the checkpoint from which
 // a new run starts with the progress kept; any End returns to the title
 // menu with the credits on top, but not while the program shuts down. Runs as "Ending Sequence".
+// The pictures show on an IntroCard; "CutsceneTune" ("bigdeal.vm2") starts
+// with it and plays on under the title and the credits.
 #pragma once
 
 #include "foundation/Handle.h"
@@ -15,6 +17,8 @@
 #include "shell/VTimedSequence.h"
 
 #include <cstdint>
+
+class IntroCard;
 
 class EndingSequence : public VTimedSequence
 {
@@ -52,4 +56,6 @@ private:
     StoryScenes mScenes;
     VString mTimeLine;
     Handle mStaged;
+    int32_t mCurrentScene = -1;
+    IntroCard* mCard = nullptr;
 };

@@ -1,11 +1,20 @@
-// Fills the player hooks that start the flow library's scenes.
+// Fills the player hooks that start the flow library's scenes, and the game
+// hook that queues the start-up screens.
 #include "game/flow/FlowSceneRegistration.h"
 
+#include "game/application/GameObjectFactory.h"
+#include "game/application/HolmakGame.h"
+#include "game/application/HolmakGameHooks.h"
 #include "game/flow/DeathSequence.h"
+#include "game/flow/HolmakIntroSequence.h"
+#include "game/flow/IntroCard.h"
 #include "game/flow/LevelCompleteOutroSequence.h"
 #include "game/flow/LoadLocationSequence.h"
 #include "game/flow/LocationTransitionSequence.h"
 #include "game/flow/RoomTransitionPan.h"
+#include "game/flow/SceneMusic.h"
+#include "game/flow/StudioLogoCinematic.h"
+#include "game/flow/VesperLogoCinematic.h"
 #include "game/player/PlayerHooks.h"
 #include "shell/VSequenceMgr.h"
 
@@ -46,6 +55,19 @@ void StartDeath(Handle player)
 {
     Start(new DeathSequence(player), nullptr, -1);
 }
+
+VRTTIBase* NewIntroCard()
+{
+    return new IntroCard();
+}
+
+// The publisher, the studio, then the story; the last one's end opens the title.
+void QueueStartup(HolmakGame& game)
+{
+    game.QueueStartupSequence(new VesperLogoCinematic());
+    game.QueueStartupSequence(new StudioLogoCinematic());
+    game.QueueStartupSequence(new HolmakIntroSequence(true));
+}
 } // namespace
 
 void RegisterGameFlowScenes()
@@ -56,4 +78,7 @@ void RegisterGameFlowScenes()
     hooks.startLoadLocation = &StartInstant;
     hooks.startLevelCompleteOutro = &StartOutro;
     hooks.startDeathSequence = &StartDeath;
+    hooks.playDeathFanfare = &scenemusic::PlayDeathFanfare;
+    HolmakGameHooks::Get().queueStartupSequences = &QueueStartup;
+    SetGameObjectCreator("IntroCard", &NewIntroCard);
 }

@@ -2,6 +2,8 @@
 #include "game/flow/HolmakIntroSequence.h"
 
 #include "game/application/HolmakGame.h"
+#include "game/flow/IntroCard.h"
+#include "game/flow/SceneMusic.h"
 #include "game/flow/SceneStaging.h"
 
 namespace
@@ -31,7 +33,14 @@ void HolmakIntroSequence::Begin()
     VIntroSplashCinematic::Begin();
     duration = total;
     elapsed = 0.0f;
+    mCurrentScene = -1;
+    if (HolmakGame* game = scenestaging::Game())
+    {
+        game->ApplyCrtMode();
+    }
+    mCard = IntroCard::Make();
     Update(0.0f, 0.0f);
+    scenemusic::Play(scenemusic::kIntroTuneFile, scenemusic::kCutsceneTune);
 }
 
 bool HolmakIntroSequence::Update(float time, float delta)
@@ -45,7 +54,12 @@ bool HolmakIntroSequence::Update(float time, float delta)
         at.local = 0.0f;
         at.duration = 1.0f;
     }
-    mCurrentScene = at.scene < static_cast<int32_t>(mScenes.Get().count) ? at.scene : -1;
+    const int32_t scene = at.scene < static_cast<int32_t>(mScenes.Get().count) ? at.scene : -1;
+    if (scene >= 0 && scene != mCurrentScene)
+    {
+        IntroCard::ShowPicture(mScenes.Get()[static_cast<uint32_t>(scene)].image);
+    }
+    mCurrentScene = scene;
     const float t = elapsed;
     if (HolmakGame* game = scenestaging::Game())
     {
@@ -64,6 +78,10 @@ bool HolmakIntroSequence::Update(float time, float delta)
 
 void HolmakIntroSequence::End(bool interrupted)
 {
-    scenestaging::SetFade(0.0f);
     VIntroSplashCinematic::End(interrupted);
+    scenemusic::Stop(scenemusic::kCutsceneTune);
+    IntroCard::Destroy(mCard);
+    mCard = nullptr;
+    IntroCard::ReleasePicture();
+    scenestaging::SetFade(0.0f);
 }

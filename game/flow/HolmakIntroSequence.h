@@ -5,13 +5,16 @@
 // while its text types. From the start-up list the screen also fades in
 // over the lead-in. Its End, skipped or not, returns the palette to full
 // brightness and starts what follows (the title menu). Runs as "Holmak
-// Intro Sequence".
+// Intro Sequence". The pictures show on an IntroCard; "CutsceneTune" ("maj7.vm2")
+// plays while it runs.
 #pragma once
 
 #include "game/flow/StoryScenes.h"
 #include "shell/VIntroSplashCinematic.h"
 
 #include <cstdint>
+
+class IntroCard;
 
 class HolmakIntroSequence : public VIntroSplashCinematic
 {
@@ -35,4 +38,5 @@ private:
     int32_t mCurrentScene = -1;
     int32_t mShown = 0;
     bool mFadeIn = false;
+    IntroCard* mCard = nullptr;
 };

@@ -59,6 +59,12 @@ void ShowPlayer(bool visible)
     }
 }
 
+VFont* PixelFont()
+{
+    const HolmakGame* game = Game();
+    return game != nullptr ? game->GetHudFont() : nullptr;
+}
+
 bool CanContinue()
 {
     return !VCoreApp::IsExiting() && PlayerEntity() != nullptr;
@@ -79,8 +85,7 @@ void DrawCentred(const VString& text, float y)
 {
     // (248, 248, 248, 255).
     constexpr uint32_t kCardColour = 0xFFF8F8F8u;
-    const HolmakGame* game = Game();
-    VFont* font = game != nullptr ? game->GetTextFont() : nullptr;
+    VFont* font = PixelFont();
     const char* bytes = text.GetText();
     if (font == nullptr || bytes == nullptr || *bytes == '\0')
     {
@@ -97,8 +102,7 @@ void DrawCentred(const VString& text, float y)
 void DrawTyped(const VString& text, int32_t shown, float fade)
 {
     constexpr uint32_t kTextColour = 0xFFF8F8F8u;
-    const HolmakGame* game = Game();
-    VFont* font = game != nullptr ? game->GetTextFont() : nullptr;
+    VFont* font = PixelFont();
     const char* bytes = text.GetText();
     if (font == nullptr || bytes == nullptr || static_cast<int32_t>(fade * 5.0f) >= 4)
     {

@@ -8,6 +8,7 @@
 
 class HolmakGame;
 class VEntity;
+class VFont;
 
 namespace scenestaging
 {
@@ -22,12 +23,15 @@ VEntity* PlayerEntity();
 void SetStaging(VEntity& player, bool on);
 // Shows or hides the player's renderable.
 void ShowPlayer(bool visible);
+// The game's pixel font, drawn into the 256 x 240 game picture; null
+// without one.
+VFont* PixelFont();
 // An end that may start what follows and write saves: a game, a player,
 // and no shutdown under way.
 bool CanContinue();
 // A text of table "HolmakGame"; empty without the localisation manager.
 VString GameText(const char* section, const char* key);
-// Draws a line with the game's text font centred on the 256-wide scene
+// Draws a line with the game's pixel font centred on the 256-wide scene
 // screen at y, in the card colour; nothing without a font or a text.
 void DrawCentred(const VString& text, float y);
 // A story scene's text, its first shown characters typed at (16, 152) in a

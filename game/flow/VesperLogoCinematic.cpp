@@ -3,6 +3,10 @@
 
 #include "foundation/VConfigVar.h"
 #include "foundation/VConfigVarMgr.h"
+#include "game/flow/VesperBackgroundMaterial.h"
+#include "game/flow/VesperLogoMaterial.h"
+#include "platform/GraphicsTypes.h"
+#include "renderer/VEffectParam.h"
 #include "shell/ConfigLookup.h"
 #include "shell/VBaseGame.h"
 
@@ -89,6 +93,20 @@ void VesperLogoCinematic::Begin()
         }
     }
     RebuildPasses();
+    mBackground.Make(new VesperBackgroundMaterial(), this, "LGI Backdrop");
+    mMark.Make(new VesperLogoMaterial(this), this, "LGI Logo");
+}
+
+bool VesperLogoCinematic::Provide(VEffectParam* binding, HashedString passName, VParamProvider* origin)
+{
+    static const HashedString modColor = HashedString::FromText("MeshModColor");
+    if (binding->name == modColor)
+    {
+        const float f = GetFade();
+        binding->SetVector(platform::Vector4{f, f, f, 1.0f});
+        return true;
+    }
+    return VParamProvider::Provide(binding, passName, origin);
 }
 
 bool VesperLogoCinematic::Update(float time, float delta)
@@ -117,5 +135,7 @@ void VesperLogoCinematic::End(bool interrupted)
         }
     }
     RebuildPasses();
+    mBackground.Release();
+    mMark.Release();
     VIntroSplashCinematic::End(interrupted);
 }

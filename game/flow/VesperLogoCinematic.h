@@ -8,13 +8,16 @@
 // both variables' listeners, so whatever read the zeros takes the user's
 // values back, then starts the next start-up screen.
 //
-// The two layers (backdrop and mark) belong to the game's render set-up;
-// this class keeps the clock, the fade, the mark's scale and the settings.
+// Its two layers, the tiled ground in "LGI Backdrop" and the mark in "LGI
+// Logo", live from Begin to End; both read "MeshModColor" (the fade in
+// grey) from the screen, linked behind their materials.
 #pragma once
 
+#include "game/flow/LogoLayer.h"
+#include "renderer/VParamProvider.h"
 #include "shell/VIntroSplashCinematic.h"
 
-class VesperLogoCinematic : public VIntroSplashCinematic
+class VesperLogoCinematic : public VIntroSplashCinematic, public VParamProvider
 {
 public:
     static constexpr float kDuration = 5.3f;
@@ -36,4 +39,15 @@ public:
     static float SmootherStepSigned(float x);
 
     float GetFade() const { return FadeAt(elapsed, duration); }
+    float GetMarkScale() const { return MarkScaleAt(elapsed, duration); }
+
+    // "MeshModColor": (f, f, f, 1) of the fade.
+    bool Provide(VEffectParam* binding, HashedString passName, VParamProvider* origin) override;
+
+    const LogoLayer& GetBackground() const { return mBackground; }
+    const LogoLayer& GetMark() const { return mMark; }
+
+private:
+    LogoLayer mBackground;
+    LogoLayer mMark;
 };

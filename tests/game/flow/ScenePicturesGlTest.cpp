@@ -1,0 +1,279 @@
+// The scenes' pictures as the player sees them: the game started on the
+// real backend (Mesa's GL under SDL's offscreen driver) with the built
+// packages, and the back buffer read at half size at fixed times on the
+// scene clocks:
+// - "publisher_logo.bmp": the publisher's screen 2.3 s in, faded in, the
+//   mark (the evening star over VESPER) almost full size on its tiled ground;
+// - "intro_scene1.bmp": the intro 3.5 s in, its first picture (Ashgrove's
+//   hills and the lit lantern) with its text typed out below;
+// - "title.bmp": the title menu 2 s after it opens at the end of the whole
+//   chain, faded in: its panel of "New Game", "Options" and "Exit";
+// - "ending_scene1.bmp": the ending 4 s in, its first picture (the soot
+//   falling away round the flame) with its text;
+// Tolerance: at most 1% of the pixels may differ by more than 8 in a
+// channel and 0.25% by more than 48 (another GL build rounds a little
+// differently). VOST_UPDATE_REFERENCES=1 writes the references anew (look at
+// them before checking them in); VOST_RENDER_DUMP=<folder> keeps what was read.
+#include "FrameReadback.h"
+#include "engine/foundation/UserFolder.h"
+#include "engine/shell/RunServices.h"
+
+#include "behaviours/EngineRegistration.h"
+#include "foundation/Timer.h"
+#include "foundation/VConfigVar.h"
+#include "foundation/VStreamMgr.h"
+#include "game/application/HolmakGame.h"
+#include "game/application/HolmakGameHooks.h"
+#include "game/flow/EndingSequence.h"
+#include "game/flow/FlowSceneRegistration.h"
+#include "game/flow/HolmakIntroSequence.h"
+#include "game/flow/VesperLogoCinematic.h"
+#include "menus/VMenuMgr.h"
+#include "platform/Backend.h"
+#include "platform/Clock.h"
+#include "platform/null/NullWindow.h"
+#include "renderer/VImage.h"
+#include "screens/ScreenRegistration.h"
+#include "screens/VTitleMenu.h"
+#include "shell/ConfigLookup.h"
+#include "shell/StartupRegistrations.h"
+#include "shell/VIntroSplashCinematic.h"
+#include "shell/VSequenceMgr.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int32_t kWidth = 320;
+constexpr int32_t kHeight = 240;
+constexpr int32_t kScale = 2;
+constexpr int kFramesPerSecond = 64;
+constexpr int kFrameLimit = 60 * kFramesPerSecond;
+
+HashedString Id(const char* text)
+{
+    return HashedString::FromText(text);
+}
+
+bool OffscreenVideo()
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return driver != nullptr && std::string(driver) == "offscreen";
+}
+
+// A picture to take: when the scene the test waits for (named by a test
+// of the running sequences) has run for the seconds, the frame is read.
+struct Shot
+{
+    const char* reference;
+    std::function<bool()> sceneRuns;
+    float seconds;
+    int seenAt = -1;
+    bool read = false;
+    VImage picture;
+};
+
+template <typename T>
+bool Runs(const char* key)
+{
+    VSequenceMgr* sequences = VSequenceMgr::GetInstance();
+    return sequences != nullptr && dynamic_cast<T*>(sequences->Find(Id(key))) != nullptr;
+}
+
+class PicturedGame : public HolmakGame
+{
+public:
+    // act runs once per frame before the frame (it may start scenes).
+    PicturedGame(std::vector<Shot>& wanted, std::function<void(int)> act) : shots(wanted), action(std::move(act)) {}
+
+    void addStreamSources() override
+    {
+        if (VStreamMgr* streams = VStreamMgr::GetInstance())
+        {
+            streams->AddPackageSource(VOST_GAME_DIR "/Engine.vpk");
+            streams->AddPackageSource(VOST_GAME_DIR "/HolFore.vpk");
+        }
+    }
+    void registerConfigVars() override
+    {
+        HolmakGame::registerConfigVars();
+        FindConfigVar(Id("Video"), Id("Fullscreen"))->value.b = false;
+        FindConfigVar(Id("Video"), Id("WidthWindowed"))->value.i = kWidth;
+        FindConfigVar(Id("Video"), Id("HeightWindowed"))->value.i = kHeight;
+        // The frame stays in the back buffer after Render, to be read.
+        FindConfigVar(Id("Video"), Id("DelayPresentation"))->value.b = true;
+    }
+    bool PumpMessages() override
+    {
+        ++frame;
+        if (action)
+        {
+            action(frame);
+        }
+        bool allRead = true;
+        for (Shot& shot : shots)
+        {
+            if (shot.seenAt < 0 && shot.sceneRuns())
+            {
+                shot.seenAt = frame;
+            }
+            allRead = allRead && shot.read;
+        }
+        if ((allRead || frame >= kFrameLimit) && !quitPosted)
+        {
+            quitPosted = true;
+            platform::PostNullQuit();
+        }
+        platform::AdvanceClock(1000000000 / kFramesPerSecond);
+        return HolmakGame::PumpMessages();
+    }
+    void Render() override
+    {
+        HolmakGame::Render();
+        for (Shot& shot : shots)
+        {
+            if (!shot.read && shot.seenAt >= 0 &&
+                frame - shot.seenAt == static_cast<int>(shot.seconds * kFramesPerSecond))
+            {
+                shot.read = framecheck::ReadBackBuffer(shot.picture, kWidth, kHeight, kScale);
+            }
+        }
+    }
+
+    std::vector<Shot>& shots;
+    std::function<void(int)> action;
+    int frame = 0;
+    bool quitPosted = false;
+};
+
+class ScenePicturesGlTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        before = std::filesystem::current_path();
+        // Frozen while the null backend is current (the real one refuses), so
+        // the scenes' clocks move only by the frames and every run draws the
+        // same pictures.
+        platform::FreezeClock();
+        platform::SetBackendKind(platform::BackendKind::Real);
+        VCoreApp::SetExiting(false);
+        VCoreApp::DestroyInstance();
+        gTimer.Start();
+        HolmakGameHooks::Reset();
+        AddStartupRegistration(&RegisterEngineComponents);
+        RegisterEngineScreens();
+        RegisterGameFlowScenes();
+    }
+    void TearDown() override
+    {
+        platform::ThawClock();
+        platform::SetBackendKind(platform::BackendKind::Null);
+        HolmakGameHooks::Reset();
+        std::filesystem::current_path(before);
+    }
+    // One run; false when start-up failed.
+    bool Play(std::vector<Shot>& shots, std::function<void(int)> action = nullptr)
+    {
+        auto* game = new PicturedGame(shots, std::move(action));
+        VCoreApp::SetStored(game);
+        game->Run("");
+        const bool failed = game->IsStartupFailed();
+        shelltest::DestroyRunServices();
+        return !failed;
+    }
+    static void Compare(const std::vector<Shot>& shots)
+    {
+        for (const Shot& shot : shots)
+        {
+            SCOPED_TRACE(shot.reference);
+            ASSERT_TRUE(shot.read);
+            framecheck::CompareWithReference(shot.picture, VOST_TEST_SOURCE_DIR, shot.reference);
+        }
+    }
+
+    foundationtest::UserFolder user;
+    std::filesystem::path before;
+};
+
+// The start-up's publisher logo and the game's intro (the studio's logo
+// left out of the queue, which keeps the run short).
+TEST_F(ScenePicturesGlTest, ThePublisherLogoAndTheIntroDrawTheirPictures)
+{
+    if (!OffscreenVideo())
+    {
+        GTEST_SKIP() << "needs SDL_VIDEODRIVER=offscreen";
+    }
+    HolmakGameHooks::Get().queueStartupSequences = [](HolmakGame& game)
+    {
+        game.QueueStartupSequence(new VesperLogoCinematic());
+        game.QueueStartupSequence(new HolmakIntroSequence(true));
+    };
+    std::vector<Shot> shots(2);
+    shots[0].reference = "publisher_logo.bmp";
+    shots[0].sceneRuns = [] { return Runs<VesperLogoCinematic>("Intro Splash Cinematic"); };
+    shots[0].seconds = 2.3f;
+    shots[1].reference = "intro_scene1.bmp";
+    shots[1].sceneRuns = [] { return Runs<HolmakIntroSequence>(HolmakIntroSequence::kName); };
+    shots[1].seconds = 3.5f;
+    ASSERT_TRUE(Play(shots));
+    Compare(shots);
+}
+
+// The whole start-up chain as the game queues it, to the title after the
+// intro's last scene.
+TEST_F(ScenePicturesGlTest, TheTitleDrawsItsMenuAtTheEndOfTheWholeChain)
+{
+    if (!OffscreenVideo())
+    {
+        GTEST_SKIP() << "needs SDL_VIDEODRIVER=offscreen";
+    }
+    std::vector<Shot> shots(1);
+    shots[0].reference = "title.bmp";
+    shots[0].sceneRuns = []
+    {
+        const VMenuMgr* menus = VMenuMgr::GetExisting();
+        return menus != nullptr && dynamic_cast<const VTitleMenu*>(menus->GetTopMenu()) != nullptr;
+    };
+    shots[0].seconds = 2.0f;
+    ASSERT_TRUE(Play(shots));
+    Compare(shots);
+}
+
+// The ending over an empty world: its first picture and text.
+TEST_F(ScenePicturesGlTest, TheEndingDrawsItsFirstPicture)
+{
+    if (!OffscreenVideo())
+    {
+        GTEST_SKIP() << "needs SDL_VIDEODRIVER=offscreen";
+    }
+    // One blank start-up screen, after which the title opens as at every start.
+    HolmakGameHooks::Get().queueStartupSequences = [](HolmakGame& game)
+    { game.QueueStartupSequence(new VIntroSplashCinematic(VIntroSplashCinematic::Gap{})); };
+    std::vector<Shot> shots(1);
+    shots[0].reference = "ending_scene1.bmp";
+    shots[0].sceneRuns = [] { return Runs<EndingSequence>(EndingSequence::kName); };
+    shots[0].seconds = 4.0f;
+    auto act = [](int frame)
+    {
+        if (frame == 60)
+        {
+            // Play reaches the last exit: the menus closed, the ending starts.
+            VMenuMgr::GetInstance()->CloseAll(1);
+            // The screen as the start-up screens leave it: shown.
+            HolmakGame::GetExisting()->SetScreenFade(1.0f);
+            HolmakGame::GetExisting()->ApplyCrtMode();
+            VSequenceMgr::GetInstance()->Add(new EndingSequence(), HashedString(), -1);
+        }
+    };
+    ASSERT_TRUE(Play(shots, act));
+    Compare(shots);
+}
+} // namespace
