@@ -91,9 +91,10 @@ public:
     {
         if (VStreamMgr* streams = VStreamMgr::GetInstance())
         {
+            // The test's own campaign may take a shipped name: it comes first.
+            streams->AddFolderSource(mFolder.c_str());
             streams->AddPackageSource(VOST_GAME_DIR "/Engine.vpk");
             streams->AddPackageSource(VOST_GAME_DIR "/HolFore.vpk");
-            streams->AddFolderSource(mFolder.c_str());
         }
     }
 
