@@ -2,11 +2,25 @@
 #include "game/application/CrtReferenceMaterial.h"
 
 #include "renderer/VEffectParam.h"
+#include "renderer/VImage.h"
+
+#include <utility>
+
+void CrtReferenceMaterial::ReadNtscPicture(VImage& image)
+{
+    // A file the reader refuses must leave the loaded picture whole, so it
+    // is read beside it and taken only when accepted.
+    VImage replacement;
+    if (replacement.LoadBMP("ntsc.pal"))
+    {
+        image = std::move(replacement);
+    }
+}
 
 CrtReferenceMaterial::CrtReferenceMaterial()
 {
     LoadEffect("CRT Reference Shader", "crtref.fxo", "CRTRefTech");
-    LoadTexture("CRT Reference Texture", "crtref.bmp");
+    LoadTexture("CRT Reference Texture", "crtref.bmp", &ReadNtscPicture);
 }
 
 bool CrtReferenceMaterial::Provide(VEffectParam* binding, HashedString passName, VParamProvider* origin)

@@ -43,7 +43,7 @@ void VBuiltInMaterial::LoadEffect(const char* resourceName, const char* fileName
     SelectTechnique(HashedString::FromText(techniqueName));
 }
 
-VTexture* VBuiltInMaterial::LoadTexture(const char* resourceName, const char* fileName)
+VTexture* VBuiltInMaterial::LoadTexture(const char* resourceName, const char* fileName, void (*filter)(VImage&))
 {
     VTextureMgr* textures = VTextureMgr::GetInstance();
     if (textures == nullptr)
@@ -51,7 +51,7 @@ VTexture* VBuiltInMaterial::LoadTexture(const char* resourceName, const char* fi
         return nullptr;
     }
     const HashedString name = HashedString::FromText(resourceName);
-    VTexture* texture = textures->GetTextureFromFile(fileName, name);
+    VTexture* texture = textures->GetTextureFromFile(fileName, name, filter);
     if (texture != nullptr)
     {
         mTextures.push_back(name);

@@ -12,6 +12,7 @@
 #include <vector>
 
 class VEffect;
+class VImage;
 class VTexture;
 struct VMatrix;
 
@@ -31,7 +32,9 @@ protected:
     // Gets the effect and makes the technique the default binding.
     void LoadEffect(const char* resourceName, const char* fileName, const char* techniqueName);
     // Gets a texture (released again by the destructor); null without a file.
-    VTexture* LoadTexture(const char* resourceName, const char* fileName);
+    // A picture file's image passes through the filter, when one is given,
+    // before the texture is made from it.
+    VTexture* LoadTexture(const char* resourceName, const char* fileName, void (*filter)(VImage&) = nullptr);
     // The technique of the effect as default binding; false (binding
     // unchanged) when the effect has none of that name.
     bool SelectTechnique(HashedString techniqueName);

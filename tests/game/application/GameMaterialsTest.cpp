@@ -1,6 +1,7 @@
 // The game's materials: which effect, technique and textures each takes, the
 // parameters each answers, and the HUD icon atlas's cells.
 #include "engine/renderer/BuiltInMaterialFixture.h"
+#include "game/application/CrtReferenceMaterial.h"
 #include "game/application/GameFontMaterial.h"
 #include "game/application/GameUnderlayMaterial.h"
 #include "game/application/GenGlyphMaterial.h"
@@ -15,6 +16,8 @@
 #include "game/application/WipeMaterial.h"
 #include "game/application/WorldMaterial.h"
 #include "game/application/XboxGlyphMaterial.h"
+#include "renderer/VImage.h"
+#include "renderer/VTexture.h"
 
 #include <cstring>
 #include <memory>
@@ -147,6 +150,51 @@ TEST_F(GameMaterialsTest, TheWorldMaterialAnswersItsTexturesAndTheAtlasWidth)
     ExpectFloat(Ask(world, "RcpSubPalAtlasDims"), 1.0f / 96.0f, "table read");
     VCoreApp::SetStored(&wapp);
     EXPECT_FALSE(Ask(world, "Offset").answered);
+}
+
+// "ntsc.pal" stands in for the reference picture only when the BMP reader
+// takes it: missing or damaged, the loaded picture stays.
+TEST_F(GameMaterialsTest, TheReferencePictureGivesWayOnlyToAnNtscFileTheReaderTakes)
+{
+    VImage reference;
+    ASSERT_TRUE(reference.Create(8, 4, 3, 24));
+    const std::vector<uint8_t> referenceBytes = reference.SaveBMPToMemory();
+    VImage palette;
+    ASSERT_TRUE(palette.Create(2, 6, 3, 24));
+    const std::vector<uint8_t> paletteBytes = palette.SaveBMPToMemory();
+    std::string damaged(paletteBytes.begin(), paletteBytes.begin() + 30);
+    struct Case
+    {
+        const char* what;
+        bool write;
+        std::string ntsc;
+        int32_t width;
+        int32_t height;
+    };
+    const Case cases[] = {
+        {"no ntsc.pal", false, "", 8, 4},
+        {"a picture", true, std::string(paletteBytes.begin(), paletteBytes.end()), 2, 6},
+        {"a cut header", true, damaged, 8, 4},
+        {"no picture at all", true, "not a picture", 8, 4},
+    };
+    WriteFile("crtref.bmp", std::string(referenceBytes.begin(), referenceBytes.end()));
+    for (const Case& c : cases)
+    {
+        std::filesystem::remove(folder / "ntsc.pal");
+        if (c.write)
+        {
+            WriteFile("ntsc.pal", c.ntsc);
+        }
+        {
+            CrtReferenceMaterial material;
+            const VTexture* texture = VTextureMgr::GetInstance()->FindTexture(WId("CRT Reference Texture"));
+            ASSERT_NE(texture, nullptr) << c.what;
+            EXPECT_EQ(texture->width, c.width) << c.what;
+            EXPECT_EQ(texture->height, c.height) << c.what;
+        }
+        EXPECT_EQ(VTextureMgr::GetInstance()->FindTexture(WId("CRT Reference Texture")), nullptr)
+            << c.what << ": the material gives its texture back";
+    }
 }
 
 TEST(GameGuiMaterials, EachDeclaresItsEffectTechniqueAndTextures)
