@@ -47,9 +47,27 @@ bool HasCollisionComponent(VEntity* entity)
     return entity != nullptr && entity->GetComponent<VCollisionComponent>() != nullptr;
 }
 
+bool HasComponentOfType(VEntity* entity, uint32_t typeId)
+{
+    return entity != nullptr && entity->FindComponent(typeId) != nullptr;
+}
+
+// Looked up once: naming a class interns its name under the table's lock.
+uint32_t BasingTypeId()
+{
+    static const uint32_t id = VRTTIBase::TypeIdOfName("VBasingComponent");
+    return id;
+}
+
+uint32_t AttachmentTypeId()
+{
+    static const uint32_t id = VRTTIBase::TypeIdOfName("VAttachmentComponent");
+    return id;
+}
+
 bool HasBasing(VEntity* entity)
 {
-    return collisionentity::HasComponentNamed(entity, "VBasingComponent");
+    return HasComponentOfType(entity, BasingTypeId());
 }
 
 bool SkipForEntities(VCollisionInterface* x, VCollisionInterface* primitive, uint32_t flags)
@@ -77,7 +95,7 @@ bool SkipForEntities(VCollisionInterface* x, VCollisionInterface* primitive, uin
             return true;
         }
         if (collisionentity::IsBasedOn(ep, ex) &&
-            collisionentity::HasComponentNamed(ep, "VAttachmentComponent"))
+            HasComponentOfType(ep, AttachmentTypeId()))
         {
             return true;
         }
