@@ -166,6 +166,11 @@ void VCollisionWorld::ObjectList::Remove(VCollisionInterface* object)
     items[object->listSlot] = nullptr;
     ++holes;
     --count;
+    // Objects may come and go for long without a step reading the list.
+    if (holes > 64 && holes > count)
+    {
+        Compact();
+    }
 }
 
 void VCollisionWorld::ObjectList::Compact() const
