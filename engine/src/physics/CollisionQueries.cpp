@@ -70,32 +70,52 @@ bool HasBasing(VEntity* entity)
     return HasComponentOfType(entity, BasingTypeId());
 }
 
-bool SkipForEntities(VCollisionInterface* x, VCollisionInterface* primitive, uint32_t flags)
+// What a query needs of its own primitive's entity, looked up once per query
+// rather than once per candidate.
+struct MoverFacts
 {
-    if (x->GetOwner() == nullptr || primitive->GetOwner() == nullptr)
+    explicit MoverFacts(VCollisionInterface* primitive)
+    {
+        hasOwner = primitive->GetOwner() != nullptr;
+        entity = EntityOf(primitive, &spatial);
+        basing = HasBasing(entity);
+        attachment = basing && HasComponentOfType(entity, AttachmentTypeId());
+        overrides = entity != nullptr ? entity->GetComponent<VSurfaceOverrideComponent>() : nullptr;
+    }
+
+    bool hasOwner = false;
+    VComponent* spatial = nullptr;
+    VEntity* entity = nullptr;
+    bool basing = false;
+    bool attachment = false;
+    VSurfaceOverrideComponent* overrides = nullptr;
+};
+
+bool SkipForEntities(VCollisionInterface* x, VCollisionInterface* primitive, const MoverFacts& mover,
+                     uint32_t flags)
+{
+    if (!mover.hasOwner || x->GetOwner() == nullptr)
     {
         return false;
     }
     VComponent* sx = nullptr;
-    VComponent* sp = nullptr;
     VEntity* ex = EntityOf(x, &sx);
-    VEntity* ep = EntityOf(primitive, &sp);
-    if (HasCollisionComponent(ex) && (flags & TraceSolidOnly) != 0 && !x->Blocks(primitive, nullptr))
+    VEntity* ep = mover.entity;
+    if ((flags & TraceSolidOnly) != 0 && HasCollisionComponent(ex) && !x->Blocks(primitive, nullptr))
     {
         return true;
     }
-    if (ex != nullptr && ep != nullptr && (sx == sp || ex == ep))
+    if (ex != nullptr && ep != nullptr && (sx == mover.spatial || ex == ep))
     {
         return true;
     }
-    if (HasBasing(ex) && HasBasing(ep))
+    if (mover.basing && HasBasing(ex))
     {
         if (collisionentity::IsBasedOn(ex, ep))
         {
             return true;
         }
-        if (collisionentity::IsBasedOn(ep, ex) &&
-            HasComponentOfType(ep, AttachmentTypeId()))
+        if (mover.attachment && collisionentity::IsBasedOn(ep, ex))
         {
             return true;
         }
@@ -104,8 +124,9 @@ bool SkipForEntities(VCollisionInterface* x, VCollisionInterface* primitive, uin
 }
 
 // True to skip the candidate.
-bool TraceFilter(VCollisionInterface* x, VCollisionInterface* primitive, const VBounds& bounds,
-                 const uint32_t* flags, const uint32_t* mask, const VArray<VCollisionResult>& results)
+bool TraceFilter(VCollisionInterface* x, VCollisionInterface* primitive, const MoverFacts& mover,
+                 const VBounds& bounds, const uint32_t* flags, const uint32_t* mask,
+                 const VArray<VCollisionResult>& results)
 {
     if (x == primitive || x->IsDetached() || !x->FilterTest(flags, mask))
     {
@@ -120,7 +141,7 @@ bool TraceFilter(VCollisionInterface* x, VCollisionInterface* primitive, const V
     {
         return true;
     }
-    if (SkipForEntities(x, primitive, flags != nullptr ? *flags : 0))
+    if (SkipForEntities(x, primitive, mover, flags != nullptr ? *flags : 0))
     {
         return true;
     }
@@ -135,7 +156,7 @@ bool TraceFilter(VCollisionInterface* x, VCollisionInterface* primitive, const V
     return false;
 }
 
-void SweepAgainst(VCollisionInterface* x, VCollisionInterface* primitive,
+void SweepAgainst(VCollisionInterface* x, VCollisionInterface* primitive, const MoverFacts& mover,
                   const VArray<VCollisionResult>& results, const VBounds& bounds, VCollisionResult& best,
                   const VVec3& a, const VVec3& b)
 {
@@ -144,10 +165,7 @@ void SweepAgainst(VCollisionInterface* x, VCollisionInterface* primitive,
     VCollisionResult local;
     if (x->GenerateShapes(results, shapes, primitive, primitive, bounds))
     {
-        VComponent* spatial = nullptr;
-        VEntity* entity = EntityOf(primitive, &spatial);
-        VSurfaceOverrideComponent* overrides =
-            entity != nullptr ? entity->GetComponent<VSurfaceOverrideComponent>() : nullptr;
+        VSurfaceOverrideComponent* overrides = mover.overrides;
         for (uint32_t i = 0; i < shapes.count; ++i)
         {
             if (!TestShape(shapes[i], a, b, local))
@@ -279,6 +297,7 @@ bool TraceWorld(const VVec3& from, const VVec3& to, VCollisionInterface* primiti
     int32_t count = 0;
     bool done = false;
     VArray<VCollisionInterface*>& candidates = ScratchCandidates();
+    const MoverFacts mover(primitive);
     while (!done)
     {
         VCollisionResult best;
@@ -288,9 +307,9 @@ bool TraceWorld(const VVec3& from, const VVec3& to, VCollisionInterface* primiti
         for (uint32_t i = 0; i < candidates.count; ++i)
         {
             VCollisionInterface* x = candidates[i];
-            if (!TraceFilter(x, primitive, bounds, flags, mask, results))
+            if (!TraceFilter(x, primitive, mover, bounds, flags, mask, results))
             {
-                SweepAgainst(x, primitive, results, bounds, best, a, b);
+                SweepAgainst(x, primitive, mover, results, bounds, best, a, b);
             }
         }
         if (best.Time > 1.0f)
@@ -327,11 +346,12 @@ bool OverlapWorld(const VVec3& position, VCollisionInterface* primitive, VCollis
     primitive->SweptBounds(bounds, p, p, kBoundsPadSkin);
     VArray<VCollisionInterface*> candidates;
     world->CollectCandidates(bounds, candidates);
+    const MoverFacts mover(primitive);
     VArray<VCollisionResult> local;
     for (uint32_t i = 0; i < candidates.count; ++i)
     {
         VCollisionInterface* x = candidates[i];
-        if (TraceFilter(x, primitive, bounds, flags, mask, results))
+        if (TraceFilter(x, primitive, mover, bounds, flags, mask, results))
         {
             continue;
         }
