@@ -71,18 +71,58 @@ bool HasBasing(VEntity* entity)
 }
 
 // What a query needs of its own primitive's entity, looked up once per query
-// rather than once per candidate.
-struct MoverFacts
+// rather than once per candidate, and only when a candidate gets that far:
+// most queries meet none.
+class MoverFacts
 {
-    explicit MoverFacts(VCollisionInterface* primitive)
+public:
+    explicit MoverFacts(VCollisionInterface* primitive) : primitive(primitive) {}
+
+    bool HasOwner() { return Look(kOwner), hasOwner; }
+    VComponent* Spatial() { return Look(kOwner), spatial; }
+    VEntity* Entity() { return Look(kOwner), entity; }
+    bool Basing() { return Look(kBasing), basing; }
+    bool Attachment() { return Look(kAttachment), attachment; }
+    VSurfaceOverrideComponent* Overrides() { return Look(kOverrides), overrides; }
+
+private:
+    enum : uint8_t
     {
-        hasOwner = primitive->GetOwner() != nullptr;
-        entity = EntityOf(primitive, &spatial);
-        basing = HasBasing(entity);
-        attachment = basing && HasComponentOfType(entity, AttachmentTypeId());
-        overrides = entity != nullptr ? entity->GetComponent<VSurfaceOverrideComponent>() : nullptr;
+        kOwner = 1,
+        kBasing = 2,
+        kAttachment = 4,
+        kOverrides = 8
+    };
+
+    void Look(uint8_t what)
+    {
+        if ((known & what) != 0)
+        {
+            return;
+        }
+        if ((known & kOwner) == 0)
+        {
+            hasOwner = primitive->GetOwner() != nullptr;
+            entity = EntityOf(primitive, &spatial);
+            known |= kOwner;
+        }
+        if (what == kBasing)
+        {
+            basing = HasBasing(entity);
+        }
+        else if (what == kAttachment)
+        {
+            attachment = HasComponentOfType(entity, AttachmentTypeId());
+        }
+        else if (what == kOverrides)
+        {
+            overrides = entity != nullptr ? entity->GetComponent<VSurfaceOverrideComponent>() : nullptr;
+        }
+        known |= what;
     }
 
+    VCollisionInterface* primitive;
+    uint8_t known = 0;
     bool hasOwner = false;
     VComponent* spatial = nullptr;
     VEntity* entity = nullptr;
@@ -91,31 +131,31 @@ struct MoverFacts
     VSurfaceOverrideComponent* overrides = nullptr;
 };
 
-bool SkipForEntities(VCollisionInterface* x, VCollisionInterface* primitive, const MoverFacts& mover,
+bool SkipForEntities(VCollisionInterface* x, VCollisionInterface* primitive, MoverFacts& mover,
                      uint32_t flags)
 {
-    if (!mover.hasOwner || x->GetOwner() == nullptr)
+    if (x->GetOwner() == nullptr || !mover.HasOwner())
     {
         return false;
     }
     VComponent* sx = nullptr;
     VEntity* ex = EntityOf(x, &sx);
-    VEntity* ep = mover.entity;
+    VEntity* ep = mover.Entity();
     if ((flags & TraceSolidOnly) != 0 && HasCollisionComponent(ex) && !x->Blocks(primitive, nullptr))
     {
         return true;
     }
-    if (ex != nullptr && ep != nullptr && (sx == mover.spatial || ex == ep))
+    if (ex != nullptr && ep != nullptr && (sx == mover.Spatial() || ex == ep))
     {
         return true;
     }
-    if (mover.basing && HasBasing(ex))
+    if (HasBasing(ex) && mover.Basing())
     {
         if (collisionentity::IsBasedOn(ex, ep))
         {
             return true;
         }
-        if (mover.attachment && collisionentity::IsBasedOn(ep, ex))
+        if (collisionentity::IsBasedOn(ep, ex) && mover.Attachment())
         {
             return true;
         }
@@ -124,7 +164,7 @@ bool SkipForEntities(VCollisionInterface* x, VCollisionInterface* primitive, con
 }
 
 // True to skip the candidate.
-bool TraceFilter(VCollisionInterface* x, VCollisionInterface* primitive, const MoverFacts& mover,
+bool TraceFilter(VCollisionInterface* x, VCollisionInterface* primitive, MoverFacts& mover,
                  const VBounds& bounds, const uint32_t* flags, const uint32_t* mask,
                  const VArray<VCollisionResult>& results)
 {
@@ -156,7 +196,7 @@ bool TraceFilter(VCollisionInterface* x, VCollisionInterface* primitive, const M
     return false;
 }
 
-void SweepAgainst(VCollisionInterface* x, VCollisionInterface* primitive, const MoverFacts& mover,
+void SweepAgainst(VCollisionInterface* x, VCollisionInterface* primitive, MoverFacts& mover,
                   const VArray<VCollisionResult>& results, const VBounds& bounds, VCollisionResult& best,
                   const VVec3& a, const VVec3& b)
 {
@@ -165,7 +205,6 @@ void SweepAgainst(VCollisionInterface* x, VCollisionInterface* primitive, const 
     VCollisionResult local;
     if (x->GenerateShapes(results, shapes, primitive, primitive, bounds))
     {
-        VSurfaceOverrideComponent* overrides = mover.overrides;
         for (uint32_t i = 0; i < shapes.count; ++i)
         {
             if (!TestShape(shapes[i], a, b, local))
@@ -179,7 +218,7 @@ void SweepAgainst(VCollisionInterface* x, VCollisionInterface* primitive, const 
             }
             local.Hit = x->GetHandle();
             local.Shape = shapes[i];
-            if (overrides != nullptr)
+            if (VSurfaceOverrideComponent* overrides = mover.Overrides())
             {
                 VSurfaceOverrideComponent::MapSurface(overrides, local.Shape.Surface);
             }
@@ -297,7 +336,7 @@ bool TraceWorld(const VVec3& from, const VVec3& to, VCollisionInterface* primiti
     int32_t count = 0;
     bool done = false;
     VArray<VCollisionInterface*>& candidates = ScratchCandidates();
-    const MoverFacts mover(primitive);
+    MoverFacts mover(primitive);
     while (!done)
     {
         VCollisionResult best;
@@ -346,7 +385,7 @@ bool OverlapWorld(const VVec3& position, VCollisionInterface* primitive, VCollis
     primitive->SweptBounds(bounds, p, p, kBoundsPadSkin);
     VArray<VCollisionInterface*> candidates;
     world->CollectCandidates(bounds, candidates);
-    const MoverFacts mover(primitive);
+    MoverFacts mover(primitive);
     VArray<VCollisionResult> local;
     for (uint32_t i = 0; i < candidates.count; ++i)
     {
