@@ -18,6 +18,10 @@
 // Objects too large for the grid, unbounded ones and those SetStatic(false)
 // marks are visited by every query. Candidates always come in registration
 // order, so results and ties are those of the walk over the whole list.
+// A box that sits on a spatial component (no offset) is filed with the place
+// it was filed at; while it is still there, a query its filed bounds miss
+// leaves it out without reading the box. Offsets and owners change through
+// SetOffset and SetOwner, which tell the world.
 #pragma once
 
 #include "foundation/VArray.h"
