@@ -428,8 +428,60 @@ void BM_TraceAmongDefinedBoxes(benchmark::State& state)
         benchmark::DoNotOptimize(out.count);
     }
 }
+// A box made from its definition taken away and another made among n
+// boxes, the way level objects come and go (the next query files the
+// newcomer); beside the peer taking a rectangle out of its grid and putting
+// one in. Both should stay flat from 100 to 10,000.
+void BM_BoxComesAndGoes(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    Layout layout(n);
+    layout.runners.clear();
+    layout.velocities.clear();
+    EngineWorld world(layout);
+    VCollisionWorld* collision = VCollisionWorld::GetInstance();
+    const EZNode boxDef = BoxDefinition(kBoxHalf, kBoxHalf, "3", "2", true);
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<float> pos(-layout.half, layout.half);
+    VArray<VCollisionInterface*> near;
+    VBounds probe;
+    for (auto _ : state)
+    {
+        const size_t i = rng() % world.entities.size();
+        world.entities[i].reset();
+        auto e = std::make_unique<VEntity>();
+        e->GetOrAddComponent<VSpatialComponent>()->Current.position = VVec3(pos(rng), pos(rng), 0.0f);
+        VArray<VString> strings;
+        e->GetOrAddComponent<VCollisionComponent>()->Load(boxDef, strings, false);
+        world.entities[i] = std::move(e);
+        collision->CollectCandidates(probe, near);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_BoxComesAndGoesPlainGridPeer(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    Layout layout(n);
+    layout.runners.clear();
+    layout.velocities.clear();
+    PeerWorld world(layout);
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<float> pos(-layout.half, layout.half);
+    for (auto _ : state)
+    {
+        const uint32_t i = uint32_t(rng() % world.bodies.size());
+        world.Erase(i);
+        world.bodies[i].x = pos(rng);
+        world.bodies[i].y = pos(rng);
+        world.Insert(i);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
 } // namespace
 
+BENCHMARK(BM_BoxComesAndGoes)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_BoxComesAndGoesPlainGridPeer)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_TraceAmongDefinedBoxes)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_RunnersEngine)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RunnersPlainGridPeer)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);

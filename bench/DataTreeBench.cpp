@@ -1,9 +1,10 @@
 // Loading ".vdd" documents through the stream manager against reading the
 // same bytes with plain file I/O, from a folder of loose files; and one
 // large document loaded through EZNode::LoadFile beside parsing the same
-// bytes from memory (run with --benchmark_enable_random_interleaving and
-// repetitions to compare the two).
+// bytes from memory, from a folder and from a package (run with
+// --benchmark_enable_random_interleaving and repetitions to compare them).
 #include "foundation/EZNode.h"
+#include "foundation/VPackage.h"
 #include "foundation/VStreamMgr.h"
 
 #include <benchmark/benchmark.h>
@@ -160,6 +161,34 @@ void LargeThroughLoadFile(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * bytes);
 }
 
+// The same document as an entry of a package source.
+void LargeThroughLoadFileFromPackage(benchmark::State& state)
+{
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "vost-bench-datatree-large.vpk";
+    const std::string bytes = MakeDocument(kLargeComponents);
+    {
+        VPackage writer;
+        writer.Create(path.string().c_str());
+        writer.AddEntry("Data\\Large.vdd", bytes.data(), uint32_t(bytes.size()));
+        writer.WriteDirectory();
+    }
+    VStreamMgr::GetInstance()->AddPackageSource(path.string().c_str());
+    {
+        EZNode warm;
+        EZNode::LoadFile("Data\\Large.vdd", warm);
+    }
+    for (auto _ : state)
+    {
+        EZNode* node = new EZNode();
+        benchmark::DoNotOptimize(EZNode::LoadFile("Data\\Large.vdd", *node));
+        FreeUntimed(state, node);
+    }
+    VStreamMgr::DestroyInstance();
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    state.SetBytesProcessed(state.iterations() * int64_t(bytes.size()));
+}
+
 void LargeFromMemory(benchmark::State& state)
 {
     const std::string bytes = MakeDocument(kLargeComponents);
@@ -208,4 +237,5 @@ BENCHMARK(PlainFileRead)->Arg(4)->Arg(64);
 // 365000 components make a document of about 32 MB.
 BENCHMARK(ParseFromMemory)->Arg(4)->Arg(64)->Arg(365000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LargeThroughLoadFile)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(LargeThroughLoadFileFromPackage)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(LargeFromMemory)->Unit(benchmark::kMillisecond)->MinTime(0.5);

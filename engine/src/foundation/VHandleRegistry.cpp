@@ -53,19 +53,19 @@ VHandleRegistry::~VHandleRegistry() = default;
 uint32_t VHandleRegistry::Register(VRTTIBase* object)
 {
     const uint32_t serial = DrawSerial();
-    objects.Set(serial, object);
+    objects[serial] = object;
     return serial;
 }
 
 void VHandleRegistry::Unregister(uint32_t serial)
 {
-    objects.Erase(serial);
+    objects.erase(serial);
 }
 
 VRTTIBase* VHandleRegistry::Find(uint32_t serial) const
 {
-    const auto* node = objects.Find(serial);
-    return node != nullptr ? node->value : nullptr;
+    const auto found = objects.find(serial);
+    return found != objects.end() ? found->second : nullptr;
 }
 
 Handle VHandleRegistry::MapGuid(uint32_t guid, uint32_t serial)
@@ -99,7 +99,7 @@ void VHandleRegistry::RebindGuid(VRTTIBase* object, uint32_t guid)
     serialToGuid.Erase(serial);
     Unregister(object->handle.serial);
     object->handle.serial = serial;
-    objects.Set(serial, object);
+    objects[serial] = object;
 }
 
 uint32_t VHandleRegistry::FindGuid(uint32_t serial) const

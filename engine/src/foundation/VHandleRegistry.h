@@ -12,6 +12,7 @@
 #include "foundation/VMap.h"
 
 #include <cstdint>
+#include <unordered_map>
 
 class VRTTIBase;
 
@@ -50,14 +51,16 @@ public:
     // The serial reserved for the GUID, reserving a fresh one when needed.
     uint32_t GetOrMapGuid(uint32_t guid);
 
-    int32_t GetObjectCount() const { return objects.GetCount(); }
+    int32_t GetObjectCount() const { return static_cast<int32_t>(objects.size()); }
 
 private:
     VHandleRegistry() = default;
     VHandleRegistry(const VHandleRegistry&) = delete;
     VHandleRegistry& operator=(const VHandleRegistry&) = delete;
 
-    VMap<uint32_t, VRTTIBase*> objects;
+    // Every object made and destroyed passes through here, and every handle
+    // resolves here: a hash table keeps both O(1) however many live.
+    std::unordered_map<uint32_t, VRTTIBase*> objects;
     VMap<uint32_t, uint32_t> guidToSerial;
     VMap<uint32_t, uint32_t> serialToGuid;
 };

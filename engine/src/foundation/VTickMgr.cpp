@@ -51,32 +51,26 @@ void SortByOrder(VArray<VTickable*>& list)
     }
 }
 
-int32_t IndexOf(const VArray<VTickable*>& list, const VTickable* tickable)
-{
-    for (uint32_t i = 0; i < list.count; ++i)
-    {
-        if (list[i] == tickable)
-        {
-            return static_cast<int32_t>(i);
-        }
-    }
-    return -1;
-}
+constexpr uint32_t kNoSlot = ~0u;
+// Marks a place in the pending list rather than the active one.
+constexpr uint32_t kPendingBit = 0x80000000u;
 
-void RemoveNulls(VArray<VTickable*>& list)
+// What a removal outside a pass leaves in an active list until the list is
+// closed up: told apart from the null slots of removals during a pass, which
+// stay until the end of a pass of their group. Paused, so a pass that met
+// one would only skip it.
+class HoleMark : public VTickable
 {
-    uint32_t i = 0;
-    while (i < list.count)
-    {
-        if (list[i] == nullptr)
-        {
-            list.RemoveAt(i);
-        }
-        else
-        {
-            ++i;
-        }
-    }
+public:
+    HoleMark() { paused = true; }
+    void Tick(float, uint8_t) override {}
+    void PostTick(float, uint8_t) override {}
+};
+
+VTickable* Hole()
+{
+    static HoleMark mark;
+    return &mark;
 }
 
 // Calls fn on each group whose key is in mask.
@@ -130,9 +124,12 @@ void VTickMgr::DestroyInstance()
 
 VTickMgr::VTickMgr()
 {
+    uint32_t index = 0;
     for (uint32_t key : {1u, 2u, 4u})
     {
-        groups.Set(key, new Group());
+        Group* group = new Group();
+        group->index = index++;
+        groups.Set(key, group);
     }
 }
 
@@ -148,7 +145,72 @@ VTickMgr::~VTickMgr()
 const VTickMgr::Group* VTickMgr::GetGroup(uint8_t key) const
 {
     const auto* node = groups.Find(key);
-    return node != nullptr ? node->value : nullptr;
+    if (node == nullptr)
+    {
+        return nullptr;
+    }
+    // Holes never stand in a list a pass is walking: each pass closes those
+    // of its groups before it starts.
+    if (node->value->holes > 0)
+    {
+        CloseHoles(*node->value, false);
+    }
+    return node->value;
+}
+
+bool VTickMgr::FindSlot(const Group& group, const VTickable* tickable, VArray<VTickable*>** list,
+                        uint32_t* at)
+{
+    const uint32_t slot = tickable->groupSlots[group.index];
+    if (slot == kNoSlot)
+    {
+        return false;
+    }
+    // A place may be left over from a manager that is gone: it counts only
+    // when the list really holds the tickable there.
+    VArray<VTickable*>& in =
+        const_cast<VArray<VTickable*>&>((slot & kPendingBit) != 0 ? group.pendingAdd : group.active);
+    const uint32_t i = slot & ~kPendingBit;
+    if (i >= in.count || in[i] != tickable)
+    {
+        return false;
+    }
+    *list = &in;
+    *at = i;
+    return true;
+}
+
+void VTickMgr::CloseHoles(Group& group, bool dropNulls)
+{
+    VArray<VTickable*>& active = group.active;
+    VTickable* const hole = Hole();
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < active.count; ++i)
+    {
+        VTickable* t = active[i];
+        if (t == hole || (t == nullptr && dropNulls))
+        {
+            continue;
+        }
+        if (t != nullptr)
+        {
+            t->groupSlots[group.index] = kept;
+        }
+        active[kept++] = t;
+    }
+    active.count = kept;
+    group.holes = 0;
+}
+
+void VTickMgr::Renumber(Group& group)
+{
+    for (uint32_t i = 0; i < group.active.count; ++i)
+    {
+        if (VTickable* t = group.active[i])
+        {
+            t->groupSlots[group.index] = i;
+        }
+    }
 }
 
 void VTickMgr::CreateTickable(VTickable* tickable, uint8_t mask)
@@ -166,11 +228,15 @@ void VTickMgr::CreateTickable(VTickable* tickable, uint8_t mask)
                 {
                     // A second add would make the tickable run twice per pass and outlive
                     // its destructor's single removal as a dangling entry.
-                    if (!group.members.insert(tickable).second)
+                    VArray<VTickable*>* list = nullptr;
+                    uint32_t at = 0;
+                    if (FindSlot(group, tickable, &list, &at))
                     {
                         return;
                     }
-                    (inPass ? group.pendingAdd : group.active).Add(tickable);
+                    VArray<VTickable*>& into = inPass ? group.pendingAdd : group.active;
+                    tickable->groupSlots[group.index] = into.count | (inPass ? kPendingBit : 0u);
+                    into.Add(tickable);
                 });
 }
 
@@ -188,27 +254,26 @@ void VTickMgr::DestroyTickable(VTickable* tickable, uint8_t mask)
     ForGroupsIn(groups, mask,
                 [&](Group& group)
                 {
-                    if (group.members.erase(tickable) == 0)
+                    VArray<VTickable*>* list = nullptr;
+                    uint32_t at = 0;
+                    if (!FindSlot(group, tickable, &list, &at))
                     {
                         return;
                     }
-                    for (VArray<VTickable*>* list : {&group.active, &group.pendingAdd})
+                    tickable->groupSlots[group.index] = kNoSlot;
+                    if (inPass || list != &group.active)
                     {
-                        const int32_t index = IndexOf(*list, tickable);
-                        if (index < 0)
-                        {
-                            continue;
-                        }
-                        if (inPass)
-                        {
-                            (*list)[static_cast<uint32_t>(index)] = nullptr; // an iteration may be running
-                        }
-                        else
-                        {
-                            list->RemoveAt(static_cast<uint32_t>(index));
-                        }
-                        // Adding never lists a tickable twice.
+                        // An iteration may be running: nothing moves.
+                        (*list)[at] = nullptr;
                         return;
+                    }
+                    // The gap is closed before the list is read again, or once the
+                    // list is half holes, so many removals cost one pass over it.
+                    (*list)[at] = Hole();
+                    ++group.holes;
+                    if (group.holes * 2 > group.active.count)
+                    {
+                        CloseHoles(group, false);
                     }
                 });
 }
@@ -225,7 +290,16 @@ void VTickMgr::RunPass(float dt, uint8_t mask)
 
 void VTickMgr::SortGroups(uint8_t mask)
 {
-    ForGroupsIn(groups, mask, [](Group& group) { SortByOrder(group.active); });
+    ForGroupsIn(groups, mask,
+                [](Group& group)
+                {
+                    if (group.holes > 0)
+                    {
+                        CloseHoles(group, false);
+                    }
+                    SortByOrder(group.active);
+                    Renumber(group);
+                });
 }
 
 void VTickMgr::CallActive(float dt, uint8_t mask, void (VTickable::*call)(float, uint8_t))
@@ -260,12 +334,13 @@ void VTickMgr::CollectPending(uint8_t mask, VArray<VTickable*>& newcomers)
     ForGroupsIn(groups, mask,
                 [&](Group& group)
                 {
-                    RemoveNulls(group.active);
+                    CloseHoles(group, true);
                     for (uint32_t i = 0; i < group.pendingAdd.count; ++i)
                     {
                         VTickable* t = group.pendingAdd[i];
                         if (t != nullptr)
                         {
+                            t->groupSlots[group.index] = group.active.count;
                             group.active.Add(t);
                             newcomers.Add(t);
                         }

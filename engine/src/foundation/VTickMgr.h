@@ -16,7 +16,6 @@
 #include "foundation/VMap.h"
 
 #include <cstdint>
-#include <unordered_set>
 
 class VTickable;
 
@@ -27,9 +26,12 @@ public:
     {
         VArray<VTickable*> active;     // may hold null slots during and after a pass
         VArray<VTickable*> pendingAdd; // created during a pass; may hold null slots
-        // The tickables of both lists, so adding and removing need not search
-        // a group that does not hold the tickable.
-        std::unordered_set<const VTickable*> members;
+        // Places in active left by removals outside a pass, closed before
+        // anything reads the list, so that removing is O(1) and many removals
+        // cost one pass over the list.
+        uint32_t holes = 0;
+        // Which of the tickable's places is this group's (0, 1, 2).
+        uint32_t index = 0;
     };
 
     // Creates the manager with the empty groups 1, 2 and 4 on first use; while
@@ -56,7 +58,8 @@ public:
     bool IsInPass() const { return inPass; }
     bool IsInPostPass() const { return inPostPass; }
 
-    // The group of a key 1, 2 or 4; null for any other key.
+    // The group of a key 1, 2 or 4, its active list closed up outside a
+    // pass; null for any other key.
     const Group* GetGroup(uint8_t key) const;
 
 private:
@@ -70,6 +73,14 @@ private:
     // Moves the pending tickables of the selected groups to the end of their
     // active lists, after dropping the null slots; appends them to newcomers too.
     void CollectPending(uint8_t mask, VArray<VTickable*>& newcomers);
+    // Where the tickable is listed in the group; false when it is not.
+    static bool FindSlot(const Group& group, const VTickable* tickable, VArray<VTickable*>** list,
+                         uint32_t* at);
+    // Drops the holes of active (and its null slots when dropNulls),
+    // keeping the order; the places follow.
+    static void CloseHoles(Group& group, bool dropNulls);
+    // Tells every tickable of active its place again, after a sort.
+    static void Renumber(Group& group);
 
     VMap<uint32_t, Group*> groups;
     bool inPass = false;

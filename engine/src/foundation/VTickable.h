@@ -29,4 +29,11 @@ public:
     uint8_t groupMask = 0;
     int32_t order = 0;
     bool paused = false;
+
+private:
+    friend class VTickMgr;
+    // Where the manager keeps it in each of the groups 1, 2 and 4, so that
+    // adding and removing need no search; the manager checks the place before
+    // it trusts it.
+    uint32_t groupSlots[3] = {~0u, ~0u, ~0u};
 };

@@ -47,37 +47,115 @@ bool HasCollisionComponent(VEntity* entity)
     return entity != nullptr && entity->GetComponent<VCollisionComponent>() != nullptr;
 }
 
-bool HasBasing(VEntity* entity)
+bool HasComponentOfType(VEntity* entity, uint32_t typeId)
 {
-    return collisionentity::HasComponentNamed(entity, "VBasingComponent");
+    return entity != nullptr && entity->FindComponent(typeId) != nullptr;
 }
 
-bool SkipForEntities(VCollisionInterface* x, VCollisionInterface* primitive, uint32_t flags)
+// Looked up once: naming a class interns its name under the table's lock.
+uint32_t BasingTypeId()
 {
-    if (x->GetOwner() == nullptr || primitive->GetOwner() == nullptr)
+    static const uint32_t id = VRTTIBase::TypeIdOfName("VBasingComponent");
+    return id;
+}
+
+uint32_t AttachmentTypeId()
+{
+    static const uint32_t id = VRTTIBase::TypeIdOfName("VAttachmentComponent");
+    return id;
+}
+
+bool HasBasing(VEntity* entity)
+{
+    return HasComponentOfType(entity, BasingTypeId());
+}
+
+// What a query needs of its own primitive's entity, looked up once per query
+// rather than once per candidate, and only when a candidate gets that far:
+// most queries meet none.
+class MoverFacts
+{
+public:
+    explicit MoverFacts(VCollisionInterface* primitive) : primitive(primitive) {}
+
+    bool HasOwner() { return Look(kOwner), hasOwner; }
+    VComponent* Spatial() { return Look(kOwner), spatial; }
+    VEntity* Entity() { return Look(kOwner), entity; }
+    bool Basing() { return Look(kBasing), basing; }
+    bool Attachment() { return Look(kAttachment), attachment; }
+    VSurfaceOverrideComponent* Overrides() { return Look(kOverrides), overrides; }
+
+private:
+    enum : uint8_t
+    {
+        kOwner = 1,
+        kBasing = 2,
+        kAttachment = 4,
+        kOverrides = 8
+    };
+
+    void Look(uint8_t what)
+    {
+        if ((known & what) != 0)
+        {
+            return;
+        }
+        if ((known & kOwner) == 0)
+        {
+            hasOwner = primitive->GetOwner() != nullptr;
+            entity = EntityOf(primitive, &spatial);
+            known |= kOwner;
+        }
+        if (what == kBasing)
+        {
+            basing = HasBasing(entity);
+        }
+        else if (what == kAttachment)
+        {
+            attachment = HasComponentOfType(entity, AttachmentTypeId());
+        }
+        else if (what == kOverrides)
+        {
+            overrides = entity != nullptr ? entity->GetComponent<VSurfaceOverrideComponent>() : nullptr;
+        }
+        known |= what;
+    }
+
+    VCollisionInterface* primitive;
+    uint8_t known = 0;
+    bool hasOwner = false;
+    VComponent* spatial = nullptr;
+    VEntity* entity = nullptr;
+    bool basing = false;
+    bool attachment = false;
+    VSurfaceOverrideComponent* overrides = nullptr;
+};
+
+bool SkipForEntities(VCollisionInterface* x, VCollisionInterface* primitive, MoverFacts& mover,
+                     uint32_t flags)
+{
+    if (x->GetOwner() == nullptr || !mover.HasOwner())
     {
         return false;
     }
     VComponent* sx = nullptr;
-    VComponent* sp = nullptr;
     VEntity* ex = EntityOf(x, &sx);
-    VEntity* ep = EntityOf(primitive, &sp);
-    if (HasCollisionComponent(ex) && (flags & TraceSolidOnly) != 0 && !x->Blocks(primitive, nullptr))
+    VEntity* ep = mover.Entity();
+    if ((flags & TraceSolidOnly) != 0 && HasCollisionComponent(ex) && !x->Blocks(primitive, nullptr))
     {
         return true;
     }
-    if (ex != nullptr && ep != nullptr && (sx == sp || ex == ep))
+    if (ex != nullptr && ep != nullptr && (sx == mover.Spatial() || ex == ep))
     {
         return true;
     }
-    if (HasBasing(ex) && HasBasing(ep))
+    if (HasBasing(ex) && mover.Basing())
     {
         if (collisionentity::IsBasedOn(ex, ep))
         {
             return true;
         }
-        if (collisionentity::IsBasedOn(ep, ex) &&
-            collisionentity::HasComponentNamed(ep, "VAttachmentComponent"))
+        if (collisionentity::IsBasedOn(ep, ex) && mover.Attachment())
         {
             return true;
         }
@@ -86,8 +164,9 @@ bool SkipForEntities(VCollisionInterface* x, VCollisionInterface* primitive, uin
 }
 
 // True to skip the candidate.
-bool TraceFilter(VCollisionInterface* x, VCollisionInterface* primitive, const VBounds& bounds,
-                 const uint32_t* flags, const uint32_t* mask, const VArray<VCollisionResult>& results)
+bool TraceFilter(VCollisionInterface* x, VCollisionInterface* primitive, MoverFacts& mover,
+                 const VBounds& bounds, const uint32_t* flags, const uint32_t* mask,
+                 const VArray<VCollisionResult>& results)
 {
     if (x == primitive || x->IsDetached() || !x->FilterTest(flags, mask))
     {
@@ -102,7 +181,7 @@ bool TraceFilter(VCollisionInterface* x, VCollisionInterface* primitive, const V
     {
         return true;
     }
-    if (SkipForEntities(x, primitive, flags != nullptr ? *flags : 0))
+    if (SkipForEntities(x, primitive, mover, flags != nullptr ? *flags : 0))
     {
         return true;
     }
@@ -117,7 +196,7 @@ bool TraceFilter(VCollisionInterface* x, VCollisionInterface* primitive, const V
     return false;
 }
 
-void SweepAgainst(VCollisionInterface* x, VCollisionInterface* primitive,
+void SweepAgainst(VCollisionInterface* x, VCollisionInterface* primitive, MoverFacts& mover,
                   const VArray<VCollisionResult>& results, const VBounds& bounds, VCollisionResult& best,
                   const VVec3& a, const VVec3& b)
 {
@@ -126,10 +205,6 @@ void SweepAgainst(VCollisionInterface* x, VCollisionInterface* primitive,
     VCollisionResult local;
     if (x->GenerateShapes(results, shapes, primitive, primitive, bounds))
     {
-        VComponent* spatial = nullptr;
-        VEntity* entity = EntityOf(primitive, &spatial);
-        VSurfaceOverrideComponent* overrides =
-            entity != nullptr ? entity->GetComponent<VSurfaceOverrideComponent>() : nullptr;
         for (uint32_t i = 0; i < shapes.count; ++i)
         {
             if (!TestShape(shapes[i], a, b, local))
@@ -143,7 +218,7 @@ void SweepAgainst(VCollisionInterface* x, VCollisionInterface* primitive,
             }
             local.Hit = x->GetHandle();
             local.Shape = shapes[i];
-            if (overrides != nullptr)
+            if (VSurfaceOverrideComponent* overrides = mover.Overrides())
             {
                 VSurfaceOverrideComponent::MapSurface(overrides, local.Shape.Surface);
             }
@@ -261,6 +336,7 @@ bool TraceWorld(const VVec3& from, const VVec3& to, VCollisionInterface* primiti
     int32_t count = 0;
     bool done = false;
     VArray<VCollisionInterface*>& candidates = ScratchCandidates();
+    MoverFacts mover(primitive);
     while (!done)
     {
         VCollisionResult best;
@@ -270,9 +346,9 @@ bool TraceWorld(const VVec3& from, const VVec3& to, VCollisionInterface* primiti
         for (uint32_t i = 0; i < candidates.count; ++i)
         {
             VCollisionInterface* x = candidates[i];
-            if (!TraceFilter(x, primitive, bounds, flags, mask, results))
+            if (!TraceFilter(x, primitive, mover, bounds, flags, mask, results))
             {
-                SweepAgainst(x, primitive, results, bounds, best, a, b);
+                SweepAgainst(x, primitive, mover, results, bounds, best, a, b);
             }
         }
         if (best.Time > 1.0f)
@@ -309,11 +385,12 @@ bool OverlapWorld(const VVec3& position, VCollisionInterface* primitive, VCollis
     primitive->SweptBounds(bounds, p, p, kBoundsPadSkin);
     VArray<VCollisionInterface*> candidates;
     world->CollectCandidates(bounds, candidates);
+    MoverFacts mover(primitive);
     VArray<VCollisionResult> local;
     for (uint32_t i = 0; i < candidates.count; ++i)
     {
         VCollisionInterface* x = candidates[i];
-        if (TraceFilter(x, primitive, bounds, flags, mask, results))
+        if (TraceFilter(x, primitive, mover, bounds, flags, mask, results))
         {
             continue;
         }

@@ -3,6 +3,9 @@
 
 #include "physics/VCollisionOwner.h"
 #include "physics/VCollisionPoint.h"
+#include "physics/VCollisionWorld.h"
+
+#include <cmath>
 
 void VCollisionBox::WorldBounds(VBounds& out, uint32_t flags)
 {
@@ -12,14 +15,72 @@ void VCollisionBox::WorldBounds(VBounds& out, uint32_t flags)
 
 void VCollisionBox::SweptBounds(VBounds& out, const VVec3& from, const VVec3& to, uint32_t flags)
 {
-    VCollisionBox::WorldBounds(out, flags);
-    out += VBounds::FromPoints(from, to);
+    // WorldBounds and the swept points spelt out, the same sums in the same
+    // order: every trace asks for these once a pass.
+    float hx = std::fabs(HalfExtents.x);
+    float hy = std::fabs(HalfExtents.y);
+    float hz = std::fabs(HalfExtents.z);
+    float lx = -hx;
+    float ly = -hy;
+    float lz = -hz;
+    if ((flags & kBoundsOffset) != 0)
+    {
+        const VVec3 o = ScaledOffset();
+        lx += o.x;
+        ly += o.y;
+        lz += o.z;
+        hx += o.x;
+        hy += o.y;
+        hz += o.z;
+    }
+    if ((flags & kBoundsPadSkin) != 0)
+    {
+        const VCollisionWorld* world = VCollisionWorld::GetExisting();
+        const float skin = std::fabs(world != nullptr ? world->SkinWidth : 0.015f);
+        lx += -skin;
+        ly += -skin;
+        lz += -skin;
+        hx += skin;
+        hy += skin;
+        hz += skin;
+    }
+    out.min.x = lx + VBounds::Least(from.x, to.x);
+    out.min.y = ly + VBounds::Least(from.y, to.y);
+    out.min.z = lz + VBounds::Least(from.z, to.z);
+    out.max.x = hx + VBounds::Most(from.x, to.x);
+    out.max.y = hy + VBounds::Most(from.y, to.y);
+    out.max.z = hz + VBounds::Most(from.z, to.z);
 }
 
 void VCollisionBox::PaddedBounds(VBounds& out)
 {
-    const VVec3 at = VCollisionBox::WorldPosition();
-    VCollisionBox::SweptBounds(out, at, at, kBoundsPadSkin);
+    // SweptBounds (at, at, pad) spelt out, the same sums in the same order,
+    // one float at a time (as vectors the compiler round-trips them through
+    // the stack): the step's re-read asks every box for these.
+    const bool onOwner = Offset.x == 0.0f && Offset.y == 0.0f && Offset.z == 0.0f;
+    const VVec3 scaled = onOwner ? VVec3() : ScaledOffset();
+    float ax = scaled.x;
+    float ay = scaled.y;
+    float az = scaled.z;
+    if (Owner != nullptr)
+    {
+        const VVec3* stored = Owner->StoredPosition();
+        const VVec3 p = stored != nullptr ? *stored : Owner->GetPosition();
+        ax += p.x;
+        ay += p.y;
+        az += p.z;
+    }
+    const VCollisionWorld* world = VCollisionWorld::GetExisting();
+    const float skin = std::fabs(world != nullptr ? world->SkinWidth : 0.015f);
+    const float hx = std::fabs(HalfExtents.x);
+    const float hy = std::fabs(HalfExtents.y);
+    const float hz = std::fabs(HalfExtents.z);
+    out.min.x = (-hx + -skin) + ax;
+    out.min.y = (-hy + -skin) + ay;
+    out.min.z = (-hz + -skin) + az;
+    out.max.x = (hx + skin) + ax;
+    out.max.y = (hy + skin) + ay;
+    out.max.z = (hz + skin) + az;
 }
 
 bool VCollisionBox::GenerateShapes(const VArray<VCollisionResult>&, VArray<VCollisionShape>& shapes,

@@ -3,62 +3,9 @@
 
 #include <utility>
 
-uint64_t VCollisionGrid::Key(int32_t x, int32_t y)
-{
-    return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(y);
-}
-
-uint32_t VCollisionGrid::SlotOf(uint64_t key) const
-{
-    // Neighbouring cells land far apart.
-    return static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
-}
-
-const VCollisionGrid::Slot* VCollisionGrid::FindSlot(uint64_t key) const
-{
-    if (slots.empty())
-    {
-        return nullptr;
-    }
-    for (uint32_t i = SlotOf(key);; i = (i + 1) & mask)
-    {
-        const Slot& slot = slots[i];
-        if (slot.count == kFree)
-        {
-            return nullptr;
-        }
-        if (slot.key == key)
-        {
-            return &slot;
-        }
-    }
-}
-
 uint32_t& VCollisionGrid::EntryAt(Slot& slot, uint32_t i)
 {
     return i < kInline ? slot.head[i] : lists[slot.more][i - kInline];
-}
-
-bool VCollisionGrid::Find(int32_t x, int32_t y, View& out) const
-{
-    const Slot* slot = FindSlot(Key(x, y));
-    if (slot == nullptr || slot->count == 0)
-    {
-        return false;
-    }
-    out.head = slot->head;
-    out.headCount = slot->count < kInline ? slot->count : kInline;
-    if (slot->count > kInline)
-    {
-        out.rest = lists[slot->more].data();
-        out.restCount = slot->count - kInline;
-    }
-    else
-    {
-        out.rest = nullptr;
-        out.restCount = 0;
-    }
-    return true;
 }
 
 void VCollisionGrid::Add(int32_t x, int32_t y, uint32_t entry)

@@ -25,8 +25,28 @@ public:
         uint32_t restCount = 0;
     };
 
-    // False when the cell holds nothing.
-    bool Find(int32_t x, int32_t y, View& out) const;
+    // False when the cell holds nothing. Inline: every query makes a few.
+    bool Find(int32_t x, int32_t y, View& out) const
+    {
+        const Slot* slot = FindSlot(Key(x, y));
+        if (slot == nullptr || slot->count == 0)
+        {
+            return false;
+        }
+        out.head = slot->head;
+        out.headCount = slot->count < kInline ? slot->count : kInline;
+        if (slot->count > kInline)
+        {
+            out.rest = lists[slot->more].data();
+            out.restCount = slot->count - kInline;
+        }
+        else
+        {
+            out.rest = nullptr;
+            out.restCount = 0;
+        }
+        return true;
+    }
     // Files the entry in the cell, made when absent.
     void Add(int32_t x, int32_t y, uint32_t entry);
     // Takes the entry out of the cell; nothing when it is not there.
@@ -50,9 +70,34 @@ private:
         uint32_t head[kInline] = {};
     };
 
-    static uint64_t Key(int32_t x, int32_t y);
-    uint32_t SlotOf(uint64_t key) const;
-    const Slot* FindSlot(uint64_t key) const;
+    static uint64_t Key(int32_t x, int32_t y)
+    {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(y);
+    }
+    uint32_t SlotOf(uint64_t key) const
+    {
+        // Neighbouring cells land far apart.
+        return static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+    }
+    const Slot* FindSlot(uint64_t key) const
+    {
+        if (slots.empty())
+        {
+            return nullptr;
+        }
+        for (uint32_t i = SlotOf(key);; i = (i + 1) & mask)
+        {
+            const Slot& slot = slots[i];
+            if (slot.count == kFree)
+            {
+                return nullptr;
+            }
+            if (slot.key == key)
+            {
+                return &slot;
+            }
+        }
+    }
     uint32_t& EntryAt(Slot& slot, uint32_t i);
     // Rebuilds the table with room for this many cells, keeping the cells
     // that hold something (all of them when keepEmpty).

@@ -92,7 +92,12 @@ VVec3 VCollisionInstance::ScaledOffset()
 VVec3 VCollisionInstance::WorldPosition()
 {
     const VVec3 scaled = ScaledOffset();
-    return Owner != nullptr ? Add(scaled, Owner->GetPosition()) : scaled;
+    if (Owner == nullptr)
+    {
+        return scaled;
+    }
+    const VVec3* stored = Owner->StoredPosition();
+    return Add(scaled, stored != nullptr ? *stored : Owner->GetPosition());
 }
 
 float VCollisionInstance::MinScale()

@@ -95,6 +95,8 @@ private:
     bool visitAlways = false;
     // Filed again since the step began.
     bool movedLately = false;
+    // 0 not yet known, 1 a box, 2 anything else.
+    uint8_t kind = 0;
     int32_t cellMinX = 0;
     int32_t cellMinY = 0;
     int32_t cellMaxX = -1;

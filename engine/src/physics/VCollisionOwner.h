@@ -21,4 +21,12 @@ public:
     // Told of every contact a sweep accepts; may rewrite its Normal.
     virtual void OnContact(VCollisionResult& contact) = 0;
     virtual void AdjustRedirectWeights(float& acrossUpWeight, float& alongUpWeight, bool flag) = 0;
+
+    // Where GetPosition reads from, for an owner whose GetPosition only gives
+    // back a stored position (null otherwise): the broad phase re-reads every
+    // object's place each step, and a plain read is far cheaper than the call.
+    const VVec3* StoredPosition() const { return storedPosition; }
+
+protected:
+    const VVec3* storedPosition = nullptr;
 };

@@ -3,7 +3,9 @@
 
 #include "foundation/VCoreApp.h"
 #include "foundation/VTickMgr.h"
+#include "physics/VCollisionBox.h"
 #include "physics/VCollisionInterface.h"
+#include "physics/VCollisionOwner.h"
 #include "shell/TeardownHooks.h"
 
 #include <algorithm>
@@ -30,13 +32,15 @@ constexpr float kMaxCellCoord = 1.0e6f;
 // Fixed-step tickables run by ascending order: the re-read comes first.
 constexpr int32_t kRefreshOrder = INT32_MIN;
 
-bool CellRange(float minX, float minY, float maxX, float maxY, float size, int32_t& x0, int32_t& y0,
+// perCell is 1 / the cell size: filing and queries both scale by it, so
+// the cells they name always agree.
+bool CellRange(float minX, float minY, float maxX, float maxY, float perCell, int32_t& x0, int32_t& y0,
                int32_t& x1, int32_t& y1)
 {
-    const float fx0 = std::floor(minX / size);
-    const float fy0 = std::floor(minY / size);
-    const float fx1 = std::floor(maxX / size);
-    const float fy1 = std::floor(maxY / size);
+    const float fx0 = std::floor(minX * perCell);
+    const float fy0 = std::floor(minY * perCell);
+    const float fx1 = std::floor(maxX * perCell);
+    const float fy1 = std::floor(maxY * perCell);
     const float all[4] = {fx0, fy0, fx1, fy1};
     for (float f : all)
     {
@@ -162,6 +166,11 @@ void VCollisionWorld::ObjectList::Remove(VCollisionInterface* object)
     items[object->listSlot] = nullptr;
     ++holes;
     --count;
+    // Objects may come and go for long without a step reading the list.
+    if (holes > 64 && holes > count)
+    {
+        Compact();
+    }
 }
 
 void VCollisionWorld::ObjectList::Compact() const
@@ -217,7 +226,8 @@ void VCollisionWorld::Register(VCollisionInterface* object)
         object->boundsSlot = static_cast<uint32_t>(filed.size());
         filed.emplace_back();
     }
-    filed[object->boundsSlot] = Filed{0.0f, 0.0f, 0.0f, 0.0f, object->registrationSerial, object};
+    filed[object->boundsSlot] =
+        Filed{0.0f, 0.0f, 0.0f, 0.0f, object->registrationSerial, object, nullptr, 0.0f, 0.0f};
     Interfaces.Add(object);
     // Filed at the next query: while it is constructed it has no bounds yet.
     MarkDirty(object);
@@ -282,7 +292,27 @@ void VCollisionWorld::Unfile(VCollisionInterface* object)
     object->place = kUnfiled;
 }
 
-bool VCollisionWorld::File(VCollisionInterface* object, bool force)
+const VVec3* VCollisionWorld::PlainPosition(VCollisionInterface* object)
+{
+    if (object->kind == 0)
+    {
+        object->kind = object->IsA(VCollisionBox::StaticTypeId()) ? 1 : 2;
+    }
+    if (object->kind != 1)
+    {
+        return nullptr;
+    }
+    // Its bounds follow from that position alone: a zero offset is not
+    // mirrored, and the extents are set when it is made.
+    const VCollisionBox* box = static_cast<const VCollisionBox*>(object);
+    if (box->Offset.x != 0.0f || box->Offset.y != 0.0f || box->Offset.z != 0.0f || box->Owner == nullptr)
+    {
+        return nullptr;
+    }
+    return box->Owner->StoredPosition();
+}
+
+bool VCollisionWorld::File(VCollisionInterface* object, bool force, bool relink)
 {
     if (object->visitAlways)
     {
@@ -303,6 +333,19 @@ bool VCollisionWorld::File(VCollisionInterface* object, bool force)
     // Filed again on any change, so the slack covers the moves since the last
     // look, never an accumulated drift.
     Filed& at = filed[object->boundsSlot];
+    if (!force && !relink && object->place != kUnfiled && minX == at.minX && minY == at.minY &&
+        maxX == at.maxX && maxY == at.maxY)
+    {
+        // Unchanged bounds from an unchanged owner: the position kept is
+        // still one these bounds belong to.
+        return false;
+    }
+    at.position = PlainPosition(object);
+    if (at.position != nullptr)
+    {
+        at.atX = at.position->x;
+        at.atY = at.position->y;
+    }
     if (!force && object->place != kUnfiled && minX == at.minX && minY == at.minY && maxX == at.maxX &&
         maxY == at.maxY)
     {
@@ -312,7 +355,7 @@ bool VCollisionWorld::File(VCollisionInterface* object, bool force)
     int32_t y0 = 0;
     int32_t x1 = -1;
     int32_t y1 = -1;
-    const bool fits = CellRange(minX, minY, maxX, maxY, cellSize, x0, y0, x1, y1) &&
+    const bool fits = CellRange(minX, minY, maxX, maxY, perCell, x0, y0, x1, y1) &&
                       CellCount(x0, y0, x1, y1) <= kMaxCellsPerObject;
     at.minX = minX;
     at.minY = minY;
@@ -391,7 +434,8 @@ void VCollisionWorld::FlushMoved()
     {
         VCollisionInterface* object = dirty[i];
         object->dirtySlot = ~0u;
-        if (File(object, false))
+        // Noted objects may have a new owner or offset.
+        if (File(object, false, true))
         {
             object->movedLately = true;
         }
@@ -404,7 +448,7 @@ void VCollisionWorld::Refresh()
     FlushMoved();
     for (VCollisionInterface* object : Interfaces)
     {
-        object->movedLately = File(object, false);
+        object->movedLately = File(object, false, false);
     }
     // Cells movers have left behind.
     cells.DropEmptyCells();
@@ -421,7 +465,7 @@ void VCollisionWorld::RefileAll()
     }
     for (VCollisionInterface* object : Interfaces)
     {
-        File(object, true);
+        File(object, true, true);
     }
 }
 
@@ -433,7 +477,7 @@ void VCollisionWorld::SetStatic(VCollisionInterface* object, bool isStatic)
     }
     object->visitAlways = !isStatic;
     DropDirty(object);
-    File(object, true);
+    File(object, true, true);
     object->movedLately = false;
 }
 
@@ -457,6 +501,7 @@ void VCollisionWorld::SetCellSize(float size)
         return;
     }
     cellSize = size;
+    perCell = 1.0f / size;
     RefileAll();
 }
 
@@ -478,7 +523,7 @@ void VCollisionWorld::CollectCandidates(const VBounds& bounds, VArray<VCollision
     int32_t x1 = -1;
     int32_t y1 = -1;
     if (!broadPhase ||
-        !CellRange(bounds.min.x, bounds.min.y, bounds.max.x, bounds.max.y, cellSize, x0, y0, x1, y1) ||
+        !CellRange(bounds.min.x, bounds.min.y, bounds.max.x, bounds.max.y, perCell, x0, y0, x1, y1) ||
         CellCount(x0, y0, x1, y1) > kMaxCellsPerQuery)
     {
         for (VCollisionInterface* object : Interfaces)
@@ -494,13 +539,24 @@ void VCollisionWorld::CollectCandidates(const VBounds& bounds, VArray<VCollision
     {
         // Everything filed in the cells, even where its filed bounds miss the
         // query: an object moved farther than the slack without a word is
-        // still found while it stays in a cell the query visits.
+        // still found while it stays in a cell the query visits. Only a box
+        // still where it was filed is left out by its filed bounds, which
+        // reads one position instead of the object itself.
         const Filed* table = filed.data();
+        const float qx0 = bounds.min.x;
+        const float qy0 = bounds.min.y;
+        const float qx1 = bounds.max.x;
+        const float qy1 = bounds.max.y;
         auto take = [&](const uint32_t* entries, uint32_t count)
         {
             for (uint32_t i = 0; i < count; ++i)
             {
                 const Filed& f = table[entries[i]];
+                if (f.position != nullptr && (f.minX > qx1 || f.minY > qy1 || qx0 > f.maxX || qy0 > f.maxY) &&
+                    f.position->x == f.atX && f.position->y == f.atY)
+                {
+                    continue;
+                }
                 near.push_back(Candidate{f.serial, f.object});
             }
         };
@@ -521,8 +577,27 @@ void VCollisionWorld::CollectCandidates(const VBounds& bounds, VArray<VCollision
     {
         near.push_back(Candidate{object->GetRegistrationSerial(), object});
     }
-    std::sort(near.begin(), near.end(),
-              [](const Candidate& a, const Candidate& b) { return a.serial < b.serial; });
+    // A query usually gathers a handful: sorted in place, without the set-up
+    // of the general sort.
+    if (near.size() <= 16)
+    {
+        for (size_t i = 1; i < near.size(); ++i)
+        {
+            const Candidate c = near[i];
+            size_t j = i;
+            while (j > 0 && near[j - 1].serial > c.serial)
+            {
+                near[j] = near[j - 1];
+                --j;
+            }
+            near[j] = c;
+        }
+    }
+    else
+    {
+        std::sort(near.begin(), near.end(),
+                  [](const Candidate& a, const Candidate& b) { return a.serial < b.serial; });
+    }
     // An object spanning several cells comes once per cell.
     for (size_t i = 0; i < near.size(); ++i)
     {

@@ -18,6 +18,10 @@
 // Objects too large for the grid, unbounded ones and those SetStatic(false)
 // marks are visited by every query. Candidates always come in registration
 // order, so results and ties are those of the walk over the whole list.
+// A box that sits on a spatial component (no offset) is filed with the place
+// it was filed at; while it is still there, a query its filed bounds miss
+// leaves it out without reading the box. Offsets and owners change through
+// SetOffset and SetOwner, which tell the world.
 #pragma once
 
 #include "foundation/VArray.h"
@@ -136,9 +140,10 @@ private:
     ~VCollisionWorld();
 
     void FlushMoved();
-    // Files the object under its present bounds unless they still lie inside
-    // the filed ones; true when it was filed again.
-    bool File(VCollisionInterface* object, bool force);
+    // Files the object under its present bounds unless they are the filed
+    // ones; true when it was filed again. relink: the owner or the offset
+    // may have changed, so the position a box is filed by is looked up again.
+    bool File(VCollisionInterface* object, bool force, bool relink);
     void Unfile(VCollisionInterface* object);
     void MarkDirty(VCollisionInterface* object);
     void DropDirty(VCollisionInterface* object);
@@ -146,12 +151,16 @@ private:
     static void RemoveFrom(VArray<VCollisionInterface*>& list, VCollisionInterface* object);
     static void InsertOrdered(VArray<VCollisionInterface*>& list, VCollisionInterface* object);
     bool IsListed(const VCollisionInterface* object) const;
+    // Where a box that sits on its owner reads its place from; null for
+    // anything else.
+    static const VVec3* PlainPosition(VCollisionInterface* object);
 
     uint32_t id = 0;
     uint64_t nextSerial = 1;
     uint32_t filedInGrid = 0;
     bool broadPhase = true;
     float cellSize = 16.0f;
+    float perCell = 1.0f / 16.0f;
     float slack = 2.0f;
     // Objects every query visits, in registration order.
     VArray<VCollisionInterface*> everywhere;
@@ -162,6 +171,10 @@ private:
     // bounds it is filed under (its own widened by the slack), its serial and
     // itself. One compact table a query reads instead of the objects; slots
     // of removed objects are reused.
+    //
+    // A box on its owner's stored position also keeps where that position
+    // was when filed: while it is still there, the filed bounds are exact
+    // and a query they miss can leave the box out without reading it.
     struct Filed
     {
         float minX;
@@ -170,6 +183,9 @@ private:
         float maxY;
         uint64_t serial;
         VCollisionInterface* object;
+        const VVec3* position;
+        float atX;
+        float atY;
     };
     struct Candidate
     {

@@ -119,6 +119,7 @@ void TranslateOnce(VSpatialComponent* spatial, const VVec3& offset, VArray<Handl
 
 VSpatialComponent::VSpatialComponent()
 {
+    storedPosition = &Current.position;
     groupMask = kTickMask;
     if (VTickMgr* ticks = VTickMgr::GetInstance())
     {

@@ -47,7 +47,8 @@ public:
     void PostTick(float dt, uint8_t groupBit) override;
 
     // --- the collision owner ---
-    VVec3 GetPosition() override { return Current.position; }
+    // Final: StoredPosition names Current.position.
+    VVec3 GetPosition() final { return Current.position; }
     VQuat GetRotation() override { return Current.rotation; }
     VVec3 GetScale() override { return Current.scale; }
     VComponent* GetSpatialComponent() override { return this; }

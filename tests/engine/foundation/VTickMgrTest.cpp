@@ -8,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -312,6 +314,76 @@ TEST_F(TickMgrTest, TickableOutlivingTheManagerDoesNotRecreateIt)
     VTickMgr::DestroyInstance();
     late.reset();
     EXPECT_EQ(VTickMgr::GetExisting(), nullptr);
+}
+
+// Thousands of adds and removals in random order, across passes that sort the
+// groups: the lists always hold the live tickables in their order, and each
+// pass calls every one of them once.
+TEST_F(TickMgrTest, ManyAddsAndRemovalsKeepTheListsInOrder)
+{
+    std::mt19937 rng(77);
+    std::vector<std::unique_ptr<Probe>> live;
+    int made = 0;
+    for (int round = 0; round < 6000; ++round)
+    {
+        if (live.empty() || rng() % 3 != 0)
+        {
+            live.push_back(std::make_unique<Probe>("p" + std::to_string(made++), (rng() % 2 == 0) ? 2 : 6,
+                                                   static_cast<int32_t>(rng() % 5)));
+        }
+        else
+        {
+            live.erase(live.begin() + static_cast<std::ptrdiff_t>(rng() % live.size()));
+        }
+        if (round % 500 == 499)
+        {
+            gCalls.clear();
+            RunPass(1.0f, 2);
+            ASSERT_EQ(gCalls.size(), 2 * live.size()) << round;
+            // Sorted by order now: the list is its own sort, every live one in it.
+            const auto& active = VTickMgr::GetInstance()->GetGroup(2)->active;
+            ASSERT_EQ(active.count, live.size());
+            for (uint32_t i = 1; i < active.count; ++i)
+            {
+                ASSERT_LE(active[i - 1]->GetOrder(), active[i]->GetOrder()) << round;
+            }
+        }
+    }
+    // Outside a pass the list keeps the order it had: removals close up around the rest.
+    const auto& before = VTickMgr::GetInstance()->GetGroup(2)->active;
+    std::vector<VTickable*> expected(before.begin(), before.end());
+    for (size_t i = 0; i < live.size(); i += 2)
+    {
+        expected.erase(std::find(expected.begin(), expected.end(), live[i].get()));
+        live[i].reset();
+    }
+    const auto& after = VTickMgr::GetInstance()->GetGroup(2)->active;
+    ASSERT_EQ(after.count, expected.size());
+    for (uint32_t i = 0; i < after.count; ++i)
+    {
+        EXPECT_EQ(after[i], expected[i]) << i;
+    }
+}
+
+// A tickable that outlived one manager may be registered with the next: what
+// it remembers of the old lists neither hides it from the new ones nor takes
+// out another tickable in its old place.
+TEST_F(TickMgrTest, ATickableFromAnEarlierManagerJoinsAndLeavesTheNextCleanly)
+{
+    auto old = std::make_unique<Probe>("old", 2, 1);
+    VTickMgr::DestroyInstance();
+    Probe fresh("fresh", 2);
+    // The old tickable's place in the gone list is the fresh one's place now.
+    VTickMgr::GetInstance()->DestroyTickable(old.get(), 2);
+    ASSERT_EQ(ActiveCount(2), 1u);
+    EXPECT_EQ(VTickMgr::GetInstance()->GetGroup(2)->active[0], &fresh);
+    VTickMgr::GetInstance()->CreateTickable(old.get(), 2);
+    EXPECT_EQ(ActiveCount(2), 2u);
+    RunPass(1.0f, 2);
+    EXPECT_EQ(gCalls, (Calls{"fresh:T(1)", "old:T(1)", "fresh:P(1)", "old:P(1)"}));
+    old.reset();
+    ASSERT_EQ(ActiveCount(2), 1u);
+    EXPECT_EQ(VTickMgr::GetInstance()->GetGroup(2)->active[0], &fresh);
 }
 
 class LoggingApp : public VCoreApp

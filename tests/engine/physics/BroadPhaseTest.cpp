@@ -12,6 +12,14 @@ using namespace collisiontest;
 
 namespace
 {
+// An owner whose place the broad phase may read without asking, as it reads
+// a spatial component's.
+class StoredOwner : public TestOwner
+{
+public:
+    explicit StoredOwner(VVec3 p = VVec3()) : TestOwner(p) { storedPosition = &position; }
+};
+
 class BroadPhaseTest : public CollisionFixture
 {
 protected:
@@ -370,5 +378,133 @@ TEST_F(BroadPhaseTest, CellsLeftBehindAreDroppedAndTheOthersStayFound)
         ASSERT_EQ(near.count, 1u);
         EXPECT_EQ(near[0], s.box.get());
     }
+}
+
+// Boxes whose owners' places are read directly: carried a little in the
+// middle of a step, teleported between steps, given a new owner or offset in
+// the middle of one, taken away and added: every trace meets what the walk
+// meets.
+TEST_F(BroadPhaseTest, BoxesOnStoredPlacesGiveTheWalksContactsStepAfterStep)
+{
+    std::mt19937 rng(4242);
+    constexpr float kArea = 60.0f;
+    std::uniform_real_distribution<float> pos(-kArea, kArea);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::uniform_real_distribution<float> half(0.3f, 3.0f);
+    std::uniform_int_distribution<int> response(0, 4);
+    std::vector<Body> still;
+    for (int i = 0; i < 300; ++i)
+    {
+        Body b;
+        b.owner = std::make_unique<StoredOwner>(VVec3(pos(rng), pos(rng), 0));
+        b.box = MakeBox(b.owner.get(), VVec3(half(rng), half(rng), 1), i % 4 != 0);
+        still.push_back(std::move(b));
+    }
+    // Spare owners the boxes may be handed to.
+    std::vector<std::unique_ptr<StoredOwner>> spare;
+    for (int i = 0; i < 20; ++i)
+    {
+        spare.push_back(std::make_unique<StoredOwner>(VVec3(pos(rng), pos(rng), 0)));
+    }
+    std::vector<Body> movers;
+    std::vector<VVec3> velocity;
+    for (int i = 0; i < 40; ++i)
+    {
+        Body b;
+        b.owner = std::make_unique<StoredOwner>(VVec3(pos(rng) / 2, pos(rng) / 2, 0));
+        b.box = MakeBox(b.owner.get(), VVec3(0.5f + (i % 3), 0.5f, 0.5f), i % 2 == 0);
+        movers.push_back(std::move(b));
+        velocity.emplace_back(5.0f * unit(rng), 5.0f * unit(rng), 0);
+    }
+    const uint32_t flags[] = {0u, TraceStopAtContact, TraceSolidOnly};
+    int traces = 0;
+    for (int step = 0; step < 100; ++step)
+    {
+        world->Refresh();
+        for (size_t i = 0; i < movers.size(); ++i)
+        {
+            if (i % 10 == 5)
+            {
+                Body& s = still[rng() % still.size()];
+                if (s.box)
+                {
+                    switch (rng() % 3)
+                    {
+                        case 0:
+                            s.owner->position.x += 0.9f * world->GetSlack() * unit(rng);
+                            break;
+                        case 1:
+                            s.box->SetOwner(spare[rng() % spare.size()].get());
+                            break;
+                        default:
+                            s.box->SetOffset(VVec3(8.0f * unit(rng), 8.0f * unit(rng), 0));
+                            break;
+                    }
+                }
+            }
+            Body& m = movers[i];
+            m.box->SetResponse(response(rng));
+            const VVec3 from = m.owner->position;
+            const VVec3 to(from.x + velocity[i].x, from.y + velocity[i].y, 0);
+            const uint32_t f = flags[(step + i) % 3];
+            VArray<VCollisionResult> fast;
+            VArray<VCollisionResult> plain;
+            world->SetBroadPhaseEnabled(false);
+            const bool plainClear = Trace(from, to, m.box.get(), plain, f);
+            world->SetBroadPhaseEnabled(true);
+            const bool fastClear = Trace(from, to, m.box.get(), fast, f);
+            ++traces;
+            EXPECT_EQ(fastClear, plainClear) << "step " << step << " mover " << i;
+            ExpectSame(fast, plain, traces);
+            if (HasFailure())
+            {
+                return;
+            }
+            m.owner->position = fast[fast.count - 1].Position;
+            if (std::fabs(m.owner->position.x) > kArea || std::fabs(m.owner->position.y) > kArea)
+            {
+                velocity[i] = VVec3(-velocity[i].x, -velocity[i].y, 0);
+            }
+        }
+        if (step % 10 == 3)
+        {
+            for (size_t i = step % 5; i < still.size(); i += 17)
+            {
+                if (still[i].box)
+                {
+                    still[i].owner->position = VVec3(pos(rng), pos(rng), 0);
+                }
+            }
+            for (auto& o : spare)
+            {
+                o->position = VVec3(pos(rng), pos(rng), 0);
+            }
+            still[static_cast<size_t>(step) % still.size()].box.reset();
+            Body b;
+            b.owner = std::make_unique<StoredOwner>(VVec3(pos(rng), pos(rng), 0));
+            b.box = MakeBox(b.owner.get(), VVec3(1, 2, 1), true);
+            still.push_back(std::move(b));
+        }
+    }
+    EXPECT_EQ(traces, 100 * 40);
+}
+
+// A box whose place is read directly, moved farther than the slack without
+// a word in the middle of a step, is still found while it stays in a cell
+// the query visits, as any other object.
+TEST_F(BroadPhaseTest, ABoxMovedFarWithoutAWordStaysFoundInItsCells)
+{
+    StoredOwner owner(VVec3(12, 4, 0));
+    auto box = MakeBox(&owner, VVec3(1, 1, 1), true);
+    world->Refresh();
+    owner.position = VVec3(3, 4, 0);
+    TestOwner self(VVec3(3, 4, 0));
+    auto probe = MakeBox(&self, VVec3(0.5f, 0.5f, 0.5f), false);
+    VArray<VCollisionResult> found;
+    const uint32_t flags = 0;
+    const uint32_t mask = 0xFFFFFFFFu;
+    EXPECT_TRUE(OverlapWorld(self.position, probe.get(), world, found, &flags, &mask));
+    ASSERT_EQ(found.count, 1u);
+    EXPECT_EQ(found[0].Hit, box->GetHandle());
 }
 } // namespace
