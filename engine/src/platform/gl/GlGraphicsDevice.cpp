@@ -349,7 +349,7 @@ public:
         GlFormat f = TranslateFormat(s->GetFormat(), false);
         out.assign(static_cast<size_t>(FormatRowPitch(s->GetFormat(), s->GetWidth())) * s->GetHeight(), 0);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, mReadFbo);
-        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s->Texture(), 0);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s->UseTexture(), 0);
         glReadPixels(0, 0, s->GetWidth(), s->GetHeight(), f.format, f.type, out.data());
         if (s->GetFormat() == PixelFormat::X8R8G8B8)
         {
@@ -596,7 +596,7 @@ private:
         int count = 0;
         for (int i = 0; i < 4; ++i)
         {
-            GLuint tex = mTargets[i] != nullptr ? mTargets[i]->Texture() : 0;
+            GLuint tex = mTargets[i] != nullptr ? mTargets[i]->UseTexture() : 0;
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i),
                                    GL_TEXTURE_2D, tex, 0);
             buffers[i] = tex != 0 ? GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i) : GL_NONE;
