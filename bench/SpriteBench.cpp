@@ -11,8 +11,14 @@
 // - The walk's CPU cost per item on the null device as the group grows.
 //
 // The peer owns its SDL window, context, program, buffers and target and
-// shares nothing with the engine's device. Every frame ends with a wait for
-// the GPU on both sides. Compare pairs run interleaved:
+// shares nothing with the engine's device; it samples as the engine's effect
+// of the same scene does. Every frame ends with a wait for the GPU on both
+// sides. The engine's GL backend changes the allocator's settings for the
+// whole process, so the peer is only independent in a process of its own:
+// tools/bench-pairs runs the two sides as separate processes, in turn, and
+// prints each case's ratio with its spread:
+//   tools/bench-pairs build/release/bench/bench_sprite BM_SpriteBatchWalkGl BM_SpriteBatchPlainGl
+// Within one process (both sides interleaved):
 //   bench_sprite --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 #include "engine/renderer/GlRendererRig.h"
 #include "engine/renderer/RenderPathTree.h"
@@ -37,10 +43,6 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
 #include <SDL.h>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include <cstdint>
 #include <cstdlib>
@@ -121,14 +123,8 @@ struct PlainVertex
 class PlainSprites
 {
 public:
-    bool Open(int width, int height, int maxQuads)
+    bool Open(int width, int height, int maxQuads, bool linear)
     {
-#if defined(__GLIBC__)
-        // The allocator settings the engine's GL backend makes, so that both
-        // sides pay Mesa's per-draw blocks alike.
-        mallopt(M_MMAP_THRESHOLD, 32 << 20);
-        mallopt(M_TRIM_THRESHOLD, 1 << 30);
-#endif
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         {
@@ -209,8 +205,9 @@ public:
         glBindTexture(GL_TEXTURE_2D, mTextures[0]);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSheetSide, kSheetSide, 0, GL_BGRA, GL_UNSIGNED_BYTE,
                      pixels.data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        const GLint filter = linear ? GL_LINEAR : GL_NEAREST;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         glViewport(0, 0, width, height);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
@@ -270,6 +267,7 @@ public:
     // One frame of full-target quads, a uniform and a draw each.
     void SingleDraws(int count)
     {
+        glClear(GL_COLOR_BUFFER_BIT);
         glUseProgram(mQuadProgram);
         glBindVertexArray(mVaos[1]);
         for (int i = 0; i < count; ++i)
@@ -573,7 +571,7 @@ void BM_SpriteBatchPlainGl(benchmark::State& state)
     const int count = static_cast<int>(state.range(0));
     const int px = static_cast<int>(state.range(1));
     PlainSprites plain;
-    if (!plain.Open(kWidth, kHeight, count))
+    if (!plain.Open(kWidth, kHeight, count, false))
     {
         state.SkipWithError("no OpenGL context");
         return;
@@ -610,7 +608,7 @@ void BM_SpriteSingleDrawsPlainGl(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
     PlainSprites plain;
-    if (!plain.Open(kSide, kSide, 1))
+    if (!plain.Open(kSide, kSide, 1, true))
     {
         state.SkipWithError("no OpenGL context");
         return;

@@ -62,7 +62,7 @@ const std::string& UserRoot()
 // seconds (user and system) to `cpu`; false when it cannot start or does not
 // exit with status 0.
 bool RunOnce(const std::string& program, const std::string& folder, const std::vector<std::string>& overrides,
-             double& cpu)
+             const std::vector<std::string>& arguments, double& cpu)
 {
     std::vector<std::string> env = Environment(overrides);
     std::vector<char*> envp;
@@ -71,8 +71,14 @@ bool RunOnce(const std::string& program, const std::string& folder, const std::v
         envp.push_back(e.data());
     }
     envp.push_back(nullptr);
-    std::string arg0 = program;
-    char* argv[] = {arg0.data(), nullptr};
+    std::vector<std::string> args = {program};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& a : args)
+    {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
@@ -80,7 +86,7 @@ bool RunOnce(const std::string& program, const std::string& folder, const std::v
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    const int started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    const int started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (started != 0)
     {
@@ -97,11 +103,11 @@ bool RunOnce(const std::string& program, const std::string& folder, const std::v
 }
 
 void Time(benchmark::State& state, const std::string& program, const std::string& folder,
-          const std::vector<std::string>& overrides)
+          const std::vector<std::string>& overrides, const std::vector<std::string>& arguments = {})
 {
     // The first start fills the user folder; it is not counted.
     double cpu = 0;
-    if (!RunOnce(program, folder, overrides, cpu))
+    if (!RunOnce(program, folder, overrides, arguments, cpu))
     {
         state.SkipWithError(("cannot run " + program).c_str());
         return;
@@ -109,7 +115,7 @@ void Time(benchmark::State& state, const std::string& program, const std::string
     cpu = 0;
     for (auto _ : state)
     {
-        if (!RunOnce(program, folder, overrides, cpu))
+        if (!RunOnce(program, folder, overrides, arguments, cpu))
         {
             state.SkipWithError(("a run of " + program + " failed").c_str());
             return;
@@ -134,6 +140,14 @@ void BM_StartMinimalGl(benchmark::State& state)
     Time(state, VOST_STARTUP_PEER, VOST_GAME_DIR, {"SDL_VIDEODRIVER=offscreen"});
 }
 BENCHMARK(BM_StartMinimalGl)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The same with the game's window size: the offscreen driver's desktop,
+// which the game's default settings take.
+void BM_StartMinimalGlGameSize(benchmark::State& state)
+{
+    Time(state, VOST_STARTUP_PEER, VOST_GAME_DIR, {"SDL_VIDEODRIVER=offscreen"}, {"1920", "1080"});
+}
+BENCHMARK(BM_StartMinimalGlGameSize)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_StartToFirstFrameNull(benchmark::State& state)
 {

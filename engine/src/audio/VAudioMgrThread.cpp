@@ -11,7 +11,9 @@
 #include "platform/Mutex.h"
 #include "platform/Thread.h"
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <mutex>
 
 struct VAudioMgr::ThreadState
@@ -36,6 +38,11 @@ struct VAudioMgr::ThreadState
     VRunningAverage writeDuration;
     VRunningAverage stepLockRatio;
     VRunningAverage cursorGap;
+    // The lap's sleep ends early when the thread is told to quit, so that a
+    // shutdown does not wait out a whole lap.
+    std::mutex wakeMutex;
+    std::condition_variable wake;
+    bool wakeRequested = false;
 };
 
 // Here, where the thread state is complete.
@@ -223,7 +230,8 @@ uint32_t VAudioMgr::MusicThreadMain(void* userData)
         const int32_t ms = static_cast<int32_t>(sleep * 1000.0f - 15.6f);
         if (ms > 0 && !quit)
         {
-            platform::SleepMilliseconds(static_cast<uint32_t>(ms));
+            std::unique_lock<std::mutex> lock(t.wakeMutex);
+            t.wake.wait_for(lock, std::chrono::milliseconds(ms), [&t] { return t.wakeRequested; });
         }
         lap.Update();
         {
@@ -255,6 +263,11 @@ void VAudioMgr::StopMusicThread()
             std::lock_guard<platform::Mutex> guard(t.audioMutex);
             t.quit = true;
         }
+        {
+            std::lock_guard<std::mutex> guard(t.wakeMutex);
+            t.wakeRequested = true;
+        }
+        t.wake.notify_all();
         for (;;)
         {
             {

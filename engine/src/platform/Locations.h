@@ -30,6 +30,10 @@ bool SetWorkingFolderToProgramFolder();
 // home folder is known. The folder is not created here.
 std::string GetDocumentsFolder();
 
+// The user's cache folder: $XDG_CACHE_HOME when it is an absolute path,
+// else ~/.cache; empty when no home folder is known. Not created here.
+std::string GetCacheFolder();
+
 // The machine's network name, whole (callers cut it to their own limit);
 // empty when the system gives none.
 std::string GetHostName();

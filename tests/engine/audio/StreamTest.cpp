@@ -292,3 +292,28 @@ TEST_F(StreamTest, TheMusicThreadRefillsWhileTheMainThreadWorks)
     EXPECT_TRUE(std::isfinite(health.timeAwake) && std::isfinite(health.bytesPerSecond));
     EXPECT_EQ(device->GetLiveBufferCount(), 0) << "the released voice went with the thread's last lap";
 }
+
+TEST_F(StreamTest, StoppingTheMusicThreadEndsItsSleepingLap)
+{
+    platform::SetNullSoundRate(44100);
+    VAudioMgr* audio = VAudioMgr::GetInstance();
+    // Laps of half an hour: a stop that waited the lap out would outlast the test's time limit.
+    audio->streamLength = 7200.0f;
+    audio->streamUpdateFraction = 0.25f;
+    ASSERT_TRUE(audio->InitDevice(nullptr));
+    device = platform::GetNullSoundDevice();
+    ASSERT_TRUE(audio->musicThreadRunning);
+    audio->UnlockAudio();
+    // Until the thread has run a lap and gone to sleep.
+    VAudioThreadHealth health;
+    for (int i = 0; i < 2000 && health.frames == 0; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        audio->GetThreadHealth(health);
+    }
+    ASSERT_GT(health.frames, 0);
+    audio->StopMusicThread();
+    EXPECT_FALSE(audio->musicThreadRunning);
+    audio->GetThreadHealth(health);
+    EXPECT_EQ(health.frames, 2) << "woken, it ran one more lap and stopped";
+}

@@ -1,5 +1,6 @@
 // The OpenGL backend on SDL's offscreen driver (Mesa's software renderer in CI).
 #include "engine/platform/GlDeviceRig.h"
+#include "engine/platform/TempFolder.h"
 
 #include "platform/Backend.h"
 #include "platform/EffectBuild.h"
@@ -8,9 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #if defined(VOST_TEST_HAVE_SDL)
 
@@ -507,6 +513,143 @@ TEST_F(GlGraphicsTest, ResetToANewSizeKeepsWorking)
     EXPECT_EQ(Pixel(pixels, 20, 10, 5), 0xff00ff00u);
     EXPECT_EQ(device->Present(), DeviceStatus::Ok);
     EXPECT_EQ(device->WaitForGpu(), DeviceStatus::Ok);
+}
+
+TEST_F(GlGraphicsTest, TargetNeverDrawnReadsBackBlack)
+{
+    auto target = device->CreateTexture(4, 4, 1, kUsageRenderTarget, PixelFormat::A8R8G8B8, Pool::Default);
+    ASSERT_NE(target, nullptr);
+    std::vector<uint8_t> pixels;
+    ASSERT_TRUE(device->ReadPixels(target->GetSurface(0), pixels));
+    ASSERT_EQ(pixels.size(), 64u);
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0), 64);
+    // Drawn into after being read, it takes the clear.
+    device->SetRenderTarget(0, target->GetSurface(0));
+    device->Clear(kClearTarget, 0xff204060, 1.0f, 0);
+    ASSERT_TRUE(device->ReadPixels(target->GetSurface(0), pixels));
+    EXPECT_EQ(Pixel(pixels, 4, 3, 3), 0xff204060u);
+    device->SetRenderTarget(0, device->GetBackBuffer());
+}
+
+namespace
+{
+// The fixture's device with its linked programs kept under a folder of its own.
+class GlProgramCacheTest : public GlGraphicsTest
+{
+protected:
+    void SetUp() override
+    {
+        const char* old = std::getenv("XDG_CACHE_HOME");
+        hadCache = old != nullptr;
+        oldCache = old != nullptr ? old : "";
+        setenv("XDG_CACHE_HOME", cache.Path().c_str(), 1);
+        GlGraphicsTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        GlGraphicsTest::TearDown();
+        hadCache ? setenv("XDG_CACHE_HOME", oldCache.c_str(), 1) : unsetenv("XDG_CACHE_HOME");
+    }
+
+    std::vector<std::filesystem::path> Kept() const
+    {
+        std::vector<std::filesystem::path> files;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(cache.Path("vost/programs"), error))
+        {
+            files.push_back(entry.path());
+        }
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+
+    static std::string Bytes(const std::filesystem::path& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    // A tinted quad over the left half of a black back buffer.
+    uint32_t DrawTinted()
+    {
+        const float tint[4] = {1.0f, 0.5f, 1.0f, 1.0f};
+        EXPECT_TRUE(effect->SetFloatArray(effect->GetParameterByName("Tint"), tint, 4));
+        device->Clear(kClearTarget, 0xff000000, 1.0f, 0);
+        Quad(-1.0f, -1.0f, 0.0f, 1.0f, 0.5f, 0xffffffff);
+        Draw("Colour");
+        std::vector<uint8_t> pixels;
+        EXPECT_TRUE(device->ReadPixels(device->GetBackBuffer(), pixels));
+        EXPECT_EQ(Pixel(pixels, 32, 20, 16), 0xff000000u);
+        return Pixel(pixels, 32, 4, 16);
+    }
+
+    void Reopen()
+    {
+        GlGraphicsTest::TearDown();
+        GlGraphicsTest::SetUp();
+    }
+
+    platformtest::TempFolder cache;
+    bool hadCache = false;
+    std::string oldCache;
+};
+} // namespace
+
+TEST_F(GlProgramCacheTest, KeptBinariesAreLinkedOnTheNextStartAndDrawAlike)
+{
+    const std::vector<std::filesystem::path> files = Kept();
+    ASSERT_EQ(files.size(), 4u); // one for each technique's pass
+    const uint32_t compiled = DrawTinted();
+    EXPECT_EQ(compiled & 0xffff00ffu, 0xffff00ffu);
+    EXPECT_NEAR(static_cast<int>((compiled >> 8) & 0xff), 128, 1);
+    // Files taken from the cache are not written again.
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+    for (const auto& f : files)
+    {
+        std::filesystem::last_write_time(f, old);
+    }
+    Reopen();
+    EXPECT_EQ(DrawTinted(), compiled);
+    ASSERT_EQ(Kept(), files);
+    for (const auto& f : files)
+    {
+        EXPECT_EQ(std::filesystem::last_write_time(f), old) << f;
+    }
+}
+
+TEST_F(GlProgramCacheTest, DamagedBinariesAreCompiledAgainAndReplaced)
+{
+    const std::vector<std::filesystem::path> files = Kept();
+    ASSERT_FALSE(files.empty());
+    const std::string good = Bytes(files[0]);
+    ASSERT_GT(good.size(), 64u);
+    const uint32_t compiled = DrawTinted();
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {{"foreign bytes", "not a program binary at all"},
+                          {"header only", good.substr(0, 24)},
+                          {"cut short", good.substr(0, 40)},
+                          {"binary scrambled", good.substr(0, 24) + std::string(good.size() - 24, '\x5a')},
+                          {"empty", ""}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (const auto& f : files)
+        {
+            std::ofstream(f, std::ios::binary | std::ios::trunc) << c.bytes;
+        }
+        Reopen();
+        EXPECT_EQ(DrawTinted(), compiled);
+        ASSERT_EQ(Kept(), files);
+        for (const auto& f : files)
+        {
+            EXPECT_EQ(Bytes(f).compare(0, 8, "VOSTPRG1"), 0) << f;
+        }
+    }
 }
 
 #endif

@@ -95,6 +95,29 @@ TEST(Locations, DocumentsFromDesktopSettingsElseHomeDocuments)
     EXPECT_EQ(platform::GetDocumentsFolder(), "/srv/docs");
 }
 
+TEST(Locations, CacheFolderFromTheDesktopSettingElseHomeCache)
+{
+    struct Case
+    {
+        const char* xdg;
+        const char* home;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {nullptr, "/home/u", "/home/u/.cache"},
+        {"/var/cache/u/", "/home/u", "/var/cache/u"},
+        {"relative/cache", "/home/u/", "/home/u/.cache"}, // only an absolute setting counts
+        {"", "/home/u", "/home/u/.cache"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.xdg != nullptr ? c.xdg : "(unset)");
+        ScopedEnv xdg("XDG_CACHE_HOME", c.xdg);
+        ScopedEnv home("HOME", c.home);
+        EXPECT_EQ(platform::GetCacheFolder(), c.folder);
+    }
+}
+
 TEST(Locations, UserDirsDocumentsLine)
 {
     struct Case

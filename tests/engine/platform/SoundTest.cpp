@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -343,6 +345,40 @@ TEST(NullSound, MixingWhileAnotherThreadRewritesIsSafe)
 }
 
 #if defined(VOST_TEST_HAVE_SDL)
+TEST(SdlSound, AFailedOpenLeavesTheNextOpenWorking)
+{
+    platformtest::TempFolder folder;
+    const char* oldDriver = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = oldDriver != nullptr ? oldDriver : "";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    // The disk driver cannot make its file in a folder that does not exist.
+    setenv("SDL_DISKAUDIOFILE", folder.Path("missing/out.raw").c_str(), 1);
+    EXPECT_EQ(OpenSdlSoundDevice(), nullptr);
+    EXPECT_EQ(OpenSdlSoundDevice(), nullptr) << "and again";
+    setenv("SDL_DISKAUDIOFILE", folder.Path("out.raw").c_str(), 1);
+    {
+        auto device = OpenSdlSoundDevice();
+        ASSERT_NE(device, nullptr);
+        std::vector<int16_t> tone(441, 2222);
+        auto buffer = MakeMono(*device, tone);
+        ASSERT_NE(buffer, nullptr);
+        buffer->Play(false);
+        SoundStatus status;
+        for (int i = 0; i < 500 && buffer->GetStatus(status) && status.playing; ++i)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_FALSE(status.playing);
+    }
+    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    std::ifstream in(folder.Path("out.raw"), std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<int16_t> out(bytes.size() / 2);
+    std::memcpy(out.data(), bytes.data(), out.size() * 2);
+    EXPECT_EQ(std::count(out.begin(), out.end(), static_cast<int16_t>(2222)), 441 * 2);
+}
+
 TEST(SdlSound, DiskDriverWritesTheMix)
 {
     platformtest::TempFolder folder;

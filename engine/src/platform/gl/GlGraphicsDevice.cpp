@@ -9,6 +9,8 @@
 
 #include "platform/EffectRuntime.h"
 #include "platform/GraphicsBackends.h"
+#include "platform/Locations.h"
+#include "platform/gl/GlProgramCache.h"
 #include "platform/gl/GlResources.h"
 #include "platform/sdl/SdlWindow.h"
 
@@ -25,7 +27,8 @@ class GlGraphicsDevice : public GraphicsDevice, public GlShared::Forgetter
 {
 public:
     GlGraphicsDevice(SdlWindow& window, SDL_GLContext context, const PresentParams& params)
-        : mWindow(window), mContext(context), mParams(params), mShared(std::make_shared<GlShared>())
+        : mWindow(window), mContext(context), mParams(params), mShared(std::make_shared<GlShared>()),
+          mProgramCache(ProgramCacheFolder())
     {
         mShared->device = this;
         mShared->s3tc = HasExtension("GL_EXT_texture_compression_s3tc");
@@ -349,7 +352,7 @@ public:
         GlFormat f = TranslateFormat(s->GetFormat(), false);
         out.assign(static_cast<size_t>(FormatRowPitch(s->GetFormat(), s->GetWidth())) * s->GetHeight(), 0);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, mReadFbo);
-        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s->Texture(), 0);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s->UseTexture(), 0);
         glReadPixels(0, 0, s->GetWidth(), s->GetHeight(), f.format, f.type, out.data());
         if (s->GetFormat() == PixelFormat::X8R8G8B8)
         {
@@ -493,6 +496,17 @@ public:
     std::unique_ptr<GpuProgram> CreateProgram(const std::string& vertexSource,
                                               const std::string& fragmentSource, std::string& errors) override
     {
+        std::string attributes;
+        for (int loc = 0; loc < kVertexAttributeCount; ++loc)
+        {
+            attributes += VertexAttributeName(loc);
+            attributes += '\n';
+        }
+        const std::string text = GlProgramCache::ProgramText(vertexSource, fragmentSource, attributes);
+        if (GLuint kept = mProgramCache.Load(text); kept != 0)
+        {
+            return UseNewProgram(kept);
+        }
         GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, "vertex", errors);
         if (vs == 0)
         {
@@ -511,6 +525,10 @@ public:
         {
             glBindAttribLocation(program, static_cast<GLuint>(loc), VertexAttributeName(loc));
         }
+        if (mProgramCache.IsEnabled())
+        {
+            glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+        }
         glLinkProgram(program);
         glDeleteShader(vs);
         glDeleteShader(fs);
@@ -527,12 +545,8 @@ public:
             glDeleteProgram(program);
             return nullptr;
         }
-        // Uniform setters need the program in use.
-        glUseProgram(program);
-        mProgram = nullptr;
-        auto result = std::make_unique<GlProgram>(mShared, program);
-        SetProgram(result.get());
-        return result;
+        mProgramCache.Store(text, program);
+        return UseNewProgram(program);
     }
 
     void SetProgram(GpuProgram* program) override
@@ -552,6 +566,23 @@ private:
         int offset = 0;
         int stride = 0;
     };
+
+    // Kept binaries live in the user's cache, one folder for the engine.
+    static std::string ProgramCacheFolder()
+    {
+        const std::string cache = GetCacheFolder();
+        return cache.empty() ? std::string() : cache + "/vost/programs";
+    }
+
+    std::unique_ptr<GpuProgram> UseNewProgram(GLuint program)
+    {
+        // Uniform setters need the program in use.
+        glUseProgram(program);
+        mProgram = nullptr;
+        auto result = std::make_unique<GlProgram>(mShared, program);
+        SetProgram(result.get());
+        return result;
+    }
 
     bool TextureOk(int w, int h, uint32_t usage, PixelFormat format) const
     {
@@ -596,7 +627,7 @@ private:
         int count = 0;
         for (int i = 0; i < 4; ++i)
         {
-            GLuint tex = mTargets[i] != nullptr ? mTargets[i]->Texture() : 0;
+            GLuint tex = mTargets[i] != nullptr ? mTargets[i]->UseTexture() : 0;
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i),
                                    GL_TEXTURE_2D, tex, 0);
             buffers[i] = tex != 0 ? GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i) : GL_NONE;
@@ -829,6 +860,7 @@ private:
     PresentParams mParams;
     GraphicsCaps mCaps;
     GlSharedRef mShared;
+    GlProgramCache mProgramCache;
     GLuint mVao = 0;
     GLuint mFbo = 0;
     GLuint mReadFbo = 0;

@@ -93,6 +93,9 @@ public:
     int GetHeight() const override { return mHeight; }
     PixelFormat GetFormat() const override { return mFormat; }
     GLuint Texture() const { return mTexture; }
+    // The texture's name for drawing into or reading from: its storage is
+    // made first when it has none yet.
+    GLuint UseTexture() const;
     GLuint Renderbuffer() const { return mRenderbuffer; }
     GlTexture* Owner() const { return mOwner; }
 
@@ -129,17 +132,9 @@ public:
             glTexParameteri(mTarget, GL_TEXTURE_SWIZZLE_B, GL_ONE);
         }
         int faces = cube ? 6 : 1;
-        if (!mGl.compressed)
-        {
-            for (int f = 0; f < faces; ++f)
-            {
-                for (int l = 0; l < mLevels; ++l)
-                {
-                    glTexImage2D(FaceTarget(f), l, static_cast<GLint>(mGl.internal), std::max(1, width >> l),
-                                 std::max(1, height >> l), 0, mGl.format, mGl.type, nullptr);
-                }
-            }
-        }
+        // The levels' storage waits for the first use: the driver clears
+        // every new texture, and targets a frame never draws need none.
+        mStorageMade = mGl.compressed;
         mShadow.resize(static_cast<size_t>(faces) * mLevels);
         mLocked.assign(mShadow.size(), false);
         glBindTexture(mTarget, 0);
@@ -199,6 +194,7 @@ public:
         int h = std::max(1, mHeight >> level);
         const std::vector<uint8_t>& shadow = mShadow[index];
         GLenum target = FaceTarget(static_cast<int>(face));
+        MakeStorage();
         glBindTexture(mTarget, mName);
         if (mGl.compressed)
         {
@@ -222,9 +218,38 @@ public:
 
     GraphicsSurface* GetSurface(int level) override { return level == 0 ? mSurface.get() : nullptr; }
 
-    GLuint Name() const { return mName; }
+    // The name for binding; the storage is made first when it has none yet.
+    GLuint Name()
+    {
+        MakeStorage();
+        return mName;
+    }
     GLenum Target() const { return mTarget; }
     const GlFormat& Gl() const { return mGl; }
+
+    // Allocates every level of every face. The texture bound to the active
+    // unit is left as it was.
+    void MakeStorage()
+    {
+        if (mStorageMade || !mShared->alive)
+        {
+            return;
+        }
+        mStorageMade = true;
+        GLint bound = 0;
+        glGetIntegerv(mCube ? GL_TEXTURE_BINDING_CUBE_MAP : GL_TEXTURE_BINDING_2D, &bound);
+        glBindTexture(mTarget, mName);
+        const int faces = mCube ? 6 : 1;
+        for (int f = 0; f < faces; ++f)
+        {
+            for (int l = 0; l < mLevels; ++l)
+            {
+                glTexImage2D(FaceTarget(f), l, static_cast<GLint>(mGl.internal), std::max(1, mWidth >> l),
+                             std::max(1, mHeight >> l), 0, mGl.format, mGl.type, nullptr);
+            }
+        }
+        glBindTexture(mTarget, static_cast<GLuint>(bound));
+    }
     void MarkRendered() { mMipsDirty = (mUsage & kUsageAutoGenMipmap) != 0; }
     bool TakeMipsDirty()
     {
@@ -249,6 +274,7 @@ private:
     PixelFormat mFormat;
     bool mCube;
     bool mMipsDirty = false;
+    bool mStorageMade = false;
     GlFormat mGl;
     GLenum mTarget = GL_TEXTURE_2D;
     GLuint mName = 0;
@@ -256,6 +282,15 @@ private:
     std::vector<bool> mLocked;
     std::unique_ptr<GlSurface> mSurface;
 };
+
+inline GLuint GlSurface::UseTexture() const
+{
+    if (mOwner != nullptr)
+    {
+        mOwner->MakeStorage();
+    }
+    return mTexture;
+}
 
 // A buffer with a copy in memory that Lock hands out; Unlock uploads the range.
 class GlBuffer

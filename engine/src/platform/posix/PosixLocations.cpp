@@ -131,6 +131,17 @@ std::string GetDocumentsFolder()
     return home.empty() ? std::string() : WithoutTrailingSlash(home) + "/Documents";
 }
 
+std::string GetCacheFolder()
+{
+    std::string xdg = Environment("XDG_CACHE_HOME");
+    if (!xdg.empty() && xdg[0] == '/')
+    {
+        return WithoutTrailingSlash(xdg);
+    }
+    std::string home = HomeFolder();
+    return home.empty() ? std::string() : WithoutTrailingSlash(home) + "/.cache";
+}
+
 std::string GetHostName()
 {
     std::vector<char> buffer(256, '\0');

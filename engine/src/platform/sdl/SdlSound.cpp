@@ -15,6 +15,12 @@ namespace
 constexpr int kMixRate = 44100;
 constexpr int kMixChannels = 2;
 
+// After a failed open SDL's audio stays initialised: quitting it waits for
+// SDL's device watcher thread (up to a tenth of a second on ALSA), which a
+// start-up on a machine without sound need not pay. The next open quits it
+// first, so that it reads the driver settings afresh. Main thread only.
+bool gAudioHeldAfterFailure = false;
+
 class SdlSoundDevice : public SoundDevice
 {
 public:
@@ -34,6 +40,11 @@ public:
 
     bool Open()
     {
+        if (gAudioHeldAfterFailure)
+        {
+            gAudioHeldAfterFailure = false;
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         {
             std::fprintf(stderr, "sound: SDL audio unavailable: %s\n", SDL_GetError());
@@ -53,6 +64,8 @@ public:
         if (mDevice == 0)
         {
             std::fprintf(stderr, "sound: no audio device: %s\n", SDL_GetError());
+            mSubsystem = false;
+            gAudioHeldAfterFailure = true;
             return false;
         }
         SDL_PauseAudioDevice(mDevice, 0);
