@@ -91,6 +91,9 @@ public:
     bool PumpMessages() override
     {
         ++frame;
+        // The film grain draws from the C generator, which the start seeds
+        // from the time of day: a seed per frame keeps the picture alike.
+        std::srand(static_cast<unsigned>(frame));
         if (frame == kOpenFrame)
         {
             // The television as the title shows it (without a title, nothing
