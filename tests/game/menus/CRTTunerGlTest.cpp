@@ -87,6 +87,9 @@ public:
         // The full simulation, whatever the device would choose.
         FindConfigVar(HashedString::None(), Id("HighPerfMode"))->value.b = false;
         FindConfigVar(Id("CRT"), Id("Sim"))->value.b = true;
+        // Every frame lasts 1/64 s of game time however long it really took.
+        FindConfigVar(HashedString::None(), Id("FixedEngineFPS"))->value.f = 64.0f;
+        OnFrameRatesChanged();
     }
     bool PumpMessages() override
     {
