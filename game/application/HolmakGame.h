@@ -393,8 +393,13 @@ public:
     // back to their start, the title theme plays and SpeedrunWedge is
     // cleared and the configuration written.
     void ResetForTitle();
-    // The base game's title step is the reset.
+    // The base game's title steps are the reset: a title menu that opens
+    // takes the picture over with the CRT mode set.
     bool ReturnToTitle() override;
+    void EnterTitleState(VMenu* titleMenu) override;
+    // A scene's tune (the ending's) plays on through the title's reset.
+    void SetMusicHeldByScene(bool held) { mMusicHeldByScene = held; }
+    bool IsMusicHeldByScene() const { return mMusicHeldByScene; }
     // Hides every tile-layer mesh of both world entities, the player's main
     // renderable and the room entities.
     void HideWorldView();
@@ -446,6 +451,7 @@ private:
     VCamera* mWorldCamera = nullptr;
     VCamera* mRoomCamera = nullptr;
     bool mCrtMode = false;
+    bool mMusicHeldByScene = false;
     VEntity* mPlayer = nullptr;
     HashedString mSaveSlot;
     VArray<Handle> mEntryPoints;

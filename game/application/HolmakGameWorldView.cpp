@@ -41,6 +41,11 @@ bool HolmakGame::ReturnToTitle()
     return true;
 }
 
+void HolmakGame::EnterTitleState(VMenu*)
+{
+    ResetForTitle();
+}
+
 void HolmakGame::ResetForTitle()
 {
     const HolmakGameHooks& hooks = HolmakGameHooks::Get();
@@ -72,7 +77,7 @@ void HolmakGame::ResetForTitle()
     }
     ClearSequences();
 
-    if (auto* synth = dynamic_cast<VMultiSynthVoice*>(mMultiSynth))
+    if (auto* synth = dynamic_cast<VMultiSynthVoice*>(mMultiSynth); synth != nullptr && !mMusicHeldByScene)
     {
         synth->StopAllTunes();
     }

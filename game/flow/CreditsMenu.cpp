@@ -3,6 +3,7 @@
 
 #include "foundation/VDataTreeCache.h"
 #include "game/flow/SceneMusic.h"
+#include "menus/MenuQuads.h"
 #include "menus/VMenuClickCatcher.h"
 #include "menus/VMenuMgr.h"
 #include "renderer/VFont.h"
@@ -89,6 +90,10 @@ void CreditsMenu::Frame(float dt)
     VArray<CreditsRoll::Line> visible;
     const float bottom = mRoll.Layout(aspect, &FooterHeight, font, &visible);
     mQueued = visible.count;
+    // The roll is laid out in menu units; the font draws in pixels.
+    float sx = 1.0f;
+    float sy = 1.0f;
+    menuquads::MenuUnitsToPixels(sx, sy);
     if (font != nullptr)
     {
         for (const CreditsRoll::Line& line : visible)
@@ -99,9 +104,9 @@ void CreditsMenu::Frame(float dt)
                 continue;
             }
             const bool wrapped = line.kind == CreditsRoll::Kind::Footer;
-            font->QueueTextShadowed(text, static_cast<int32_t>(std::strlen(text)), line.x, line.y, 1.0f, 1.0f,
-                                    kWhite, kWhite, false, wrapped ? CreditsRoll::kFooterWrapWidth : 0.0f,
-                                    wrapped ? 1000.0f : 0.0f, 0.0f, 1.0f, 1.0f, 1.0f);
+            font->QueueTextShadowed(text, static_cast<int32_t>(std::strlen(text)), line.x * sx, line.y * sy, sx, sy,
+                                    kWhite, kWhite, false, wrapped ? CreditsRoll::kFooterWrapWidth * sx : 0.0f,
+                                    wrapped ? 1000.0f * sy : 0.0f, 0.0f, 1.0f, sx, sy);
         }
     }
     if (mRoll.Advance(dt, bottom, aspect))

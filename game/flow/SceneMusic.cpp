@@ -62,5 +62,9 @@ bool IsCutsceneMusicActive()
 void SetCutsceneMusicActive(bool active)
 {
     gCutsceneActive = active;
+    if (HolmakGame* game = HolmakGame::GetExisting())
+    {
+        game->SetMusicHeldByScene(active);
+    }
 }
 } // namespace scenemusic

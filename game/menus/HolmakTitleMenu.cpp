@@ -2,6 +2,7 @@
 #include "game/menus/HolmakTitleMenu.h"
 
 #include "entities/EntitySpawning.h"
+#include "entities/VCameraComponent.h"
 #include "entities/VEntity.h"
 #include "entities/VRenderableComponent.h"
 #include "foundation/VColor.h"
@@ -116,6 +117,13 @@ HolmakTitleMenu::HolmakTitleMenu(bool showListAtOnce)
         {
             spatial->Current.position = VVec3(128.0f, 88.0f, 0.0f);
             spatial->ResetHistory();
+        }
+        // The logo stands in the 256 x 240 scene, seen by the game's world
+        // camera; the main camera only looks at the screen and monitor.
+        VCameraComponent* camera = logoEntity->GetComponent<VCameraComponent>();
+        if (HolmakGame* game = frontend::Game(); camera != nullptr && game != nullptr && game->GetGameCamera())
+        {
+            camera->Camera = game->GetGameCamera();
         }
         // The logo shows (and the theme plays) when the menu opens.
         ShowLogo(false);

@@ -10,6 +10,9 @@
 //   chain, faded in: its panel of "New Game", "Options" and "Exit";
 // - "ending_scene1.bmp": the ending 4 s in, its first picture (the soot
 //   falling away round the flame) with its text;
+// - "credits.bmp": the credits 3 s after the ending's close opened them
+//   over a new title (which they cover): the first section's lines risen
+//   from the bottom of the screen;
 // Tolerance: at most 1% of the pixels may differ by more than 8 in a
 // channel and 0.25% by more than 48 (another GL build rounds a little
 // differently). VOST_UPDATE_REFERENCES=1 writes the references anew (look at
@@ -24,6 +27,7 @@
 #include "foundation/VStreamMgr.h"
 #include "game/application/HolmakGame.h"
 #include "game/application/HolmakGameHooks.h"
+#include "game/flow/CreditsMenu.h"
 #include "game/flow/EndingSequence.h"
 #include "game/flow/FlowSceneRegistration.h"
 #include "game/flow/HolmakIntroSequence.h"
@@ -271,6 +275,45 @@ TEST_F(ScenePicturesGlTest, TheEndingDrawsItsFirstPicture)
             HolmakGame::GetExisting()->SetScreenFade(1.0f);
             HolmakGame::GetExisting()->ApplyCrtMode();
             VSequenceMgr::GetInstance()->Add(new EndingSequence(), HashedString(), -1);
+        }
+    };
+    ASSERT_TRUE(Play(shots, act));
+    Compare(shots);
+}
+
+// The credits as the ending's close opens them, over a new title.
+TEST_F(ScenePicturesGlTest, TheCreditsRollUpOverTheTitle)
+{
+    if (!OffscreenVideo())
+    {
+        GTEST_SKIP() << "needs SDL_VIDEODRIVER=offscreen";
+    }
+    HolmakGameHooks::Get().queueStartupSequences = [](HolmakGame& game)
+    { game.QueueStartupSequence(new VIntroSplashCinematic(VIntroSplashCinematic::Gap{})); };
+    std::vector<Shot> shots(1);
+    shots[0].reference = "credits.bmp";
+    shots[0].sceneRuns = []
+    {
+        const VMenuMgr* menus = VMenuMgr::GetExisting();
+        return menus != nullptr && dynamic_cast<const CreditsMenu*>(menus->GetTopMenu()) != nullptr;
+    };
+    shots[0].seconds = 3.0f;
+    auto act = [](int frame)
+    {
+        if (frame == 60)
+        {
+            VMenuMgr* menus = VMenuMgr::GetInstance();
+            menus->CloseAll(1);
+            VMenu* title = HolmakGame::GetExisting()->CreateTitleMenu();
+            if (title != nullptr && !menus->OpenMenu(title))
+            {
+                delete title;
+            }
+            auto* credits = new CreditsMenu(true);
+            if (!menus->OpenMenu(credits))
+            {
+                delete credits;
+            }
         }
     };
     ASSERT_TRUE(Play(shots, act));

@@ -1,9 +1,13 @@
 // The title as the player sees it: Tolvent started on the real backend
 // (Mesa's GL under SDL's offscreen driver) with the built packages, the
 // title opened after the blank start-up splashes, its press-start prompt
-// answered with Accept once its fade has run out, and the item list read
-// once it has slid in. The back buffer is read at half size and compared
-// with "title_list.bmp" beside this file. Tolerance:
+// read and answered with Accept once its fade has run out, and the item
+// list read once it has slid in. The back buffer is read at half size and
+// compared with the pictures beside this file:
+// - the prompt is not compared with a picture: it is counted, the logo's
+//   lit pixels in the upper middle and the press-start line's below them;
+// - "title_list.bmp": the panel of Play, Options and Exit.
+// Tolerance:
 // at most 1% of the pixels may differ by more than 8 in a channel and 0.25%
 // by more than 48 (another GL build rounds a little differently).
 // VOST_UPDATE_REFERENCES=1 writes the references anew (look at them before
@@ -15,6 +19,7 @@
 #include "game/application/HolmakGameHooks.h"
 #include "game/menus/GameMenusRegistration.h"
 #include "game/menus/HolmakTitleMenu.h"
+#include "game/world/WorldRegistration.h"
 
 #include "behaviours/EngineRegistration.h"
 #include "foundation/Timer.h"
@@ -41,6 +46,26 @@ namespace
 constexpr int32_t kWidth = 320;
 constexpr int32_t kHeight = 240;
 constexpr int32_t kScale = 2;
+
+struct Area
+{
+    int32_t x0, y0, x1, y1;
+};
+
+// Pixels of the half-size picture with a channel above the level.
+int32_t LitPixels(const VImage& picture, const Area& area, uint8_t level)
+{
+    int32_t lit = 0;
+    for (int32_t y = area.y0; y < area.y1; ++y)
+    {
+        for (int32_t x = area.x0; x < area.x1; ++x)
+        {
+            const VImagePixel p = picture.GetPixel(x, y);
+            lit += (p.red > level || p.green > level || p.blue > level) ? 1 : 0;
+        }
+    }
+    return lit;
+}
 // Frames counted from the first one the title is on top, as the moment the
 // start-up throttle lets time run varies from run to run.
 constexpr int kPromptFrame = 100;            // the prompt's 1.5 s fade run out
@@ -63,7 +88,7 @@ bool OffscreenVideo()
 class PicturedTitle : public HolmakGame
 {
 public:
-    explicit PicturedTitle(VImage& list) : listPicture(list) {}
+    PicturedTitle(VImage& prompt, VImage& list) : promptPicture(prompt), listPicture(list) {}
 
     void addStreamSources() override
     {
@@ -117,6 +142,7 @@ public:
         {
             const HolmakTitleMenu* title = Title();
             promptShown = title != nullptr && title->showingPrompt && title->IsInputReady();
+            promptRead = framecheck::ReadBackBuffer(promptPicture, kWidth, kHeight, kScale);
         }
         if (sinceTitle == kListFrame)
         {
@@ -139,6 +165,8 @@ public:
     uint32_t listItems = 0;
     bool listSettled = false;
     bool listRead = false;
+    bool promptRead = false;
+    VImage& promptPicture;
     VImage& listPicture;
 };
 
@@ -158,13 +186,17 @@ TEST(TitleMenuGlTest, TheListComesUpOverTheTitleFromThePrompt)
     HolmakGameHooks::Reset();
     ClearStartupRegistrations();
     AddStartupRegistration(&RegisterEngineComponents);
+    // The world's hooks make the sprite quad the logo is drawn with.
+    AddStartupRegistration(&RegisterGameWorldComponents);
     RegisterEngineScreens();
+    InstallWorldHooks();
     InstallGameMenus();
     HolmakGameHooks::Get().queueStartupSequences = [](HolmakGame& game) { game.QueueStartupSequence(nullptr); };
     HolmakTitleMenu::ResetAttractRotation();
 
+    VImage prompt;
     VImage list;
-    auto* game = new PicturedTitle(list);
+    auto* game = new PicturedTitle(prompt, list);
     VCoreApp::SetStored(game);
     game->Run("");
     const bool failed = game->IsStartupFailed();
@@ -173,6 +205,7 @@ TEST(TitleMenuGlTest, TheListComesUpOverTheTitleFromThePrompt)
     const uint32_t listItems = game->listItems;
     const bool listSettled = game->listSettled;
     const bool listRead = game->listRead;
+    const bool promptRead = game->promptRead;
     shelltest::DestroyRunServices();
     platform::ThawClock();
     platform::SetBackendKind(platform::BackendKind::Null);
@@ -185,6 +218,11 @@ TEST(TitleMenuGlTest, TheListComesUpOverTheTitleFromThePrompt)
     EXPECT_TRUE(readyAtPress);
     EXPECT_EQ(listItems, 3u) << "PlayGame, Options, Exit";
     EXPECT_TRUE(listSettled);
+    ASSERT_TRUE(promptRead);
+    // The scene is drawn: the 192 x 64 logo centred at (128, 88) of the
+    // 256 x 240 scene, the press-start line at 168, both inside the screen.
+    EXPECT_GT(LitPixels(prompt, Area{56, 50, 104, 78}, 80), 400) << "the logo";
+    EXPECT_GT(LitPixels(prompt, Area{60, 80, 100, 88}, 150), 20) << "the press-start line";
     ASSERT_TRUE(listRead);
     framecheck::CompareWithReference(list, VOST_TEST_SOURCE_DIR, "title_list.bmp");
 }

@@ -345,4 +345,14 @@ TEST_F(TitleMenuTest, TheTitleForgetsAMapChosenForAnEarlierRun)
         EXPECT_EQ(Str(HolmakWorld::Get()->GetStartMapOverride()), "");
     }
 }
+
+// Opening the title takes the picture over: the screen takes the CRT mode,
+// without which the scene reaches no screen.
+TEST_F(TitleMenuTest, OpeningTheTitleSetsTheCrtMode)
+{
+    game->SetCrtMode(false);
+    auto menu = std::make_unique<HolmakTitleMenu>(false);
+    Send(*menu, MenuCommand::Opened);
+    EXPECT_TRUE(game->IsCrtMode());
+}
 } // namespace
