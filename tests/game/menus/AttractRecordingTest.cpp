@@ -12,8 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
 #include <map>
 
 namespace
@@ -43,14 +42,6 @@ TEST(AttractRecordingTest, AConsoleRecordingCopiedToAFolderPlaysBackThroughTheAt
     EXPECT_TRUE(played.attractEnded) << played.problem;
     EXPECT_TRUE(played.titleBack) << played.problem;
 
-    if (std::getenv("ATTRACT_DEBUG") != nullptr)
-    {
-        for (size_t i = 0; i < played.samples.size() || i < recorded.samples.size(); ++i)
-        {
-            std::printf("%zu\n  r %s\n  p %s\n", i, i < recorded.samples.size() ? Describe(recorded.samples[i]).c_str() : "-",
-                        i < played.samples.size() ? Describe(played.samples[i]).c_str() : "-");
-        }
-    }
     std::map<int32_t, Sample> byTick;
     for (const Sample& s : played.samples)
     {
