@@ -2,7 +2,7 @@
 #   cmake -DSRC=<data> -DGAME=<game folder> -DSTAGE=<scratch folder>
 #         -DPAL=<pal> -DPIX=<pix> -DLOC=<loc> -DVDD=<vdd> -DVPK=<vpk>
 #         -DSFX=<sfx> -DTUNE=<tune> -DFONT=<font> -DFX=<fx> -DMESH=<mesh>
-#         -DMAP=<map> -DSWATCH=<swatch> -DHEX=<hex> -P BuildContent.cmake
+#         -DMAP=<map> -DSWATCH=<swatch> [-DHEX=<hex>] -P BuildContent.cmake
 # A source's last extension names the tool that builds it and is dropped from
 # the output's name: ".palette" (pal), ".pix" (pix), ".loc" (loc),
 # ".xml" (vdd), ".font" (font, which writes the ".dds" sheet beside the
@@ -22,7 +22,7 @@
 # every definition source of the game's package must name only sprite sheets,
 # story pictures and tunes that the packages hold, before the package is made.
 foreach(var SRC GAME STAGE PAL PIX LOC VDD VPK SFX TUNE FONT
-        FX MESH MAP SWATCH HEX)
+        FX MESH MAP SWATCH)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "BuildContent: ${var} not set")
     endif()
@@ -53,6 +53,10 @@ function(build_one source out_dir)
     elseif(name MATCHES "^(.+)\\.mesh$")
         set(cmd ${MESH} ${source} ${out_dir}/${CMAKE_MATCH_1}.m3d)
     elseif(name MATCHES "^(.+)\\.hex$")
+        # Only a data folder with such sources needs the tool.
+        if(NOT DEFINED HEX)
+            message(FATAL_ERROR "BuildContent: HEX not set, and ${source} needs it")
+        endif()
         set(cmd ${HEX} ${source} ${out_dir}/${CMAKE_MATCH_1})
     else()
         file(COPY ${source} DESTINATION ${out_dir})
