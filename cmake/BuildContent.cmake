@@ -2,7 +2,7 @@
 #   cmake -DSRC=<data> -DGAME=<game folder> -DSTAGE=<scratch folder>
 #         -DPAL=<pal> -DPIX=<pix> -DLOC=<loc> -DVDD=<vdd> -DVPK=<vpk>
 #         -DSFX=<sfx> -DTUNE=<tune> -DFONT=<font> -DFX=<fx> -DMESH=<mesh>
-#         -DMAP=<map> -DSWATCH=<swatch> -P BuildContent.cmake
+#         -DMAP=<map> -DSWATCH=<swatch> [-DHEX=<hex>] -P BuildContent.cmake
 # A source's last extension names the tool that builds it and is dropped from
 # the output's name: ".palette" (pal), ".pix" (pix), ".loc" (loc),
 # ".xml" (vdd), ".font" (font, which writes the ".dds" sheet beside the
@@ -12,7 +12,9 @@
 # the include/ folder holds the effects' shared code. A map's text ".map.txt"
 # (map) gives ".map", a swatch ".swatch" (swatch) its tile sheet ".bmp" and
 # ".col", ".cus", ".ani"; the sheets' pix sources lie in a subfolder, which
-# ships nothing itself. Every other file is taken as it stands.
+# ships nothing itself. Bytes the game itself wrote (attract recordings and
+# their saves) are kept as text ".hex" (hex), which gives the bytes. Every
+# other file is taken as it stands.
 # data/engine/ is packed into "Engine.vpk", data/holfore/ (the game's own
 # files) and data/campaign/ (the sample campaign) into "HolFore.vpk"; the
 # files directly in data/ go loose beside the program. Each campaign
@@ -50,6 +52,12 @@ function(build_one source out_dir)
         set(cmd ${FX} ${source} ${out_dir})
     elseif(name MATCHES "^(.+)\\.mesh$")
         set(cmd ${MESH} ${source} ${out_dir}/${CMAKE_MATCH_1}.m3d)
+    elseif(name MATCHES "^(.+)\\.hex$")
+        # Only a data folder with such sources needs the tool.
+        if(NOT DEFINED HEX)
+            message(FATAL_ERROR "BuildContent: HEX not set, and ${source} needs it")
+        endif()
+        set(cmd ${HEX} ${source} ${out_dir}/${CMAKE_MATCH_1})
     else()
         file(COPY ${source} DESTINATION ${out_dir})
         return()

@@ -1,6 +1,8 @@
 // The attract mode: the demonstration's load, playback and way back.
 #include "game/flow/AttractModeSequence.h"
 
+#include "entities/EntitySpawning.h"
+#include "entities/VEntity.h"
 #include "foundation/VCoreApp.h"
 #include "foundation/VLog.h"
 #include "foundation/VSaveMgr.h"
@@ -91,6 +93,8 @@ void AttractModeSequence::Begin()
     if (game != nullptr)
     {
         game->ResetGameWorld(false);
+        // From the title no player was chosen yet: the save's room needs one.
+        game->SetDefaultDataFiles();
     }
     VSaveMgr* saves = VSaveMgr::GetInstance();
     if (saves != nullptr)
@@ -110,8 +114,15 @@ void AttractModeSequence::Begin()
     }
     if (saves != nullptr)
     {
-        saves->LoadFromData((base + ".vsd").c_str());
+        const bool loaded = saves->LoadFromData((base + ".vsd").c_str());
         VLog::Log("LOADING: Attract");
+        VEntity* world = game != nullptr ? game->GetWorldEntity() : nullptr;
+        if (loaded && world != nullptr)
+        {
+            // The world's saved location comes back, and with it the map,
+            // the room and the player.
+            FinishEntitySpawn(world, world->GetDefinitionId(), Handle());
+        }
     }
     if (recorder != nullptr)
     {

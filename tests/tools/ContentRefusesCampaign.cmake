@@ -16,7 +16,7 @@ file(WRITE ${OUT}/data/campaign/T_Trial.hdd.xml
 ")
 execute_process(COMMAND ${CMAKE_COMMAND} -DSRC=${OUT}/data -DPAL=${PAL} -DPIX=${PIX} -DLOC=${LOC} -DVDD=${VDD} -DVPK=${VPK}
                         -DSFX=${SFX} -DTUNE=${TUNE} -DFONT=${FONT} -DFX=${FX} -DMESH=${MESH} -DMAP=${MAP}
-                        -DSWATCH=${SWATCH} -DGAME=${OUT}/game -DSTAGE=${OUT}/stage -P ${BUILD}
+                        -DSWATCH=${SWATCH} -DHEX=${HEX} -DGAME=${OUT}/game -DSTAGE=${OUT}/stage -P ${BUILD}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(rc EQUAL 0)
     message(FATAL_ERROR "the content step took a campaign that names a missing swatch")

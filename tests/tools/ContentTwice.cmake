@@ -4,7 +4,7 @@ cmake_policy(SET CMP0057 NEW)
 file(REMOVE_RECURSE ${OUT})
 execute_process(COMMAND ${CMAKE_COMMAND} -DSRC=${SRC} -DPAL=${PAL} -DPIX=${PIX} -DLOC=${LOC} -DVDD=${VDD} -DVPK=${VPK}
                         -DSFX=${SFX} -DTUNE=${TUNE} -DFONT=${FONT}
-                        -DFX=${FX} -DMESH=${MESH} -DMAP=${MAP} -DSWATCH=${SWATCH}
+                        -DFX=${FX} -DMESH=${MESH} -DMAP=${MAP} -DSWATCH=${SWATCH} -DHEX=${HEX}
                         -DGAME=${OUT}/game -DSTAGE=${OUT}/stage -P ${BUILD}
                 RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)

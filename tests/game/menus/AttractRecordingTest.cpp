@@ -1,0 +1,70 @@
+// An attract recording made the way a developer makes one: a first run of the
+// whole game quick-starts into Lane Gate and records with the console's
+// "attract record" and "attract stop" while keys are pressed; its recording
+// and save are copied into a folder as <name>.vir and <name>.vsd. A second
+// run serves that folder first and plays the name through the attract mode
+// from the title: the player takes the same places tick by tick, and the
+// title comes back when the recording ends.
+#include "AttractRun.h"
+
+#include "engine/platform/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <algorithm>
+#include <map>
+
+namespace
+{
+using namespace attractrun;
+
+TEST(AttractRecordingTest, AConsoleRecordingCopiedToAFolderPlaysBackThroughTheAttractModeInTheSamePlaces)
+{
+    platformtest::TempFolder work;
+    Plan plan;
+    plan.name = "lanegate";
+    plan.commandLine = "QuickStart \"HM_Holmak Mirrow.hdd\" Lane 0 0";
+    plan.prepare = [](HolmakGame& game) { PlacePlayer(game, 40.0f, 160.0f); };
+    // Up the steps, a jump, a strike, back west.
+    plan.presses = {{10, 150, kRight}, {60, 80, kJump}, {150, 156, kStrike}, {170, 230, kLeft}};
+    plan.frames = 260;
+    const Result recorded = Record(plan, work.Path("streams"));
+    ASSERT_TRUE(recorded.ok) << recorded.problem << "\n" << recorded.log;
+    for (const char* file : {"lanegate.vir", "lanegate.vsd"})
+    {
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(work.Path("streams")) / file)) << file;
+    }
+    ASSERT_GT(recorded.samples.size(), 200u);
+
+    const Result played = PlayAttract(work.Path("streams"), "lanegate", 1200);
+    ASSERT_TRUE(played.ok) << played.problem << "\n" << played.log;
+    EXPECT_TRUE(played.attractEnded) << played.problem;
+    EXPECT_TRUE(played.titleBack) << played.problem;
+
+    std::map<int32_t, Sample> byTick;
+    for (const Sample& s : played.samples)
+    {
+        byTick.emplace(s.tick, s);
+    }
+    size_t compared = 0;
+    for (const Sample& r : recorded.samples)
+    {
+        const auto it = byTick.find(r.tick);
+        if (it == byTick.end())
+        {
+            continue;
+        }
+        ++compared;
+        ASSERT_TRUE(r.SamePlace(it->second)) << "recorded " << Describe(r) << "\nplayed   " << Describe(it->second);
+    }
+    EXPECT_GE(compared + 2, recorded.samples.size()) << "the playback covered the recording";
+    // The recording went somewhere: up the steps and back.
+    float furthest = 0.0f;
+    for (const Sample& r : recorded.samples)
+    {
+        furthest = std::max(furthest, r.x);
+    }
+    EXPECT_GT(furthest, recorded.samples.front().x + 60.0f);
+}
+} // namespace
