@@ -33,12 +33,12 @@ namespace
 // images; the player (x 40, half width 5) stands on cells 4 and 5. The
 // floor below has its top at y 192.
 constexpr int32_t kWatched[4] = {4, 5, 2, 7};
-constexpr int32_t kRow = 20;
+constexpr int32_t kLedgeRow = 20;
 constexpr int32_t kFirstImage = 4;
 constexpr float kOnLedge = 152.0f;
 constexpr float kOnFloor = 184.0f;
-constexpr float kSkin = 0.05f;
-constexpr int kFramesPerSecond = 60;
+constexpr float kLedgeSkin = 0.05f;
+constexpr int kLedgeFramesPerSecond = 60;
 
 struct CrumbleFrame
 {
@@ -79,8 +79,8 @@ std::vector<CrumbleFrame> TraceLedge(const std::string& folder, bool record, boo
         const int32_t roomY = location->CurrentLoc.RoomY;
         for (int i = 0; i < 4; ++i)
         {
-            f.kinds[i] = map.GetLayerCollision(1, roomX, roomY, kWatched[i], kRow);
-            const CellLookup cell = map.GetCell(1, roomX, roomY, kWatched[i], kRow);
+            f.kinds[i] = map.GetLayerCollision(1, roomX, roomY, kWatched[i], kLedgeRow);
+            const CellLookup cell = map.GetCell(1, roomX, roomY, kWatched[i], kLedgeRow);
             f.columns[i] = cell.Cell != nullptr ? cell.Cell->Column : -2;
         }
         trace.push_back(f);
@@ -108,7 +108,7 @@ TEST(CrumblingSceneTest, TheFloorUnderThePlayerCrumblesThroughItsImagesFallsAway
     ASSERT_FALSE(first.empty());
 
     // Standing on the whole crumbling run at the start.
-    EXPECT_NEAR(first.front().y, kOnLedge, kSkin);
+    EXPECT_NEAR(first.front().y, kOnLedge, kLedgeSkin);
     for (int i = 0; i < 4; ++i)
     {
         EXPECT_EQ(first.front().kinds[i], kTileCrumbling) << "cell " << kWatched[i];
@@ -148,25 +148,25 @@ TEST(CrumblingSceneTest, TheFloorUnderThePlayerCrumblesThroughItsImagesFallsAway
         EXPECT_EQ(runs[r].frames, 8u) << "image " << r;
     }
     // Gone for 12 s, give or take the step that notices.
-    EXPECT_GE(runs[4].frames, static_cast<size_t>(12 * kFramesPerSecond));
-    EXPECT_LE(runs[4].frames, static_cast<size_t>(12 * kFramesPerSecond + 3));
+    EXPECT_GE(runs[4].frames, static_cast<size_t>(12 * kLedgeFramesPerSecond));
+    EXPECT_LE(runs[4].frames, static_cast<size_t>(12 * kLedgeFramesPerSecond + 3));
 
     // While the images show the player still stands on them; once they are
     // gone the cells are air and the player falls to the floor below.
     for (size_t i = runs[1].from; i < runs[4].from; ++i)
     {
-        EXPECT_NEAR(first[i].y, kOnLedge, kSkin) << "frame " << i;
+        EXPECT_NEAR(first[i].y, kOnLedge, kLedgeSkin) << "frame " << i;
         EXPECT_EQ(first[i].kinds[0], kTileCrumbling) << "frame " << i;
     }
     EXPECT_EQ(first[runs[4].from].kinds[0], kTileNone);
     bool fell = false;
     for (size_t i = runs[4].from; i < runs[5].from; ++i)
     {
-        EXPECT_GE(first[i].y, kOnLedge - kSkin) << "frame " << i;
-        fell = fell || (first[i].grounded && std::fabs(first[i].y - kOnFloor) < kSkin);
+        EXPECT_GE(first[i].y, kOnLedge - kLedgeSkin) << "frame " << i;
+        fell = fell || (first[i].grounded && std::fabs(first[i].y - kOnFloor) < kLedgeSkin);
     }
     EXPECT_TRUE(fell) << "the player landed on the floor below";
     EXPECT_EQ(first[runs[5].from].kinds[0], kTileCrumbling) << "the tile grew back";
-    EXPECT_NEAR(first.back().y, kOnFloor, kSkin) << "the player stays below the regrown ledge";
+    EXPECT_NEAR(first.back().y, kOnFloor, kLedgeSkin) << "the player stays below the regrown ledge";
 }
 } // namespace
