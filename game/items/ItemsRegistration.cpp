@@ -13,6 +13,8 @@
 #include "game/items/VendorComponent.h"
 #include "game/player/PlayerHooks.h"
 
+#include <string>
+
 namespace
 {
 bool RollLoot(VEntity& entity)
@@ -112,6 +114,28 @@ bool LocationItems(VEntity& entity, HashedString location, VArray<VString>& out)
     return true;
 }
 
+// The weapon the player's attack holds out and the secondary item it throws:
+// the equipment's first item at the location, as the definition file that
+// spawns it (items are named without the ".vdd" their files carry).
+bool FirstEquippedItem(VEntity& entity, HashedString location, VString& definition)
+{
+    EquipmentComponent* equipment = EquipmentOf(entity);
+    if (equipment == nullptr)
+    {
+        return false;
+    }
+    const VArray<VString>& items = equipment->FindLocation(location).items;
+    if (items.count == 0 || items[0].IsEmpty())
+    {
+        return false;
+    }
+    const std::string name = items[0].GetText();
+    const bool hasExtension = name.size() > 4 && (name.compare(name.size() - 4, 4, ".vdd") == 0 ||
+                                                  name.compare(name.size() - 4, 4, ".VDD") == 0);
+    definition = hasExtension ? items[0] : items[0] + ".vdd";
+    return true;
+}
+
 bool StockOf(VEntity& vendor, const VString& item, int32_t& stock)
 {
     VendorComponent* component = VendorOf(vendor);
@@ -174,4 +198,5 @@ void RegisterGameItemsComponents()
     hooks.vendorCanSell = &CanSell;
 
     PlayerHooks::Get().buildPlayerInventoryDialog = &BuildPlayerInventoryDialog;
+    PlayerHooks::Get().firstEquippedItem = &FirstEquippedItem;
 }

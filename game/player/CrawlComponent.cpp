@@ -204,6 +204,12 @@ void CrawlComponent::Cling(float lift, float reach)
 
 void CrawlComponent::Start(bool onFloor, bool anywhere)
 {
+    // A crawler that never had a side clings downwards as the top side
+    // does; it must also turn its corners as the top side.
+    if (Side < 1 || Side > 4)
+    {
+        Side = 1;
+    }
     if (!Crawling)
     {
         SuppressInnerTurns = true;

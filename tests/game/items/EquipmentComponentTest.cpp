@@ -5,6 +5,7 @@
 #include "entities/ObjectCast.h"
 #include "entities/VDataComponent.h"
 #include "game/items/EquipmentComponent.h"
+#include "game/player/PlayerHooks.h"
 
 #include <sstream>
 
@@ -268,4 +269,40 @@ TEST_F(EquipmentComponentTest, StartingItemsAreNotDoubledOverTenSavesAndLoads)
     fresh.Load(definition, strings, false);
     fresh.Load(EZNode::Null(), strings, true);
     EXPECT_EQ(Joined(fresh.Unequipped), "Potion,Herb");
+}
+
+// The player's attack and secondary throw read the first item at a location
+// through the player hooks, as the definition file that spawns it.
+TEST_F(EquipmentComponentTest, ThePlayersHookGivesTheFirstItemAtALocationAsItsDefinitionFile)
+{
+    const auto first = PlayerHooks::Get().firstEquippedItem;
+    ASSERT_NE(first, nullptr) << "the items library fills the hook at start-up";
+    VString definition("untouched");
+    EXPECT_FALSE(first(*hero, Id("Primary"), definition)) << "an empty location";
+    EXPECT_EQ(Str(definition), "untouched");
+
+    equipment->Equip(VString("Sword"));
+    equipment->Equip(VString("A"));
+    equipment->Equip(VString("B"));
+    const struct
+    {
+        const char* location;
+        bool found;
+        const char* definition;
+    } cases[] = {
+        {"Primary", true, "Sword.vdd"},
+        {"Secondary", true, "A.vdd"},
+        {"Nowhere", false, ""},
+    };
+    for (const auto& c : cases)
+    {
+        VString got;
+        EXPECT_EQ(first(*hero, Id(c.location), got), c.found) << c.location;
+        EXPECT_EQ(Str(got), c.definition) << c.location;
+    }
+
+    VEntity* bare = Spawn("bare.vdd", "<Entity><Data/></Entity>");
+    ASSERT_NE(bare, nullptr);
+    VString got;
+    EXPECT_FALSE(first(*bare, Id("Primary"), got)) << "no equipment component";
 }
