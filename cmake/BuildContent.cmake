@@ -18,7 +18,8 @@
 # data/engine/ is packed into "Engine.vpk", data/holfore/ (the game's own
 # files) and data/campaign/ (the sample campaign) into "HolFore.vpk"; the
 # files directly in data/ go loose beside the program. Each campaign
-# document's source is checked against what was built (map --check), and
+# map's placed instances become their instance documents (map --instances),
+# each campaign document's source is checked against what was built (map --check), and
 # every definition source of the game's package must name only sprite sheets,
 # story pictures and tunes that the packages hold, before the package is made.
 foreach(var SRC GAME STAGE PAL PIX LOC VDD VPK SFX TUNE FONT
@@ -89,6 +90,17 @@ file(MAKE_DIRECTORY ${game_stage})
 file(GLOB game_sources LIST_DIRECTORIES false ${SRC}/holfore/* ${SRC}/campaign/*)
 foreach(source ${game_sources})
     build_one(${source} ${game_stage})
+endforeach()
+# Each campaign map's placed instances, from their built templates.
+file(GLOB campaign_maps LIST_DIRECTORIES false ${SRC}/campaign/*.map.txt)
+foreach(source ${campaign_maps})
+    get_filename_component(map_name ${source} NAME)
+    string(REGEX REPLACE "\\.txt$" "" map_name ${map_name})
+    execute_process(COMMAND ${MAP} --instances ${game_stage}/${map_name} ${game_stage}
+                    RESULT_VARIABLE rc ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "${err}")
+    endif()
 endforeach()
 file(GLOB campaign_sources LIST_DIRECTORIES false ${SRC}/campaign/*.hdd.xml)
 foreach(source ${campaign_sources})

@@ -22,7 +22,7 @@ void MapPlayer::SetUp()
     {
         if (VBaseGame* game = VBaseGame::GetInstance())
         {
-            camera->Camera = game->GetCamera();
+            camera->Camera = game->GetGameCamera();
         }
     }
     VSpatialComponent* spatial = GetComponent<VSpatialComponent>();

@@ -276,7 +276,7 @@ void Player::SetUp()
     {
         if (HolmakGame* game = Game())
         {
-            camera->Camera = game->GetCamera();
+            camera->Camera = game->GetGameCamera();
         }
     }
     VSpatialComponent* spatial = GetComponent<VSpatialComponent>();

@@ -6,6 +6,7 @@
 #include "map/MapTool.h"
 #include "worldfiles/MapFile.h"
 
+#include "foundation/EZNode.h"
 #include "platform/Files.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -425,6 +428,91 @@ TEST_F(MapToolTest, AnOutputThatCannotBeWrittenLeavesNoFileBehind)
     fs::create_directories(Path("keep.map.part"));
     EXPECT_EQ(Run({Path("in.txt"), Path("keep.map")}, out, err), 1);
     EXPECT_EQ(Read("keep.map"), "old");
+}
+
+// A template as the content step builds it: root children and their values.
+void WriteTemplate(const std::string& path, const std::vector<std::pair<std::string, std::string>>& children)
+{
+    EZNode root;
+    for (const auto& [name, guid] : children)
+    {
+        EZNode child;
+        child.SetName(HashedString::FromText(name.c_str()));
+        if (!guid.empty())
+        {
+            child.SetText(HashedString::FromText("GUID"), guid.c_str());
+        }
+        root.AddChild(child);
+    }
+    std::string bytes;
+    ASSERT_TRUE(EZNode::WriteDocument(bytes, root));
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+EZNode ReadDocument(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    EZNode node;
+    EXPECT_TRUE(platform::ReadWholeFile(path, bytes)) << path;
+    EXPECT_TRUE(EZNode::ReadDocument(bytes.data(), bytes.size(), node)) << path;
+    return node;
+}
+
+std::string Value(const EZNode& node, const char* key)
+{
+    const HashedString id = HashedString::FromText(key);
+    if (node.IsNull() || !node.HasValue(id))
+    {
+        return "-";
+    }
+    const VString& text = node.GetValue(id);
+    return std::string(text.GetText(), static_cast<size_t>(text.GetLength()));
+}
+
+const EZNode& Child(const EZNode& node, const char* name)
+{
+    return node.FindChild(0, HashedString::FromText(name));
+}
+
+TEST_F(MapToolTest, InstancesBecomeTheirTemplatesPlacedAndKeepTheirIdAsGuidWhereAsked)
+{
+    Write("lane.txt", "room 0 0\n"
+                      "  instance 0x00020003 112 120 definition=\"HM_Coin\"\n"
+                      "  instance 0x00020005 160.5 176 definition=\"HM_Mossling.vdd\"\n"
+                      "  instance 7 8 8 name=\"Mark\"\n"
+                      "end\n");
+    std::string out;
+    std::string err;
+    ASSERT_EQ(Run({Path("lane.txt"), Path("HT_Lane.map")}, out, err), 0) << err;
+    WriteTemplate(Path("HM_Coin.vdd"), {{"GUID", "Instance"}, {"Spatial", ""}, {"Delete", ""}});
+    WriteTemplate(Path("HM_Mossling.vdd"), {{"Class", ""}, {"GUID", "00000042"}, {"Spatial", ""}});
+    ASSERT_EQ(Run({"--instances", Path("HT_Lane.map"), mFolder.Path()}, out, err), 0) << err;
+
+    const EZNode coin = ReadDocument(Path("HT_EntInst_00020003.vdd"));
+    const EZNode& at = Child(Child(Child(coin, "Spatial"), "Position"), "Vector");
+    EXPECT_EQ(Value(at, "X"), "112");
+    EXPECT_EQ(Value(at, "Y"), "120");
+    EXPECT_EQ(Value(at, "Z"), "0");
+    EXPECT_EQ(Value(Child(coin, "EntInst"), "Template"), "HM_Coin");
+    EXPECT_EQ(Value(Child(coin, "GUID"), "GUID"), "00020003");
+    EXPECT_FALSE(Child(coin, "Delete").IsNull());
+
+    // A fixed GUID stays; the template named with its extension is found.
+    const EZNode foe = ReadDocument(Path("HT_EntInst_00020005.vdd"));
+    EXPECT_EQ(Value(Child(Child(Child(foe, "Spatial"), "Position"), "Vector"), "X"), "160.5");
+    EXPECT_EQ(Value(Child(foe, "GUID"), "GUID"), "00000042");
+    EXPECT_EQ(Value(Child(foe, "EntInst"), "Template"), "HM_Mossling.vdd");
+    EXPECT_FALSE(Child(foe, "Class").IsNull());
+    // An instance without a definition has no document.
+    EXPECT_FALSE(fs::exists(Path("HT_EntInst_00000007.vdd")));
+
+    // A template that was not built is named with its instance.
+    Write("gone.txt", "room 0 0\n  instance 9 0 0 definition=\"HM_Gone\"\nend\n");
+    ASSERT_EQ(Run({Path("gone.txt"), Path("HT_Gone.map")}, out, err), 0) << err;
+    EXPECT_EQ(Run({"--instances", Path("HT_Gone.map"), mFolder.Path()}, out, err), 1);
+    EXPECT_NE(err.find("instance 00000009 (HM_Gone)"), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(Path("HT_EntInst_00000009.vdd")));
+    EXPECT_EQ(Run({"--instances", Path("HT_Gone.map")}, out, err), 2);
 }
 
 } // namespace

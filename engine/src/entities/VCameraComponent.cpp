@@ -174,7 +174,9 @@ void VCameraComponent::Load(const EZNode& node, VArray<VString>& strings, bool f
     static const HashedString adaptable = HashedString::FromText("Adaptable");
     if (VBaseGame* game = StoredGame())
     {
-        Camera = game->GetCamera();
+        // The camera the game's world is seen through, which a game with a
+        // low-resolution scene keeps apart from the main camera.
+        Camera = game->GetGameCamera();
     }
     if (node.HasValue(adaptable))
     {

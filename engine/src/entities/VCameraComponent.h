@@ -1,8 +1,8 @@
 // VCameraComponent ("Camera", "Cam"): the view-projection an entity's
-// renderables draw with: the game's main camera with the screen shake
-// applied, or, when "Adaptable", a pixel-exact orthographic projection of
-// the render target (pixel (0, 0) at the top-left corner, half-pixel
-// aligned).
+// renderables draw with: the base game's game camera (its world's, where it
+// keeps one apart from the main camera) with the screen shake applied, or,
+// when "Adaptable", a pixel-exact orthographic projection of the render
+// target (pixel (0, 0) at the top-left corner, half-pixel aligned).
 //
 // The screen shake is one state for the whole process: the game's shake
 // command starts it and every camera component advances it in the fixed
@@ -51,7 +51,7 @@ public:
     void Tick(float, uint8_t) override {}
     void PostTick(float dt, uint8_t groupBit) override;
 
-    // Camera := the base game's main camera, then "Adaptable" when present.
+    // Camera := the base game's game camera, then "Adaptable" when present.
     void Load(const EZNode& node, VArray<VString>& strings, bool fromSave) override;
     HashedString GetDataName() const override;
     void Save(EZNode&, VArray<VString>&) override {}

@@ -129,7 +129,8 @@ VCamera* VBaseGame::GetCamera() const
 
 VCamera* VBaseGame::GetGameCamera() const
 {
-    return mCamera;
+    // The main camera, as the game gives it, unless the game keeps another.
+    return GetCamera();
 }
 
 VCamera* VBaseGame::GetCameraFor(int32_t) const
