@@ -11,8 +11,8 @@
 # ".fx" (fx) names its ".fxo" outputs itself and ".mesh" (mesh) gives ".m3d";
 # the include/ folder holds the effects' shared code. A map's text ".map.txt"
 # (map) gives ".map", a swatch ".swatch" (swatch) its tile sheet ".bmp" and
-# ".col", ".cus", ".ani"; the sheets' pix sources lie in a subfolder, which
-# ships nothing itself. Every other file is taken as it stands.
+# ".col", ".cus", ".ani" (and each map its instance documents); the sheets'
+# pix sources lie in a subfolder, which ships nothing itself. Every other file is taken as it stands.
 # data/engine/ is packed into "Engine.vpk", data/holfore/ (the game's own
 # files) and data/campaign/ (the sample campaign) into "HolFore.vpk"; the
 # files directly in data/ go loose beside the program. Each campaign
@@ -81,6 +81,17 @@ file(MAKE_DIRECTORY ${game_stage})
 file(GLOB game_sources LIST_DIRECTORIES false ${SRC}/holfore/* ${SRC}/campaign/*)
 foreach(source ${game_sources})
     build_one(${source} ${game_stage})
+endforeach()
+# Each map's instance documents, from the templates built above; a map
+# "<prefix>_<name>.map.txt" names its documents "<prefix>_EntInst_<id>.vdd".
+file(GLOB map_sources LIST_DIRECTORIES false ${SRC}/campaign/*.map.txt)
+foreach(source ${map_sources})
+    get_filename_component(name ${source} NAME)
+    string(REGEX REPLACE "_.*$" "_" prefix ${name})
+    execute_process(COMMAND ${MAP} --instances ${source} ${game_stage} ${prefix} RESULT_VARIABLE rc ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "${err}")
+    endif()
 endforeach()
 file(GLOB campaign_sources LIST_DIRECTORIES false ${SRC}/campaign/*.hdd.xml)
 foreach(source ${campaign_sources})

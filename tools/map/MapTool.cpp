@@ -2,6 +2,7 @@
 #include "map/MapTool.h"
 
 #include "map/CampaignCheck.h"
+#include "map/InstanceDocs.h"
 #include "map/MapText.h"
 #include "worldfiles/MapFile.h"
 #include "worldtext/WorldText.h"
@@ -17,11 +18,13 @@ const char* Usage()
     return "usage: map <source> <output.map>\n"
            "       map --dump <file.map>\n"
            "       map --check <campaign.hdd.xml> <built folder>\n"
+           "       map --instances <source> <built folder> <prefix>\n"
            "Compiles a map's text form to a map file (version 4.4 unless the source's\n"
            "\"map <major>.<minor>\" says otherwise), or prints a map file of any version\n"
            "back in that form, or checks a campaign document's source: every map, swatch\n"
            "and palette it names is defined and built, and its maps' exits and cells name\n"
-           "only its maps and swatches. The form:\n"
+           "only its maps and swatches, or writes the map's instance documents\n"
+           "<prefix>EntInst_<id>.vdd from the templates built in the folder. The form:\n"
            "  map 4.4\n"
            "  room <x> <y>\n"
            "    layer <0|1|2>            26 rows of 32 cell codes, then end\n"
@@ -52,6 +55,21 @@ int RunMap(const std::vector<std::string>& args, std::string& out, std::string& 
         }
         std::string error;
         if (!CheckCampaign(args[1], args[2], error))
+        {
+            err = error + "\n";
+            return 1;
+        }
+        return 0;
+    }
+    if (!args.empty() && args[0] == "--instances")
+    {
+        if (args.size() != 4 || toolfiles::IsFolder(args[1]) || !toolfiles::IsFolder(args[2]) || args[3].empty())
+        {
+            err = Usage();
+            return 2;
+        }
+        std::string error;
+        if (!WriteInstanceDocuments(args[1], args[2], args[3], error))
         {
             err = error + "\n";
             return 1;
