@@ -6,6 +6,7 @@
 #include "map/MapTool.h"
 #include "worldfiles/MapFile.h"
 
+#include "foundation/EZNode.h"
 #include "platform/Files.h"
 
 #include <gtest/gtest.h>
@@ -425,6 +426,91 @@ TEST_F(MapToolTest, AnOutputThatCannotBeWrittenLeavesNoFileBehind)
     fs::create_directories(Path("keep.map.part"));
     EXPECT_EQ(Run({Path("in.txt"), Path("keep.map")}, out, err), 1);
     EXPECT_EQ(Read("keep.map"), "old");
+}
+
+// Instance documents: each record with a template becomes the template's
+// document placed at the record, with its GUID and template named; a foe's
+// template (it has a class) gets no GUID, and a template's own GUID stays.
+TEST_F(MapToolTest, InstancesBecomeTheirTemplatesPlacedWithGuidsOnlyWhereStateMustLast)
+{
+    const auto node = [](const char* name, std::initializer_list<std::pair<const char*, const char*>> values = {})
+    {
+        EZNode n;
+        n.SetName(HashedString::FromText(name));
+        for (const auto& [key, value] : values)
+        {
+            n.SetText(HashedString::FromText(key), value);
+        }
+        return n;
+    };
+    const auto writeTemplate = [&](const std::string& name, std::initializer_list<EZNode> children)
+    {
+        EZNode root = node("Entity");
+        for (const EZNode& child : children)
+        {
+            root.AddChild(child);
+        }
+        std::string bytes;
+        ASSERT_TRUE(EZNode::WriteDocument(bytes, root));
+        Write(name + ".vdd", bytes);
+    };
+    writeTemplate("Coin", {node("Spatial"), node("Delete")});
+    writeTemplate("Foe", {node("Spatial"), node("Class", {{"Name", "HolmakEntity"}}), node("Health", {{"Max", "2"}})});
+    writeTemplate("Boss", {node("Class", {{"Name", "HolmakEntity"}}), node("GUID", {{"GUID", "00030202"}}),
+                           node("Spatial")});
+    Write("room.map.txt", "room 0 0\n"
+                          "  instance 0x00020003 112 120 definition=Coin\n"
+                          "  instance 0x00020005 160.5 176 definition=Foe\n"
+                          "  instance 7 176 96 definition=Boss\n"
+                          "  instance 8 10 10 name=Bare\n"
+                          "end\n");
+    std::string out;
+    std::string err;
+    ASSERT_EQ(Run({"--instances", Path("room.map.txt"), mFolder.Path(), "HM_"}, out, err), 0) << err;
+    const auto read = [&](const std::string& name)
+    {
+        const std::string bytes = Read(name);
+        EZNode root;
+        EXPECT_TRUE(EZNode::ReadDocument(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), root)) << name;
+        return root;
+    };
+    const auto names = [](const EZNode& root)
+    {
+        std::string list;
+        for (uint32_t i = 0; i < root.GetChildCount(); ++i)
+        {
+            const char* text = root.GetChild(i).GetName().GetText();
+            list += std::string(text != nullptr ? text : "?") + " ";
+        }
+        return list;
+    };
+    const auto id = [](const char* text) { return HashedString::FromText(text); };
+    const auto position = [&](const EZNode& root)
+    {
+        const EZNode& v = root.FindChild(0, id("Spatial")).FindChild(0, id("Position")).FindChild(0, id("Vector"));
+        return std::string(v.GetValue(id("X")).GetText()) + "," + v.GetValue(id("Y")).GetText();
+    };
+
+    const EZNode coin = read("HM_EntInst_00020003.vdd");
+    EXPECT_EQ(names(coin), "GUID EntInst Spatial Delete ");
+    EXPECT_STREQ(coin.FindChild(0, id("GUID")).GetValue(id("GUID")).GetText(), "00020003");
+    EXPECT_STREQ(coin.FindChild(0, id("EntInst")).GetValue(id("Template")).GetText(), "Coin");
+    EXPECT_EQ(position(coin), "112,120");
+
+    const EZNode foe = read("HM_EntInst_00020005.vdd");
+    EXPECT_EQ(names(foe), "Class EntInst Spatial Health ");
+    EXPECT_EQ(position(foe), "160.5,176");
+
+    const EZNode boss = read("HM_EntInst_00000007.vdd");
+    EXPECT_EQ(names(boss), "Class GUID EntInst Spatial ");
+    EXPECT_STREQ(boss.FindChild(0, id("GUID")).GetValue(id("GUID")).GetText(), "00030202");
+    EXPECT_FALSE(fs::exists(Path("HM_EntInst_00000008.vdd"))) << "a record without a template has no document";
+
+    // A template that was not built names the instance and the template.
+    Write("bad.map.txt", "room 0 0\n  instance 9 0 0 definition=Missing\nend\n");
+    EXPECT_EQ(Run({"--instances", Path("bad.map.txt"), mFolder.Path(), "HM_"}, out, err), 1);
+    EXPECT_NE(err.find("instance 00000009 names the template \"Missing\""), std::string::npos) << err;
+    EXPECT_EQ(Run({"--instances", Path("room.map.txt"), mFolder.Path()}, out, err), 2);
 }
 
 } // namespace
