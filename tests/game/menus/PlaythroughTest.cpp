@@ -45,7 +45,7 @@ TEST(PlaythroughTest, TheRecordingWalksIntoCinderLaneAndTakesTheCoinsTheSameWayT
 {
     playthrough::Options options;
     options.recording = kRecording;
-    // The recording is about 700 frames long; a run far past it is stuck.
+    // The recording is about 450 frames long; a run far past it is stuck.
     options.frameLimit = 3000;
     const playthrough::Result first = playthrough::Run(options);
     ASSERT_FALSE(first.startupFailed);
