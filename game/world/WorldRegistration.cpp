@@ -304,6 +304,43 @@ void HidePreviousMeshes(VEntity& entity)
     }
 }
 
+// Doors, map exits and the level flow's loads: the next location written,
+// gone to, and the player placed at the entry (the entry point of highest
+// priority when the name finds none).
+void SetNextLocationAndLoad(HolmakGame& game, HashedString map, HashedString entry, uint8_t roomFlags,
+                            uint8_t forceReload, int32_t roomX, int32_t roomY)
+{
+    HolmakWorld* world = HolmakWorld::Get();
+    WorldComponent* location = world != nullptr ? world->GetWorldComponent() : nullptr;
+    if (location == nullptr)
+    {
+        return;
+    }
+    if (map.GetId() != 0)
+    {
+        location->NextLoc.Map = map;
+    }
+    location->NextLoc.RoomX = roomX;
+    location->NextLoc.RoomY = roomY;
+    if (!location->GoToNextLocation(RoomLoadFlags{roomFlags != 0, forceReload != 0}))
+    {
+        return;
+    }
+    if (VEntity* player = game.GetPlayerEntity())
+    {
+        world->PlaceAtEntry(*player, game.GetEntryPoints(), entry);
+    }
+}
+
+// What a staggered load left for the scene's end to spawn.
+void SpawnRoomEntities(HolmakGame&, bool)
+{
+    if (HolmakWorld* world = HolmakWorld::Get())
+    {
+        world->SpawnRoomEntities(RoomLoadFlags{});
+    }
+}
+
 void UpdateWorldTiles(HolmakGame&)
 {
     if (HolmakWorld* world = HolmakWorld::Get())
@@ -446,6 +483,8 @@ void InstallWorldHooks()
     components.splitsRun = &SplitsRun;
     components.updateSplitsRecord = &UpdateSplitsRecord;
     components.hidePreviousMeshes = &HidePreviousMeshes;
+    components.setNextLocationAndLoad = &SetNextLocationAndLoad;
+    components.spawnRoomEntities = &SpawnRoomEntities;
     components.destroyTilesInRadius = &DestroyTilesInRadius;
     components.adjustEventLock = &AdjustEventLock;
     components.eventLockCount = &EventLockCount;

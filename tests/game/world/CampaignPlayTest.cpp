@@ -7,6 +7,7 @@
 #include "engine/foundation/UserFolder.h"
 #include "engine/platform/TempFolder.h"
 #include "engine/shell/RunServices.h"
+#include "game/application/HolmakComponentHooks.h"
 #include "game/application/HolmakGame.h"
 #include "game/world/HolmakWorld.h"
 #include "game/world/WorldComponent.h"
@@ -281,5 +282,20 @@ TEST_F(CampaignPlayTest, AQuickStartEntersTheCampaignAndEachRoomSpawnsItsInstanc
     {
         EXPECT_EQ(log.find(bad), std::string::npos) << bad << "\n" << log;
     }
+}
+// Doors, map exits, the level intro and the room pans load and spawn through
+// these entries; the world fills them, or no door of the game leads anywhere.
+TEST(CampaignHooksTest, TheWorldFillsTheLocationEntriesTheScenesCall)
+{
+    HolmakComponentHooks& hooks = HolmakComponentHooks::Get();
+    const HolmakComponentHooks saved = hooks;
+    hooks.setNextLocationAndLoad = nullptr;
+    hooks.spawnRoomEntities = nullptr;
+    hooks.hidePreviousMeshes = nullptr;
+    InstallWorldHooks();
+    EXPECT_NE(hooks.setNextLocationAndLoad, nullptr);
+    EXPECT_NE(hooks.spawnRoomEntities, nullptr);
+    EXPECT_NE(hooks.hidePreviousMeshes, nullptr);
+    hooks = saved;
 }
 } // namespace

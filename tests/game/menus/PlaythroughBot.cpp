@@ -1,0 +1,421 @@
+// The route file's steps and the bot that takes them (see PlaythroughBot.h).
+#include "PlaythroughBot.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace
+{
+// The null keyboard's codes of the game's default bindings.
+constexpr uint8_t kLeft = 203;
+constexpr uint8_t kRight = 205;
+constexpr uint8_t kUp = 200;
+constexpr uint8_t kDown = 208;
+constexpr uint8_t kJump = 44;     // Z
+constexpr uint8_t kInteract = 18; // E
+constexpr uint8_t kStatus = 15;   // Tab
+constexpr uint8_t kBomb = 16;     // Q
+constexpr uint8_t kAlt = 46;      // C
+constexpr int32_t kDefaultLimit = 900;
+
+using Held = PlaythroughBot::Held;
+using Stage = PlaythroughBot::Stage;
+using Condition = std::function<bool(const BotState&)>;
+
+std::vector<std::string> Words(const std::string& line)
+{
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;)
+    {
+        words.push_back(w);
+    }
+    return words;
+}
+
+bool Number(const std::string& text, float& out)
+{
+    char* end = nullptr;
+    out = std::strtof(text.c_str(), &end);
+    return !text.empty() && end != nullptr && *end == '\0';
+}
+
+bool ParseKeys(const std::string& text, Held& out)
+{
+    out = Held{};
+    if (text == "none")
+    {
+        return true;
+    }
+    std::istringstream in(text);
+    for (std::string k; std::getline(in, k, ',');)
+    {
+        bool Held::*key = k == "left"       ? &Held::left
+                          : k == "right"    ? &Held::right
+                          : k == "up"       ? &Held::up
+                          : k == "down"     ? &Held::down
+                          : k == "jump"     ? &Held::jump
+                          : k == "interact" ? &Held::interact
+                          : k == "status"   ? &Held::status
+                          : k == "bomb"     ? &Held::bomb
+                          : k == "alt"      ? &Held::alt
+                                            : nullptr;
+        if (key == nullptr)
+        {
+            return false;
+        }
+        out.*key = true;
+    }
+    return true;
+}
+
+float NearestFoe(const BotState& s, float& dx)
+{
+    float best = 1e9f;
+    dx = 0.0f;
+    for (const BotState::Foe& f : s.foes)
+    {
+        const float d = std::fabs(f.x - s.x) + std::fabs(f.y - s.y) * 0.5f;
+        if (d < best)
+        {
+            best = d;
+            dx = f.x - s.x;
+        }
+    }
+    return best;
+}
+
+// One condition word: a flag ("grounded", "!busy"), a place
+// ("room=Lane:2:1", "map=Basil") or a comparison ("x>120", "keys>=1").
+bool ParseAtom(const std::string& word, Condition& out)
+{
+    bool negate = false;
+    std::string w = word;
+    if (!w.empty() && w[0] == '!')
+    {
+        negate = true;
+        w = w.substr(1);
+    }
+    Condition c;
+    static const std::pair<const char*, bool BotState::*> kFlags[] = {
+        {"walker", &BotState::walker}, {"grounded", &BotState::grounded}, {"climbing", &BotState::climbing},
+        {"busy", &BotState::busy},     {"dialog", &BotState::dialog},     {"options", &BotState::dialogOptions},
+        {"herb", &BotState::herb},     {"menu", &BotState::menu},         {"boss", &BotState::bossFound},
+        {"player", &BotState::hasPlayer}};
+    for (const auto& [name, flag] : kFlags)
+    {
+        if (w == name)
+        {
+            c = [flag = flag](const BotState& s) { return s.*flag; };
+        }
+    }
+    if (!c && w.rfind("room=", 0) == 0)
+    {
+        std::istringstream in(w.substr(5));
+        std::string map, x, y;
+        std::getline(in, map, ':');
+        std::getline(in, x, ':');
+        std::getline(in, y, ':');
+        float fx = 0.0f, fy = 0.0f;
+        if (!Number(x, fx) || !Number(y, fy))
+        {
+            return false;
+        }
+        c = [map, ix = static_cast<int32_t>(fx), iy = static_cast<int32_t>(fy)](const BotState& s)
+        { return s.map == map && s.roomX == ix && s.roomY == iy; };
+    }
+    if (!c && w.rfind("map=", 0) == 0)
+    {
+        c = [map = w.substr(4)](const BotState& s) { return s.map == map; };
+    }
+    if (!c && w.rfind("text~", 0) == 0)
+    {
+        c = [part = w.substr(5)](const BotState& s) { return s.dialogText.find(part) != std::string::npos; };
+    }
+    if (!c)
+    {
+        static const std::pair<const char*, std::function<float(const BotState&)>> kValues[] = {
+            {"x", [](const BotState& s) { return s.x; }},
+            {"y", [](const BotState& s) { return s.y; }},
+            {"vx", [](const BotState& s) { return s.vx; }},
+            {"vy", [](const BotState& s) { return s.vy; }},
+            {"coins", [](const BotState& s) { return static_cast<float>(s.coins); }},
+            {"keys", [](const BotState& s) { return static_cast<float>(s.keys); }},
+            {"health", [](const BotState& s) { return static_cast<float>(s.health); }},
+            {"bosshp", [](const BotState& s) { return s.bossHealth; }},
+            {"foes", [](const BotState& s) { return static_cast<float>(s.foes.size()); }},
+            {"near", [](const BotState& s)
+             {
+                 float dx = 0.0f;
+                 return NearestFoe(s, dx);
+             }},
+        };
+        for (const auto& [name, value] : kValues)
+        {
+            const std::string n = name;
+            if (w.rfind(n, 0) != 0 || w.size() <= n.size())
+            {
+                continue;
+            }
+            std::string rest = w.substr(n.size());
+            std::string op;
+            while (!rest.empty() && (rest[0] == '<' || rest[0] == '>' || rest[0] == '='))
+            {
+                op += rest[0];
+                rest = rest.substr(1);
+            }
+            float v = 0.0f;
+            if (op.empty() || !Number(rest, v))
+            {
+                continue;
+            }
+            auto get = value;
+            if (op == "<")
+                c = [get, v](const BotState& s) { return get(s) < v; };
+            else if (op == "<=")
+                c = [get, v](const BotState& s) { return get(s) <= v; };
+            else if (op == ">")
+                c = [get, v](const BotState& s) { return get(s) > v; };
+            else if (op == ">=")
+                c = [get, v](const BotState& s) { return get(s) >= v; };
+            else if (op == "=")
+                c = [get, v](const BotState& s) { return get(s) == v; };
+            break;
+        }
+    }
+    if (!c)
+    {
+        return false;
+    }
+    out = negate ? Condition([c](const BotState& s) { return !c(s); }) : c;
+    return true;
+}
+
+bool ParseCondition(const std::vector<std::string>& words, size_t from, Condition& out)
+{
+    std::vector<Condition> all;
+    for (size_t i = from; i < words.size(); ++i)
+    {
+        Condition c;
+        if (!ParseAtom(words[i], c))
+        {
+            return false;
+        }
+        all.push_back(c);
+    }
+    out = [all](const BotState& s)
+    {
+        for (const Condition& c : all)
+        {
+            if (!c(s))
+            {
+                return false;
+            }
+        }
+        return true;
+    };
+    return true;
+}
+
+// The bot's facing, as the last horizontal key held left it.
+struct Facing
+{
+    bool right = true;
+};
+} // namespace
+
+bool PlaythroughBot::Parse(const std::string& text, PlaythroughBot& bot, std::string& error)
+{
+    bot.mSteps.clear();
+    std::istringstream in(text);
+    int lineNumber = 0;
+    auto facing = std::make_shared<Facing>();
+    for (std::string line; std::getline(in, line);)
+    {
+        ++lineNumber;
+        const size_t hash = line.find('#');
+        if (hash != std::string::npos)
+        {
+            line = line.substr(0, hash);
+        }
+        std::vector<std::string> w = Words(line);
+        if (w.empty())
+        {
+            continue;
+        }
+        Stage stage;
+        stage.name = std::to_string(lineNumber) + ": " + line.substr(line.find_first_not_of(' '));
+        stage.limit = kDefaultLimit;
+        if (w.back().rfind("limit=", 0) == 0)
+        {
+            float v = 0.0f;
+            if (!Number(w.back().substr(6), v))
+            {
+                error = stage.name;
+                return false;
+            }
+            stage.limit = static_cast<int32_t>(v);
+            w.pop_back();
+        }
+        bool ok = false;
+        const std::string& verb = w[0];
+        if (verb == "wait")
+        {
+            Condition c;
+            ok = ParseCondition(w, 1, c);
+            stage.action = [c](const BotState& s, int32_t, Held&) { return c(s); };
+        }
+        else if (verb == "pause" && w.size() == 2)
+        {
+            float n = 0.0f;
+            ok = Number(w[1], n);
+            const int32_t frames = static_cast<int32_t>(n);
+            stage.limit = frames + 1;
+            stage.action = [frames](const BotState&, int32_t f, Held&) { return f >= frames; };
+        }
+        else if (verb == "walk" && (w.size() == 2 || w.size() == 3))
+        {
+            float x = 0.0f;
+            float tol = 1.5f;
+            ok = Number(w[1], x) && (w.size() == 2 || Number(w[2], tol));
+            stage.action = [x, tol, facing](const BotState& s, int32_t, Held& h)
+            {
+                if (std::fabs(s.x - x) <= tol)
+                {
+                    return true;
+                }
+                h.right = s.x < x;
+                h.left = s.x > x;
+                facing->right = h.right;
+                return false;
+            };
+        }
+        else if (verb == "hold" && w.size() >= 3)
+        {
+            Held keys;
+            ok = ParseKeys(w[1], keys);
+            if (w[2] == "until")
+            {
+                Condition c;
+                ok = ok && ParseCondition(w, 3, c);
+                stage.action = [keys, c, facing](const BotState& s, int32_t, Held& h)
+                {
+                    if (c(s))
+                    {
+                        return true;
+                    }
+                    h = keys;
+                    facing->right = keys.right ? true : (keys.left ? false : facing->right);
+                    return false;
+                };
+            }
+            else
+            {
+                float n = 0.0f;
+                ok = ok && w.size() == 3 && Number(w[2], n);
+                const int32_t frames = static_cast<int32_t>(n);
+                stage.limit = frames + 1;
+                stage.action = [keys, frames, facing](const BotState&, int32_t f, Held& h)
+                {
+                    h = keys;
+                    facing->right = keys.right ? true : (keys.left ? false : facing->right);
+                    return f >= frames;
+                };
+            }
+        }
+        else if (verb == "tap" && w.size() == 2)
+        {
+            Held keys;
+            ok = ParseKeys(w[1], keys);
+            stage.limit = 8;
+            stage.action = [keys](const BotState&, int32_t f, Held& h)
+            {
+                if (f < 2)
+                {
+                    h = keys;
+                }
+                return f >= 4;
+            };
+        }
+        else if (verb == "fight" && w.size() == 2)
+        {
+            // Strikes the nearest foe while one is within reach of the
+            // radius: walks up to it, turns to it and swings.
+            float radius = 0.0f;
+            ok = Number(w[1], radius);
+            stage.action = [radius, facing](const BotState& s, int32_t f, Held& h)
+            {
+                float dx = 0.0f;
+                if (NearestFoe(s, dx) > radius)
+                {
+                    return true;
+                }
+                const bool right = dx > 0.0f;
+                if (std::fabs(dx) > 18.0f)
+                {
+                    h.right = right;
+                    h.left = !right;
+                    facing->right = right;
+                }
+                else if (right != facing->right)
+                {
+                    h.right = right;
+                    h.left = !right;
+                    facing->right = right;
+                }
+                else if (std::fabs(dx) < 8.0f)
+                {
+                    // Too close to swing: back off a step.
+                    h.right = !right;
+                    h.left = right;
+                    facing->right = !right;
+                }
+                else
+                {
+                    h.interact = (f % 14) < 2;
+                }
+                return false;
+            };
+        }
+        if (!ok || !stage.action)
+        {
+            error = "cannot read route line " + stage.name;
+            bot.mSteps.clear();
+            return false;
+        }
+        bot.mSteps.push_back(std::move(stage));
+    }
+    return true;
+}
+
+std::string PlaythroughBot::StepName() const
+{
+    return Finished() ? std::string("done") : mSteps[static_cast<size_t>(mIndex)].name;
+}
+
+BotKeys PlaythroughBot::Step(const BotState& state)
+{
+    Held h;
+    while (!Finished() && mStuck.empty())
+    {
+        Stage& stage = mSteps[static_cast<size_t>(mIndex)];
+        Held now;
+        if (stage.action(state, mStepFrame, now))
+        {
+            ++mIndex;
+            mStepFrame = 0;
+            continue; // the next step acts in the same frame
+        }
+        if (++mStepFrame > stage.limit)
+        {
+            mStuck = stage.name;
+        }
+        h = now;
+        break;
+    }
+    BotKeys out;
+    out.keys = {{kLeft, h.left},         {kRight, h.right},   {kUp, h.up},     {kDown, h.down}, {kJump, h.jump},
+                {kInteract, h.interact}, {kStatus, h.status}, {kBomb, h.bomb}, {kAlt, h.alt}};
+    return out;
+}

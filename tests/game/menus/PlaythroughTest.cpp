@@ -1,0 +1,96 @@
+// The campaign from a new game, replayed from the recording Playthrough.vir
+// on the null platform at the recorder's fixed step: the front end's keys
+// start a new game, the recording walks the overworld to the gate of Cinder
+// Lane and climbs Lane Gate's steps to the ledge's coins; a second playback
+// logs the same events on the same frames. A change of physics or content
+// that breaks the route fails here. DISABLED_RecordThePlaythrough remakes
+// the recording with the scripted player (docs/playthrough.md), which
+// reaches no further yet.
+#include "PlaythroughRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace
+{
+const std::string kRecording = VOST_TEST_SOURCE_DIR "/Playthrough.vir";
+
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string out;
+    for (const std::string& line : lines)
+    {
+        out += line + "\n";
+    }
+    return out;
+}
+
+// Each line found after the one before it.
+void ExpectInOrder(const std::vector<std::string>& events, const std::vector<std::string>& expected)
+{
+    auto at = events.begin();
+    for (const std::string& line : expected)
+    {
+        at = std::find(at, events.end(), line);
+        ASSERT_NE(at, events.end()) << "missing or out of order: " << line << "\n" << Joined(events);
+        ++at;
+    }
+}
+
+TEST(PlaythroughTest, TheRecordingWalksIntoCinderLaneAndTakesTheCoinsTheSameWayTwice)
+{
+    playthrough::Options options;
+    options.recording = kRecording;
+    // The recording is about 450 frames long; a run far past it is stuck.
+    options.frameLimit = 3000;
+    const playthrough::Result first = playthrough::Run(options);
+    ASSERT_FALSE(first.startupFailed);
+    ASSERT_TRUE(first.recorderStarted) << "a new game started from the front end";
+    ASSERT_TRUE(first.recordingRead) << kRecording;
+    ASSERT_TRUE(first.recordingEnded) << "the recording was played to its end\n" << Joined(first.timed);
+    ExpectInOrder(first.events, {"player walker", "room Cardamom 0,0", "coins 0", "keys 0",
+                                 // The gate north of the road leads into the level.
+                                 "player side-view", "room Lane 0,0",
+                                 // The ledge's two coins.
+                                 "coins 1", "coins 2"});
+    for (const std::string& event : first.events)
+    {
+        EXPECT_NE(event, "Death and Dying running") << Joined(first.timed);
+        EXPECT_NE(event, "dialog open");
+    }
+    EXPECT_EQ(std::count(first.events.begin(), first.events.end(), "room Lane 0,0"), 1) << Joined(first.timed);
+    // The log saw the start and nothing missing on the way.
+    EXPECT_NE(first.log.find("SAVING: Spawning / backup checkpoint save"), std::string::npos);
+    for (const char* bad : {"no stream source holds \"HM_", "Dev Error", "[String"})
+    {
+        EXPECT_EQ(first.log.find(bad), std::string::npos) << bad;
+    }
+    EXPECT_FALSE(first.saves.empty());
+
+    const playthrough::Result second = playthrough::Run(options);
+    ASSERT_TRUE(second.recordingEnded);
+    EXPECT_EQ(Joined(second.timed), Joined(first.timed)) << "two playbacks logged the same events on the same frames";
+    EXPECT_EQ(second.playFrames, first.playFrames);
+}
+
+TEST(PlaythroughTest, DISABLED_RecordThePlaythrough)
+{
+    playthrough::Options options;
+    const char* out = std::getenv("VOST_PLAYTHROUGH_OUT");
+    options.recording = out != nullptr ? out : kRecording;
+    options.record = true;
+    options.route = VOST_TEST_SOURCE_DIR "/Playthrough.route";
+    options.trace = std::getenv("VOST_PLAYTHROUGH_TRACE") != nullptr;
+    const playthrough::Result result = playthrough::Run(options);
+    std::fprintf(stderr, "%s", Joined(result.timed).c_str());
+    ASSERT_FALSE(result.startupFailed);
+    ASSERT_TRUE(result.recorderStarted);
+    EXPECT_EQ(result.botStuck, "") << "the scripted player gave up there";
+    EXPECT_TRUE(result.botFinished);
+    EXPECT_TRUE(result.recordingSaved) << options.recording;
+}
+} // namespace
