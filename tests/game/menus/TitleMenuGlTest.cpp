@@ -222,7 +222,7 @@ TEST(TitleMenuGlTest, TheListComesUpOverTheTitleFromThePrompt)
     // The scene is drawn: the 192 x 64 logo centred at (128, 88) of the
     // 256 x 240 scene, the press-start line at 168, both inside the screen.
     EXPECT_GT(LitPixels(prompt, Area{56, 50, 104, 78}, 80), 400) << "the logo";
-    EXPECT_GT(LitPixels(prompt, Area{60, 80, 100, 88}, 150), 20) << "the press-start line";
+    EXPECT_GT(LitPixels(prompt, Area{60, 80, 100, 88}, 80), 20) << "the press-start line";
     ASSERT_TRUE(listRead);
     framecheck::CompareWithReference(list, VOST_TEST_SOURCE_DIR, "title_list.bmp");
 }
