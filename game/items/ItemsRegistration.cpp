@@ -112,6 +112,23 @@ bool LocationItems(VEntity& entity, HashedString location, VArray<VString>& out)
     return true;
 }
 
+// What the player's attack spawns and holds out: the first item at the location.
+bool FirstEquippedItem(VEntity& entity, HashedString location, VString& definition)
+{
+    EquipmentComponent* equipment = EquipmentOf(entity);
+    if (equipment == nullptr)
+    {
+        return false;
+    }
+    const EquipmentLocation& held = equipment->FindLocation(location);
+    if (held.items.count == 0)
+    {
+        return false;
+    }
+    definition = held.items[0];
+    return true;
+}
+
 bool StockOf(VEntity& vendor, const VString& item, int32_t& stock)
 {
     VendorComponent* component = VendorOf(vendor);
@@ -174,4 +191,5 @@ void RegisterGameItemsComponents()
     hooks.vendorCanSell = &CanSell;
 
     PlayerHooks::Get().buildPlayerInventoryDialog = &BuildPlayerInventoryDialog;
+    PlayerHooks::Get().firstEquippedItem = &FirstEquippedItem;
 }

@@ -27,6 +27,7 @@
 #include "game/items/ItemsRegistration.h"
 #include "game/items/VendorComponent.h"
 #include "game/player/CombatComponent.h"
+#include "game/player/PlayerHooks.h"
 #include "game/world/ProgressComponents.h"
 #include "loc/LocTool.h"
 #include "physics/VCollisionComponent.h"
@@ -397,4 +398,17 @@ TEST_F(CampaignDefinitionsTest, TheMosslingWalksFromItsFirstStepAndTheHookHurtsI
     ASSERT_EQ(health->Health, 2.0f);
     combat->RunHitPass(VVec3());
     EXPECT_EQ(health->Health, 1.0f);
+}
+
+// The player's attack asks the game for the item it holds out: the hook.
+TEST_F(CampaignDefinitionsTest, ThePlayersAttackFindsTheHookAsItsPrimaryItem)
+{
+    VEntity* player = Spawn("HK_Zudod.vdd");
+    ASSERT_NE(player, nullptr);
+    const auto first = PlayerHooks::Get().firstEquippedItem;
+    ASSERT_NE(first, nullptr);
+    VString item;
+    ASSERT_TRUE(first(*player, Id("Primary"), item));
+    EXPECT_EQ(Str(item), "Hook");
+    EXPECT_FALSE(first(*player, Id("Secondary"), item));
 }
