@@ -9,6 +9,7 @@
 #include "game/player/PlayerTestSupport.h"
 
 #include "behaviours/EngineRegistration.h"
+#include "behaviours/VAIComponent.h"
 #include "behaviours/VDialogNode.h"
 #include "behaviours/VDialogProviderComponent.h"
 #include "behaviours/VHealthComponent.h"
@@ -20,16 +21,22 @@
 #include "foundation/VDataTreeCache.h"
 #include "foundation/VLog.h"
 #include "foundation/VStreamMgr.h"
+#include "foundation/VTickMgr.h"
 #include "game/application/HolmakComponentFactory.h"
 #include "game/items/EquipmentComponent.h"
 #include "game/items/ItemsRegistration.h"
 #include "game/items/VendorComponent.h"
+#include "game/player/CombatComponent.h"
+#include "game/player/PlayerHooks.h"
 #include "game/world/ProgressComponents.h"
 #include "loc/LocTool.h"
 #include "physics/VCollisionComponent.h"
+#include "physics/VFacingComponent.h"
+#include "physics/VSpatialComponent.h"
 #include "shell/VLocMgr.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -355,4 +362,53 @@ TEST_F(CampaignDefinitionsTest, TheCampaignsTablesHoldEveryKeyOfItsList)
     {
         ADD_FAILURE() << line;
     }
+}
+
+// A placed Mossling patrols: it walks the way it faces from its first step,
+// and the player's hook held over it takes a point of its health.
+TEST_F(CampaignDefinitionsTest, TheMosslingWalksFromItsFirstStepAndTheHookHurtsIt)
+{
+    VEntity* mossling = Spawn("HM_Mossling.vdd");
+    ASSERT_NE(mossling, nullptr);
+    VSpatialComponent* spatial = mossling->GetComponent<VSpatialComponent>();
+    const VFacingComponent* facing = mossling->GetComponent<VFacingComponent>();
+    VHealthComponent* health = mossling->GetComponent<VHealthComponent>();
+    ASSERT_NE(spatial, nullptr);
+    ASSERT_NE(facing, nullptr);
+    ASSERT_NE(health, nullptr);
+    spatial->Current.position = VVec3(100.0f, 100.0f, 0.0f);
+    spatial->ResetHistory();
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        VTickMgr::GetInstance()->RunPass(1.0f / 60.0f, 2);
+    }
+    const float walked = spatial->Current.position.x - 100.0f;
+    EXPECT_NE(facing->Facing, VFacingComponent::kNone);
+    EXPECT_GT(std::fabs(walked), 20.0f) << "a second of its patrol moved it " << walked;
+    EXPECT_GT(walked * facing->GetFacingVector().x, 0.0f) << "it walked away from its facing";
+
+    VEntity* hook = Spawn("Hook.vdd");
+    ASSERT_NE(hook, nullptr);
+    VSpatialComponent* held = hook->GetComponent<VSpatialComponent>();
+    CombatComponent* combat = hook->GetComponent<CombatComponent>();
+    ASSERT_NE(held, nullptr);
+    ASSERT_NE(combat, nullptr);
+    held->Current.position = spatial->Current.position;
+    held->ResetHistory();
+    ASSERT_EQ(health->Health, 2.0f);
+    combat->RunHitPass(VVec3());
+    EXPECT_EQ(health->Health, 1.0f);
+}
+
+// The player's attack asks the game for the item it holds out: the hook.
+TEST_F(CampaignDefinitionsTest, ThePlayersAttackFindsTheHookAsItsPrimaryItem)
+{
+    VEntity* player = Spawn("HK_Zudod.vdd");
+    ASSERT_NE(player, nullptr);
+    const auto first = PlayerHooks::Get().firstEquippedItem;
+    ASSERT_NE(first, nullptr);
+    VString item;
+    ASSERT_TRUE(first(*player, Id("Primary"), item));
+    EXPECT_EQ(Str(item), "Hook.vdd") << "as the definition file that spawns it";
+    EXPECT_FALSE(first(*player, Id("Secondary"), item));
 }
