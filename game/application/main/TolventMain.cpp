@@ -1,19 +1,10 @@
 // Tolvent's entry point: makes the game object, runs the engine's run loop
 // with the program's arguments and deletes the game when the loop returns.
-#include "behaviours/EngineRegistration.h"
 #include "game/application/HolmakGame.h"
-#include "game/flow/FlowSceneRegistration.h"
-#include "game/flow/GameScriptRegistration.h"
-#include "game/items/ItemsRegistration.h"
-#include "game/menus/OptionsMenusRegistration.h"
-#include "game/menus/GameMenusRegistration.h"
-#include "game/player/PlayerRegistration.h"
-#include "game/world/WorldRegistration.h"
+#include "game/menus/TolventInstall.h"
 #include "platform/Signals.h"
 #include "platform/Window.h"
-#include "screens/ScreenRegistration.h"
 #include "shell/ConsoleLine.h"
-#include "shell/StartupRegistrations.h"
 
 #include <cstdio>
 #include <string>
@@ -31,20 +22,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // Every start-up fills the component, factory and script-word lists: the
-    // engine's first, then the game's libraries' in their order. The engine's
-    // screens fill the menu creators once.
-    AddStartupRegistration(&RegisterEngineComponents);
-    AddStartupRegistration(&RegisterGameWorldComponents);
-    AddStartupRegistration(&RegisterGamePlayerComponents);
-    AddStartupRegistration(&RegisterGameItemsComponents);
-    RegisterEngineScreens();
-    InstallWorldHooks();
-    InstallPlayerClasses();
-    RegisterGameScripting();
-    RegisterGameFlowScenes();
-    InstallOptionsMenus();
-    InstallGameMenus();
+    InstallTolvent();
 
     HolmakGame* game = HolmakGame::GetInstance();
     if (game == nullptr)

@@ -11,6 +11,7 @@
 #include "game/flow/GameScriptRegistration.h"
 #include "game/items/ItemsRegistration.h"
 #include "game/menus/GameMenusRegistration.h"
+#include "game/menus/TolventInstall.h"
 #include "game/menus/HolmakTitleMenu.h"
 #include "game/menus/OptionsMenusRegistration.h"
 #include "game/player/PlayerRegistration.h"
@@ -378,17 +379,7 @@ Result RunGame(const Plan* plan, const std::string& folder, const std::string& n
     HolmakGameHooks::Reset();
     ClearStartupRegistrations();
     // As the program's start does.
-    AddStartupRegistration(&RegisterEngineComponents);
-    AddStartupRegistration(&RegisterGameWorldComponents);
-    AddStartupRegistration(&RegisterGamePlayerComponents);
-    AddStartupRegistration(&RegisterGameItemsComponents);
-    RegisterEngineScreens();
-    InstallWorldHooks();
-    InstallPlayerClasses();
-    RegisterGameScripting();
-    RegisterGameFlowScenes();
-    InstallOptionsMenus();
-    InstallGameMenus();
+    InstallTolvent();
     // Straight to the title or the room: only the blank splashes before it.
     HolmakGameHooks::Get().queueStartupSequences = [](HolmakGame& game) { game.QueueStartupSequence(nullptr); };
     HolmakTitleMenu::ResetAttractRotation();

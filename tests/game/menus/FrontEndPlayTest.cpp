@@ -18,6 +18,7 @@
 #include "game/flow/ThreeSlotScreen.h"
 #include "game/items/ItemsRegistration.h"
 #include "game/menus/GameMenusRegistration.h"
+#include "game/menus/TolventInstall.h"
 #include "game/menus/HolmakTitleMenu.h"
 #include "game/player/PlayerRegistration.h"
 #include "game/world/HolmakWorld.h"
@@ -194,16 +195,7 @@ TEST(FrontEndPlayTest, EnterOnThePromptPlayGameAndAnEmptyCardStartsANewGameInThe
     HolmakGameHooks::Reset();
     ClearStartupRegistrations();
     // As the program's start does.
-    AddStartupRegistration(&RegisterEngineComponents);
-    AddStartupRegistration(&RegisterGameWorldComponents);
-    AddStartupRegistration(&RegisterGamePlayerComponents);
-    AddStartupRegistration(&RegisterGameItemsComponents);
-    RegisterEngineScreens();
-    InstallWorldHooks();
-    InstallPlayerClasses();
-    RegisterGameScripting();
-    RegisterGameFlowScenes();
-    InstallGameMenus();
+    InstallTolvent();
     // Straight to the title: only the blank splashes before it.
     HolmakGameHooks::Get().queueStartupSequences = [](HolmakGame& game) { game.QueueStartupSequence(nullptr); };
     HolmakTitleMenu::ResetAttractRotation();

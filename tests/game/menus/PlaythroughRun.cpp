@@ -16,6 +16,7 @@
 #include "game/items/ItemsRegistration.h"
 #include "game/items/VendorComponent.h"
 #include "game/menus/GameMenusRegistration.h"
+#include "game/menus/TolventInstall.h"
 #include "game/menus/HolmakTitleMenu.h"
 #include "game/player/ClimbComponent.h"
 #include "game/player/PlayerRegistration.h"
@@ -520,16 +521,7 @@ Result Run(const Options& options)
     HolmakGameHooks::Reset();
     ClearStartupRegistrations();
     // As the program's start does.
-    AddStartupRegistration(&RegisterEngineComponents);
-    AddStartupRegistration(&RegisterGameWorldComponents);
-    AddStartupRegistration(&RegisterGamePlayerComponents);
-    AddStartupRegistration(&RegisterGameItemsComponents);
-    RegisterEngineScreens();
-    InstallWorldHooks();
-    InstallPlayerClasses();
-    RegisterGameScripting();
-    RegisterGameFlowScenes();
-    InstallGameMenus();
+    InstallTolvent();
     // Straight to the title: the logos and the intro are not part of the run.
     HolmakGameHooks::Get().queueStartupSequences = [](HolmakGame& game) { game.QueueStartupSequence(nullptr); };
     HolmakTitleMenu::ResetAttractRotation();
