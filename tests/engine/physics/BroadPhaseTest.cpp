@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 using namespace collisiontest;
@@ -61,6 +62,20 @@ protected:
             EXPECT_EQ(std::memcmp(&a[i].ShapeNormal, &b[i].ShapeNormal, sizeof(VVec3)), 0) << sweep;
             EXPECT_EQ(a[i].Time, b[i].Time) << sweep;
         }
+    }
+
+    // Traces without and then with the broad phase and expects the same
+    // answer and contacts; the broad phase's contacts are left in fast.
+    void TraceBothWays(const VVec3& from, const VVec3& to, VCollisionInterface* m, uint32_t flags, int sweep,
+                       const std::string& where, VArray<VCollisionResult>& fast)
+    {
+        VArray<VCollisionResult> plain;
+        world->SetBroadPhaseEnabled(false);
+        const bool plainClear = Trace(from, to, m, plain, flags);
+        world->SetBroadPhaseEnabled(true);
+        const bool fastClear = Trace(from, to, m, fast, flags);
+        EXPECT_EQ(fastClear, plainClear) << where;
+        ExpectSame(fast, plain, sweep);
     }
 
     void CompareRandomSweeps(std::mt19937& rng, int sweeps, float area, float reach)
@@ -226,14 +241,9 @@ TEST_F(BroadPhaseTest, MovingBodiesGiveTheWalksContactsStepAfterStep)
             const VVec3 to(from.x + velocity[i].x, from.y + velocity[i].y, 0);
             const uint32_t f = flags[(step + i) % 3];
             VArray<VCollisionResult> fast;
-            VArray<VCollisionResult> plain;
-            world->SetBroadPhaseEnabled(false);
-            const bool plainClear = Trace(from, to, m.box.get(), plain, f);
-            world->SetBroadPhaseEnabled(true);
-            const bool fastClear = Trace(from, to, m.box.get(), fast, f);
             ++traces;
-            EXPECT_EQ(fastClear, plainClear) << "step " << step << " mover " << i;
-            ExpectSame(fast, plain, traces);
+            TraceBothWays(from, to, m.box.get(), f, traces,
+                          "step " + std::to_string(step) + " mover " + std::to_string(i), fast);
             if (HasFailure())
             {
                 return;
@@ -448,14 +458,9 @@ TEST_F(BroadPhaseTest, BoxesOnStoredPlacesGiveTheWalksContactsStepAfterStep)
             const VVec3 to(from.x + velocity[i].x, from.y + velocity[i].y, 0);
             const uint32_t f = flags[(step + i) % 3];
             VArray<VCollisionResult> fast;
-            VArray<VCollisionResult> plain;
-            world->SetBroadPhaseEnabled(false);
-            const bool plainClear = Trace(from, to, m.box.get(), plain, f);
-            world->SetBroadPhaseEnabled(true);
-            const bool fastClear = Trace(from, to, m.box.get(), fast, f);
             ++traces;
-            EXPECT_EQ(fastClear, plainClear) << "step " << step << " mover " << i;
-            ExpectSame(fast, plain, traces);
+            TraceBothWays(from, to, m.box.get(), f, traces,
+                          "step " + std::to_string(step) + " mover " + std::to_string(i), fast);
             if (HasFailure())
             {
                 return;
