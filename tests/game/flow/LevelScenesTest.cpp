@@ -1,7 +1,7 @@
 // The level title card, the level intro and the level outro through the
 // sequence manager's passes: the road from one to the next, what an
 // interruption or a shutdown leaves out, the lives line, the checkpoint
-// decision and the level index.
+// decision, the level index and its split.
 #include "FlowTestSupport.h"
 
 #include "foundation/SaveRecord.h"
@@ -328,4 +328,39 @@ TEST_F(LevelScenesTest, TheCardShowsTheMapsFourTextsTheSeparatorAndTheLives)
         EXPECT_STREQ(lines[i].text.GetText(), texts[i]) << i;
     }
     HolmakWorld::Destroy();
+}
+
+TEST_F(LevelScenesTest, AnOutroMarksTheSplitOfItsLevelAndNoneForAnUnknownMap)
+{
+    static std::vector<int32_t> marked;
+    marked.clear();
+    HolmakComponentHooks& hooks = HolmakComponentHooks::Get();
+    const auto before = hooks.markLevelSplit;
+    hooks.markLevelSplit = [](VEntity&, int32_t level)
+    {
+        marked.push_back(level);
+        return true;
+    };
+    const struct
+    {
+        const char* map;
+        std::vector<int32_t> marks;
+    } cases[] = {{"Basil", {1}}, {"Fennel", {5}}, {"Nutmeg", {}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.map);
+        marked.clear();
+        Sequences().Clear(true);
+        Sequences().Add(new LevelCompleteOutroSequence(Id(c.map), false), HashedString(), -1);
+        Step(1.0f);
+        EXPECT_FALSE(Running(LevelCompleteOutroSequence::kName));
+        EXPECT_EQ(marked, c.marks);
+    }
+    // Interrupted, the outro marks nothing.
+    marked.clear();
+    Sequences().Clear(true);
+    Sequences().Add(new LevelCompleteOutroSequence(Id("Basil"), false), HashedString(), -1);
+    Sequences().Remove(Id(LevelCompleteOutroSequence::kName));
+    EXPECT_TRUE(marked.empty());
+    hooks.markLevelSplit = before;
 }
