@@ -164,6 +164,8 @@ TEST_F(StudioLogoTest, TheScreenFadesInAndOutAndTheStingPlaysOnce)
 
 TEST_F(StudioLogoTest, EndedOnItsFirstFrameItGivesTheScreenBackWithoutTheSting)
 {
+    game->QueueStartupSequence(new VIntroSplashCinematic(VIntroSplashCinematic::Gap{}));
+    const uint32_t queued = game->GetStartupSequenceCount();
     Sequences().Add(new StudioLogoCinematic(), HashedString(), -1);
     StudioLogoCinematic* logo = Logo();
     ASSERT_NE(logo, nullptr);
@@ -171,6 +173,9 @@ TEST_F(StudioLogoTest, EndedOnItsFirstFrameItGivesTheScreenBackWithoutTheSting)
     EXPECT_FALSE(logo->StingPlayed());
     Sequences().Remove(VIntroSplashCinematic::GetKey());
     EXPECT_FLOAT_EQ(game->GetScreenFade(), 1.0f);
+    // The next start-up screen begins.
+    EXPECT_EQ(game->GetStartupSequenceCount(), queued - 1);
+    EXPECT_NE(Sequences().Find(VIntroSplashCinematic::GetKey()), nullptr);
 }
 
 TEST_F(StudioLogoTest, ItsSixLayersLiveInTheirGroupsFromBeginToEnd)
