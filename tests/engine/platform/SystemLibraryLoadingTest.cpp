@@ -1,8 +1,6 @@
 // The heavy system libraries (SDL, GL, TLS) are mapped only once something
 // uses them: the null backend's families never bring them in, and the first
-// real use does. Read from the process's own memory map, so the suite must
-// start in a fresh process (ctest runs each suite alone); where another suite
-// already loaded them it has nothing to show and skips.
+// real use does. Read from the memory map of a process that ran nothing else.
 #include "platform/Backend.h"
 #include "platform/GraphicsSystem.h"
 #include "platform/Input.h"
@@ -14,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -21,7 +21,7 @@ using namespace platform;
 
 namespace
 {
-bool IsMapped(const std::string& library)
+bool IsLibraryMapped(const std::string& library)
 {
     std::ifstream maps("/proc/self/maps");
     std::string line;
@@ -36,54 +36,51 @@ bool IsMapped(const std::string& library)
     return false;
 }
 
-const char* const kHeavy[] = {"libSDL2-2.0.so", "libGL.so", "libGLX.so", "libssl.so", "libcrypto.so"};
+const char* const kHeavyLibraries[] = {"libSDL2-2.0.so", "libGL.so", "libGLX.so", "libssl.so", "libcrypto.so"};
 
-struct BackendRestore
+// What went wrong, one line each; empty when all held.
+std::string UseEachFamily()
 {
-    ~BackendRestore() { SetBackendKind(BackendKind::Null); }
-};
-} // namespace
-
-TEST(SystemLibraryLoading, NullFamiliesMapNoneAndTheFirstRealUseMapsItsOwn)
-{
-    for (const char* library : kHeavy)
+    std::string problems;
+    auto expect = [&problems](bool held, const std::string& what)
     {
-        if (IsMapped(library))
+        if (!held)
         {
-            GTEST_SKIP() << library << " was loaded before this suite; run it in a process of its own";
+            problems += what + "\n";
         }
-    }
-    BackendRestore restore;
+    };
     SetBackendKind(BackendKind::Null);
     {
         std::unique_ptr<Window> window = CreateWindow(WindowDesc{});
-        ASSERT_NE(window, nullptr);
         std::unique_ptr<GraphicsSystem> graphics = CreateGraphicsSystem();
         PresentParams params;
         params.backBufferWidth = 8;
         params.backBufferHeight = 8;
         std::string error;
-        EXPECT_NE(graphics->CreateDevice(*window, VertexProcessing::Hardware, params, error), nullptr) << error;
-        EXPECT_NE(OpenSoundDevice(), nullptr);
+        expect(window != nullptr &&
+                   graphics->CreateDevice(*window, VertexProcessing::Hardware, params, error) != nullptr,
+               "no null device: " + error);
+        expect(OpenSoundDevice() != nullptr, "no null sound device");
         GetInputDevices().ListControllers();
         PumpWindowEvents();
     }
-    for (const char* library : kHeavy)
+    for (const char* library : kHeavyLibraries)
     {
-        EXPECT_FALSE(IsMapped(library)) << library;
+        expect(!IsLibraryMapped(library), std::string("the null families loaded ") + library);
     }
 
     // A TLS start loads the TLS library, whatever the handshake's end (this
     // listener never answers it).
     TcpListener listener;
-    ASSERT_TRUE(listener.Listen("127.0.0.1", 0));
     TcpSocket socket;
-    ASSERT_EQ(socket.Connect("127.0.0.1", listener.GetPort(), 1000), NetResult::Ok);
+    expect(listener.Listen("127.0.0.1", 0) && socket.Connect("127.0.0.1", listener.GetPort(), 1000) == NetResult::Ok,
+           "no loopback connection");
     TlsStream tls;
     std::string reason;
-    EXPECT_EQ(tls.Start(std::move(socket), "localhost", "", 50, reason), NetResult::TimedOut) << reason;
-    EXPECT_TRUE(IsMapped("libssl.so"));
-    EXPECT_FALSE(IsMapped("libSDL2-2.0.so"));
+    expect(tls.Start(std::move(socket), "localhost", "", 50, reason) == NetResult::TimedOut,
+           "the TLS start did not wait for the handshake: " + reason);
+    expect(IsLibraryMapped("libssl.so"), "a TLS start did not load the TLS library");
+    expect(!IsLibraryMapped("libSDL2-2.0.so"), "a TLS start loaded SDL");
 
 #if defined(VOST_TEST_HAVE_SDL)
     SetBackendKind(BackendKind::Real);
@@ -93,20 +90,41 @@ TEST(SystemLibraryLoading, NullFamiliesMapNoneAndTheFirstRealUseMapsItsOwn)
     std::unique_ptr<Window> window = CreateWindow(desc);
     if (window == nullptr)
     {
-        GTEST_SKIP() << "no SDL window on this machine";
+        // No SDL window on this machine: nothing more to see.
+        return problems;
     }
-    EXPECT_TRUE(IsMapped("libSDL2-2.0.so"));
+    expect(IsLibraryMapped("libSDL2-2.0.so"), "a window did not load SDL");
     std::unique_ptr<GraphicsSystem> graphics = CreateGraphicsSystem();
     PresentParams params;
     params.backBufferWidth = 16;
     params.backBufferHeight = 16;
     params.vsync = false;
     std::string error;
-    std::unique_ptr<GraphicsDevice> device =
-        graphics->CreateDevice(*window, VertexProcessing::Hardware, params, error);
-    ASSERT_NE(device, nullptr) << error;
-    // The device draws through the functions SDL found for it.
-    device->Clear(kClearTarget, 0xff00ff00, 1.0f, 0);
-    EXPECT_EQ(device->Present(), DeviceStatus::Ok);
+    std::unique_ptr<GraphicsDevice> device = graphics->CreateDevice(*window, VertexProcessing::Hardware, params, error);
+    expect(device != nullptr, "no GL device: " + error);
+    if (device != nullptr)
+    {
+        // The device draws through the functions SDL found for it.
+        device->Clear(kClearTarget, 0xff00ff00, 1.0f, 0);
+        expect(device->Present() == DeviceStatus::Ok, "the GL device did not present");
+    }
 #endif
+    return problems;
+}
+
+void UseEachFamilyAndExit()
+{
+    const std::string problems = UseEachFamily();
+    std::fputs(problems.c_str(), stderr);
+    // Without the exit handlers: SDL's threads and the driver's leaks are the
+    // system's, not this check's.
+    std::_Exit(problems.empty() ? 0 : 1);
+}
+} // namespace
+
+// Run in a new process of its own, so no other test has loaded anything.
+TEST(SystemLibraryLoading, NullFamiliesMapNoneAndTheFirstRealUseMapsItsOwn)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(UseEachFamilyAndExit(), testing::ExitedWithCode(0), "^$");
 }
