@@ -97,4 +97,10 @@ const SdlFunctions& SdlLibrary::Get()
     return table;
 }
 
+const std::string& SdlLibrary::LoadProblem()
+{
+    Get();
+    return gProblem;
+}
+
 } // namespace platform

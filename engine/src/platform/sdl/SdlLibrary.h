@@ -12,6 +12,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 #define VOST_SDL_FUNCTIONS(X)                                                                                \
     X(SDL_AddEventWatch)                                                                                     \
     X(SDL_CloseAudioDevice)                                                                                  \
@@ -129,6 +131,10 @@ class SdlLibrary
 public:
     // The table; the first call loads SDL (thread-safe).
     static const SdlFunctions& Get();
+
+    // Why SDL could not be loaded; empty once it is. Loads it when no call
+    // has yet.
+    static const std::string& LoadProblem();
 };
 
 inline const SdlFunctions& Sdl()

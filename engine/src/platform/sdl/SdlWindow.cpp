@@ -519,7 +519,10 @@ bool CheckSdlDisplay(std::string& problem)
     VideoRef video;
     if (!video.Ok())
     {
-        problem = sdl::NoDisplayText();
+        // Without SDL itself the display is not the problem.
+        const std::string& missing = SdlLibrary::LoadProblem();
+        problem = missing.empty() ? sdl::NoDisplayText()
+                                  : missing + ". To run without a window, set VOST_PLATFORM=null.";
         return false;
     }
     return true;
