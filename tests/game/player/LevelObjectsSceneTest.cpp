@@ -2,8 +2,8 @@
 // run loop on the null platform and an input recording: the player opens a
 // door that takes the gate away, walks onto a lift and rides it up by
 // looking up, walks off the high ledge into a pool (one splash, a slower
-// fall), while two crawlers creep round their blocks. Two playbacks see the same
-// frames bit for bit.
+// fall), while two crawlers creep round their blocks. Two playbacks see the
+// same frames bit for bit.
 #include "SceneRun.h"
 
 #include "engine/platform/TempFolder.h"
@@ -157,7 +157,8 @@ void ExpectCrawlsRoundTheBlock(const std::vector<ObjectsFrame>& trace, int crawl
     ASSERT_GE(sides.size(), 5u) << run << " crawler " << crawler << ": a whole lap";
     for (size_t i = 1; i < sides.size(); ++i)
     {
-        EXPECT_EQ(sides[i], sides[i - 1] % 4 + 1) << run << " crawler " << crawler << ": the next side clockwise, turn " << i;
+        EXPECT_EQ(sides[i], sides[i - 1] % 4 + 1)
+            << run << " crawler " << crawler << ": the next side clockwise, turn " << i;
     }
 }
 
