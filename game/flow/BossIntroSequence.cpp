@@ -7,7 +7,7 @@
 #include "entities/VEntity.h"
 #include "entities/VRenderableComponent.h"
 #include "game/application/HolmakComponentHooks.h"
-#include "game/application/HolmakGame.h"
+#include "game/flow/SceneStaging.h"
 #include "physics/VSpatialComponent.h"
 #include "renderer/VFont.h"
 #include "renderer/VTextEntry.h"
@@ -160,8 +160,9 @@ void BossIntroSequence::SetCardVisible(bool visible) const
 
 void BossIntroSequence::DrawLines() const
 {
-    const HolmakGame* game = HolmakGame::GetExisting();
-    VFont* font = game != nullptr ? game->GetTextFont() : nullptr;
+    // The pixel font of the 256 x 240 picture: the dialog font is the
+    // menus' 40-pixel one, sized for the full window.
+    VFont* font = scenestaging::PixelFont();
     if (font == nullptr)
     {
         return;

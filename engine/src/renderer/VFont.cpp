@@ -16,6 +16,7 @@
 #include "renderer/VertexStreamWrite.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -414,6 +415,11 @@ int32_t VFont::MeasureText(char* text, int32_t byteCount, int32_t maxCharacters,
     float lineWidth = 0.0f;
     int32_t characters = 0;
     int32_t pos = 0;
+    // Callers pass -1 for "the whole text", as they do for the byte count.
+    if (maxCharacters < 0)
+    {
+        maxCharacters = INT32_MAX;
+    }
     while (characters < maxCharacters)
     {
         const Step step = Classify(text, pos, length, utf8);

@@ -72,8 +72,8 @@ public:
                            float boxHeight, float letterSpacing, float lineSpacing, float shadowX,
                            float shadowY);
 
-    // Lays out at most maxCharacters characters of byteCount bytes (-1: the
-    // engine length of the text) without drawing: the width of the widest
+    // Lays out at most maxCharacters characters (below 0: all) of byteCount
+    // bytes (-1: the engine length of the text) without drawing: the width of the widest
     // line and the height of the lines, in pixels. Returns the byte offset
     // where layout stopped. With insertBreaks the byte before each wrapped
     // word (its space) becomes a line feed.

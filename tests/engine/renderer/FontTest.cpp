@@ -291,6 +291,12 @@ TEST_F(FontTest, MeasuringAndWrapping)
     // maxCharacters stops the layout.
     EXPECT_EQ(font->MeasureText("acdefg", -1, 3, w, h), 3);
     EXPECT_FLOAT_EQ(w, 18);
+    // A negative count is no limit, like the byte count's -1 (centred and
+    // right-aligned texts measure so).
+    EXPECT_EQ(font->MeasureText("acdefg", -1, -1, w, h), 6);
+    EXPECT_FLOAT_EQ(w, 36);
+    EXPECT_EQ(font->MeasureText("acdefg", 6, 0, w, h), 0);
+    EXPECT_FLOAT_EQ(w, 0);
 }
 
 TEST_F(FontTest, WrappedDrawingPutsTheMovedWordOnTheNextLine)

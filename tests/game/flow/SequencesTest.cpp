@@ -10,10 +10,15 @@
 #include "game/flow/LoadLocationSequence.h"
 #include "game/flow/LocationTransitionSequence.h"
 #include "physics/VSpatialComponent.h"
+#include "renderer/VFont.h"
 #include "renderer/VNesPalette.h"
+#include "renderer/VTextEntry.h"
 #include "shell/VSequenceMgr.h"
 
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace flowtest;
 
@@ -113,6 +118,29 @@ TEST_F(SequencesTest, TheBossIntroCardAndLinesSitAtTheOffset)
     Frame(2.0f);
     EXPECT_NEAR(Dilation(), 0.1f, 1e-4f);
     EXPECT_TRUE(CardShown(untitled));
+}
+
+TEST_F(SequencesTest, TheBossIntroLinesAreTheGamePicturesPixelText)
+{
+    // The lines belong to the 256 x 240 picture, so they go to the pixel
+    // font; the dialog font is the menus' 40-pixel one.
+    VFont pixel;
+    VFont dialog;
+    game->SetHudFont(&pixel);
+    game->SetTextFont(&dialog);
+    StartIntro(10.0f);
+    Frame(2.0f);
+    std::vector<std::pair<std::string, float>> lines;
+    for (const VTextEntry& entry : pixel.GetEntries())
+    {
+        lines.emplace_back(std::string(entry.text, static_cast<size_t>(entry.length)), entry.y);
+    }
+    EXPECT_EQ(lines, (std::vector<std::pair<std::string, float>>{{"- Keeper of the Well -", 194.0f},
+                                                                 {"\"Morrow\"", 210.0f}}));
+    EXPECT_EQ(dialog.GetEntries().count, 0u);
+    Sequences().Clear(true);
+    game->SetHudFont(nullptr);
+    game->SetTextFont(nullptr);
 }
 
 TEST_F(SequencesTest, TheCameraSwingsToTheBossAndBackToThePlayer)

@@ -6,12 +6,15 @@
 #include "entities/EntitySpawning.h"
 #include "entities/VDataComponent.h"
 #include "entities/VDatum.h"
+#include "foundation/VStreamMgr.h"
+#include "game/application/GameFont.h"
 #include "game/application/HolmakComponentHooks.h"
 #include "game/items/HUDComponent.h"
 #include "game/items/ItemsRegistration.h"
 #include "game/player/HolmakEntity.h"
 #include "game/player/TitleComponent.h"
 #include "renderer/VFont.h"
+#include "renderer/VGlyph.h"
 
 #include <map>
 #include <memory>
@@ -316,3 +319,49 @@ TEST_F(HUDComponentTest, SuppressionsAndTheFrameGroupDecideWhetherItDraws)
     EXPECT_FALSE(hooks.setHudSuppressed(*bare, action, true));
 }
 } // namespace
+
+// The shipped pixel font against the HUD's places: an inline icon stands one
+// line high, so the line is the icon sheet's 8-pixel cell; every digit has
+// one advance, as wide as a letter, so a counter keeps its place as it
+// counts; and the widest count of each counter ends before what follows it
+// on its row.
+TEST_F(HUDComponentTest, TheShippedFontsDigitsFillTheHudsEightPixelCells)
+{
+    VStreamMgr::GetInstance()->AddPackageSource(VOST_GAME_DIR "/HolFore.vpk");
+    GameFont shipped;
+    ASSERT_GT(shipped.GetGlyphCount(), 0);
+    EXPECT_EQ(shipped.GetLineHeight(), 8);
+    const VGlyph* zero = shipped.FindGlyph('0');
+    const VGlyph* letter = shipped.FindGlyph('E');
+    ASSERT_NE(zero, nullptr);
+    ASSERT_NE(letter, nullptr);
+    EXPECT_GE(zero->width, 5.0f);
+    const float advance = zero->width + zero->leftBearing + zero->rightBearing;
+    EXPECT_EQ(advance, letter->width + letter->leftBearing + letter->rightBearing);
+    for (char digit = '1'; digit <= '9'; ++digit)
+    {
+        const VGlyph* glyph = shipped.FindGlyph(static_cast<uint16_t>(digit));
+        ASSERT_NE(glyph, nullptr) << digit;
+        EXPECT_EQ(glyph->width + glyph->leftBearing + glyph->rightBearing, advance) << digit;
+    }
+    struct Room
+    {
+        const char* count;
+        float x;
+        float next;
+    };
+    const Room rooms[] = {
+        {"9999", 88.0f, 128.0f}, // four coin digits, then the key icon
+        {"999", 96.0f, 128.0f},  // three
+        {"99", 136.0f, 160.0f},  // keys, then the secondary item
+        {"99", 104.0f, 128.0f},  // ammo, then the bomb icon
+    };
+    for (const Room& room : rooms)
+    {
+        float width = 0.0f;
+        float height = 0.0f;
+        shipped.MeasureText(room.count, -1, -1, width, height);
+        EXPECT_LE(room.x + width, room.next) << room.count << " at " << room.x;
+        EXPECT_EQ(height, 8.0f);
+    }
+}

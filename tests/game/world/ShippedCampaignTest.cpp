@@ -240,6 +240,9 @@ struct Visit
     uint32_t swatches = 0;
     int32_t atlasSide = 0;
     bool overworld = false;
+    // Cells that no layer draws: they show only the back colour, which the
+    // NES palette takes to black.
+    std::vector<std::pair<int32_t, int32_t>> bare;
 };
 
 // The road the walk took: what the registry and the document said.
@@ -400,6 +403,22 @@ private:
         {
             visit.instances.push_back(static_cast<uint32_t>(id));
         }
+        for (int32_t cy = 0; cy < MapRoom::kHeight; ++cy)
+        {
+            for (int32_t cx = 0; cx < MapRoom::kWidth; ++cx)
+            {
+                bool drawn = false;
+                for (int32_t layer = 0; layer < MapRoom::kLayers; ++layer)
+                {
+                    const MapCell& cell = room.Cell(layer, cx, cy);
+                    drawn = drawn || (cell.HasTile() && cell.Mode != static_cast<int32_t>(CellMode::Empty));
+                }
+                if (!drawn)
+                {
+                    visit.bare.push_back({cx, cy});
+                }
+            }
+        }
         visit.regionLeft = map.RegionLeft;
         visit.regionRight = map.RegionRight;
         visit.music = Str(world.GetRoomMusic());
@@ -502,6 +521,10 @@ TEST(ShippedCampaignTest, EveryRoomOfEveryMapLoadsAsTheContentSays)
         EXPECT_EQ(visit.swatches, 1u) << where;
         EXPECT_EQ(visit.atlasSide, 128) << where;
         EXPECT_EQ(visit.overworld, visit.map == "Cardamom") << where;
+        // Every cell of every room shows a tile on some layer.
+        EXPECT_TRUE(visit.bare.empty()) << where << ": " << visit.bare.size() << " bare cells, the first ("
+                                        << (visit.bare.empty() ? 0 : visit.bare.front().first) << ", "
+                                        << (visit.bare.empty() ? 0 : visit.bare.front().second) << ")";
         byRoom[{visit.map, visit.x, visit.y}] = &visit;
     }
 
