@@ -55,12 +55,29 @@ float Slice(float t, float corner)
     }
     return TexSplit + (t - corner) / max(1.0 - 2.0 * corner, 0.0001) * (1.0 - 2.0 * TexSplit);
 }
+vec4 Panel(vec2 p, float cornerX, float cornerY)
+{
+    vec2 t = vec2(Slice(p.x, cornerX), Slice(p.y, cornerY));
+    return texture(elemSampler, t) * texture(modSampler, t);
+}
 void main()
 {
     float cornerY = min(CornerScale, 0.5);
     float cornerX = min(CornerScale / max(AspectRatio, 0.0001), 0.5);
-    vec2 t = vec2(Slice(uv.x, cornerX), Slice(uv.y, cornerY));
-    outColor = texture(elemSampler, t) * texture(modSampler, t) * OpacityColor;
+    // On a small screen one pixel spans several texels of a corner, and a
+    // single sample at its centre would step over a rim thinner than the
+    // pixel: the pixel is the mean of a grid of samples across its footprint.
+    vec2 footprint = fwidth(uv);
+    vec4 sum = vec4(0.0);
+    for (int j = 0; j < 4; ++j)
+    {
+        for (int i = 0; i < 4; ++i)
+        {
+            vec2 offset = (vec2(float(i), float(j)) + 0.5) / 4.0 - 0.5;
+            sum += Panel(clamp(uv + offset * footprint, 0.0, 1.0), cornerX, cornerY);
+        }
+    }
+    outColor = sum / 16.0 * OpacityColor;
 }
 """
     }

@@ -108,6 +108,10 @@ struct HolmakComponentHooks
     // speedrun mode; UpdateRecord keeps the run when it beat the record.
     bool (*splitsRun)(VEntity& entity, float& runTime, bool& speedrun) = nullptr;
     bool (*updateSplitsRecord)(VEntity& entity) = nullptr;
+    // SplitsComponent: the run time becomes the level's split unless that
+    // split is set already (once per run); false without the component or
+    // for a level the splits do not hold.
+    bool (*markLevelSplit)(VEntity& entity, int32_t level) = nullptr;
     // TeleportComponent::FindOrAddEntry.
     bool (*teleportEntry)(VEntity& entity, HashedString name, HolmakTeleportTarget& out) = nullptr;
     // TitleComponent's title and subtitle, through the game's strings.

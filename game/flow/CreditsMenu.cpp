@@ -75,7 +75,24 @@ void CreditsMenu::ModifyPauseOpacity(float& opacity, bool flag) const
     if (flag)
     {
         opacity = 1.0f;
+        return;
     }
+    if (!mAfterEnding)
+    {
+        return;
+    }
+    // After the ending the dimming follows the menus' fade as shown.
+    const VMenuMgr* menus = VMenuMgr::GetExisting();
+    if (menus == nullptr)
+    {
+        return;
+    }
+    float shown = menus->fade;
+    if (const VMenu* top = menus->GetTopMenu())
+    {
+        top->ModifyFade(shown);
+    }
+    opacity = shown;
 }
 
 void CreditsMenu::ModifySlideX(float& offset) const

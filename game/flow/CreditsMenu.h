@@ -20,6 +20,7 @@ public:
     ~CreditsMenu() override;
 
     void HandleCommand(const VMenuCommand& command, const MenuPointerState* pointer) override;
+    // Full with the flag; after the ending, the menus' fade as shown.
     void ModifyPauseOpacity(float& opacity, bool flag) const override;
     void ModifySlideX(float& offset) const override;
 

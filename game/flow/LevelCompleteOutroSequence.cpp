@@ -4,6 +4,7 @@
 
 #include "foundation/VArray.h"
 #include "foundation/VSaveMgr.h"
+#include "game/application/HolmakComponentHooks.h"
 #include "game/application/HolmakGame.h"
 #include "game/flow/EndingSequence.h"
 #include "game/flow/LevelTitleCardSequence.h"
@@ -92,6 +93,11 @@ void LevelCompleteOutroSequence::End(bool interrupted)
         saves->RetainRecords(keep, HashedString());
     }
     VEntity* player = scenestaging::PlayerEntity();
+    // An exit to a map that is none of the levels marks no split.
+    if (player != nullptr && mLevelIndex >= 0 && HolmakComponentHooks::Get().markLevelSplit != nullptr)
+    {
+        HolmakComponentHooks::Get().markLevelSplit(*player, mLevelIndex);
+    }
     if (HolmakWorld* world = HolmakWorld::Get())
     {
         if (WorldComponent* location = world->GetWorldComponent())

@@ -209,6 +209,11 @@ void LevelTitleCardSequence::Begin()
                         saves->SetRecord(it.node->key, it.node->value);
                     }
                 }
+                if (mIsRetry)
+                {
+                    // A death keeps the run's seed and steps it; a game over starts from the clock.
+                    game->ReseedSession(!mGameOverPath);
+                }
                 if (VEntity* world = game->GetWorldEntity())
                 {
                     // The world's saved location comes back, and with it the map, the room and the player.

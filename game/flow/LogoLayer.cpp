@@ -24,6 +24,8 @@ void LogoLayer::Make(VMaterialInterface* material, VParamProvider* screen, const
         // Refused when it would close a loop; the material then answers alone.
         material->SetNext(screen);
     }
+    // Values of the drawn object's own scope reach the screen the same way.
+    mQuad->SetNext(screen);
     if (VRenderer* renderer = VRenderer::GetExisting())
     {
         if (VRenderGroup* found = renderer->FindRenderGroup(HashedString::FromText(group)))

@@ -1,7 +1,8 @@
 // LogoLayer: one picture layer of a logo screen, a unit quad with its own
 // material in a render group of the render path (drawn nowhere when the
 // path lacks the group). The screen's own provider is linked behind the
-// material, so the names the material does not answer reach the screen.
+// material and behind the quad, so the names the material does not answer,
+// and those an effect asks of the drawn object, reach the screen.
 // The layer owns its quad and material until Release.
 #pragma once
 

@@ -105,7 +105,9 @@ void CrawlComponent::PostSpawn(Handle, bool)
         point->SetOwner(spatial);
     }
     SetPhysicsSuppressed(Crawling);
-    SetSide(Side);
+    // A definition may have it crawling without a side; it clings as the top
+    // side then, or its first corner would turn it onto no face at all.
+    SetSide(Crawling && (Side < 1 || Side > 4) ? 1 : Side);
 }
 
 HashedString CrawlComponent::GetDataName() const

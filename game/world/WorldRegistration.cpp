@@ -255,6 +255,20 @@ bool UpdateSplitsRecord(VEntity& entity)
     splits->UpdateRecord();
     return true;
 }
+bool MarkLevelSplit(VEntity& entity, int32_t level)
+{
+    SplitsComponent* splits = entity.GetComponent<SplitsComponent>();
+    if (splits == nullptr || level < 0 || level >= SplitsComponent::kLevels)
+    {
+        return false;
+    }
+    float& split = splits->CurrentTimes[static_cast<size_t>(level)];
+    if (split <= 0.0f)
+    {
+        split = splits->PlayTime;
+    }
+    return true;
+}
 VRTTIBase* NewWorldEntity()
 {
     return new WorldEntity();
@@ -482,6 +496,7 @@ void InstallWorldHooks()
     components.resetSplits = &ResetSplits;
     components.splitsRun = &SplitsRun;
     components.updateSplitsRecord = &UpdateSplitsRecord;
+    components.markLevelSplit = &MarkLevelSplit;
     components.hidePreviousMeshes = &HidePreviousMeshes;
     components.setNextLocationAndLoad = &SetNextLocationAndLoad;
     components.spawnRoomEntities = &SpawnRoomEntities;

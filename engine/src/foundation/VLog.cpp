@@ -19,10 +19,10 @@ namespace
 {
 std::atomic<VLog*> gLog{nullptr};
 
-bool LogFilePath(VString& out)
+bool LogFilePath(VString& out, bool makeFolders)
 {
     const VCoreApp* app = VCoreApp::GetInstance();
-    if (app == nullptr || !GetUserDataPath(app->GetLogFolder(), out, app->GetGameFolderName(), true))
+    if (app == nullptr || !GetUserDataPath(app->GetLogFolder(), out, app->GetGameFolderName(), makeFolders))
     {
         return false;
     }
@@ -35,7 +35,7 @@ VLog::VLog() : mMutex(std::make_unique<platform::Mutex>())
 {
     // Makes the folder, so it exists from the first use on.
     VString folder;
-    LogFilePath(folder);
+    LogFilePath(folder, true);
 }
 
 VLog::~VLog() = default;
@@ -82,25 +82,29 @@ std::string VLog::FormatLine(const char* text, int32_t size)
 bool VLog::Write(const char* text, int32_t size)
 {
     std::lock_guard<platform::Mutex> lock(*mMutex);
-    VString path;
-    if (!LogFilePath(path))
-    {
-        return false;
-    }
     const std::string line = FormatLine(text, size);
-    const std::string file = platform::MapPath(path.GetText());
-    bool written = false;
-    if (!mWrittenThisRun)
+    // The folders are nearly always there: making them for every line cost a
+    // start-up hundreds of system calls. They are made again only for a line
+    // that cannot be written without them (removed while running).
+    for (const bool makeFolders : {false, true})
     {
-        // A failed first open still counts: later lines append to what exists.
-        mWrittenThisRun = true;
-        written = platform::WriteWholeFile(file, line.data(), line.size());
+        VString path;
+        if (!LogFilePath(path, makeFolders))
+        {
+            return false;
+        }
+        const std::string file = platform::MapPath(path.GetText());
+        const bool written = mWrittenThisRun ? platform::AppendToFile(file, line.data(), line.size())
+                                             : platform::WriteWholeFile(file, line.data(), line.size());
+        if (written)
+        {
+            mWrittenThisRun = true;
+            return true;
+        }
     }
-    else
-    {
-        written = platform::AppendToFile(file, line.data(), line.size());
-    }
-    return written;
+    // A failed first open still counts: later lines append to what exists.
+    mWrittenThisRun = true;
+    return false;
 }
 
 bool VLog::DebugOut(const char* text, int32_t size)

@@ -8,9 +8,19 @@
 #include "renderer/VEffectParam.h"
 #include "renderer/VMeshRenderable.h"
 
+#include <cmath>
+
 namespace
 {
 int32_t gLiving = 0;
+
+// A panel edge on a pixel boundary of the screen. Pixel centres lie on whole
+// coordinates, so a boundary is half a pixel before one; an edge between a
+// centre and the next boundary would leave its rim in a sliver no pixel draws.
+float SnapToPixelEdge(float units, float pixelsPerUnit)
+{
+    return pixelsPerUnit > 0.0f ? (std::round(units * pixelsPerUnit) - 0.5f) / pixelsPerUnit : units;
+}
 } // namespace
 
 VMenuUnderlay::VMenuUnderlay()
@@ -59,13 +69,18 @@ bool VMenuUnderlay::Provide(VEffectParam* binding, HashedString passName, VParam
     const HashedString name = binding->name;
     if (name == wvp)
     {
+        float sx = 1.0f;
+        float sy = 1.0f;
+        menuquads::MenuUnitsToPixels(sx, sy);
+        const float x0 = SnapToPixelEdge(left, sx);
+        const float y0 = SnapToPixelEdge(top, sy);
         VMatrix m;
         VMatrix::Identity(m);
-        m.m[0][0] = width;
-        m.m[1][1] = height;
+        m.m[0][0] = SnapToPixelEdge(left + width, sx) - x0;
+        m.m[1][1] = SnapToPixelEdge(top + height, sy) - y0;
         m.m[2][2] = 0.0f;
-        m.m[3][0] = left;
-        m.m[3][1] = top;
+        m.m[3][0] = x0;
+        m.m[3][1] = y0;
         SetEffectMatrix(binding, m);
     }
     else if (name == elemTex)

@@ -160,6 +160,11 @@ bool HasDisplay(std::string& problem);
 // CloseRequested on every live window).
 bool PumpWindowEvents();
 
+// True when the next pump will report a quit that has already been asked
+// for: a quit signal, or the end of a scripted or timed run's frames. A
+// close the user has clicked is not seen until that pump reads it.
+bool IsQuitPending();
+
 int GetDisplayCount();
 // Bounds of a display in screen pixels; false for an unknown index.
 bool GetDisplayBounds(int display, WindowRect& out);

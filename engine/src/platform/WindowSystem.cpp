@@ -65,6 +65,11 @@ bool PumpWindowEvents()
     return running && !signalled;
 }
 
+bool IsQuitPending()
+{
+    return QuitSignalReceived() || QuitLimitDue();
+}
+
 int GetDisplayCount()
 {
 #if defined(VOST_HAVE_SDL)

@@ -110,7 +110,12 @@ void VBaseGame::PaceFrame(int64_t frameStart)
     // A present that waits for the display's refresh has used the period up
     // already; one that does not (no vertical sync, a software renderer, a
     // hidden or minimised window) would spin the loop, and with it the
-    // renderer's threads, as fast as the processor goes.
+    // renderer's threads, as fast as the processor goes. No frame follows a
+    // quit already asked for: waiting for one would only delay the exit.
+    if (platform::IsQuitPending())
+    {
+        return;
+    }
     platform::SleepUntil(frameStart + GetFramePeriodTicks());
 }
 

@@ -107,6 +107,15 @@ TEST_F(VLogTest, UnwritableLineIsReportedAndLaterLinesAppend)
     EXPECT_EQ(LogContent(), "kept\r\n00000.0000: next\r\n");
 }
 
+TEST_F(VLogTest, FolderRemovedWhileRunningIsMadeAgainForTheNextLine)
+{
+    VLog* log = VLog::GetInstance();
+    ASSERT_TRUE(log->Write("first"));
+    fs::remove_all(user.Path("My Games/VOST Core"));
+    EXPECT_TRUE(log->Write("second"));
+    EXPECT_EQ(LogContent(), "00000.0000: second\r\n");
+}
+
 TEST_F(VLogTest, DebugOutSendsTheSameLineAndNoFile)
 {
     AdvanceAndUpdate(12.3456);

@@ -239,6 +239,8 @@ TEST_P(NullScriptedEnd, ActsOnThePumpAfterTheNth)
     for (int pump = 1; pump <= 6; ++pump)
     {
         const bool acts = pump == c.actingPump;
+        // A quit is known before the pump that reports it; a close is not a quit.
+        EXPECT_EQ(IsQuitPending(), acts && c.quits) << "pump " << pump;
         EXPECT_EQ(PumpWindowEvents(), !(acts && c.quits)) << "pump " << pump;
         const std::vector<WindowEventKind> closed = {WindowEventKind::CloseRequested};
         EXPECT_EQ(Drain(*game), acts ? closed : std::vector<WindowEventKind>{}) << "pump " << pump;

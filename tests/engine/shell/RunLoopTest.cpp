@@ -8,10 +8,12 @@
 #include "menus/VMenuMgr.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
+#include "platform/null/NullFrameLimit.h"
 #include "platform/null/NullWindow.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -399,6 +401,28 @@ TEST(RunLoopPacingTest, LoopSleepsWhatTheFrameLeftOfItsPeriod)
             << c.what;
         platform::SetNullDisplays(displays);
     }
+}
+
+// The frame after which a scripted run's quit is due is not paced: no frame
+// follows it, and a timed start would count the wait.
+TEST(RunLoopPacingTest, TheLastFrameOfAScriptedRunIsNotWaitedFor)
+{
+    ShellEnvironment env;
+    auto* game = new CountingGame();
+    VCoreApp::SetStored(game);
+    delete env.game;
+    env.game = game;
+    game->SetWindow(platform::CreateWindow(platform::WindowDesc{}));
+    game->ApplyFrameRates(0.0f, 0.0f, 0.0f, 60.0f);
+    setenv("VOST_NULL_FRAMES", "3", 1);
+    platform::ResetNullFrameLimit();
+    platform::ResetClockSleeps();
+    game->Run("");
+    const platform::ClockSleeps sleeps = platform::GetClockSleeps();
+    unsetenv("VOST_NULL_FRAMES");
+    platform::ResetNullFrameLimit();
+    EXPECT_EQ(game->beginFrames, 3);
+    EXPECT_EQ(sleeps.calls, 2);
 }
 
 } // namespace

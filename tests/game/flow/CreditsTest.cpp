@@ -184,3 +184,34 @@ TEST_F(CreditsTest, TheMenuReadsItsDocumentScrollsAndClosesOnce)
     EXPECT_EQ(pops, 1u);
     EXPECT_TRUE(menu->GetRoll().IsClosing());
 }
+
+TEST_F(CreditsTest, AfterTheEndingTheDimmingFollowsTheMenusFadeInAndOut)
+{
+    struct Case
+    {
+        bool afterEnding;
+        float comingIn, shown, goingOut;
+    };
+    // Opened from the options the dimming stays as the menus give it.
+    const Case cases[] = {{true, 0.5f, 1.0f, 0.25f}, {false, 1.0f, 1.0f, 1.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.afterEnding);
+        VMenuMgr::DestroyInstance();
+        VMenuMgr* menus = VMenuMgr::GetInstance();
+        auto* menu = new CreditsMenu(c.afterEnding);
+        ASSERT_TRUE(menus->OpenMenu(menu));
+        menus->Update(0.0f);
+        ASSERT_EQ(menus->GetTopMenu(), menu);
+        menus->Update(0.125f); // half its 0.25 s in-transition
+        EXPECT_NEAR(menus->GetPauseOpacity(false), c.comingIn, 1e-4f);
+        EXPECT_FLOAT_EQ(menus->GetPauseOpacity(true), 1.0f);
+        menus->Update(1.0f);
+        EXPECT_NEAR(menus->GetPauseOpacity(false), c.shown, 1e-4f);
+        menus->CloseMenu();
+        menus->Update(2.0f);
+        menus->Update(2.1875f); // three quarters of its out-transition
+        EXPECT_NEAR(menus->GetPauseOpacity(false), c.goingOut, 1e-4f);
+        EXPECT_FLOAT_EQ(menus->GetPauseOpacity(true), 1.0f);
+    }
+}

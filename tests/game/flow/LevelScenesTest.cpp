@@ -1,8 +1,9 @@
 // The level title card, the level intro and the level outro through the
 // sequence manager's passes: the road from one to the next, what an
 // interruption or a shutdown leaves out, the lives line, the checkpoint
-// decision and the level index.
+// decision, the level index and its split.
 #include "FlowTestSupport.h"
+#include "engine/foundation/UserFolder.h"
 
 #include "foundation/SaveRecord.h"
 #include "foundation/VCoreApp.h"
@@ -328,4 +329,79 @@ TEST_F(LevelScenesTest, TheCardShowsTheMapsFourTextsTheSeparatorAndTheLives)
         EXPECT_STREQ(lines[i].text.GetText(), texts[i]) << i;
     }
     HolmakWorld::Destroy();
+}
+
+TEST_F(LevelScenesTest, AnOutroMarksTheSplitOfItsLevelAndNoneForAnUnknownMap)
+{
+    static std::vector<int32_t> marked;
+    marked.clear();
+    HolmakComponentHooks& hooks = HolmakComponentHooks::Get();
+    const auto before = hooks.markLevelSplit;
+    hooks.markLevelSplit = [](VEntity&, int32_t level)
+    {
+        marked.push_back(level);
+        return true;
+    };
+    const struct
+    {
+        const char* map;
+        std::vector<int32_t> marks;
+    } cases[] = {{"Basil", {1}}, {"Fennel", {5}}, {"Nutmeg", {}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.map);
+        marked.clear();
+        Sequences().Clear(true);
+        Sequences().Add(new LevelCompleteOutroSequence(Id(c.map), false), HashedString(), -1);
+        Step(1.0f);
+        EXPECT_FALSE(Running(LevelCompleteOutroSequence::kName));
+        EXPECT_EQ(marked, c.marks);
+    }
+    // Interrupted, the outro marks nothing.
+    marked.clear();
+    Sequences().Clear(true);
+    Sequences().Add(new LevelCompleteOutroSequence(Id("Basil"), false), HashedString(), -1);
+    Sequences().Remove(Id(LevelCompleteOutroSequence::kName));
+    EXPECT_TRUE(marked.empty());
+    hooks.markLevelSplit = before;
+}
+
+TEST_F(LevelScenesTest, ACardThatRetriesFromTheCheckpointsTakesANewRunSeed)
+{
+    const foundationtest::UserFolder user; // the slot's save is written to disk
+    struct Case
+    {
+        const char* what;
+        const char* lives;
+        bool isRetry;
+        bool gameOverPath;
+        bool reseeds;
+    };
+    // A plain card first: the request, once made, waits for the next campaign load.
+    const Case cases[] = {{"a new level", "2", false, false, false},
+                          {"a death retry", "2", true, false, true},
+                          {"a game over", "-1", false, true, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        VSaveMgr* saves = VSaveMgr::GetInstance();
+        saves->Clear();
+        saves->SetRecord(0x80000001u, PlayerRecord(c.lives, "10"));
+        saves->CopyPackage(HashedString::None(), Id("checkpoint_death"));
+        saves->CopyPackage(HashedString::None(), Id("checkpoint_gameover"));
+        const HashedString slot = game->GetCurrentSaveSlot();
+        ASSERT_FALSE(saves->AddSave(slot, Id("defaultsave")).IsNone());
+        ASSERT_TRUE(saves->Save(slot, Id("defaultsave")));
+        saves->Clear();
+        Sequences().Add(new LevelTitleCardSequence(c.isRetry, -1.0f, c.isRetry, {}), HashedString(), -1);
+        auto* card = static_cast<LevelTitleCardSequence*>(Sequences().Find(Id(LevelTitleCardSequence::kName)));
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->TookGameOverPath(), c.gameOverPath);
+        EXPECT_EQ(game->IsReseedPending(), c.reseeds);
+        Sequences().Clear(true);
+        if (game->GetPlayerEntity() == nullptr)
+        {
+            walker = SpawnPlayer("flow_walker");
+        }
+    }
 }

@@ -4,7 +4,8 @@
 // reaches the room's checkpoint (which writes the slot's save), walks on and
 // quits. The second start picks the same slot, which now holds the run:
 // "continue" puts the player back where the checkpoint was taken, with the
-// coins and lives it had then.
+// coins and lives it had then. A first run may instead be its own process
+// that waits after the checkpoint until a SIGTERM ends it.
 #include "engine/foundation/UserFolder.h"
 #include "engine/platform/TempFolder.h"
 #include "engine/shell/RunServices.h"
@@ -33,6 +34,7 @@
 #include "input/VInputRecorder.h"
 #include "physics/VSpatialComponent.h"
 #include "platform/Clock.h"
+#include "platform/Signals.h"
 #include "platform/null/NullInput.h"
 #include "platform/null/NullSystem.h"
 #include "platform/null/NullWindow.h"
@@ -41,8 +43,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -85,7 +92,12 @@ int32_t CoinsOf(VEntity& player)
 class SaveRunGame : public HolmakGame
 {
 public:
-    SaveRunGame(std::string folder, bool first) : mFolder(std::move(folder)), mFirst(first) {}
+    // readyFd >= 0: once the checkpoint is taken and the run has moved on,
+    // one byte goes there and the run goes on until something outside ends it.
+    SaveRunGame(std::string folder, bool first, int readyFd)
+        : mFolder(std::move(folder)), mFirst(first), mReadyFd(readyFd)
+    {
+    }
 
     void addStreamSources() override
     {
@@ -121,7 +133,12 @@ public:
         {
             Play(*player, *spatial, mFrame - mPlayFrom);
         }
-        if (mFrame > 1200)
+        if (mWaiting)
+        {
+            // Real time passes, so the signal arrives mid-run; bounded should it never come.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (mFrame > (mWaiting ? 30000 : 1200))
         {
             platform::PostNullQuit();
         }
@@ -175,6 +192,12 @@ private:
             spatial.Current.position.x = 60.0f;
             spatial.ResetHistory();
         }
+        else if (frame == 40 && mReadyFd >= 0)
+        {
+            const char byte = 1;
+            (void)!write(mReadyFd, &byte, 1);
+            mWaiting = true;
+        }
         else if (frame == 40)
         {
             platform::PostNullQuit();
@@ -183,6 +206,8 @@ private:
 
     std::string mFolder;
     bool mFirst;
+    int mReadyFd;
+    bool mWaiting = false;
     int mFrame = 0;
     int mPlayFrom = 0;
 };
@@ -190,7 +215,7 @@ private:
 class SaveRunTest : public ::testing::Test
 {
 protected:
-    Seen Start(bool first)
+    Seen Start(bool first, int readyFd = -1)
     {
         const std::filesystem::path before = std::filesystem::current_path();
         platform::NullSystem::GetNull()->Reset();
@@ -213,7 +238,7 @@ protected:
         HolmakGameHooks::Get().queueStartupSequences = [](HolmakGame&)
         { VSequenceMgr::GetInstance()->Add(new ThreeSlotScreen(), Id("Three Slot"), -1); };
 
-        auto* game = new SaveRunGame(mFolder.Path("game"), first);
+        auto* game = new SaveRunGame(mFolder.Path("game"), first, readyFd);
         VCoreApp::SetStored(game);
         game->Run("");
         const Seen seen = game->seen;
@@ -227,6 +252,47 @@ protected:
         platform::NullInput::Get().Reset();
         std::filesystem::current_path(before);
         return seen;
+    }
+
+    // The first run as a process of its own, ended by SIGTERM once its
+    // checkpoint is written: its exit status (0 when the signal ended the
+    // loop and the teardown ran), or -1 when it was killed or never got ready.
+    int StartAndTerminate()
+    {
+        int ready[2];
+        if (pipe(ready) != 0)
+        {
+            return -1;
+        }
+        const pid_t child = fork();
+        if (child < 0)
+        {
+            return -1;
+        }
+        if (child == 0)
+        {
+            close(ready[0]);
+            platform::ClearQuitSignal();
+            platform::InstallQuitSignalHandlers();
+            const Seen seen = Start(true, ready[1]);
+            const bool ended = platform::QuitSignalReceived();
+            _exit(ended && seen.saved ? 0 : 1);
+        }
+        close(ready[1]);
+        char byte = 0;
+        const bool wrote = read(ready[0], &byte, 1) == 1;
+        close(ready[0]);
+        int status = 0;
+        if (wrote)
+        {
+            kill(child, SIGTERM);
+        }
+        else
+        {
+            kill(child, SIGKILL);
+        }
+        waitpid(child, &status, 0);
+        return wrote && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
     foundationtest::UserFolder user;
@@ -249,6 +315,22 @@ TEST_F(SaveRunTest, ANewGameCheckpointedInAnEmptySlotContinuesThereWithItsCounte
     EXPECT_TRUE(second.hadData) << "the first slot holds the run";
     ASSERT_TRUE(second.played) << "the continue put the player in the room";
     EXPECT_NEAR(second.x, 180.0f, 1.0f) << "where the checkpoint was taken";
+    EXPECT_EQ(second.coins, 7);
+    EXPECT_EQ(second.lives, 2);
+}
+
+TEST_F(SaveRunTest, ARunEndedBySigtermAfterItsCheckpointContinuesThereWithItsCounters)
+{
+    std::string errors;
+    ASSERT_TRUE(worldtest::BuildCampaign({VOST_WORLD_TEST_DIR "/campaign", VOST_TEST_SOURCE_DIR "/saverun"},
+                                         mFolder.Path(), errors))
+        << errors;
+    ASSERT_EQ(StartAndTerminate(), 0) << "the signal ended the run through its teardown";
+
+    const Seen second = Start(false);
+    EXPECT_TRUE(second.hadData) << "the first slot holds the run";
+    ASSERT_TRUE(second.played) << "the continue put the player in the room";
+    EXPECT_NEAR(second.x, 180.0f, 1.0f) << "where the checkpoint was taken, not where the run ended";
     EXPECT_EQ(second.coins, 7);
     EXPECT_EQ(second.lives, 2);
 }

@@ -4,6 +4,11 @@
 // scene clocks:
 // - "publisher_logo.bmp": the publisher's screen 2.3 s in, faded in, the
 //   mark (the evening star over VESPER) almost full size on its tiled ground;
+// - "studio_logo_sun.bmp": the studio's screen 2 s in, the sun in its
+//   scanline look, nearly zoomed in, in its halo on the horizon line over the
+//   laser floor and the starry night;
+// - "studio_logo_mark.bmp": the studio's screen 3.5 s in, the maker picture
+//   (HOLMAK) come up over the sun while the floor and night fade;
 // - "intro_scene1.bmp": the intro 3.5 s in, its first picture (Ashgrove's
 //   hills and the lit lantern) with its text typed out below;
 // - "title.bmp": the title menu 2 s after it opens at the end of the whole
@@ -31,6 +36,7 @@
 #include "game/flow/EndingSequence.h"
 #include "game/flow/FlowSceneRegistration.h"
 #include "game/flow/HolmakIntroSequence.h"
+#include "game/flow/StudioLogoCinematic.h"
 #include "game/flow/VesperLogoCinematic.h"
 #include "menus/VMenuMgr.h"
 #include "platform/Backend.h"
@@ -226,6 +232,26 @@ TEST_F(ScenePicturesGlTest, ThePublisherLogoAndTheIntroDrawTheirPictures)
     shots[0].seconds = 2.3f;
     shots[1].reference = "intro_scene1.bmp";
     shots[1].sceneRuns = [] { return Runs<HolmakIntroSequence>(HolmakIntroSequence::kName); };
+    shots[1].seconds = 3.5f;
+    ASSERT_TRUE(Play(shots));
+    Compare(shots);
+}
+
+// The studio's logo alone, at two times of its clock.
+TEST_F(ScenePicturesGlTest, TheStudioLogoDrawsItsSunOverTheLaserFloorThenTheMakersPicture)
+{
+    if (!OffscreenVideo())
+    {
+        GTEST_SKIP() << "needs SDL_VIDEODRIVER=offscreen";
+    }
+    HolmakGameHooks::Get().queueStartupSequences = [](HolmakGame& game)
+    { game.QueueStartupSequence(new StudioLogoCinematic()); };
+    std::vector<Shot> shots(2);
+    shots[0].reference = "studio_logo_sun.bmp";
+    shots[0].sceneRuns = [] { return Runs<StudioLogoCinematic>("Intro Splash Cinematic"); };
+    shots[0].seconds = 2.0f;
+    shots[1].reference = "studio_logo_mark.bmp";
+    shots[1].sceneRuns = shots[0].sceneRuns;
     shots[1].seconds = 3.5f;
     ASSERT_TRUE(Play(shots));
     Compare(shots);

@@ -7,6 +7,7 @@
 #include "engine/platform/TempFolder.h"
 #include "foundation/SaveRecord.h"
 #include "foundation/TempStringPool.h"
+#include "foundation/VConfigVarMgr.h"
 #include "foundation/VSaveMgr.h"
 #include "game/application/HolmakGame.h"
 #include "game/world/SlotSaves.h"
@@ -62,6 +63,7 @@ protected:
         VStreamMgr::DestroyInstance();
         VSaveMgr::DestroyInstance();
         VCoreApp::DestroyInstance();
+        VConfigVarMgr::DestroyInstance();
         VCoreApp::SetExiting(false);
         TempStringPool::DestroyInstance();
     }
@@ -202,6 +204,34 @@ TEST_F(ThreeSlotScreenTest, DeleteAndSpeedrunActsOnlyOnTheCardsTheyFit)
     ASSERT_TRUE(VSaveMgr::GetInstance()->GetFilePath(path, Id("slot1"), Id("defaultsave"), false));
     EXPECT_FALSE(fs::exists(platform::MapPath(path.GetText())));
     screen.End(true);
+}
+
+TEST_F(ThreeSlotScreenTest, ASpeedrunContinuedFromGameOverStartsAgainKeepingOnlyItsSplits)
+{
+    VConfigVarMgr::GetInstance()->RegisterBool(HashedString::None(), Id("SpeedrunWedge"), false);
+    WriteRun("slot1", "-1", "true");
+    ThreeSlotScreen screen;
+    screen.Begin();
+    ASSERT_EQ(screen.GetSummary(0).FromGameOver, 1);
+    ASSERT_EQ(screen.GetSummary(0).SpeedrunEnabled, 1);
+    screen.elapsed = 1.0f;
+    Press(screen, "Menus", "Accept", 1.0f);
+    ASSERT_TRUE(screen.IsChosen());
+    screen.End(false);
+
+    // What the slot's file holds now, as the next start reads it.
+    VSaveMgr* saves = VSaveMgr::GetInstance();
+    saves->Clear();
+    ASSERT_TRUE(saves->Load(Id("slot1"), Id("defaultsave")));
+    const SavePackage current = saves->GetPackageCopy(HashedString::None());
+    const auto* player = current.records.Find(0x80000001u);
+    ASSERT_NE(player, nullptr);
+    EXPECT_FALSE(player->value.node.FindChild(0, Id("Splits")).IsNull()) << "the records are kept";
+    EXPECT_TRUE(player->value.node.FindChild(0, Id("Lives")).IsNull()) << "the rest of the run is not";
+    for (const char* checkpoint : {"checkpoint_death", "checkpoint_gameover"})
+    {
+        EXPECT_EQ(saves->GetPackageCopy(Id(checkpoint)).records.Find(0x80000001u), nullptr) << checkpoint;
+    }
 }
 
 TEST_F(ThreeSlotScreenTest, DeletionFollowsNoSymbolicLinkOutOfTheSavesFolder)

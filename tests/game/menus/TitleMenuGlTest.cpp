@@ -6,7 +6,11 @@
 // compared with the pictures beside this file:
 // - the prompt is not compared with a picture: it is counted, the logo's
 //   lit pixels in the upper middle and the press-start line's below them;
-// - "title_list.bmp": the panel of Play, Options and Exit.
+// - "title_list.bmp": the panel of Play, Options and Exit;
+// - the panel's rim, read at full size: on each of its four sides the line at
+//   the edge is lighter than the panel a few pixels inside (on a 240-line
+//   screen the rim is thinner than a pixel, and a side whose edge fell
+//   between pixel centres lost it).
 // Tolerance:
 // at most 1% of the pixels may differ by more than 8 in a channel and 0.25%
 // by more than 48 (another GL build rounds a little differently).
@@ -27,6 +31,7 @@
 #include "foundation/VStreamMgr.h"
 #include "menus/VMenuElement.h"
 #include "menus/VMenuMgr.h"
+#include "menus/VMenuUnderlay.h"
 #include "platform/Backend.h"
 #include "platform/Clock.h"
 #include "platform/null/NullWindow.h"
@@ -37,6 +42,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -66,6 +73,47 @@ int32_t LitPixels(const VImage& picture, const Area& area, uint8_t level)
     }
     return lit;
 }
+int32_t Brightness(const VImagePixel& p)
+{
+    return std::max({p.red, p.green, p.blue});
+}
+
+// Mean brightness of the middle half of a row (or of a column).
+float LineBrightness(const VImage& picture, bool row, int32_t at, int32_t from, int32_t to)
+{
+    const int32_t quarter = (to - from) / 4;
+    int32_t sum = 0;
+    int32_t n = 0;
+    for (int32_t i = from + quarter; i < to - quarter; ++i)
+    {
+        sum += Brightness(row ? picture.GetPixel(i, at) : picture.GetPixel(at, i));
+        ++n;
+    }
+    return n > 0 ? static_cast<float>(sum) / static_cast<float>(n) : 0.0f;
+}
+
+// How much lighter the lightest line within a pixel of one side's edge is
+// than the panel 4 pixels further in. side: 0 left, 1 top, 2 right, 3 bottom;
+// the panel in pixels, its far edges exclusive.
+float RimContrast(const VImage& picture, const Area& panel, int side)
+{
+    const bool row = side == 1 || side == 3;
+    const int32_t edge = side == 0 ? panel.x0 : side == 1 ? panel.y0 : side == 2 ? panel.x1 - 1 : panel.y1 - 1;
+    const int32_t inward = side < 2 ? 1 : -1;
+    const int32_t from = row ? panel.x0 : panel.y0;
+    const int32_t to = row ? panel.x1 : panel.y1;
+    const int32_t limit = row ? picture.height : picture.width;
+    float rim = 0.0f;
+    for (int32_t at = edge - 1; at <= edge + 1; ++at)
+    {
+        if (at >= 0 && at < limit)
+        {
+            rim = std::max(rim, LineBrightness(picture, row, at, from, to));
+        }
+    }
+    return rim - LineBrightness(picture, row, edge + 4 * inward, from, to);
+}
+
 // Frames counted from the first one the title is on top, as the moment the
 // start-up throttle lets time run varies from run to run.
 constexpr int kPromptFrame = 100;            // the prompt's 1.5 s fade run out
@@ -88,7 +136,10 @@ bool OffscreenVideo()
 class PicturedTitle : public HolmakGame
 {
 public:
-    PicturedTitle(VImage& prompt, VImage& list) : promptPicture(prompt), listPicture(list) {}
+    PicturedTitle(VImage& prompt, VImage& list, VImage& fullList)
+        : promptPicture(prompt), listPicture(list), fullListPicture(fullList)
+    {
+    }
 
     void addStreamSources() override
     {
@@ -150,6 +201,18 @@ public:
             listItems = title != nullptr && !title->showingPrompt ? title->elements.count : 0;
             listSettled = title != nullptr && title->IsInputReady();
             listRead = framecheck::ReadBackBuffer(listPicture, kWidth, kHeight, kScale);
+            fullListRead = framecheck::ReadBackBuffer(fullListPicture, kWidth, kHeight, 1);
+            if (title != nullptr && title->underlays.count == 1)
+            {
+                // The panel's rectangle in menu units, in pixels of the screen.
+                const VMenuUnderlay* panel = title->underlays[0];
+                const float sx = static_cast<float>(kWidth) / 1024.0f;
+                const float sy = static_cast<float>(kHeight) / 768.0f;
+                panelPixels = Area{static_cast<int32_t>(std::lround(panel->left * sx)),
+                                   static_cast<int32_t>(std::lround(panel->top * sy)),
+                                   static_cast<int32_t>(std::lround((panel->left + panel->width) * sx)),
+                                   static_cast<int32_t>(std::lround((panel->top + panel->height) * sy))};
+            }
         }
     }
     static HolmakTitleMenu* Title()
@@ -166,8 +229,11 @@ public:
     bool listSettled = false;
     bool listRead = false;
     bool promptRead = false;
+    bool fullListRead = false;
+    Area panelPixels{0, 0, 0, 0};
     VImage& promptPicture;
     VImage& listPicture;
+    VImage& fullListPicture;
 };
 
 TEST(TitleMenuGlTest, TheListComesUpOverTheTitleFromThePrompt)
@@ -196,7 +262,8 @@ TEST(TitleMenuGlTest, TheListComesUpOverTheTitleFromThePrompt)
 
     VImage prompt;
     VImage list;
-    auto* game = new PicturedTitle(prompt, list);
+    VImage fullList;
+    auto* game = new PicturedTitle(prompt, list, fullList);
     VCoreApp::SetStored(game);
     game->Run("");
     const bool failed = game->IsStartupFailed();
@@ -206,6 +273,8 @@ TEST(TitleMenuGlTest, TheListComesUpOverTheTitleFromThePrompt)
     const bool listSettled = game->listSettled;
     const bool listRead = game->listRead;
     const bool promptRead = game->promptRead;
+    const bool fullListRead = game->fullListRead;
+    const Area panel = game->panelPixels;
     shelltest::DestroyRunServices();
     platform::ThawClock();
     platform::SetBackendKind(platform::BackendKind::Null);
@@ -225,5 +294,17 @@ TEST(TitleMenuGlTest, TheListComesUpOverTheTitleFromThePrompt)
     EXPECT_GT(LitPixels(prompt, Area{60, 80, 100, 88}, 80), 20) << "the press-start line";
     ASSERT_TRUE(listRead);
     framecheck::CompareWithReference(list, VOST_TEST_SOURCE_DIR, "title_list.bmp");
+    ASSERT_TRUE(fullListRead);
+    if (const char* dump = std::getenv("VOST_RENDER_DUMP"))
+    {
+        fullList.SaveBMP((std::string(dump) + "/title_list_full.bmp").c_str());
+    }
+    ASSERT_GT(panel.x1 - panel.x0, 40) << "one panel behind the list";
+    ASSERT_GT(panel.y1 - panel.y0, 40);
+    const char* sides[] = {"left", "top", "right", "bottom"};
+    for (int side = 0; side < 4; ++side)
+    {
+        EXPECT_GT(RimContrast(fullList, panel, side), 30.0f) << "the panel's " << sides[side] << " rim";
+    }
 }
 } // namespace

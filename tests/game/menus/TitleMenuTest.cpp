@@ -276,12 +276,14 @@ TEST_F(TitleMenuTest, DebugOpensTheCampaignSelectOrWithOneCampaignTheCharacterSe
     WriteCampaign("One.hdd", "The one", "Town", {"Town"});
     auto menu = std::make_unique<HolmakTitleMenu>(true);
     menu->selected = 1;
+    frontend::SetChosenMap(VString("Cave"));
     Send(*menu, MenuCommand::Accept);
     auto pushes = QueuedPushes();
     ASSERT_EQ(pushes.size(), 1u);
     EXPECT_NE(dynamic_cast<CharSelMenu*>(pushes[0]), nullptr);
     EXPECT_EQ(Str(game->GetDefaultCampaign()), "One.hdd");
     EXPECT_EQ(game->runResets, 1);
+    EXPECT_EQ(Str(frontend::ChosenMap()), "") << "taking the one campaign forgets a chosen map";
 
     WriteCampaign("Two.hdd", "The other", "Town", {"Town"});
     VMenuMgr::GetInstance()->DestroyAll();

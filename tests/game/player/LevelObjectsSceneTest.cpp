@@ -2,8 +2,8 @@
 // run loop on the null platform and an input recording: the player opens a
 // door that takes the gate away, walks onto a lift and rides it up by
 // looking up, walks off the high ledge into a pool (one splash, a slower
-// fall), while a crawler creeps round a block. Two playbacks see the same
-// frames bit for bit.
+// fall), while two crawlers creep round their blocks. Two playbacks see the
+// same frames bit for bit.
 #include "SceneRun.h"
 
 #include "engine/platform/TempFolder.h"
@@ -17,6 +17,7 @@
 #include "entities/VEntity.h"
 #include "entities/VTagComponent.h"
 #include "foundation/VCoreApp.h"
+#include "foundation/WorldUp.h"
 #include "physics/VPhysicsComponent.h"
 #include "physics/VSpatialComponent.h"
 
@@ -41,6 +42,13 @@ constexpr float kLedgeTop = 96.0f;
 constexpr float kPoolLeft = 168.0f;
 constexpr float kPoolFloor = 200.0f;
 
+struct CrawlerFrame
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    int32_t side = 0;
+};
+
 struct ObjectsFrame
 {
     float x = 0.0f;
@@ -51,9 +59,9 @@ struct ObjectsFrame
     bool splashing = false;
     bool gate = false;
     float liftY = 0.0f;
-    float crawlerX = 0.0f;
-    float crawlerY = 0.0f;
-    int32_t crawlerSide = 0;
+    // The crawler that clings where it is put, and the one whose definition
+    // has it crawling already.
+    CrawlerFrame crawlers[2];
 
     bool operator==(const ObjectsFrame& other) const { return std::memcmp(this, &other, sizeof *this) == 0; }
 };
@@ -68,6 +76,9 @@ VEntity* Tagged(const char* tag)
 std::vector<ObjectsFrame> TraceObjects(const std::string& folder, bool record, bool& ok)
 {
     std::vector<ObjectsFrame> trace;
+    // Each run starts with the engine's own up, as a program start does; the
+    // room's objects spawn before its player sets the side view's up.
+    gWorldUp = VVec3(0.0f, 0.0f, 1.0f);
     SceneScript script;
     script.start = "QuickStart HO_Objects.hdd Objects 0 0";
     script.recordFrames = 420;
@@ -106,17 +117,49 @@ std::vector<ObjectsFrame> TraceObjects(const std::string& folder, bool record, b
         {
             f.liftY = lift->GetComponent<VSpatialComponent>()->Current.position.y;
         }
-        if (VEntity* crawler = Tagged("Crawler"))
+        const char* const tags[] = {"Crawler", "Crawling"};
+        for (int c = 0; c < 2; ++c)
         {
-            f.crawlerX = crawler->GetComponent<VSpatialComponent>()->Current.position.x;
-            f.crawlerY = crawler->GetComponent<VSpatialComponent>()->Current.position.y;
-            const CrawlComponent* crawl = crawler->GetComponent<CrawlComponent>();
-            f.crawlerSide = crawl != nullptr && crawl->Crawling ? crawl->Side : 0;
+            if (VEntity* crawler = Tagged(tags[c]))
+            {
+                f.crawlers[c].x = crawler->GetComponent<VSpatialComponent>()->Current.position.x;
+                f.crawlers[c].y = crawler->GetComponent<VSpatialComponent>()->Current.position.y;
+                const CrawlComponent* crawl = crawler->GetComponent<CrawlComponent>();
+                f.crawlers[c].side = crawl != nullptr && crawl->Crawling ? crawl->Side : 0;
+            }
         }
         trace.push_back(f);
     };
     ok = RunScene(script, folder + "/game", folder + "/run.vir", record);
     return trace;
+}
+
+// A crawler goes round its block (half size 4, so its centre keeps within 4
+// of the block's outline) side after side, clockwise, from the first frame.
+void ExpectCrawlsRoundTheBlock(const std::vector<ObjectsFrame>& trace, int crawler, float left, float top,
+                               const char* run)
+{
+    constexpr float size = 16.0f;
+    std::vector<int32_t> sides;
+    for (size_t i = 0; i < trace.size(); ++i)
+    {
+        const CrawlerFrame& f = trace[i].crawlers[crawler];
+        EXPECT_GE(f.x, left - 4.0f - kRiderSkin) << run << " crawler " << crawler << ", frame " << i;
+        EXPECT_LE(f.x, left + size + 4.0f + kRiderSkin) << run << " crawler " << crawler << ", frame " << i;
+        EXPECT_GE(f.y, top - 4.0f - kRiderSkin) << run << " crawler " << crawler << ", frame " << i;
+        EXPECT_LE(f.y, top + size + 4.0f + kRiderSkin) << run << " crawler " << crawler << ", frame " << i;
+        ASSERT_NE(f.side, 0) << run << " crawler " << crawler << ": clinging, frame " << i;
+        if (sides.empty() || sides.back() != f.side)
+        {
+            sides.push_back(f.side);
+        }
+    }
+    ASSERT_GE(sides.size(), 5u) << run << " crawler " << crawler << ": a whole lap";
+    for (size_t i = 1; i < sides.size(); ++i)
+    {
+        EXPECT_EQ(sides[i], sides[i - 1] % 4 + 1)
+            << run << " crawler " << crawler << ": the next side clockwise, turn " << i;
+    }
 }
 
 TEST(LevelObjectsSceneTest, TheDoorTheLiftThePoolAndTheCrawlerInOneRoom)
@@ -128,7 +171,7 @@ TEST(LevelObjectsSceneTest, TheDoorTheLiftThePoolAndTheCrawlerInOneRoom)
         folder.Path(), errors))
         << errors;
     bool ok = false;
-    TraceObjects(folder.Path(), true, ok);
+    const std::vector<ObjectsFrame> recorded = TraceObjects(folder.Path(), true, ok);
     ASSERT_TRUE(ok) << "the recording was saved";
     const std::vector<ObjectsFrame> first = TraceObjects(folder.Path(), false, ok);
     ASSERT_TRUE(ok) << "the recording was read";
@@ -213,26 +256,13 @@ TEST(LevelObjectsSceneTest, TheDoorTheLiftThePoolAndTheCrawlerInOneRoom)
     EXPECT_TRUE(first.back().grounded);
     EXPECT_NEAR(first.back().y, kPoolFloor - 8.0f, kRiderSkin);
 
-    // The crawler: round the block (x 32..48, y 32..48; half size 4) side
-    // after side, clockwise, never leaving its outline.
-    std::vector<int32_t> sides;
-    for (size_t i = 0; i < first.size(); ++i)
+    // The crawlers: one put beside the block (x 32..48, y 32..48), one on the
+    // high block (x 192..208, y 16..32) whose definition has it crawling.
+    for (const auto* run : {&recorded, &first})
     {
-        const ObjectsFrame& f = first[i];
-        EXPECT_GE(f.crawlerX, 28.0f - kRiderSkin) << "frame " << i;
-        EXPECT_LE(f.crawlerX, 52.0f + kRiderSkin) << "frame " << i;
-        EXPECT_GE(f.crawlerY, 28.0f - kRiderSkin) << "frame " << i;
-        EXPECT_LE(f.crawlerY, 52.0f + kRiderSkin) << "frame " << i;
-        EXPECT_NE(f.crawlerSide, 0) << "clinging, frame " << i;
-        if (sides.empty() || sides.back() != f.crawlerSide)
-        {
-            sides.push_back(f.crawlerSide);
-        }
-    }
-    ASSERT_GE(sides.size(), 5u) << "a whole lap";
-    for (size_t i = 1; i < sides.size(); ++i)
-    {
-        EXPECT_EQ(sides[i], sides[i - 1] % 4 + 1) << "the next side clockwise, turn " << i;
+        const char* name = run == &recorded ? "recorded" : "played back";
+        ExpectCrawlsRoundTheBlock(*run, 0, 32.0f, 32.0f, name);
+        ExpectCrawlsRoundTheBlock(*run, 1, 192.0f, 16.0f, name);
     }
 }
 } // namespace

@@ -314,3 +314,25 @@ TEST_F(ProgressTest, TheOverlayHooksPublishTheRealSplitsAndPlayTime)
     ASSERT_TRUE(hooks.readPlayTime(player, seconds));
     EXPECT_EQ(seconds, 61.5f);
 }
+
+TEST_F(ProgressTest, ALevelsSplitIsTheRunTimeOfItsFirstFinishAndOnlyTheSixLevelsHaveOne)
+{
+    const HolmakComponentHooks& hooks = HolmakComponentHooks::Get();
+    ASSERT_NE(hooks.markLevelSplit, nullptr);
+    VEntity bare;
+    EXPECT_FALSE(hooks.markLevelSplit(bare, 0));
+
+    VEntity player;
+    SplitsComponent* splits = player.GetOrAddComponent<SplitsComponent>();
+    splits->PlayTime = 120.0f;
+    ASSERT_TRUE(hooks.markLevelSplit(player, 1));
+    EXPECT_EQ(splits->CurrentTimes[1], 120.0f);
+    splits->PlayTime = 400.0f;
+    ASSERT_TRUE(hooks.markLevelSplit(player, 1));
+    EXPECT_EQ(splits->CurrentTimes[1], 120.0f) << "the earlier time stays";
+    ASSERT_TRUE(hooks.markLevelSplit(player, 5));
+    EXPECT_EQ(splits->CurrentTimes[5], 400.0f);
+    EXPECT_FALSE(hooks.markLevelSplit(player, -1));
+    EXPECT_FALSE(hooks.markLevelSplit(player, SplitsComponent::kLevels));
+    EXPECT_EQ(splits->CurrentTimes[0], 0.0f);
+}

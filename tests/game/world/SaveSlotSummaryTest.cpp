@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 namespace
 {
@@ -322,6 +323,64 @@ TEST_F(CheckpointTest, AFailedWriteIsReportedAndTheLastSaveStaysLoadable)
     EXPECT_EQ(SavedLives("checkpoint_death"), 2) << "the previous checkpoint is still there";
     ASSERT_TRUE(saves->Load(slot, Id("defaultsave")));
     fs::remove_all(blocked);
+}
+
+// The same guarantee against what a player's machine does: a disk that is
+// full (the new file's writes end in /dev/full) and a folder that may not be
+// written (which the super-user writes anyway, so that case needs another user).
+TEST_F(CheckpointTest, AFullDiskOrAReadOnlyFolderKeepsTheLastSaveLoadable)
+{
+    enum class Trouble
+    {
+        FullDisk,
+        ReadOnlyFolder
+    };
+    for (const Trouble trouble : {Trouble::FullDisk, Trouble::ReadOnlyFolder})
+    {
+        const char* name = trouble == Trouble::FullDisk ? "full disk" : "read-only folder";
+        if (trouble == Trouble::FullDisk && !fs::exists("/dev/full"))
+        {
+            ADD_FAILURE() << "this system has no /dev/full";
+            continue;
+        }
+        if (trouble == Trouble::ReadOnlyFolder && geteuid() == 0)
+        {
+            continue;
+        }
+        player->GetComponent<LivesComponent>()->Lives = 2;
+        StorePlayer();
+        game->SaveCheckpoint(Handle(), Handle(), VString(""));
+        ASSERT_EQ(SavedLives("checkpoint_death"), 2) << name;
+        VString path;
+        ASSERT_TRUE(saves->GetFilePath(path, slot, Id("defaultsave"), false)) << name;
+        std::string system = path.GetText();
+        for (char& ch : system)
+        {
+            ch = ch == '\\' ? '/' : ch;
+        }
+        const fs::path folder = fs::path(system).parent_path();
+        if (trouble == Trouble::FullDisk)
+        {
+            fs::create_symlink("/dev/full", folder / "packages.vsd.new");
+        }
+        else
+        {
+            fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        }
+
+        player->GetComponent<LivesComponent>()->Lives = 0;
+        StorePlayer();
+        TakeLog();
+        const int32_t failed = game->GetFailedCheckpointCount();
+        game->SaveCheckpoint(Handle(), Handle(), VString(""));
+        EXPECT_EQ(game->GetFailedCheckpointCount(), failed + 1) << name;
+        EXPECT_NE(TakeLog().find("could not be written"), std::string::npos) << name;
+        fs::permissions(folder, fs::perms::owner_all);
+        std::error_code ignored;
+        fs::remove(folder / "packages.vsd.new", ignored);
+        EXPECT_EQ(SavedLives("checkpoint_death"), 2) << name << ": the previous checkpoint is still there";
+        EXPECT_TRUE(saves->Load(slot, Id("defaultsave"))) << name;
+    }
 }
 
 TEST_F(CheckpointTest, TheSessionSeedIsRenewedOrWaitsForItsEntity)

@@ -38,57 +38,57 @@ public:
         {
             return false;
         }
-        SDL_GL_SetSwapInterval(0);
-        mProgram = glCreateProgram();
-        GLuint vs = glCreateShader(GL_VERTEX_SHADER);
-        GLuint fs = glCreateShader(GL_FRAGMENT_SHADER);
-        glShaderSource(vs, 1, &kVertex, nullptr);
-        glShaderSource(fs, 1, &kFragment, nullptr);
-        glCompileShader(vs);
-        glCompileShader(fs);
-        glAttachShader(mProgram, vs);
-        glAttachShader(mProgram, fs);
-        glBindAttribLocation(mProgram, 0, "inPosition");
-        glBindAttribLocation(mProgram, 5, "inTexCoord0");
-        glLinkProgram(mProgram);
-        glDeleteShader(vs);
-        glDeleteShader(fs);
-        glUseProgram(mProgram);
-        glUniform1i(glGetUniformLocation(mProgram, "S"), 0);
-        mTint = glGetUniformLocation(mProgram, "Tint");
+        Sdl().SDL_GL_SetSwapInterval(0);
+        mProgram = GlApi().glCreateProgram();
+        GLuint vs = GlApi().glCreateShader(GL_VERTEX_SHADER);
+        GLuint fs = GlApi().glCreateShader(GL_FRAGMENT_SHADER);
+        GlApi().glShaderSource(vs, 1, &kVertex, nullptr);
+        GlApi().glShaderSource(fs, 1, &kFragment, nullptr);
+        GlApi().glCompileShader(vs);
+        GlApi().glCompileShader(fs);
+        GlApi().glAttachShader(mProgram, vs);
+        GlApi().glAttachShader(mProgram, fs);
+        GlApi().glBindAttribLocation(mProgram, 0, "inPosition");
+        GlApi().glBindAttribLocation(mProgram, 5, "inTexCoord0");
+        GlApi().glLinkProgram(mProgram);
+        GlApi().glDeleteShader(vs);
+        GlApi().glDeleteShader(fs);
+        GlApi().glUseProgram(mProgram);
+        GlApi().glUniform1i(GlApi().glGetUniformLocation(mProgram, "S"), 0);
+        mTint = GlApi().glGetUniformLocation(mProgram, "Tint");
 
-        glGenVertexArrays(1, &mVao);
-        glBindVertexArray(mVao);
+        GlApi().glGenVertexArrays(1, &mVao);
+        GlApi().glBindVertexArray(mVao);
         const float p3[12] = {-1, 1, 0, 1, 1, 0, 1, -1, 0, -1, -1, 0};
         const float t2[8] = {0, 0, 1, 0, 1, 1, 0, 1};
         const uint16_t q[6] = {0, 1, 2, 0, 2, 3};
-        glGenBuffers(3, mBuffers);
-        glBindBuffer(GL_ARRAY_BUFFER, mBuffers[0]);
-        glBufferData(GL_ARRAY_BUFFER, sizeof(p3), p3, GL_STATIC_DRAW);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
-        glEnableVertexAttribArray(0);
-        glBindBuffer(GL_ARRAY_BUFFER, mBuffers[1]);
-        glBufferData(GL_ARRAY_BUFFER, sizeof(t2), t2, GL_STATIC_DRAW);
-        glVertexAttribPointer(5, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
-        glEnableVertexAttribArray(5);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mBuffers[2]);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(q), q, GL_STATIC_DRAW);
+        GlApi().glGenBuffers(3, mBuffers);
+        GlApi().glBindBuffer(GL_ARRAY_BUFFER, mBuffers[0]);
+        GlApi().glBufferData(GL_ARRAY_BUFFER, sizeof(p3), p3, GL_STATIC_DRAW);
+        GlApi().glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
+        GlApi().glEnableVertexAttribArray(0);
+        GlApi().glBindBuffer(GL_ARRAY_BUFFER, mBuffers[1]);
+        GlApi().glBufferData(GL_ARRAY_BUFFER, sizeof(t2), t2, GL_STATIC_DRAW);
+        GlApi().glVertexAttribPointer(5, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+        GlApi().glEnableVertexAttribArray(5);
+        GlApi().glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mBuffers[2]);
+        GlApi().glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(q), q, GL_STATIC_DRAW);
 
         std::vector<uint8_t> pixels(64 * 64 * 4, 200);
-        glGenTextures(2, mTextures);
-        glBindTexture(GL_TEXTURE_2D, mTextures[1]);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-        glGenFramebuffers(1, &mFbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, mFbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mTextures[1], 0);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, mTextures[0]);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 64, 64, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glViewport(0, 0, width, height);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
+        GlApi().glGenTextures(2, mTextures);
+        GlApi().glBindTexture(GL_TEXTURE_2D, mTextures[1]);
+        GlApi().glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        GlApi().glGenFramebuffers(1, &mFbo);
+        GlApi().glBindFramebuffer(GL_FRAMEBUFFER, mFbo);
+        GlApi().glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mTextures[1], 0);
+        GlApi().glActiveTexture(GL_TEXTURE0);
+        GlApi().glBindTexture(GL_TEXTURE_2D, mTextures[0]);
+        GlApi().glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 64, 64, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+        GlApi().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        GlApi().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        GlApi().glViewport(0, 0, width, height);
+        GlApi().glDisable(GL_DEPTH_TEST);
+        GlApi().glDisable(GL_CULL_FACE);
         return true;
     }
 
@@ -96,13 +96,13 @@ public:
     {
         if (mContext != nullptr)
         {
-            glDeleteFramebuffers(1, &mFbo);
-            glDeleteTextures(2, mTextures);
-            glDeleteBuffers(3, mBuffers);
-            glDeleteVertexArrays(1, &mVao);
-            glDeleteProgram(mProgram);
-            SDL_GL_MakeCurrent(mWindow->GetSdlWindow(), nullptr);
-            SDL_GL_DeleteContext(mContext);
+            GlApi().glDeleteFramebuffers(1, &mFbo);
+            GlApi().glDeleteTextures(2, mTextures);
+            GlApi().glDeleteBuffers(3, mBuffers);
+            GlApi().glDeleteVertexArrays(1, &mVao);
+            GlApi().glDeleteProgram(mProgram);
+            Sdl().SDL_GL_MakeCurrent(mWindow->GetSdlWindow(), nullptr);
+            Sdl().SDL_GL_DeleteContext(mContext);
         }
     }
 
@@ -111,33 +111,33 @@ public:
         for (int i = 0; i < count; ++i)
         {
             mF += 0.001f;
-            glUniform4f(mTint, mF, 1, 1, 1);
-            glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+            GlApi().glUniform4f(mTint, mF, 1, 1, 1);
+            GlApi().glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
         }
         Wait();
     }
 
     void FullScreenPass() override
     {
-        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+        GlApi().glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
         Wait();
     }
 
     void UploadTexture(const uint8_t* bgra, int width, int height) override
     {
-        glBindTexture(GL_TEXTURE_2D, mTextures[0]);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+        GlApi().glBindTexture(GL_TEXTURE_2D, mTextures[0]);
+        GlApi().glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
         Wait();
     }
 
 private:
     static void Wait()
     {
-        GLsync sync = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-        while (glClientWaitSync(sync, GL_SYNC_FLUSH_COMMANDS_BIT, 100000000) == GL_TIMEOUT_EXPIRED)
+        GLsync sync = GlApi().glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        while (GlApi().glClientWaitSync(sync, GL_SYNC_FLUSH_COMMANDS_BIT, 100000000) == GL_TIMEOUT_EXPIRED)
         {
         }
-        glDeleteSync(sync);
+        GlApi().glDeleteSync(sync);
     }
 
     std::unique_ptr<SdlWindow> mWindow;

@@ -35,25 +35,25 @@ public:
         mCaps = GlGraphicsSystem::BaseCaps();
         mCaps.compressedTextures = mShared->s3tc;
         GLint maxSize = 0;
-        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+        GlApi().glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
         mCaps.maxTextureSize = maxSize;
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glGenVertexArrays(1, &mVao);
-        glBindVertexArray(mVao);
-        glGenFramebuffers(1, &mFbo);
-        glGenFramebuffers(1, &mReadFbo);
-        glGenSamplers(kMaxSamplers, mSamplerNames);
+        GlApi().glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        GlApi().glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        GlApi().glGenVertexArrays(1, &mVao);
+        GlApi().glBindVertexArray(mVao);
+        GlApi().glGenFramebuffers(1, &mFbo);
+        GlApi().glGenFramebuffers(1, &mReadFbo);
+        GlApi().glGenSamplers(kMaxSamplers, mSamplerNames);
         for (int i = 0; i < kMaxSamplers; ++i)
         {
-            glBindSampler(static_cast<GLuint>(i), mSamplerNames[i]);
+            GlApi().glBindSampler(static_cast<GLuint>(i), mSamplerNames[i]);
             for (int s = 0; s < static_cast<int>(SamplerState::Count); ++s)
             {
                 mSamplerStates[i][s] = DefaultSamplerState(static_cast<SamplerState>(s));
             }
             mSamplerDirty[i] = true;
         }
-        glFrontFace(GL_CCW);
+        GlApi().glFrontFace(GL_CCW);
         // All set before any is applied: some GL calls take two states.
         for (int s = 0; s < static_cast<int>(RenderState::Count); ++s)
         {
@@ -64,21 +64,21 @@ public:
             ApplyState(static_cast<RenderState>(s));
         }
         MakeBackBuffer();
-        SDL_GL_SetSwapInterval(params.vsync ? 1 : 0);
+        Sdl().SDL_GL_SetSwapInterval(params.vsync ? 1 : 0);
     }
 
     ~GlGraphicsDevice() override
     {
-        SDL_GL_MakeCurrent(mWindow.GetSdlWindow(), mContext);
+        Sdl().SDL_GL_MakeCurrent(mWindow.GetSdlWindow(), mContext);
         mBackBuffer.reset();
         mTargets[0] = nullptr;
-        glDeleteSamplers(kMaxSamplers, mSamplerNames);
-        glDeleteFramebuffers(1, &mFbo);
-        glDeleteFramebuffers(1, &mReadFbo);
-        glDeleteVertexArrays(1, &mVao);
+        GlApi().glDeleteSamplers(kMaxSamplers, mSamplerNames);
+        GlApi().glDeleteFramebuffers(1, &mFbo);
+        GlApi().glDeleteFramebuffers(1, &mReadFbo);
+        GlApi().glDeleteVertexArrays(1, &mVao);
         mShared->alive = false;
-        SDL_GL_MakeCurrent(mWindow.GetSdlWindow(), nullptr);
-        SDL_GL_DeleteContext(mContext);
+        Sdl().SDL_GL_MakeCurrent(mWindow.GetSdlWindow(), nullptr);
+        Sdl().SDL_GL_DeleteContext(mContext);
     }
 
     const GraphicsCaps& GetCaps() const override { return mCaps; }
@@ -146,7 +146,7 @@ public:
             SetTexture(i, nullptr);
         }
         MakeBackBuffer();
-        SDL_GL_SetSwapInterval(params.vsync ? 1 : 0);
+        Sdl().SDL_GL_SetSwapInterval(params.vsync ? 1 : 0);
         return true;
     }
 
@@ -157,34 +157,34 @@ public:
     {
         int w = 0;
         int h = 0;
-        SDL_GL_GetDrawableSize(mWindow.GetSdlWindow(), &w, &h);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, mReadFbo);
-        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+        Sdl().SDL_GL_GetDrawableSize(mWindow.GetSdlWindow(), &w, &h);
+        GlApi().glBindFramebuffer(GL_READ_FRAMEBUFFER, mReadFbo);
+        GlApi().glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
                                mBackBuffer->Texture(), 0);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glDisable(GL_SCISSOR_TEST);
+        GlApi().glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        GlApi().glDisable(GL_SCISSOR_TEST);
         // The back buffer is stored top row first; the window's first row is its bottom.
-        glBlitFramebuffer(0, 0, mBackBuffer->GetWidth(), mBackBuffer->GetHeight(), 0, h, w, 0,
+        GlApi().glBlitFramebuffer(0, 0, mBackBuffer->GetWidth(), mBackBuffer->GetHeight(), 0, h, w, 0,
                           GL_COLOR_BUFFER_BIT, GL_LINEAR);
-        SDL_GL_SwapWindow(mWindow.GetSdlWindow());
+        Sdl().SDL_GL_SwapWindow(mWindow.GetSdlWindow());
         mTargetDirty = true;
         return DeviceStatus::Ok;
     }
 
     DeviceStatus WaitForGpu() override
     {
-        GLsync sync = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        GLsync sync = GlApi().glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
         if (sync == nullptr)
         {
-            glFinish();
+            GlApi().glFinish();
             return DeviceStatus::Ok;
         }
         GLenum r = GL_TIMEOUT_EXPIRED;
         while (r == GL_TIMEOUT_EXPIRED)
         {
-            r = glClientWaitSync(sync, GL_SYNC_FLUSH_COMMANDS_BIT, 100000000);
+            r = GlApi().glClientWaitSync(sync, GL_SYNC_FLUSH_COMMANDS_BIT, 100000000);
         }
-        glDeleteSync(sync);
+        GlApi().glDeleteSync(sync);
         return r == GL_WAIT_FAILED ? DeviceStatus::InternalError : DeviceStatus::Ok;
     }
 
@@ -217,10 +217,10 @@ public:
             return nullptr;
         }
         GLuint rb = 0;
-        glGenRenderbuffers(1, &rb);
-        glBindRenderbuffer(GL_RENDERBUFFER, rb);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        GlApi().glGenRenderbuffers(1, &rb);
+        GlApi().glBindRenderbuffer(GL_RENDERBUFFER, rb);
+        GlApi().glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+        GlApi().glBindRenderbuffer(GL_RENDERBUFFER, 0);
         return std::make_unique<GlSurface>(mShared, width, height, format, 0, rb, true, nullptr);
     }
 
@@ -303,31 +303,31 @@ public:
         // Clears ignore the write masks of the states; restored below.
         if ((flags & kClearTarget) != 0)
         {
-            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            glClearColor(((argb >> 16) & 255) / 255.0f, ((argb >> 8) & 255) / 255.0f, (argb & 255) / 255.0f,
+            GlApi().glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            GlApi().glClearColor(((argb >> 16) & 255) / 255.0f, ((argb >> 8) & 255) / 255.0f, (argb & 255) / 255.0f,
                          (argb >> 24) / 255.0f);
             mask |= GL_COLOR_BUFFER_BIT;
         }
         if ((flags & kClearDepth) != 0 && mDepth != nullptr)
         {
-            glDepthMask(GL_TRUE);
-            glClearDepth(z);
+            GlApi().glDepthMask(GL_TRUE);
+            GlApi().glClearDepth(z);
             mask |= GL_DEPTH_BUFFER_BIT;
         }
         if ((flags & kClearStencil) != 0 && mDepth != nullptr)
         {
-            glStencilMask(0xFF);
-            glClearStencil(static_cast<GLint>(stencil & 0xFF));
+            GlApi().glStencilMask(0xFF);
+            GlApi().glClearStencil(static_cast<GLint>(stencil & 0xFF));
             mask |= GL_STENCIL_BUFFER_BIT;
         }
         if (mask == 0)
         {
             return;
         }
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(mViewport.x, mViewport.y, mViewport.width, mViewport.height);
-        glClear(mask);
-        glDisable(GL_SCISSOR_TEST);
+        GlApi().glEnable(GL_SCISSOR_TEST);
+        GlApi().glScissor(mViewport.x, mViewport.y, mViewport.width, mViewport.height);
+        GlApi().glClear(mask);
+        GlApi().glDisable(GL_SCISSOR_TEST);
         ApplyState(RenderState::ColorWriteEnable);
         ApplyState(RenderState::ZWriteEnable);
         MarkRendered();
@@ -336,8 +336,8 @@ public:
     void SetViewport(const Viewport& viewport) override
     {
         mViewport = viewport;
-        glViewport(viewport.x, viewport.y, std::max(viewport.width, 0), std::max(viewport.height, 0));
-        glDepthRange(viewport.minZ, viewport.maxZ);
+        GlApi().glViewport(viewport.x, viewport.y, std::max(viewport.width, 0), std::max(viewport.height, 0));
+        GlApi().glDepthRange(viewport.minZ, viewport.maxZ);
     }
 
     Viewport GetViewport() const override { return mViewport; }
@@ -351,9 +351,9 @@ public:
         }
         GlFormat f = TranslateFormat(s->GetFormat(), false);
         out.assign(static_cast<size_t>(FormatRowPitch(s->GetFormat(), s->GetWidth())) * s->GetHeight(), 0);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, mReadFbo);
-        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s->UseTexture(), 0);
-        glReadPixels(0, 0, s->GetWidth(), s->GetHeight(), f.format, f.type, out.data());
+        GlApi().glBindFramebuffer(GL_READ_FRAMEBUFFER, mReadFbo);
+        GlApi().glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s->UseTexture(), 0);
+        GlApi().glReadPixels(0, 0, s->GetWidth(), s->GetHeight(), f.format, f.type, out.data());
         if (s->GetFormat() == PixelFormat::X8R8G8B8)
         {
             for (size_t i = 3; i < out.size(); i += 4)
@@ -361,8 +361,8 @@ public:
                 out[i] = 255;
             }
         }
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, mFbo);
-        return glGetError() == GL_NO_ERROR;
+        GlApi().glBindFramebuffer(GL_READ_FRAMEBUFFER, mFbo);
+        return GlApi().glGetError() == GL_NO_ERROR;
     }
 
     void SetRenderState(RenderState state, uint32_t value) override
@@ -417,19 +417,19 @@ public:
         {
             return;
         }
-        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(sampler));
+        GlApi().glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(sampler));
         if (mBoundTarget[sampler] != 0 && (t == nullptr || mBoundTarget[sampler] != t->Target()))
         {
-            glBindTexture(mBoundTarget[sampler], 0);
+            GlApi().glBindTexture(mBoundTarget[sampler], 0);
         }
         mBound[sampler] = t;
         mBoundTarget[sampler] = t != nullptr ? t->Target() : 0;
         if (t != nullptr)
         {
-            glBindTexture(t->Target(), t->Name());
+            GlApi().glBindTexture(t->Target(), t->Name());
             if (mipsDirty)
             {
-                glGenerateMipmap(t->Target());
+                GlApi().glGenerateMipmap(t->Target());
             }
         }
     }
@@ -464,7 +464,7 @@ public:
         if (i != mIndices)
         {
             mIndices = i;
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, i != nullptr ? i->Name() : 0);
+            GlApi().glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, i != nullptr ? i->Name() : 0);
         }
     }
 
@@ -474,7 +474,7 @@ public:
         {
             return;
         }
-        glDrawArrays(Mode(type), startVertex, VertexCount(type, primitiveCount));
+        GlApi().glDrawArrays(Mode(type), startVertex, VertexCount(type, primitiveCount));
         MarkRendered();
     }
 
@@ -487,7 +487,7 @@ public:
         {
             return;
         }
-        glDrawElementsBaseVertex(Mode(type), count, GL_UNSIGNED_SHORT,
+        GlApi().glDrawElementsBaseVertex(Mode(type), count, GL_UNSIGNED_SHORT,
                                  reinterpret_cast<const void*>(static_cast<uintptr_t>(startIndex) * 2),
                                  baseVertex);
         MarkRendered();
@@ -515,34 +515,34 @@ public:
         GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, "fragment", errors);
         if (fs == 0)
         {
-            glDeleteShader(vs);
+            GlApi().glDeleteShader(vs);
             return nullptr;
         }
-        GLuint program = glCreateProgram();
-        glAttachShader(program, vs);
-        glAttachShader(program, fs);
+        GLuint program = GlApi().glCreateProgram();
+        GlApi().glAttachShader(program, vs);
+        GlApi().glAttachShader(program, fs);
         for (int loc = 0; loc < kVertexAttributeCount; ++loc)
         {
-            glBindAttribLocation(program, static_cast<GLuint>(loc), VertexAttributeName(loc));
+            GlApi().glBindAttribLocation(program, static_cast<GLuint>(loc), VertexAttributeName(loc));
         }
         if (mProgramCache.IsEnabled())
         {
-            glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+            GlApi().glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
         }
-        glLinkProgram(program);
-        glDeleteShader(vs);
-        glDeleteShader(fs);
+        GlApi().glLinkProgram(program);
+        GlApi().glDeleteShader(vs);
+        GlApi().glDeleteShader(fs);
         GLint ok = 0;
-        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        GlApi().glGetProgramiv(program, GL_LINK_STATUS, &ok);
         if (ok == 0)
         {
             GLint length = 0;
-            glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+            GlApi().glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
             std::string log(static_cast<size_t>(std::max(length, 1)), '\0');
-            glGetProgramInfoLog(program, length, nullptr, log.data());
+            GlApi().glGetProgramInfoLog(program, length, nullptr, log.data());
             log.resize(std::strlen(log.c_str()));
             errors = "link: " + log;
-            glDeleteProgram(program);
+            GlApi().glDeleteProgram(program);
             return nullptr;
         }
         mProgramCache.Store(text, program);
@@ -555,7 +555,7 @@ public:
         if (p != mProgram)
         {
             mProgram = p;
-            glUseProgram(p != nullptr ? p->Name() : 0);
+            GlApi().glUseProgram(p != nullptr ? p->Name() : 0);
         }
     }
 
@@ -577,7 +577,7 @@ private:
     std::unique_ptr<GpuProgram> UseNewProgram(GLuint program)
     {
         // Uniform setters need the program in use.
-        glUseProgram(program);
+        GlApi().glUseProgram(program);
         mProgram = nullptr;
         auto result = std::make_unique<GlProgram>(mShared, program);
         SetProgram(result.get());
@@ -601,12 +601,12 @@ private:
     {
         mBackBuffer.reset();
         GLuint name = 0;
-        glGenTextures(1, &name);
-        glBindTexture(GL_TEXTURE_2D, name);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, std::max(mParams.backBufferWidth, 1),
+        GlApi().glGenTextures(1, &name);
+        GlApi().glBindTexture(GL_TEXTURE_2D, name);
+        GlApi().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        GlApi().glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, std::max(mParams.backBufferWidth, 1),
                      std::max(mParams.backBufferHeight, 1), 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-        glBindTexture(GL_TEXTURE_2D, 0);
+        GlApi().glBindTexture(GL_TEXTURE_2D, 0);
         mBackBuffer = std::make_unique<GlSurface>(mShared, std::max(mParams.backBufferWidth, 1),
                                                   std::max(mParams.backBufferHeight, 1),
                                                   PixelFormat::X8R8G8B8, name, 0, true, nullptr);
@@ -622,13 +622,13 @@ private:
             return;
         }
         mTargetDirty = false;
-        glBindFramebuffer(GL_FRAMEBUFFER, mFbo);
+        GlApi().glBindFramebuffer(GL_FRAMEBUFFER, mFbo);
         GLenum buffers[4];
         int count = 0;
         for (int i = 0; i < 4; ++i)
         {
             GLuint tex = mTargets[i] != nullptr ? mTargets[i]->UseTexture() : 0;
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i),
+            GlApi().glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i),
                                    GL_TEXTURE_2D, tex, 0);
             buffers[i] = tex != 0 ? GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i) : GL_NONE;
             if (tex != 0)
@@ -636,8 +636,8 @@ private:
                 count = i + 1;
             }
         }
-        glDrawBuffers(std::max(count, 1), buffers);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+        GlApi().glDrawBuffers(std::max(count, 1), buffers);
+        GlApi().glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                                   mDepth != nullptr ? mDepth->Renderbuffer() : 0);
     }
 
@@ -664,36 +664,36 @@ private:
                 // on-screen winding around: clockwise on screen is GL's front.
                 if (v == static_cast<uint32_t>(CullMode::None))
                 {
-                    glDisable(GL_CULL_FACE);
+                    GlApi().glDisable(GL_CULL_FACE);
                 }
                 else
                 {
-                    glEnable(GL_CULL_FACE);
-                    glCullFace(v == static_cast<uint32_t>(CullMode::Clockwise) ? GL_FRONT : GL_BACK);
+                    GlApi().glEnable(GL_CULL_FACE);
+                    GlApi().glCullFace(v == static_cast<uint32_t>(CullMode::Clockwise) ? GL_FRONT : GL_BACK);
                 }
                 break;
             case RenderState::ZEnable:
-                v != 0 ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
+                v != 0 ? GlApi().glEnable(GL_DEPTH_TEST) : GlApi().glDisable(GL_DEPTH_TEST);
                 break;
             case RenderState::ZWriteEnable:
-                glDepthMask(v != 0 ? GL_TRUE : GL_FALSE);
+                GlApi().glDepthMask(v != 0 ? GL_TRUE : GL_FALSE);
                 break;
             case RenderState::ZFunc:
-                glDepthFunc(CompareGl(v));
+                GlApi().glDepthFunc(CompareGl(v));
                 break;
             case RenderState::AlphaBlendEnable:
-                v != 0 ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+                v != 0 ? GlApi().glEnable(GL_BLEND) : GlApi().glDisable(GL_BLEND);
                 break;
             case RenderState::SrcBlend:
             case RenderState::DestBlend:
-                glBlendFunc(BlendFactorGl(mStates[static_cast<int>(RenderState::SrcBlend)]),
+                GlApi().glBlendFunc(BlendFactorGl(mStates[static_cast<int>(RenderState::SrcBlend)]),
                             BlendFactorGl(mStates[static_cast<int>(RenderState::DestBlend)]));
                 break;
             case RenderState::BlendOp:
-                glBlendEquation(BlendOpGl(v));
+                GlApi().glBlendEquation(BlendOpGl(v));
                 break;
             case RenderState::ColorWriteEnable:
-                glColorMask((v & kWriteRed) != 0, (v & kWriteGreen) != 0, (v & kWriteBlue) != 0,
+                GlApi().glColorMask((v & kWriteRed) != 0, (v & kWriteGreen) != 0, (v & kWriteBlue) != 0,
                             (v & kWriteAlpha) != 0);
                 break;
             case RenderState::Count:
@@ -726,13 +726,13 @@ private:
                 minFilter = minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
             }
             GLuint name = mSamplerNames[i];
-            glSamplerParameteri(name, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter));
-            glSamplerParameteri(name, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
-            glSamplerParameteri(name, GL_TEXTURE_WRAP_S,
+            GlApi().glSamplerParameteri(name, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter));
+            GlApi().glSamplerParameteri(name, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
+            GlApi().glSamplerParameteri(name, GL_TEXTURE_WRAP_S,
                                 static_cast<GLint>(AddressGl(s[static_cast<int>(SamplerState::AddressU)])));
-            glSamplerParameteri(name, GL_TEXTURE_WRAP_T,
+            GlApi().glSamplerParameteri(name, GL_TEXTURE_WRAP_T,
                                 static_cast<GLint>(AddressGl(s[static_cast<int>(SamplerState::AddressV)])));
-            glSamplerParameteri(name, GL_TEXTURE_WRAP_R,
+            GlApi().glSamplerParameteri(name, GL_TEXTURE_WRAP_R,
                                 static_cast<GLint>(AddressGl(s[static_cast<int>(SamplerState::AddressW)])));
         }
     }
@@ -755,7 +755,7 @@ private:
                 {
                     continue;
                 }
-                glBindBuffer(GL_ARRAY_BUFFER, s.buffer->Name());
+                GlApi().glBindBuffer(GL_ARRAY_BUFFER, s.buffer->Name());
                 const void* offset = reinterpret_cast<const void*>(static_cast<uintptr_t>(s.offset));
                 GLuint l = static_cast<GLuint>(loc);
                 switch (e.type)
@@ -764,18 +764,18 @@ private:
                     case VertexType::Float2:
                     case VertexType::Float3:
                     case VertexType::Float4:
-                        glVertexAttribPointer(l, static_cast<int>(e.type) + 1, GL_FLOAT, GL_FALSE, s.stride,
+                        GlApi().glVertexAttribPointer(l, static_cast<int>(e.type) + 1, GL_FLOAT, GL_FALSE, s.stride,
                                               offset);
                         break;
                     case VertexType::Color:
                         // Bytes B, G, R, A arrive as (R, G, B, A).
-                        glVertexAttribPointer(l, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, s.stride, offset);
+                        GlApi().glVertexAttribPointer(l, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, s.stride, offset);
                         break;
                     case VertexType::UByte4:
-                        glVertexAttribPointer(l, 4, GL_UNSIGNED_BYTE, GL_FALSE, s.stride, offset);
+                        GlApi().glVertexAttribPointer(l, 4, GL_UNSIGNED_BYTE, GL_FALSE, s.stride, offset);
                         break;
                     case VertexType::UByte4N:
-                        glVertexAttribPointer(l, 4, GL_UNSIGNED_BYTE, GL_TRUE, s.stride, offset);
+                        GlApi().glVertexAttribPointer(l, 4, GL_UNSIGNED_BYTE, GL_TRUE, s.stride, offset);
                         break;
                 }
                 used[loc] = true;
@@ -785,8 +785,8 @@ private:
         {
             if (used[loc] != mEnabled[loc])
             {
-                used[loc] ? glEnableVertexAttribArray(static_cast<GLuint>(loc))
-                          : glDisableVertexAttribArray(static_cast<GLuint>(loc));
+                used[loc] ? GlApi().glEnableVertexAttribArray(static_cast<GLuint>(loc))
+                          : GlApi().glDisableVertexAttribArray(static_cast<GLuint>(loc));
                 mEnabled[loc] = used[loc];
             }
         }
@@ -839,17 +839,17 @@ private:
 
     static GLuint Compile(GLenum kind, const std::string& source, const char* name, std::string& errors)
     {
-        GLuint shader = glCreateShader(kind);
+        GLuint shader = GlApi().glCreateShader(kind);
         const char* text = source.c_str();
         GLint length = static_cast<GLint>(source.size());
-        glShaderSource(shader, 1, &text, &length);
-        glCompileShader(shader);
+        GlApi().glShaderSource(shader, 1, &text, &length);
+        GlApi().glCompileShader(shader);
         GLint ok = 0;
-        glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+        GlApi().glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
         if (ok == 0)
         {
             errors = std::string(name) + ": " + ShaderLog(shader);
-            glDeleteShader(shader);
+            GlApi().glDeleteShader(shader);
             return 0;
         }
         return shader;

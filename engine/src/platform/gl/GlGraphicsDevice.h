@@ -3,9 +3,8 @@
 
 #include "platform/GraphicsSystem.h"
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/glcorearb.h>
-#include <SDL.h>
+#include "platform/gl/GlLibrary.h"
+#include "platform/sdl/SdlLibrary.h"
 
 namespace platform
 {

@@ -96,20 +96,26 @@ void KeepDriverBlocksMapped()
 
 SDL_GLContext CreateGlContext(SDL_Window* window, std::string& error)
 {
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GLContext context = SDL_GL_CreateContext(window);
+    Sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    Sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    Sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    Sdl().SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GLContext context = Sdl().SDL_GL_CreateContext(window);
     if (context == nullptr)
     {
-        error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        error = std::string("no OpenGL 3.3 core context: ") + Sdl().SDL_GetError();
         return nullptr;
     }
-    if (SDL_GL_MakeCurrent(window, context) != 0)
+    if (Sdl().SDL_GL_MakeCurrent(window, context) != 0)
     {
-        error = std::string("the OpenGL context cannot be made current: ") + SDL_GetError();
-        SDL_GL_DeleteContext(context);
+        error = std::string("the OpenGL context cannot be made current: ") + Sdl().SDL_GetError();
+        Sdl().SDL_GL_DeleteContext(context);
+        return nullptr;
+    }
+    if (!GlLibrary::Load(error))
+    {
+        Sdl().SDL_GL_MakeCurrent(window, nullptr);
+        Sdl().SDL_GL_DeleteContext(context);
         return nullptr;
     }
     PinSystemLibraries();

@@ -32,7 +32,7 @@ constexpr uint64_t kCheckSeed = 0x84222325CBF29CE4ull;
 
 std::string DriverString(GLenum name)
 {
-    const auto* text = reinterpret_cast<const char*>(glGetString(name));
+    const auto* text = reinterpret_cast<const char*>(GlApi().glGetString(name));
     return text != nullptr ? text : "";
 }
 
@@ -62,7 +62,7 @@ GlProgramCache::GlProgramCache(std::string folder) : mFolder(std::move(folder))
 {
     mDriver = DriverString(GL_VENDOR) + "\n" + DriverString(GL_RENDERER) + "\n" + DriverString(GL_VERSION) + "\n";
     GLint formats = 0;
-    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    GlApi().glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
     if (formats <= 0)
     {
         mFolder.clear();
@@ -113,15 +113,15 @@ GLuint GlProgramCache::Load(const std::string& text) const
     {
         return 0;
     }
-    GLuint program = glCreateProgram();
-    glProgramBinary(program, format, bytes.data() + kHeaderBytes, static_cast<GLsizei>(length));
+    GLuint program = GlApi().glCreateProgram();
+    GlApi().glProgramBinary(program, format, bytes.data() + kHeaderBytes, static_cast<GLsizei>(length));
     GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    GlApi().glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (ok == 0)
     {
-        glDeleteProgram(program);
+        GlApi().glDeleteProgram(program);
         // A refused binary sets no error worth keeping.
-        while (glGetError() != GL_NO_ERROR)
+        while (GlApi().glGetError() != GL_NO_ERROR)
         {
         }
         return 0;
@@ -136,7 +136,7 @@ bool GlProgramCache::Store(const std::string& text, GLuint program) const
         return false;
     }
     GLint length = 0;
-    glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &length);
+    GlApi().glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &length);
     if (length <= 0)
     {
         return false;
@@ -148,7 +148,7 @@ bool GlProgramCache::Store(const std::string& text, GLuint program) const
     bytes.resize(kHeaderBytes + static_cast<size_t>(length));
     GLenum format = 0;
     GLsizei written = 0;
-    glGetProgramBinary(program, length, &written, &format, bytes.data() + kHeaderBytes);
+    GlApi().glGetProgramBinary(program, length, &written, &format, bytes.data() + kHeaderBytes);
     if (written <= 0)
     {
         return false;

@@ -81,11 +81,11 @@ public:
         {
             if (mTexture != 0)
             {
-                glDeleteTextures(1, &mTexture);
+                GlApi().glDeleteTextures(1, &mTexture);
             }
             if (mRenderbuffer != 0)
             {
-                glDeleteRenderbuffers(1, &mRenderbuffer);
+                GlApi().glDeleteRenderbuffers(1, &mRenderbuffer);
             }
         }
     }
@@ -121,15 +121,15 @@ public:
         mLevels = TextureLevelCount(width, height, levels, usage);
         mGl = TranslateFormat(format, mShared->s3tc);
         mTarget = cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
-        glGenTextures(1, &mName);
-        glBindTexture(mTarget, mName);
-        glTexParameteri(mTarget, GL_TEXTURE_BASE_LEVEL, 0);
-        glTexParameteri(mTarget, GL_TEXTURE_MAX_LEVEL, autoGen ? 1000 : mLevels - 1);
+        GlApi().glGenTextures(1, &mName);
+        GlApi().glBindTexture(mTarget, mName);
+        GlApi().glTexParameteri(mTarget, GL_TEXTURE_BASE_LEVEL, 0);
+        GlApi().glTexParameteri(mTarget, GL_TEXTURE_MAX_LEVEL, autoGen ? 1000 : mLevels - 1);
         if (format == PixelFormat::R16F)
         {
             // Single-channel formats read as (r, 1, 1, 1).
-            glTexParameteri(mTarget, GL_TEXTURE_SWIZZLE_G, GL_ONE);
-            glTexParameteri(mTarget, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+            GlApi().glTexParameteri(mTarget, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+            GlApi().glTexParameteri(mTarget, GL_TEXTURE_SWIZZLE_B, GL_ONE);
         }
         int faces = cube ? 6 : 1;
         // The levels' storage waits for the first use: the driver clears
@@ -137,7 +137,7 @@ public:
         mStorageMade = mGl.compressed;
         mShadow.resize(static_cast<size_t>(faces) * mLevels);
         mLocked.assign(mShadow.size(), false);
-        glBindTexture(mTarget, 0);
+        GlApi().glBindTexture(mTarget, 0);
         if ((usage & kUsageRenderTarget) != 0)
         {
             mSurface = std::make_unique<GlSurface>(mShared, width, height, format, mName, 0, false, this);
@@ -150,7 +150,7 @@ public:
         if (mShared->alive)
         {
             mShared->device->Forget(this);
-            glDeleteTextures(1, &mName);
+            GlApi().glDeleteTextures(1, &mName);
         }
     }
 
@@ -195,23 +195,23 @@ public:
         const std::vector<uint8_t>& shadow = mShadow[index];
         GLenum target = FaceTarget(static_cast<int>(face));
         MakeStorage();
-        glBindTexture(mTarget, mName);
+        GlApi().glBindTexture(mTarget, mName);
         if (mGl.compressed)
         {
-            glCompressedTexImage2D(target, level, mGl.internal, w, h, 0, static_cast<GLsizei>(shadow.size()),
+            GlApi().glCompressedTexImage2D(target, level, mGl.internal, w, h, 0, static_cast<GLsizei>(shadow.size()),
                                    shadow.data());
         }
         else if (IsCompressedFormat(mFormat))
         {
             std::vector<uint8_t> decoded(static_cast<size_t>(w) * h * 4);
             DecodeDxtImage(mFormat, w, h, shadow.data(), FormatRowPitch(mFormat, w), decoded.data(), w * 4);
-            glTexSubImage2D(target, level, 0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, decoded.data());
+            GlApi().glTexSubImage2D(target, level, 0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, decoded.data());
         }
         else
         {
-            glTexSubImage2D(target, level, 0, 0, w, h, mGl.format, mGl.type, shadow.data());
+            GlApi().glTexSubImage2D(target, level, 0, 0, w, h, mGl.format, mGl.type, shadow.data());
         }
-        glBindTexture(mTarget, 0);
+        GlApi().glBindTexture(mTarget, 0);
         // Managed textures keep a copy in memory; the others need none.
         std::vector<uint8_t>().swap(mShadow[index]);
     }
@@ -237,18 +237,18 @@ public:
         }
         mStorageMade = true;
         GLint bound = 0;
-        glGetIntegerv(mCube ? GL_TEXTURE_BINDING_CUBE_MAP : GL_TEXTURE_BINDING_2D, &bound);
-        glBindTexture(mTarget, mName);
+        GlApi().glGetIntegerv(mCube ? GL_TEXTURE_BINDING_CUBE_MAP : GL_TEXTURE_BINDING_2D, &bound);
+        GlApi().glBindTexture(mTarget, mName);
         const int faces = mCube ? 6 : 1;
         for (int f = 0; f < faces; ++f)
         {
             for (int l = 0; l < mLevels; ++l)
             {
-                glTexImage2D(FaceTarget(f), l, static_cast<GLint>(mGl.internal), std::max(1, mWidth >> l),
+                GlApi().glTexImage2D(FaceTarget(f), l, static_cast<GLint>(mGl.internal), std::max(1, mWidth >> l),
                              std::max(1, mHeight >> l), 0, mGl.format, mGl.type, nullptr);
             }
         }
-        glBindTexture(mTarget, static_cast<GLuint>(bound));
+        GlApi().glBindTexture(mTarget, static_cast<GLuint>(bound));
     }
     void MarkRendered() { mMipsDirty = (mUsage & kUsageAutoGenMipmap) != 0; }
     bool TakeMipsDirty()
@@ -299,17 +299,17 @@ public:
     GlBuffer(GlSharedRef shared, int bytes, bool dynamic)
         : mShared(std::move(shared)), mBits(static_cast<size_t>(bytes), 0), mDynamic(dynamic)
     {
-        glGenBuffers(1, &mName);
-        glBindBuffer(GL_COPY_WRITE_BUFFER, mName);
-        glBufferData(GL_COPY_WRITE_BUFFER, bytes, nullptr, dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW);
-        glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+        GlApi().glGenBuffers(1, &mName);
+        GlApi().glBindBuffer(GL_COPY_WRITE_BUFFER, mName);
+        GlApi().glBufferData(GL_COPY_WRITE_BUFFER, bytes, nullptr, dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+        GlApi().glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
     }
     ~GlBuffer()
     {
         if (mShared->alive)
         {
             mShared->device->Forget(this);
-            glDeleteBuffers(1, &mName);
+            GlApi().glDeleteBuffers(1, &mName);
         }
     }
     bool Lock(int offset, int size, uint8_t*& out, bool discard)
@@ -336,19 +336,19 @@ public:
         {
             return;
         }
-        glBindBuffer(GL_COPY_WRITE_BUFFER, mName);
+        GlApi().glBindBuffer(GL_COPY_WRITE_BUFFER, mName);
         if (mDiscard)
         {
             // New storage with the contents in one call, so the driver need not
             // wait for draws that read the old one nor copy twice.
-            glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(mBits.size()), mBits.data(),
+            GlApi().glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(mBits.size()), mBits.data(),
                          mDynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW);
         }
         else
         {
-            glBufferSubData(GL_COPY_WRITE_BUFFER, mOffset, mSize, mBits.data() + mOffset);
+            GlApi().glBufferSubData(GL_COPY_WRITE_BUFFER, mOffset, mSize, mBits.data() + mOffset);
         }
-        glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+        GlApi().glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
     }
     GLuint Name() const { return mName; }
     int Length() const { return static_cast<int>(mBits.size()); }
@@ -421,32 +421,32 @@ class GlProgram : public GpuProgram
 public:
     GlProgram(GlSharedRef shared, GLuint name) : mShared(std::move(shared)), mName(name)
     {
-        mPixelOffset = glGetUniformLocation(name, "vost_PixelOffset");
+        mPixelOffset = GlApi().glGetUniformLocation(name, "vost_PixelOffset");
     }
     ~GlProgram() override
     {
         if (mShared->alive)
         {
             mShared->device->Forget(this);
-            glDeleteProgram(mName);
+            GlApi().glDeleteProgram(mName);
         }
     }
-    int FindUniform(const std::string& name) override { return glGetUniformLocation(mName, name.c_str()); }
+    int FindUniform(const std::string& name) override { return GlApi().glGetUniformLocation(mName, name.c_str()); }
     void SetFloats(int location, int components, int count, const float* values) override
     {
         switch (components)
         {
             case 1:
-                glUniform1fv(location, count, values);
+                GlApi().glUniform1fv(location, count, values);
                 break;
             case 2:
-                glUniform2fv(location, count, values);
+                GlApi().glUniform2fv(location, count, values);
                 break;
             case 3:
-                glUniform3fv(location, count, values);
+                GlApi().glUniform3fv(location, count, values);
                 break;
             default:
-                glUniform4fv(location, count, values);
+                GlApi().glUniform4fv(location, count, values);
                 break;
         }
     }
@@ -455,16 +455,16 @@ public:
         switch (components)
         {
             case 1:
-                glUniform1iv(location, count, values);
+                GlApi().glUniform1iv(location, count, values);
                 break;
             case 2:
-                glUniform2iv(location, count, values);
+                GlApi().glUniform2iv(location, count, values);
                 break;
             case 3:
-                glUniform3iv(location, count, values);
+                GlApi().glUniform3iv(location, count, values);
                 break;
             default:
-                glUniform4iv(location, count, values);
+                GlApi().glUniform4iv(location, count, values);
                 break;
         }
     }
@@ -474,26 +474,26 @@ public:
         if (rows == columns)
         {
             if (rows == 2)
-                glUniformMatrix2fv(location, count, GL_TRUE, values);
+                GlApi().glUniformMatrix2fv(location, count, GL_TRUE, values);
             else if (rows == 3)
-                glUniformMatrix3fv(location, count, GL_TRUE, values);
+                GlApi().glUniformMatrix3fv(location, count, GL_TRUE, values);
             else
-                glUniformMatrix4fv(location, count, GL_TRUE, values);
+                GlApi().glUniformMatrix4fv(location, count, GL_TRUE, values);
             return;
         }
         // GL names matrices columns first: matCxR.
         if (columns == 2 && rows == 3)
-            glUniformMatrix2x3fv(location, count, GL_TRUE, values);
+            GlApi().glUniformMatrix2x3fv(location, count, GL_TRUE, values);
         else if (columns == 2 && rows == 4)
-            glUniformMatrix2x4fv(location, count, GL_TRUE, values);
+            GlApi().glUniformMatrix2x4fv(location, count, GL_TRUE, values);
         else if (columns == 3 && rows == 2)
-            glUniformMatrix3x2fv(location, count, GL_TRUE, values);
+            GlApi().glUniformMatrix3x2fv(location, count, GL_TRUE, values);
         else if (columns == 3 && rows == 4)
-            glUniformMatrix3x4fv(location, count, GL_TRUE, values);
+            GlApi().glUniformMatrix3x4fv(location, count, GL_TRUE, values);
         else if (columns == 4 && rows == 2)
-            glUniformMatrix4x2fv(location, count, GL_TRUE, values);
+            GlApi().glUniformMatrix4x2fv(location, count, GL_TRUE, values);
         else if (columns == 4 && rows == 3)
-            glUniformMatrix4x3fv(location, count, GL_TRUE, values);
+            GlApi().glUniformMatrix4x3fv(location, count, GL_TRUE, values);
     }
     GLuint Name() const { return mName; }
     // The half-pixel shift for the viewport, sent when it changed.
@@ -505,7 +505,7 @@ public:
         }
         mLastWidth = width;
         mLastHeight = height;
-        glUniform2f(mPixelOffset, width > 0 ? 1.0f / width : 0.0f, height > 0 ? 1.0f / height : 0.0f);
+        GlApi().glUniform2f(mPixelOffset, width > 0 ? 1.0f / width : 0.0f, height > 0 ? 1.0f / height : 0.0f);
     }
 
 private:
@@ -549,10 +549,10 @@ inline GLenum AddressGl(uint32_t v)
 inline bool HasExtension(const char* name)
 {
     GLint count = 0;
-    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    GlApi().glGetIntegerv(GL_NUM_EXTENSIONS, &count);
     for (GLint i = 0; i < count; ++i)
     {
-        const char* e = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+        const char* e = reinterpret_cast<const char*>(GlApi().glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
         if (e != nullptr && std::strcmp(e, name) == 0)
         {
             return true;
@@ -564,9 +564,9 @@ inline bool HasExtension(const char* name)
 inline std::string ShaderLog(GLuint shader)
 {
     GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    GlApi().glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
     std::string log(static_cast<size_t>(std::max(length, 1)), '\0');
-    glGetShaderInfoLog(shader, length, nullptr, log.data());
+    GlApi().glGetShaderInfoLog(shader, length, nullptr, log.data());
     log.resize(std::strlen(log.c_str()));
     return log;
 }

@@ -40,6 +40,23 @@ struct PumpLimit
 
     bool Step()
     {
+        const bool acts = Due();
+        if (Active())
+        {
+            ++pumps;
+        }
+        return acts;
+    }
+
+    // Whether the next Step acts; counts nothing.
+    bool Due()
+    {
+        // Pumps 1..N let their frames run; pump N + 1 is the one that acts.
+        return Active() && pumps == limit;
+    }
+
+    bool Active()
+    {
         if (nullBackendOnly && !IsNullBackend())
         {
             return false;
@@ -49,12 +66,7 @@ struct PumpLimit
             limit = ReadLimit();
             read = true;
         }
-        if (limit < 0)
-        {
-            return false;
-        }
-        // Pumps 1..N let their frames run; pump N + 1 is the one that acts.
-        return pumps++ == limit;
+        return limit >= 0;
     }
 
     void Reset()
@@ -83,6 +95,11 @@ bool NullCloseDue()
 bool QuitAfterFramesReached()
 {
     return gAnyQuitLimit.Step();
+}
+
+bool QuitLimitDue()
+{
+    return gQuitLimit.Due() || gAnyQuitLimit.Due();
 }
 
 void ResetNullFrameLimit()

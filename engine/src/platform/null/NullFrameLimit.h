@@ -18,6 +18,10 @@ bool NullCloseDue();
 // The same for VOST_QUIT_AFTER_FRAMES, on any backend.
 bool QuitAfterFramesReached();
 
+// Whether the next pump is the one a quit limit (VOST_NULL_FRAMES,
+// VOST_QUIT_AFTER_FRAMES) acts on; counts nothing.
+bool QuitLimitDue();
+
 // Forgets the counts and reads the variables again at the next pump (tests).
 void ResetNullFrameLimit();
 

@@ -2,13 +2,11 @@
 // for the stream's life, so each wait is a poll with the caller's limit.
 #include "platform/TlsStream.h"
 
+#include "platform/posix/OpenSslLibrary.h"
 #include "platform/posix/PosixSockets.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
-#include <openssl/err.h>
-#include <openssl/ssl.h>
-#include <openssl/x509v3.h>
 #include <poll.h>
 
 #include <cerrno>
@@ -26,11 +24,11 @@ struct TlsStream::State
     {
         if (ssl != nullptr)
         {
-            SSL_free(ssl);
+            Ssl().SSL_free(ssl);
         }
         if (context != nullptr)
         {
-            SSL_CTX_free(context);
+            Ssl().SSL_CTX_free(context);
         }
     }
 };
@@ -47,14 +45,14 @@ bool IsAddressLiteral(const std::string& host)
 
 std::string LastSslError()
 {
-    const unsigned long code = ERR_get_error();
-    ERR_clear_error();
+    const unsigned long code = Ssl().ERR_get_error();
+    Ssl().ERR_clear_error();
     if (code == 0)
     {
         return "connection closed";
     }
     char text[256];
-    ERR_error_string_n(code, text, sizeof text);
+    Ssl().ERR_error_string_n(code, text, sizeof text);
     return text;
 }
 
@@ -95,40 +93,45 @@ NetResult TlsStream::Start(TcpSocket&& socket, const std::string& host, const st
         reason = "TLS handshake failed: not connected";
         return NetResult::Error;
     }
-    ERR_clear_error();
-    state->context = SSL_CTX_new(TLS_client_method());
+    if (!OpenSslLibrary::Load(reason))
+    {
+        return NetResult::Error;
+    }
+    Ssl().ERR_clear_error();
+    state->context = Ssl().SSL_CTX_new(Ssl().TLS_client_method());
     if (state->context == nullptr)
     {
         reason = "TLS handshake failed: " + LastSslError();
         return NetResult::Error;
     }
-    SSL_CTX_set_min_proto_version(state->context, TLS1_2_VERSION);
-    SSL_CTX_set_verify(state->context, SSL_VERIFY_PEER, nullptr);
+    Ssl().SSL_CTX_ctrl(state->context, SSL_CTRL_SET_MIN_PROTO_VERSION, TLS1_2_VERSION, nullptr);
+    Ssl().SSL_CTX_set_verify(state->context, SSL_VERIFY_PEER, nullptr);
     // Many servers end an HTTP reply by closing without the TLS goodbye; the
     // reply's own framing says whether it arrived whole.
-    SSL_CTX_set_options(state->context, SSL_OP_IGNORE_UNEXPECTED_EOF);
+    Ssl().SSL_CTX_set_options(state->context, SSL_OP_IGNORE_UNEXPECTED_EOF);
     const bool trusted = caFile.empty()
-                             ? SSL_CTX_set_default_verify_paths(state->context) == 1
-                             : SSL_CTX_load_verify_locations(state->context, caFile.c_str(), nullptr) == 1;
+                             ? Ssl().SSL_CTX_set_default_verify_paths(state->context) == 1
+                             : Ssl().SSL_CTX_load_verify_locations(state->context, caFile.c_str(), nullptr) == 1;
     if (!trusted)
     {
         reason = "certificate not trusted: cannot read the trusted authorities" +
                  (caFile.empty() ? std::string() : " of " + caFile);
-        ERR_clear_error();
+        Ssl().ERR_clear_error();
         return NetResult::Error;
     }
-    state->ssl = SSL_new(state->context);
-    if (state->ssl == nullptr || SSL_set_fd(state->ssl, handle) != 1)
+    state->ssl = Ssl().SSL_new(state->context);
+    if (state->ssl == nullptr || Ssl().SSL_set_fd(state->ssl, handle) != 1)
     {
         reason = "TLS handshake failed: " + LastSslError();
         return NetResult::Error;
     }
-    X509_VERIFY_PARAM* param = SSL_get0_param(state->ssl);
-    X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+    X509_VERIFY_PARAM* param = Ssl().SSL_get0_param(state->ssl);
+    Ssl().X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
     const bool literal = IsAddressLiteral(host);
-    const bool named = literal ? X509_VERIFY_PARAM_set1_ip_asc(param, host.c_str()) == 1
-                               : X509_VERIFY_PARAM_set1_host(param, host.c_str(), host.size()) == 1 &&
-                                     SSL_set_tlsext_host_name(state->ssl, host.c_str()) == 1;
+    const bool named = literal ? Ssl().X509_VERIFY_PARAM_set1_ip_asc(param, host.c_str()) == 1
+                               : Ssl().X509_VERIFY_PARAM_set1_host(param, host.c_str(), host.size()) == 1 &&
+                                     Ssl().SSL_ctrl(state->ssl, SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name,
+                                                    const_cast<char*>(host.c_str())) == 1;
     if (!named)
     {
         reason = "TLS handshake failed: host name " + host + " cannot be checked";
@@ -138,12 +141,12 @@ NetResult TlsStream::Start(TcpSocket&& socket, const std::string& host, const st
     fcntl(handle, F_SETFL, flags | O_NONBLOCK);
     for (;;)
     {
-        const int result = SSL_connect(state->ssl);
+        const int result = Ssl().SSL_connect(state->ssl);
         if (result == 1)
         {
             break;
         }
-        const int error = SSL_get_error(state->ssl, result);
+        const int error = Ssl().SSL_get_error(state->ssl, result);
         const int ready = WaitAsAsked(state->ssl, handle, error, timeoutMilliseconds);
         if (ready > 0)
         {
@@ -154,20 +157,20 @@ NetResult TlsStream::Start(TcpSocket&& socket, const std::string& host, const st
             reason = "timed out";
             return NetResult::TimedOut;
         }
-        const long verified = SSL_get_verify_result(state->ssl);
+        const long verified = Ssl().SSL_get_verify_result(state->ssl);
         if (verified == X509_V_ERR_HOSTNAME_MISMATCH || verified == X509_V_ERR_IP_ADDRESS_MISMATCH)
         {
             reason = "certificate does not match host " + host;
         }
         else if (verified != X509_V_OK)
         {
-            reason = std::string("certificate not trusted: ") + X509_verify_cert_error_string(verified);
+            reason = std::string("certificate not trusted: ") + Ssl().X509_verify_cert_error_string(verified);
         }
         else
         {
             reason = "TLS handshake failed: " + LastSslError();
         }
-        ERR_clear_error();
+        Ssl().ERR_clear_error();
         return NetResult::Error;
     }
     mState = std::move(state);
@@ -184,17 +187,17 @@ bool TlsStream::SendAll(const void* data, std::size_t size)
     while (size > 0)
     {
         size_t sent = 0;
-        const int result = SSL_write_ex(mState->ssl, bytes, size, &sent);
+        const int result = Ssl().SSL_write_ex(mState->ssl, bytes, size, &sent);
         if (result == 1)
         {
             bytes += sent;
             size -= sent;
             continue;
         }
-        const int error = SSL_get_error(mState->ssl, result);
+        const int error = Ssl().SSL_get_error(mState->ssl, result);
         if (WaitAsAsked(mState->ssl, mState->socket.mHandle, error, -1) <= 0)
         {
-            ERR_clear_error();
+            Ssl().ERR_clear_error();
             return false;
         }
     }
@@ -212,13 +215,13 @@ NetResult TlsStream::Receive(void* buffer, std::size_t capacity, std::int32_t ti
     for (;;)
     {
         size_t got = 0;
-        const int result = SSL_read_ex(mState->ssl, buffer, capacity, &got);
+        const int result = Ssl().SSL_read_ex(mState->ssl, buffer, capacity, &got);
         if (result == 1)
         {
             received = got;
             return NetResult::Ok;
         }
-        const int error = SSL_get_error(mState->ssl, result);
+        const int error = Ssl().SSL_get_error(mState->ssl, result);
         if (error == SSL_ERROR_ZERO_RETURN)
         {
             return NetResult::Closed;
@@ -232,7 +235,7 @@ NetResult TlsStream::Receive(void* buffer, std::size_t capacity, std::int32_t ti
         {
             // A peer that closed without the TLS goodbye ends the stream.
             const bool eof = error == SSL_ERROR_SYSCALL && errno == 0;
-            ERR_clear_error();
+            Ssl().ERR_clear_error();
             return eof ? NetResult::Closed : NetResult::Error;
         }
     }
@@ -242,8 +245,8 @@ void TlsStream::Close()
 {
     if (mState)
     {
-        SSL_shutdown(mState->ssl);
-        ERR_clear_error();
+        Ssl().SSL_shutdown(mState->ssl);
+        Ssl().ERR_clear_error();
         mState.reset();
     }
 }

@@ -2,7 +2,7 @@
 #include "platform/sdl/SdlDesktop.h"
 #include "platform/sdl/SdlVideo.h"
 
-#include <SDL.h>
+#include "platform/sdl/SdlLibrary.h"
 
 #include <mutex>
 #include <vector>
@@ -92,7 +92,7 @@ bool ShowMessageBox(const std::string& caption, const std::string& text, Message
     data.numbuttons = static_cast<int>(list.size());
     data.buttons = list.data();
     int chosen = -1;
-    if (SDL_ShowMessageBox(&data, &chosen) != 0)
+    if (Sdl().SDL_ShowMessageBox(&data, &chosen) != 0)
     {
         return false;
     }
@@ -109,20 +109,20 @@ bool GetClipboardText(std::string& out)
     {
         return false;
     }
-    char* text = SDL_GetClipboardText();
+    char* text = Sdl().SDL_GetClipboardText();
     if (text == nullptr)
     {
         return false;
     }
     out = text;
-    SDL_free(text);
+    Sdl().SDL_free(text);
     return true;
 }
 
 bool SetClipboardText(const std::string& text)
 {
     std::lock_guard<std::mutex> lock(gMutex);
-    return EnsureVideo() && SDL_SetClipboardText(text.c_str()) == 0;
+    return EnsureVideo() && Sdl().SDL_SetClipboardText(text.c_str()) == 0;
 }
 
 void ReleaseDesktop()
@@ -130,7 +130,7 @@ void ReleaseDesktop()
     std::lock_guard<std::mutex> lock(gMutex);
     if (gState > 0)
     {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        Sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
     gState = 0;
 }

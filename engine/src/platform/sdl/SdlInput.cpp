@@ -79,9 +79,9 @@ constexpr PadButtonPair kPadButtons[] = {
 
 SdlInput::SdlInput()
 {
-    if (SDL_InitSubSystem(kInputSubsystems) != 0)
+    if (Sdl().SDL_InitSubSystem(kInputSubsystems) != 0)
     {
-        std::fprintf(stderr, "SDL joysticks could not start: %s\n", SDL_GetError());
+        std::fprintf(stderr, "SDL joysticks could not start: %s\n", Sdl().SDL_GetError());
         return;
     }
     mStarted = true;
@@ -92,21 +92,21 @@ SdlInput::~SdlInput()
     CloseAll();
     if (mStarted)
     {
-        SDL_QuitSubSystem(kInputSubsystems);
+        Sdl().SDL_QuitSubSystem(kInputSubsystems);
     }
 }
 
 bool SdlInput::InForeground() const
 {
-    return SDL_GetKeyboardFocus() != nullptr || HasVirtualKeyboardFocus();
+    return Sdl().SDL_GetKeyboardFocus() != nullptr || HasVirtualKeyboardFocus();
 }
 
 void SdlInput::BeginPoll()
 {
-    SDL_PumpEvents();
-    if (!SDL_IsTextInputActive())
+    Sdl().SDL_PumpEvents();
+    if (!Sdl().SDL_IsTextInputActive())
     {
-        SDL_StartTextInput();
+        Sdl().SDL_StartTextInput();
     }
     mTyped.clear();
     // The window pump takes the quit and window events; everything else ends
@@ -116,7 +116,7 @@ void SdlInput::BeginPoll()
     SDL_Event events[64];
     for (;;)
     {
-        const int n = SDL_PeepEvents(events, 64, SDL_GETEVENT, SDL_KEYDOWN, SDL_USEREVENT - 1);
+        const int n = Sdl().SDL_PeepEvents(events, 64, SDL_GETEVENT, SDL_KEYDOWN, SDL_USEREVENT - 1);
         if (n <= 0)
         {
             break;
@@ -157,7 +157,7 @@ bool SdlInput::PollKeyboard(uint8_t (&keys)[kKeyCount])
         return false;
     }
     int count = 0;
-    const Uint8* state = SDL_GetKeyboardState(&count);
+    const Uint8* state = Sdl().SDL_GetKeyboardState(&count);
     std::memcpy(keys, pressed, sizeof(keys));
     for (int sc = 0; sc < count && sc < SDL_NUM_SCANCODES; ++sc)
     {
@@ -177,7 +177,7 @@ bool SdlInput::PollMouse(MouseState& out)
     int x = 0;
     int y = 0;
     // Taken even when lost, so no motion piles up for the return.
-    const Uint32 buttons = SDL_GetRelativeMouseState(&x, &y);
+    const Uint32 buttons = Sdl().SDL_GetRelativeMouseState(&x, &y);
     const int32_t wheel = mWheel;
     mWheel = 0;
     if (!mMouseHeld || !InForeground())
@@ -228,7 +228,7 @@ void SdlInput::GetKeyCharacters(uint8_t (&out)[kKeyCount][4])
         {
             continue;
         }
-        const SDL_Keycode key = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(sc));
+        const SDL_Keycode key = Sdl().SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(sc));
         if (key > 0 && key < 0x7F && (key >= 0x20 || key == '\r' || key == '\t' || key == '\b' || key == 27))
         {
             base[code] = static_cast<uint8_t>(key);
@@ -244,10 +244,10 @@ void SdlInput::GetKeyCharacters(uint8_t (&out)[kKeyCount][4])
 
 int SdlInput::DeviceIndexOf(SDL_JoystickID id) const
 {
-    const int n = SDL_NumJoysticks();
+    const int n = Sdl().SDL_NumJoysticks();
     for (int i = 0; i < n; ++i)
     {
-        if (SDL_JoystickGetDeviceInstanceID(i) == id)
+        if (Sdl().SDL_JoystickGetDeviceInstanceID(i) == id)
         {
             return i;
         }
@@ -263,32 +263,32 @@ std::vector<ControllerInfo> SdlInput::ListControllers()
     {
         return list;
     }
-    SDL_PumpEvents();
-    const int n = SDL_NumJoysticks();
+    Sdl().SDL_PumpEvents();
+    const int n = Sdl().SDL_NumJoysticks();
     int32_t slot = 0;
     for (int i = 0; i < n; ++i)
     {
         ControllerInfo info;
-        info.vendorId = SDL_JoystickGetDeviceVendor(i);
-        info.productId = SDL_JoystickGetDeviceProduct(i);
+        info.vendorId = Sdl().SDL_JoystickGetDeviceVendor(i);
+        info.productId = Sdl().SDL_JoystickGetDeviceProduct(i);
         char guid[33] = {};
-        SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(i), guid, sizeof(guid));
+        Sdl().SDL_JoystickGetGUIDString(Sdl().SDL_JoystickGetDeviceGUID(i), guid, sizeof(guid));
         info.guid = guid;
-        const char* name = SDL_JoystickNameForIndex(i);
+        const char* name = Sdl().SDL_JoystickNameForIndex(i);
         info.name = name != nullptr ? name : "";
-        info.pad = SDL_IsGameController(i) == SDL_TRUE;
-        const char* product = info.pad ? SDL_GameControllerNameForIndex(i) : nullptr;
+        info.pad = Sdl().SDL_IsGameController(i) == SDL_TRUE;
+        const char* product = info.pad ? Sdl().SDL_GameControllerNameForIndex(i) : nullptr;
         info.productName = product != nullptr ? product : info.name;
         if (info.pad && slot < kPadSlotCount)
         {
-            if (SDL_GameController* pad = SDL_GameControllerOpen(i))
+            if (SDL_GameController* pad = Sdl().SDL_GameControllerOpen(i))
             {
                 mPads[slot] = pad;
                 mLastPad[slot] = {};
                 info.padSlot = slot++;
             }
         }
-        mListed.push_back(SDL_JoystickGetDeviceInstanceID(i));
+        mListed.push_back(Sdl().SDL_JoystickGetDeviceInstanceID(i));
         list.push_back(info);
     }
     return list;
@@ -312,7 +312,7 @@ bool SdlInput::OpenJoystick(int32_t index)
     {
         return false;
     }
-    mJoystick = SDL_JoystickOpen(device);
+    mJoystick = Sdl().SDL_JoystickOpen(device);
     mJoystickHeld = true;
     return mJoystick != nullptr;
 }
@@ -321,22 +321,22 @@ void SdlInput::CloseJoystick()
 {
     if (mJoystick != nullptr)
     {
-        SDL_JoystickClose(mJoystick);
+        Sdl().SDL_JoystickClose(mJoystick);
         mJoystick = nullptr;
     }
 }
 
 bool SdlInput::PollJoystick(JoystickState& out)
 {
-    if (mJoystick == nullptr || !mJoystickHeld || !SDL_JoystickGetAttached(mJoystick))
+    if (mJoystick == nullptr || !mJoystickHeld || !Sdl().SDL_JoystickGetAttached(mJoystick))
     {
         return false;
     }
     out = {};
-    const int axes = SDL_JoystickNumAxes(mJoystick);
+    const int axes = Sdl().SDL_JoystickNumAxes(mJoystick);
     for (int a = 0; a < axes && a < 8; ++a)
     {
-        const int32_t v = SDL_JoystickGetAxis(mJoystick, a);
+        const int32_t v = Sdl().SDL_JoystickGetAxis(mJoystick, a);
         if (a < 6)
         {
             out.axes[a] = v;
@@ -346,15 +346,15 @@ bool SdlInput::PollJoystick(JoystickState& out)
             out.sliders[a - 6] = v;
         }
     }
-    const int hats = SDL_JoystickNumHats(mJoystick);
+    const int hats = Sdl().SDL_JoystickNumHats(mJoystick);
     for (int h = 0; h < hats && h < kJoystickPovCount; ++h)
     {
-        out.pov[h] = PovOfHat(SDL_JoystickGetHat(mJoystick, h));
+        out.pov[h] = PovOfHat(Sdl().SDL_JoystickGetHat(mJoystick, h));
     }
-    const int buttons = SDL_JoystickNumButtons(mJoystick);
+    const int buttons = Sdl().SDL_JoystickNumButtons(mJoystick);
     for (int b = 0; b < buttons && b < kJoystickButtonCount; ++b)
     {
-        out.buttons[b] = SDL_JoystickGetButton(mJoystick, b) != 0 ? 0x80 : 0;
+        out.buttons[b] = Sdl().SDL_JoystickGetButton(mJoystick, b) != 0 ? 0x80 : 0;
     }
     return true;
 }
@@ -362,13 +362,13 @@ bool SdlInput::PollJoystick(JoystickState& out)
 bool SdlInput::AcquireJoystick()
 {
     mJoystickHeld = true;
-    return mJoystick != nullptr && SDL_JoystickGetAttached(mJoystick);
+    return mJoystick != nullptr && Sdl().SDL_JoystickGetAttached(mJoystick);
 }
 
 bool SdlInput::IsPadConnected(int32_t slot)
 {
     return slot >= 0 && slot < kPadSlotCount && mPads[slot] != nullptr &&
-           SDL_GameControllerGetAttached(mPads[slot]) == SDL_TRUE;
+           Sdl().SDL_GameControllerGetAttached(mPads[slot]) == SDL_TRUE;
 }
 
 bool SdlInput::PollPad(int32_t slot, PadState& out)
@@ -381,17 +381,17 @@ bool SdlInput::PollPad(int32_t slot, PadState& out)
     PadState s;
     for (const PadButtonPair& p : kPadButtons)
     {
-        if (SDL_GameControllerGetButton(pad, p.button) != 0)
+        if (Sdl().SDL_GameControllerGetButton(pad, p.button) != 0)
         {
             s.buttons |= p.bit;
         }
     }
-    s.leftTrigger = TriggerByte(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT));
-    s.rightTrigger = TriggerByte(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
-    s.leftX = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
-    s.leftY = Upward(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY));
-    s.rightX = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX);
-    s.rightY = Upward(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_RIGHTY));
+    s.leftTrigger = TriggerByte(Sdl().SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT));
+    s.rightTrigger = TriggerByte(Sdl().SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
+    s.leftX = Sdl().SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
+    s.leftY = Upward(Sdl().SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY));
+    s.rightX = Sdl().SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX);
+    s.rightY = Upward(Sdl().SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_RIGHTY));
     PadState& last = mLastPad[slot];
     s.packet = last.packet;
     if (s.buttons != last.buttons || s.leftTrigger != last.leftTrigger ||
@@ -412,7 +412,7 @@ bool SdlInput::SetPadRumble(int32_t slot, uint16_t low, uint16_t high)
         return false;
     }
     // Held until the next call, as long as SDL lets one call last.
-    return SDL_GameControllerRumble(mPads[slot], low, high, 0xFFFF) == 0;
+    return Sdl().SDL_GameControllerRumble(mPads[slot], low, high, 0xFFFF) == 0;
 }
 
 void SdlInput::CloseAll()
@@ -422,7 +422,7 @@ void SdlInput::CloseAll()
     {
         if (pad != nullptr)
         {
-            SDL_GameControllerClose(pad);
+            Sdl().SDL_GameControllerClose(pad);
             pad = nullptr;
         }
     }

@@ -3,7 +3,7 @@
 
 #include "platform/Input.h"
 
-#include <SDL.h>
+#include "platform/sdl/SdlLibrary.h"
 
 #include <string>
 

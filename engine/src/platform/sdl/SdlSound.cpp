@@ -2,7 +2,7 @@
 #include "platform/SoundBackends.h"
 #include "platform/SoundMixer.h"
 
-#include <SDL.h>
+#include "platform/sdl/SdlLibrary.h"
 
 #include <cstdio>
 
@@ -30,11 +30,11 @@ public:
     {
         if (mDevice != 0)
         {
-            SDL_CloseAudioDevice(mDevice);
+            Sdl().SDL_CloseAudioDevice(mDevice);
         }
         if (mSubsystem)
         {
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            Sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
         }
     }
 
@@ -43,11 +43,11 @@ public:
         if (gAudioHeldAfterFailure)
         {
             gAudioHeldAfterFailure = false;
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            Sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
         }
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        if (Sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         {
-            std::fprintf(stderr, "sound: SDL audio unavailable: %s\n", SDL_GetError());
+            std::fprintf(stderr, "sound: SDL audio unavailable: %s\n", Sdl().SDL_GetError());
             return false;
         }
         mSubsystem = true;
@@ -60,15 +60,15 @@ public:
         want.userdata = this;
         SDL_AudioSpec have{};
         // No changes allowed: SDL converts to what the hardware takes.
-        mDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        mDevice = Sdl().SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
         if (mDevice == 0)
         {
-            std::fprintf(stderr, "sound: no audio device: %s\n", SDL_GetError());
+            std::fprintf(stderr, "sound: no audio device: %s\n", Sdl().SDL_GetError());
             mSubsystem = false;
             gAudioHeldAfterFailure = true;
             return false;
         }
-        SDL_PauseAudioDevice(mDevice, 0);
+        Sdl().SDL_PauseAudioDevice(mDevice, 0);
         return true;
     }
 

@@ -1,7 +1,7 @@
 // SDL's video subsystem, started only onto a real display.
 #include "platform/sdl/SdlVideo.h"
 
-#include <SDL.h>
+#include "platform/sdl/SdlLibrary.h"
 
 #include <strings.h>
 
@@ -18,21 +18,21 @@ bool IsHeadlessDriver(const char* driver)
 
 bool DriverAskedFor()
 {
-    const char* wanted = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const char* wanted = Sdl().SDL_GetHint(SDL_HINT_VIDEODRIVER);
     return wanted != nullptr && *wanted != 0;
 }
 } // namespace
 
 bool StartVideo()
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (Sdl().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
         return false;
     }
-    if (IsHeadlessDriver(SDL_GetCurrentVideoDriver()) && !DriverAskedFor())
+    if (IsHeadlessDriver(Sdl().SDL_GetCurrentVideoDriver()) && !DriverAskedFor())
     {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        SDL_SetError("no display could be opened");
+        Sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        Sdl().SDL_SetError("no display could be opened");
         return false;
     }
     return true;

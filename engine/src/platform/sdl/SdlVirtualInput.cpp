@@ -62,15 +62,14 @@ int32_t AttachVirtualController(const VirtualControllerDesc& desc)
 {
     // Starts the subsystems the devices live in.
     GetInputDevices();
-    if (SDL_WasInit(SDL_INIT_JOYSTICK) == 0)
+    if (Sdl().SDL_WasInit(SDL_INIT_JOYSTICK) == 0)
     {
         return -1;
     }
     const int32_t handle = gNextHandle++;
     Virtual& v = Virtuals()[handle];
     v.name = desc.name;
-    SDL_VirtualJoystickDesc d;
-    SDL_zero(d);
+    SDL_VirtualJoystickDesc d{};
     d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
     d.type = desc.pad ? SDL_JOYSTICK_TYPE_GAMECONTROLLER : SDL_JOYSTICK_TYPE_FLIGHT_STICK;
     d.naxes = static_cast<Uint16>(desc.axes);
@@ -81,14 +80,14 @@ int32_t AttachVirtualController(const VirtualControllerDesc& desc)
     d.name = v.name.c_str();
     d.userdata = reinterpret_cast<void*>(static_cast<intptr_t>(handle));
     d.Rumble = Rumble;
-    const int index = SDL_JoystickAttachVirtualEx(&d);
+    const int index = Sdl().SDL_JoystickAttachVirtualEx(&d);
     if (index < 0)
     {
         Virtuals().erase(handle);
         return -1;
     }
-    v.id = SDL_JoystickGetDeviceInstanceID(index);
-    v.joystick = SDL_JoystickOpen(index);
+    v.id = Sdl().SDL_JoystickGetDeviceInstanceID(index);
+    v.joystick = Sdl().SDL_JoystickOpen(index);
     return handle;
 }
 
@@ -101,36 +100,36 @@ bool DetachVirtualController(int32_t handle)
     }
     if (v->joystick != nullptr)
     {
-        SDL_JoystickClose(v->joystick);
+        Sdl().SDL_JoystickClose(v->joystick);
     }
     int index = -1;
-    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+    for (int i = 0; i < Sdl().SDL_NumJoysticks(); ++i)
     {
-        if (SDL_JoystickGetDeviceInstanceID(i) == v->id)
+        if (Sdl().SDL_JoystickGetDeviceInstanceID(i) == v->id)
         {
             index = i;
         }
     }
     Virtuals().erase(handle);
-    return index >= 0 && SDL_JoystickDetachVirtual(index) == 0;
+    return index >= 0 && Sdl().SDL_JoystickDetachVirtual(index) == 0;
 }
 
 bool SetVirtualAxis(int32_t handle, int32_t axis, int16_t value)
 {
     Virtual* v = Find(handle);
-    return v != nullptr && SDL_JoystickSetVirtualAxis(v->joystick, axis, value) == 0;
+    return v != nullptr && Sdl().SDL_JoystickSetVirtualAxis(v->joystick, axis, value) == 0;
 }
 
 bool SetVirtualButton(int32_t handle, int32_t button, bool down)
 {
     Virtual* v = Find(handle);
-    return v != nullptr && SDL_JoystickSetVirtualButton(v->joystick, button, down ? 1 : 0) == 0;
+    return v != nullptr && Sdl().SDL_JoystickSetVirtualButton(v->joystick, button, down ? 1 : 0) == 0;
 }
 
 bool SetVirtualHat(int32_t handle, int32_t hat, uint32_t hundredths)
 {
     Virtual* v = Find(handle);
-    return v != nullptr && SDL_JoystickSetVirtualHat(v->joystick, hat, HatOfPov(hundredths)) == 0;
+    return v != nullptr && Sdl().SDL_JoystickSetVirtualHat(v->joystick, hat, HatOfPov(hundredths)) == 0;
 }
 
 bool GetVirtualRumble(int32_t handle, uint16_t& low, uint16_t& high)
@@ -166,7 +165,7 @@ bool SetVirtualKeyboardFocus(bool focused)
     // SDL drops the joystick events of a program without the focus. Its hint
     // is taken when set, so this holds however early an earlier user of the
     // real backend started the joysticks.
-    SDL_SetHintWithPriority(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, focused ? "1" : "0", SDL_HINT_OVERRIDE);
+    Sdl().SDL_SetHintWithPriority(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, focused ? "1" : "0", SDL_HINT_OVERRIDE);
     return true;
 }
 
@@ -180,8 +179,8 @@ bool PushVirtualKey(uint8_t keyCode, bool down)
             e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
             e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
             e.key.keysym.scancode = static_cast<SDL_Scancode>(sc);
-            e.key.keysym.sym = SDL_GetKeyFromScancode(e.key.keysym.scancode);
-            return SDL_PushEvent(&e) == 1;
+            e.key.keysym.sym = Sdl().SDL_GetKeyFromScancode(e.key.keysym.scancode);
+            return Sdl().SDL_PushEvent(&e) == 1;
         }
     }
     return false;
@@ -196,7 +195,7 @@ bool PushVirtualText(const std::string& text)
         return false;
     }
     std::memcpy(e.text.text, text.data(), text.size());
-    return SDL_PushEvent(&e) == 1;
+    return Sdl().SDL_PushEvent(&e) == 1;
 }
 
 } // namespace platform

@@ -56,7 +56,7 @@ int PinOne(dl_phdr_info* info, size_t, void*)
 
 bool AnyButtonHeld()
 {
-    return SDL_GetGlobalMouseState(nullptr, nullptr) != 0;
+    return Sdl().SDL_GetGlobalMouseState(nullptr, nullptr) != 0;
 }
 
 // Holds SDL's video subsystem for the length of a display query.
@@ -68,7 +68,7 @@ public:
     {
         if (mOk)
         {
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            Sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO);
         }
     }
     bool Ok() const { return mOk; }
@@ -87,13 +87,13 @@ SdlWindow::SdlWindow(const WindowDesc& desc) : mGraphics(desc.graphics)
 {
     if (!sdl::StartVideo())
     {
-        std::fprintf(stderr, "SDL video could not start: %s\n", SDL_GetError());
+        std::fprintf(stderr, "SDL video could not start: %s\n", Sdl().SDL_GetError());
         return;
     }
     mVideoHeld = true;
     if (!gWatchInstalled)
     {
-        SDL_AddEventWatch(DeviceWatch, nullptr);
+        Sdl().SDL_AddEventWatch(DeviceWatch, nullptr);
         gWatchInstalled = true;
     }
     Uint32 flags = desc.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
@@ -115,17 +115,17 @@ SdlWindow::SdlWindow(const WindowDesc& desc) : mGraphics(desc.graphics)
     }
     int x = desc.centered ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : desc.x;
     int y = desc.centered ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : desc.y;
-    mWindow = SDL_CreateWindow(desc.title.c_str(), x, y, desc.width, desc.height, flags);
+    mWindow = Sdl().SDL_CreateWindow(desc.title.c_str(), x, y, desc.width, desc.height, flags);
     if (mWindow == nullptr)
     {
-        std::fprintf(stderr, "SDL window could not be created: %s\n", SDL_GetError());
+        std::fprintf(stderr, "SDL window could not be created: %s\n", Sdl().SDL_GetError());
         return;
     }
     mAskedWidth = desc.width;
     mAskedHeight = desc.height;
-    SDL_GetWindowPosition(mWindow, &mAskedX, &mAskedY);
+    Sdl().SDL_GetWindowPosition(mWindow, &mAskedX, &mAskedY);
     mBordered = desc.bordered;
-    LiveWindows()[SDL_GetWindowID(mWindow)] = this;
+    LiveWindows()[Sdl().SDL_GetWindowID(mWindow)] = this;
     PinSystemLibraries();
 }
 
@@ -133,54 +133,54 @@ SdlWindow::~SdlWindow()
 {
     if (mWindow != nullptr)
     {
-        LiveWindows().erase(SDL_GetWindowID(mWindow));
-        SDL_DestroyWindow(mWindow);
+        LiveWindows().erase(Sdl().SDL_GetWindowID(mWindow));
+        Sdl().SDL_DestroyWindow(mWindow);
     }
     if (mVideoHeld)
     {
         if (LiveWindows().empty() && gWatchInstalled)
         {
-            SDL_DelEventWatch(DeviceWatch, nullptr);
+            Sdl().SDL_DelEventWatch(DeviceWatch, nullptr);
             gWatchInstalled = false;
             gDeviceEvents.clear();
         }
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        Sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 }
 
 void SdlWindow::Show()
 {
-    SDL_ShowWindow(mWindow);
+    Sdl().SDL_ShowWindow(mWindow);
 }
 
 void SdlWindow::Hide()
 {
-    SDL_HideWindow(mWindow);
+    Sdl().SDL_HideWindow(mWindow);
 }
 
 bool SdlWindow::IsVisible() const
 {
-    return (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_SHOWN) != 0;
+    return (Sdl().SDL_GetWindowFlags(mWindow) & SDL_WINDOW_SHOWN) != 0;
 }
 
 void SdlWindow::Move(int x, int y)
 {
     mAskedX = x;
     mAskedY = y;
-    SDL_SetWindowPosition(mWindow, x, y);
+    Sdl().SDL_SetWindowPosition(mWindow, x, y);
 }
 
 void SdlWindow::Resize(int width, int height)
 {
     mAskedWidth = width;
     mAskedHeight = height;
-    SDL_SetWindowSize(mWindow, width, height);
+    Sdl().SDL_SetWindowSize(mWindow, width, height);
 }
 
 void SdlWindow::SetBordered(bool bordered)
 {
     mBordered = bordered;
-    SDL_SetWindowBordered(mWindow, bordered ? SDL_TRUE : SDL_FALSE);
+    Sdl().SDL_SetWindowBordered(mWindow, bordered ? SDL_TRUE : SDL_FALSE);
 }
 
 bool SdlWindow::IsBordered() const
@@ -191,27 +191,27 @@ bool SdlWindow::IsBordered() const
 
 void SdlWindow::SetTitle(const std::string& title)
 {
-    SDL_SetWindowTitle(mWindow, title.c_str());
+    Sdl().SDL_SetWindowTitle(mWindow, title.c_str());
 }
 
 void SdlWindow::Raise()
 {
-    SDL_RaiseWindow(mWindow);
+    Sdl().SDL_RaiseWindow(mWindow);
 }
 
 void SdlWindow::Minimize()
 {
-    SDL_MinimizeWindow(mWindow);
+    Sdl().SDL_MinimizeWindow(mWindow);
 }
 
 void SdlWindow::Maximize()
 {
-    SDL_MaximizeWindow(mWindow);
+    Sdl().SDL_MaximizeWindow(mWindow);
 }
 
 void SdlWindow::Restore()
 {
-    SDL_RestoreWindow(mWindow);
+    Sdl().SDL_RestoreWindow(mWindow);
 }
 
 WindowRect SdlWindow::GetClientRect() const
@@ -220,8 +220,8 @@ WindowRect SdlWindow::GetClientRect() const
     int y = 0;
     int w = 0;
     int h = 0;
-    SDL_GetWindowPosition(mWindow, &x, &y);
-    SDL_GetWindowSize(mWindow, &w, &h);
+    Sdl().SDL_GetWindowPosition(mWindow, &x, &y);
+    Sdl().SDL_GetWindowSize(mWindow, &w, &h);
     return {x, y, x + w, y + h};
 }
 
@@ -232,7 +232,7 @@ WindowRect SdlWindow::GetFrameRect() const
     int left = 0;
     int bottom = 0;
     int right = 0;
-    if (SDL_GetWindowBordersSize(mWindow, &top, &left, &bottom, &right) == 0)
+    if (Sdl().SDL_GetWindowBordersSize(mWindow, &top, &left, &bottom, &right) == 0)
     {
         r.left -= left;
         r.top -= top;
@@ -244,22 +244,22 @@ WindowRect SdlWindow::GetFrameRect() const
 
 bool SdlWindow::HasFocus() const
 {
-    return (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    return (Sdl().SDL_GetWindowFlags(mWindow) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
 bool SdlWindow::IsMinimized() const
 {
-    return (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_MINIMIZED) != 0;
+    return (Sdl().SDL_GetWindowFlags(mWindow) & SDL_WINDOW_MINIMIZED) != 0;
 }
 
 bool SdlWindow::IsMaximized() const
 {
-    return (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_MAXIMIZED) != 0;
+    return (Sdl().SDL_GetWindowFlags(mWindow) & SDL_WINDOW_MAXIMIZED) != 0;
 }
 
 int SdlWindow::GetDisplayIndex() const
 {
-    return std::max(SDL_GetWindowDisplayIndex(mWindow), 0);
+    return std::max(Sdl().SDL_GetWindowDisplayIndex(mWindow), 0);
 }
 
 bool SdlWindow::PollEvent(WindowEvent& out)
@@ -278,49 +278,49 @@ void SdlWindow::RequestClose()
     // The same event the system sends for the close button.
     SDL_Event event{};
     event.type = SDL_WINDOWEVENT;
-    event.window.windowID = SDL_GetWindowID(mWindow);
+    event.window.windowID = Sdl().SDL_GetWindowID(mWindow);
     event.window.event = SDL_WINDOWEVENT_CLOSE;
-    if (SDL_PushEvent(&event) < 0)
+    if (Sdl().SDL_PushEvent(&event) < 0)
     {
-        std::fprintf(stderr, "SDL close request could not be queued: %s\n", SDL_GetError());
+        std::fprintf(stderr, "SDL close request could not be queued: %s\n", Sdl().SDL_GetError());
     }
 }
 
 void SdlWindow::ShowCursor(bool shown)
 {
-    SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+    Sdl().SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
 }
 
 bool SdlWindow::IsCursorShown() const
 {
-    return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
+    return Sdl().SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
 }
 
 void SdlWindow::ConfineCursor(bool confined)
 {
-    SDL_SetWindowGrab(mWindow, confined ? SDL_TRUE : SDL_FALSE);
+    Sdl().SDL_SetWindowGrab(mWindow, confined ? SDL_TRUE : SDL_FALSE);
 }
 
 bool SdlWindow::IsCursorConfined() const
 {
-    return SDL_GetWindowGrab(mWindow) == SDL_TRUE;
+    return Sdl().SDL_GetWindowGrab(mWindow) == SDL_TRUE;
 }
 
 void SdlWindow::WarpCursor(int x, int y)
 {
-    SDL_WarpMouseInWindow(mWindow, x, y);
+    Sdl().SDL_WarpMouseInWindow(mWindow, x, y);
 }
 
 void SdlWindow::GetCursorPosition(int& x, int& y) const
 {
-    if (SDL_GetMouseFocus() == mWindow)
+    if (Sdl().SDL_GetMouseFocus() == mWindow)
     {
-        SDL_GetMouseState(&x, &y);
+        Sdl().SDL_GetMouseState(&x, &y);
         return;
     }
     int gx = 0;
     int gy = 0;
-    SDL_GetGlobalMouseState(&gx, &gy);
+    Sdl().SDL_GetGlobalMouseState(&gx, &gy);
     WindowRect r = GetClientRect();
     x = gx - r.left;
     y = gy - r.top;
@@ -334,22 +334,22 @@ bool SdlWindow::ShowPixels(const uint8_t* pixels, int width, int height, int pit
         return false;
     }
     // A splash needs no accelerated renderer behind its surface.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_Surface* target = SDL_GetWindowSurface(mWindow);
+    Sdl().SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Surface* target = Sdl().SDL_GetWindowSurface(mWindow);
     PinSystemLibraries();
     if (target == nullptr)
     {
         return false;
     }
     Uint32 format = layout == PixelLayout::Bgr24 ? SDL_PIXELFORMAT_BGR24 : SDL_PIXELFORMAT_BGRA32;
-    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels), width, height,
+    SDL_Surface* source = Sdl().SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels), width, height,
                                                              bpp * 8, pitch, format);
     if (source == nullptr)
     {
         return false;
     }
-    bool ok = SDL_BlitSurface(source, nullptr, target, nullptr) == 0 && SDL_UpdateWindowSurface(mWindow) == 0;
-    SDL_FreeSurface(source);
+    bool ok = Sdl().SDL_UpperBlit(source, nullptr, target, nullptr) == 0 && Sdl().SDL_UpdateWindowSurface(mWindow) == 0;
+    Sdl().SDL_FreeSurface(source);
     return ok;
 }
 
@@ -357,7 +357,7 @@ void SdlWindow::QueueSize(WindowEventKind kind)
 {
     WindowEvent e;
     e.kind = kind;
-    SDL_GetWindowSize(mWindow, &e.width, &e.height);
+    Sdl().SDL_GetWindowSize(mWindow, &e.width, &e.height);
     mEvents.push_back(e);
 }
 
@@ -385,7 +385,7 @@ void SdlWindow::HandleEvent(const SDL_WindowEvent& event, uint64_t nowMs, bool b
         {
             bool asked = event.data1 == mAskedWidth && event.data2 == mAskedHeight;
             bool stateChange =
-                (SDL_GetWindowFlags(mWindow) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)) != 0;
+                (Sdl().SDL_GetWindowFlags(mWindow) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)) != 0;
             if (!asked && !stateChange && mTracker.OnUserChange(nowMs))
             {
                 QueueSize(WindowEventKind::SizeMoveBegin);
@@ -451,16 +451,16 @@ bool PumpSdlWindowEvents()
     {
         return true;
     }
-    SDL_PumpEvents();
-    uint64_t now = SDL_GetTicks64();
+    Sdl().SDL_PumpEvents();
+    uint64_t now = Sdl().SDL_GetTicks64();
     bool held = AnyButtonHeld();
     bool running = true;
     SDL_Event events[32];
     std::vector<uint32_t> closed;
     for (;;)
     {
-        int n = SDL_PeepEvents(events, 32, SDL_GETEVENT, SDL_QUIT, SDL_QUIT);
-        int m = SDL_PeepEvents(events + std::max(n, 0), 32 - std::max(n, 0), SDL_GETEVENT, SDL_WINDOWEVENT,
+        int n = Sdl().SDL_PeepEvents(events, 32, SDL_GETEVENT, SDL_QUIT, SDL_QUIT);
+        int m = Sdl().SDL_PeepEvents(events + std::max(n, 0), 32 - std::max(n, 0), SDL_GETEVENT, SDL_WINDOWEVENT,
                                SDL_WINDOWEVENT);
         int count = std::max(n, 0) + std::max(m, 0);
         if (count <= 0)
@@ -519,7 +519,10 @@ bool CheckSdlDisplay(std::string& problem)
     VideoRef video;
     if (!video.Ok())
     {
-        problem = sdl::NoDisplayText();
+        // Without SDL itself the display is not the problem.
+        const std::string& missing = SdlLibrary::LoadProblem();
+        problem = missing.empty() ? sdl::NoDisplayText()
+                                  : missing + ". To run without a window, set VOST_PLATFORM=null.";
         return false;
     }
     return true;
@@ -528,14 +531,14 @@ bool CheckSdlDisplay(std::string& problem)
 int GetSdlDisplayCount()
 {
     VideoRef video;
-    return video.Ok() ? std::max(SDL_GetNumVideoDisplays(), 0) : 0;
+    return video.Ok() ? std::max(Sdl().SDL_GetNumVideoDisplays(), 0) : 0;
 }
 
 bool GetSdlDisplayBounds(int display, WindowRect& out)
 {
     VideoRef video;
     SDL_Rect r;
-    if (!video.Ok() || SDL_GetDisplayBounds(display, &r) != 0)
+    if (!video.Ok() || Sdl().SDL_GetDisplayBounds(display, &r) != 0)
     {
         return false;
     }
@@ -551,11 +554,11 @@ std::vector<DisplayMode> GetSdlDisplayModes(int display)
     {
         return modes;
     }
-    int count = SDL_GetNumDisplayModes(display);
+    int count = Sdl().SDL_GetNumDisplayModes(display);
     for (int i = 0; i < count; ++i)
     {
         SDL_DisplayMode m;
-        if (SDL_GetDisplayMode(display, i, &m) == 0)
+        if (Sdl().SDL_GetDisplayMode(display, i, &m) == 0)
         {
             modes.push_back({m.w, m.h, static_cast<int>(SDL_BITSPERPIXEL(m.format)), m.refresh_rate});
         }
@@ -567,7 +570,7 @@ int GetSdlDisplayRefreshRate(int display)
 {
     VideoRef video;
     SDL_DisplayMode mode;
-    if (!video.Ok() || SDL_GetCurrentDisplayMode(display, &mode) != 0)
+    if (!video.Ok() || Sdl().SDL_GetCurrentDisplayMode(display, &mode) != 0)
     {
         return 0;
     }

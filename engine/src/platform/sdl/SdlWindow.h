@@ -5,7 +5,7 @@
 #include "platform/Window.h"
 #include "platform/WindowSizeMoveTracker.h"
 
-#include <SDL.h>
+#include "platform/sdl/SdlLibrary.h"
 
 #include <deque>
 
