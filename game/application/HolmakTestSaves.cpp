@@ -5,6 +5,7 @@
 #include "entities/EntityState.h"
 #include "foundation/PathUtils.h"
 #include "foundation/VSaveMgr.h"
+#include "game/application/HolmakComponentHooks.h"
 #include "game/application/HolmakGame.h"
 #include "input/VInputRecorder.h"
 
@@ -29,12 +30,19 @@ HashedString TestSave()
     return HashedString::FromText(HolmakTestSaves::kTestSaveId);
 }
 
-// The world entity takes the loaded state and location again.
+// The world entity takes the loaded state and location again. Its spawn
+// places only the room's early instances (a room change's sequence spawns
+// the rest); no sequence follows a reload, so the rest come here.
 void RespawnWorld(HolmakGame& game)
 {
     if (VEntity* world = game.GetWorldEntity())
     {
         FinishEntitySpawn(world, HashedString::None(), Handle());
+        const HolmakComponentHooks& hooks = HolmakComponentHooks::Get();
+        if (hooks.spawnRoomEntities != nullptr)
+        {
+            hooks.spawnRoomEntities(game, false);
+        }
     }
 }
 
@@ -248,8 +256,14 @@ void HolmakTestSaves::Attract(const ConsoleArgs& args)
             recorder->events.RemoveAll();
             return;
         }
+        // The recording starts where playback will: in the world rebuilt
+        // from the save (what the save leaves out, foes without a GUID and
+        // passing physics state, would differ from the first tick) and
+        // after the same zero-length lead-in ticks.
         recorder->Stop();
+        Reload(*game, slot, save);
         recorder->ToggleRecording();
+        recorder->startCountdown = VInputRecorder::kLeadInTicks;
         return;
     }
 

@@ -12,6 +12,7 @@
 #include "entities/VRenderableComponent.h"
 #include "game/application/HolmakComponentHooks.h"
 #include "game/application/HolmakGame.h"
+#include "game/application/SessionChance.h"
 #include "game/flow/BossIntroSequence.h"
 #include "game/flow/LocationTransitionSequence.h"
 #include "physics/VCollisionBox.h"
@@ -45,10 +46,11 @@ VMultiSynthVoice* MusicVoice()
     return dynamic_cast<VMultiSynthVoice*>(voice);
 }
 
-// A draw in [0, 1] from the process-wide generator (not the entity streams).
+// A draw in [0, 1] from the session's stream: an effect may hurt, so where
+// it lands is play.
 float DrawUnit()
 {
-    return static_cast<float>(std::rand() % 32768) / 32767.0f;
+    return static_cast<float>(SessionChance::Draw15()) / 32767.0f;
 }
 } // namespace
 

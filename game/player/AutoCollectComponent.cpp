@@ -3,6 +3,7 @@
 
 #include "entities/VEntity.h"
 #include "foundation/VTickMgr.h"
+#include "game/application/SessionChance.h"
 #include "physics/VSpatialComponent.h"
 
 #include <cmath>
@@ -43,8 +44,9 @@ void AutoCollectComponent::Tick(float, uint8_t groupBits)
     {
         return;
     }
-    // 15 bits of the generator, as on every platform.
-    const float angle = static_cast<float>(std::rand() % 32768) / 32768.0f * 6.2831855f;
+    // From the session's stream: where a drop flies is play, so a replay
+    // from a save must scatter it the same way.
+    const float angle = static_cast<float>(SessionChance::Draw15()) / 32768.0f * 6.2831855f;
     spatial->Current.velocity.x += kKickSpeed * std::cos(angle);
     spatial->Current.velocity.y += kKickSpeed * std::sin(angle);
     spatial->ResetHistory();

@@ -213,6 +213,7 @@ TEST_F(TestSavesTest, RecordTwiceAbandonsStopWritesAndPlayChecksRecordingAndSave
 
     EXPECT_TRUE(Run("attract record demo").empty());
     EXPECT_EQ(recorder->state, VInputRecorder::kRecording);
+    EXPECT_EQ(recorder->startCountdown, VInputRecorder::kLeadInTicks) << "the still ticks playback starts with";
     recorder->events.Add(VInputRecorder::Event{0, 1.0f, 3});
     Run("attract record demo");
     EXPECT_EQ(recorder->state, VInputRecorder::kIdle);
@@ -223,6 +224,10 @@ TEST_F(TestSavesTest, RecordTwiceAbandonsStopWritesAndPlayChecksRecordingAndSave
     EXPECT_TRUE(Run("attract stop demo").empty());
     EXPECT_EQ(recorder->state, VInputRecorder::kIdle);
     ASSERT_TRUE(std::filesystem::exists(path));
+    // Each recording starts in the world rebuilt from its save; the
+    // abandoning second "record" rebuilds nothing.
+    EXPECT_EQ(gTearDowns, 2);
+    gTearDowns = 0;
 
     // No recording of that name: the game is kept.
     VEntity* player = MakePlayer();

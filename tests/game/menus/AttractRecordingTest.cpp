@@ -14,15 +14,26 @@
 #include <filesystem>
 #include <algorithm>
 #include <map>
+#include <vector>
 
 namespace
 {
 using namespace attractrun;
 
-// Off until fixed: since the rooms spawn their foes, playback leaves the
-// recorded place from the first tick (160.18 recorded, 160.09 played in Lane
-// Gate); the run-to-run difference is still to be found.
-TEST(AttractRecordingTest, DISABLED_AConsoleRecordingCopiedToAFolderPlaysBackThroughTheAttractModeInTheSamePlaces)
+void ExpectSameSamples(const std::vector<Sample>& first, const std::vector<Sample>& second)
+{
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); ++i)
+    {
+        ASSERT_TRUE(first[i].SamePlace(second[i])) << "first  " << Describe(first[i]) << "\nsecond "
+                                                   << Describe(second[i]);
+    }
+}
+
+// The room's foes walk and a struck one drops its loot, so the set-up the save
+// leaves out (foes without a GUID, the player's passing physics state) and
+// every draw of chance show here.
+TEST(AttractRecordingTest, AConsoleRecordingCopiedToAFolderPlaysBackThroughTheAttractModeInTheSamePlaces)
 {
     platformtest::TempFolder work;
     Plan plan;
@@ -69,5 +80,11 @@ TEST(AttractRecordingTest, DISABLED_AConsoleRecordingCopiedToAFolderPlaysBackThr
         furthest = std::max(furthest, r.x);
     }
     EXPECT_GT(furthest, recorded.samples.front().x + 60.0f);
+    EXPECT_GT(recorded.samples.front().others, 0) << "the room's foes were there";
+
+    // A second whole program playing the same files goes the same way.
+    const Result again = PlayAttract(work.Path("streams"), "lanegate", 1200);
+    ASSERT_TRUE(again.ok) << again.problem;
+    ExpectSameSamples(played.samples, again.samples);
 }
 } // namespace

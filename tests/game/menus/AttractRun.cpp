@@ -48,6 +48,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace attractrun
 {
@@ -94,6 +96,31 @@ int32_t CountLiving(std::initializer_list<uint32_t> guids, float* health)
         count += h == nullptr || h->Health > 0.0f ? 1 : 0;
     }
     return count;
+}
+
+// The live map's order is its keys' (pointers'), which differ run to run:
+// the positions are sorted before they are summed.
+void SumOthers(const VEntity* player, Sample& s)
+{
+    std::vector<std::pair<float, float>> places;
+    for (auto it = LiveEntityMap::Get().Begin(); it.IsValid(); it.Next())
+    {
+        VEntity* entity = it.node->key;
+        const VHealthComponent* h = entity->GetComponent<VHealthComponent>();
+        const VSpatialComponent* spatial = entity->GetComponent<VSpatialComponent>();
+        if (entity == player || spatial == nullptr || (h != nullptr && !(h->Health > 0.0f)))
+        {
+            continue;
+        }
+        places.emplace_back(spatial->Current.position.x, spatial->Current.position.y);
+    }
+    std::sort(places.begin(), places.end());
+    s.others = static_cast<int32_t>(places.size());
+    for (const auto& [x, y] : places)
+    {
+        s.othersX += x;
+        s.othersY += y;
+    }
 }
 
 int32_t Counter(VEntity& player, const char* name)
@@ -184,6 +211,7 @@ public:
         s.mosslings = CountLiving({kLaneGateMosslings[0], kLaneGateMosslings[1]}, nullptr);
         s.guards = CountLiving({kKeepGateGuard}, nullptr);
         s.warden = CountLiving({kWarden}, &s.wardenHealth);
+        SumOthers(player, s);
         result.samples.push_back(s);
     }
 
@@ -262,6 +290,13 @@ private:
         for (const Press& p : mPlan->presses)
         {
             keys.SetKey(p.key, false);
+        }
+        // The plan's frames count from the first recorded tick, after the
+        // recorder's lead-in.
+        const VInputRecorder* recorder = VInputRecorder::GetExisting();
+        if (recorder != nullptr && recorder->state == VInputRecorder::kRecording && recorder->startCountdown > 0)
+        {
+            return;
         }
         for (const Press& p : mPlan->presses)
         {
@@ -413,7 +448,9 @@ bool Sample::SamePlace(const Sample& other) const
 {
     return tick == other.tick && map == other.map && roomX == other.roomX && roomY == other.roomY &&
            std::memcmp(&x, &other.x, sizeof x) == 0 && std::memcmp(&y, &other.y, sizeof y) == 0 &&
-           health == other.health && coins == other.coins && mosslings == other.mosslings;
+           health == other.health && coins == other.coins && mosslings == other.mosslings &&
+           others == other.others && std::memcmp(&othersX, &other.othersX, sizeof othersX) == 0 &&
+           std::memcmp(&othersY, &other.othersY, sizeof othersY) == 0;
 }
 
 Result Record(const Plan& plan, const std::string& outFolder)
@@ -431,7 +468,8 @@ std::string Describe(const Sample& s)
     std::ostringstream out;
     out << "tick " << s.tick << " room " << s.roomX << "," << s.roomY << " at " << s.x << "," << s.y << " health "
         << s.health << " coins " << s.coins << " keys " << s.keys << " bombs " << s.bombs << " mosslings "
-        << s.mosslings << " guards " << s.guards << " warden " << s.warden << "/" << s.wardenHealth;
+        << s.mosslings << " guards " << s.guards << " warden " << s.warden << "/" << s.wardenHealth << " others "
+        << s.others << " at " << s.othersX << "," << s.othersY;
     return out.str();
 }
 } // namespace attractrun

@@ -74,6 +74,11 @@ struct Sample
     int32_t guards = 0;
     int32_t warden = 0;
     float wardenHealth = -1.0f;
+    // Every other thing in the world that is not dead (foes carry no GUID,
+    // drops none either): how many, and their positions summed.
+    int32_t others = 0;
+    float othersX = 0.0f;
+    float othersY = 0.0f;
 
     // Bit for bit.
     bool SamePlace(const Sample& other) const;

@@ -66,8 +66,12 @@ TEST(ShippedAttractTest, TheMakerWritesEachScriptedRecordingAsText)
     }
 }
 
-// Off until the three recordings are made again: they were recorded in rooms
-// without their foes, which now spawn and end one of them in a death.
+// Off until the three recordings can be made again: the Cinder Bats bob on
+// the game's absolute clock, which differs between the run that records and
+// the playback, so "SHIP_attr_vs1" leaves its recording from the first tick;
+// "SHIP_attr_fennel1" leaves it at tick 446 in Market Row (cause not yet
+// found); "SHIP_attr_basil1" dies in its own recording (its script needs a
+// new way past the foes).
 TEST(ShippedAttractTest, DISABLED_EachShippedRecordingPlaysToItsEndWithoutADeathThroughItsPlaces)
 {
     const std::vector<std::string> names = {"SHIP_attr_fennel1", "SHIP_attr_vs1", "SHIP_attr_basil1"};
