@@ -30,7 +30,7 @@ namespace
 constexpr const char* kMossling = "HM_EntInst_00020005.vdd";
 constexpr float kStandAt = 140.0f;
 constexpr int kSwingEvery = 30;
-constexpr int kRecordFrames = 300;
+constexpr int kStrikeFrames = 300;
 
 struct StrikeFrame
 {
@@ -90,7 +90,7 @@ std::vector<StrikeFrame> RunStrikes(const std::string& folder, bool record, bool
     std::vector<StrikeFrame> trace;
     SceneScript script;
     script.start = "QuickStart \"HM_Holmak Mirrow.hdd\" Lane 0 0";
-    script.recordFrames = kRecordFrames;
+    script.recordFrames = kStrikeFrames;
     script.recordLeadIn = true;
     script.registrations = {&RegisterGameItemsComponents};
     script.installs = {&RegisterGameScripting};

@@ -123,7 +123,7 @@ private:
 
 const std::vector<uint8_t>& SceneKeys()
 {
-    static const std::vector<uint8_t> keys = {kKeyRight, kKeyLeft, kKeyUp, kKeyJump, kKeyInteract};
+    static const std::vector<uint8_t> keys = {kKeyRight, kKeyLeft, kKeyUp, kKeyDown, kKeyJump, kKeyInteract};
     return keys;
 }
 

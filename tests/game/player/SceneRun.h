@@ -18,6 +18,7 @@ constexpr uint8_t kKeyLeft = 0xCB;
 constexpr uint8_t kKeyUp = 0xC8; // "Enter": doors, looking up
 constexpr uint8_t kKeyJump = 0x2C; // Z
 constexpr uint8_t kKeyInteract = 0x12; // E: the primary attack
+constexpr uint8_t kKeyDown = 0xD0;
 
 struct SceneScript
 {
