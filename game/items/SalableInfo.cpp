@@ -4,6 +4,7 @@
 #include "entities/ScriptConditions.h"
 #include "foundation/EZNode.h"
 #include "foundation/VDataTreeCache.h"
+#include "shell/VBaseGame.h"
 #include "shell/VLocMgr.h"
 
 namespace
@@ -115,7 +116,22 @@ VString SalableInfo::ResolveString(const VString& section, const VString& key)
     {
         return VString();
     }
-    return loc->GetString(Id("Strings"), section.ToHashedId(), key.ToHashedId());
+    const HashedString table = Id("Strings");
+    bool localized = false;
+    if (loc->HasString(table, section.ToHashedId(), key.ToHashedId(), localized))
+    {
+        return loc->GetString(table, section.ToHashedId(), key.ToHashedId());
+    }
+    // A campaign's tables carry its prefix ("HM_Strings"); the game knows it.
+    if (const VBaseGame* game = VBaseGame::GetInstance())
+    {
+        const VString text = game->ResolveCampaignString(VString("Strings"), section.ToHashedId(), key.ToHashedId());
+        if (!text.IsEmpty())
+        {
+            return text;
+        }
+    }
+    return loc->GetString(table, section.ToHashedId(), key.ToHashedId());
 }
 
 VString SalableInfo::GetTitle(const VString& item, bool withArticle)

@@ -224,7 +224,9 @@ void PlayerBase::PostTick(float dt, uint8_t groupBits)
         VDialogConsumerComponent* consumer = GetComponent<VDialogConsumerComponent>();
         if (consumer != nullptr)
         {
-            consumer->UpdateTalky(dt);
+            // Game time stands still while a dialog shows, so its typing and
+            // panes run on the unscaled frame time.
+            consumer->UpdateTalky();
             consumer->Update();
         }
         static const HashedString showPrompts = Id("ShowInteractPrompts");

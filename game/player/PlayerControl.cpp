@@ -112,6 +112,16 @@ void DialogInput(VControllerComponent& in, VDialogConsumerComponent& consumer)
             SendDialogEvent(4);
         }
     }
+    else if (in.IsActionPressed(a.gameplay, a.jumpDown))
+    {
+        // The menu actions are not in input recordings; the gameplay "Down"
+        // is, so a replayed run can still reach every option (the selection
+        // wraps).
+        if (consumer.MoveSelection(1))
+        {
+            SendDialogEvent(4);
+        }
+    }
     else if (in.IsActionPressed(a.menus, a.cancel) || in.IsActionPressed(a.gameplay, a.status))
     {
         if (consumer.TypedCount < consumer.GetVisibleCharCount())

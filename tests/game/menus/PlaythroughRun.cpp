@@ -57,6 +57,7 @@ namespace
 {
 constexpr uint8_t kReturn = 28;
 constexpr uint32_t kWardenGuid = 0x00030202;
+constexpr const char* kTildaInstance = "HM_EntInst_00020101.vdd";
 constexpr int32_t kFrontEndLimit = 60 * 60;
 
 HashedString Id(const char* text)
@@ -371,8 +372,8 @@ private:
             }
             if (const EquipmentComponent* equipment = player->GetComponent<EquipmentComponent>())
             {
-                HashedString where;
-                s.herb = equipment->HasItem(VString("Herb"), where);
+                // Bought goods go to the carried inventory, not to a location.
+                s.herb = equipment->CountItem(VString("Herb")) > 0;
             }
         }
         for (auto it = LiveEntityMap::Get().Begin(); it.IsValid(); it.Next())
@@ -448,9 +449,11 @@ private:
         }
         if (s.map == "Lane" && s.roomX == 1)
         {
+            // Tilda's stall; the healer is a vendor with no stock.
             for (auto it = LiveEntityMap::Get().Begin(); it.IsValid(); it.Next())
             {
-                if (const VendorComponent* vendor = it.node->key->GetComponent<VendorComponent>())
+                const VendorComponent* vendor = it.node->key->GetComponent<VendorComponent>();
+                if (vendor != nullptr && it.node->key->GetDefinitionId() == Id(kTildaInstance))
                 {
                     const ListingEntry* knife = vendor->FindStock(VString("Knife"));
                     Field("vendor knife stock", knife != nullptr ? std::to_string(knife->count) : "gone");

@@ -1,11 +1,12 @@
 // The campaign from a new game, replayed from the recording Playthrough.vir
 // on the null platform at the recorder's fixed step: the front end's keys
 // start a new game, the recording walks the overworld to the gate of Cinder
-// Lane and climbs Lane Gate's steps to the ledge's coins; a second playback
-// logs the same events on the same frames. A change of physics or content
-// that breaks the route fails here. DISABLED_RecordThePlaythrough remakes
-// the recording with the scripted player (docs/playthrough.md), which
-// reaches no further yet.
+// Lane, climbs Lane Gate's steps to the ledge's coins, jumps the crate past
+// the Mosslings, walks into Market Row and talks to Tilda; a
+// second playback logs the same events on the same frames. A change of
+// physics or content that breaks the route fails here.
+// DISABLED_RecordThePlaythrough remakes the recording with the scripted
+// player (docs/playthrough.md), which reaches no further yet.
 #include "PlaythroughRun.h"
 
 #include <gtest/gtest.h>
@@ -41,11 +42,11 @@ void ExpectInOrder(const std::vector<std::string>& events, const std::vector<std
     }
 }
 
-TEST(PlaythroughTest, TheRecordingWalksIntoCinderLaneAndTakesTheCoinsTheSameWayTwice)
+TEST(PlaythroughTest, TheRecordingCrossesLaneGateToTildasStallTheSameWayTwice)
 {
     playthrough::Options options;
     options.recording = kRecording;
-    // The recording is about 450 frames long; a run far past it is stuck.
+    // The recording is about 900 frames long; a run far past it is stuck.
     options.frameLimit = 3000;
     const playthrough::Result first = playthrough::Run(options);
     ASSERT_FALSE(first.startupFailed);
@@ -56,11 +57,13 @@ TEST(PlaythroughTest, TheRecordingWalksIntoCinderLaneAndTakesTheCoinsTheSameWayT
                                  // The gate north of the road leads into the level.
                                  "player side-view", "room Lane 0,0",
                                  // The ledge's two coins.
-                                 "coins 1", "coins 2"});
+                                 "coins 1", "coins 2",
+                                 // East into Market Row; Tilda's dialog opens on Interact and closes on
+                                 // "Goodbye".
+                                 "room Lane 1,0", "vendor knife stock 1", "dialog open", "dialog closed"});
     for (const std::string& event : first.events)
     {
         EXPECT_NE(event, "Death and Dying running") << Joined(first.timed);
-        EXPECT_NE(event, "dialog open");
     }
     EXPECT_EQ(std::count(first.events.begin(), first.events.end(), "room Lane 0,0"), 1) << Joined(first.timed);
     // The log saw the start and nothing missing on the way.

@@ -64,6 +64,10 @@ public:
             if (mRecord)
             {
                 recorder->ToggleRecording();
+                if (mScript.recordLeadIn)
+                {
+                    recorder->startCountdown = VInputRecorder::kLeadInTicks;
+                }
             }
             else
             {
@@ -71,14 +75,17 @@ public:
                 recorder->TogglePlayback();
             }
         }
+        const int leadIn = mScript.recordLeadIn ? VInputRecorder::kLeadInTicks : 0;
         if (mRecord)
         {
             platform::NullInput& keys = platform::NullInput::Get();
+            const int keyFrame = mFrame - leadIn;
             for (uint8_t key : SceneKeys())
             {
-                keys.SetKey(key, mFrame < mScript.recordFrames && mScript.held && mScript.held(mFrame, key));
+                keys.SetKey(key, keyFrame >= 0 && keyFrame < mScript.recordFrames && mScript.held &&
+                                     mScript.held(keyFrame, key));
             }
-            if (mFrame == mScript.recordFrames)
+            if (keyFrame == mScript.recordFrames)
             {
                 recorder->Stop();
                 ok = recorder->Save(mRecording.c_str());
@@ -116,7 +123,7 @@ private:
 
 const std::vector<uint8_t>& SceneKeys()
 {
-    static const std::vector<uint8_t> keys = {kKeyRight, kKeyLeft, kKeyUp, kKeyJump, kKeyInteract};
+    static const std::vector<uint8_t> keys = {kKeyRight, kKeyLeft, kKeyUp, kKeyDown, kKeyJump, kKeyInteract};
     return keys;
 }
 

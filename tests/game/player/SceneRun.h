@@ -18,6 +18,7 @@ constexpr uint8_t kKeyLeft = 0xCB;
 constexpr uint8_t kKeyUp = 0xC8; // "Enter": doors, looking up
 constexpr uint8_t kKeyJump = 0x2C; // Z
 constexpr uint8_t kKeyInteract = 0x12; // E: the primary attack
+constexpr uint8_t kKeyDown = 0xD0;
 
 struct SceneScript
 {
@@ -27,6 +28,10 @@ struct SceneScript
     int recordFrames = 0;
     // Extra frames a playback runs past the recording and its lead-in.
     int tailFrames = 20;
+    // The recording run waits out the recorder's lead-in too (its keys held
+    // only after it), so both runs see the world at the same ticks: for
+    // scenes whose foes move before the keys start.
+    bool recordLeadIn = false;
     // The keys held at a frame of the recording run: (frame, key) -> held.
     std::function<bool(int frame, uint8_t key)> held;
     // Start-up registrations beyond the engine's, the world's and the
