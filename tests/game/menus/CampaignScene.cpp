@@ -386,6 +386,8 @@ Result Run(const Scene& scene, const std::string& recording, bool record)
     HolmakWorld::SetPlayerClasses(HolmakWorld::PlayerClasses{});
     HolmakWorld::SetEntryPlacer(nullptr);
     ClearStartupRegistrations();
+    // The title the credits left behind moved the attract rotation on.
+    HolmakTitleMenu::ResetAttractRotation();
     std::filesystem::current_path(before);
     std::ifstream in(user.Path("My Games/Tamberly Solvane Zero/Logs/Log.txt"), std::ios::binary);
     std::stringstream text;

@@ -1,7 +1,8 @@
 // Gloam Keep and what follows it, played in the whole program on the null
 // platform (CampaignScene): each scene is recorded once with keys chosen
 // from what the game shows, then played back from that recording, and the
-// two runs must note the same events on the same frames.
+// two runs must note the same events on the same frames. Each scene runs in
+// a child process.
 // - The Warden's Hall: the drop into the trigger wakes the Warden with its
 //   intro and locks the hall; a hook held over its core, struck again and
 //   again, takes its health to 0; its death frees the hall, and the east
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -97,7 +99,7 @@ Result RecordAndPlay(const Scene& scene)
     return played;
 }
 
-TEST(GloamKeepSceneTest, TheWardenFallsToTheHookAndTheHallsExitLeadsThroughTheEndingAndCreditsToTheTitle)
+void PlayTheWardensHall()
 {
     Scene scene;
     scene.start = "QuickStart \"HM_Holmak Mirrow.hdd\" Basil 1 -1";
@@ -155,5 +157,20 @@ TEST(GloamKeepSceneTest, TheWardenFallsToTheHookAndTheHallsExitLeadsThroughTheEn
                                   "Level Complete Outro running", "Ending Sequence running",
                                   "Ending Sequence off", "credits rolling", "title open", "credits off"});
     EXPECT_FALSE(Has(played.events, "Death and Dying running")) << Joined(played.timed);
+}
+
+// The ending and the credits leave the process's singletons (the palette,
+// the menus' and the title's state) as a finished game leaves them, which
+// other whole-program tests in the same process do not expect: the scene
+// runs in a child process of its own.
+TEST(GloamKeepSceneTest, TheWardenFallsToTheHookAndTheHallsExitLeadsThroughTheEndingAndCreditsToTheTitle)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            PlayTheWardensHall();
+            std::exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 } // namespace
