@@ -412,3 +412,43 @@ TEST_F(CampaignDefinitionsTest, ThePlayersAttackFindsTheHookAsItsPrimaryItem)
     EXPECT_EQ(Str(item), "Hook.vdd") << "as the definition file that spawns it";
     EXPECT_FALSE(first(*player, Id("Secondary"), item));
 }
+
+// The Warden carries its core from its first frame, and a hook held over the
+// core hurts the Warden (a boss takes damage only through its weak point).
+TEST_F(CampaignDefinitionsTest, TheWardenCarriesItsCoreAndTheHookOnTheCoreHurtsTheWarden)
+{
+    VEntity* warden = Spawn("HM_Warden.vdd");
+    ASSERT_NE(warden, nullptr);
+    VSpatialComponent* spatial = warden->GetComponent<VSpatialComponent>();
+    VHealthComponent* health = warden->GetComponent<VHealthComponent>();
+    ASSERT_NE(spatial, nullptr);
+    ASSERT_NE(health, nullptr);
+    spatial->Current.position = VVec3(100.0f, 100.0f, 0.0f);
+    spatial->ResetHistory();
+    VTickMgr::GetInstance()->RunPass(1.0f / 60.0f, 2);
+    VEntity* core = nullptr;
+    for (auto it = LiveEntityMap::Get().Begin(); it.IsValid(); it.Next())
+    {
+        if (it.node->key->GetDefinitionId() == Id("HM_WardenCore.vdd"))
+        {
+            core = it.node->key;
+        }
+    }
+    ASSERT_NE(core, nullptr) << "the Warden's frames list the core, so it is spawned with it";
+    const VSpatialComponent* coreSpatial = core->GetComponent<VSpatialComponent>();
+    ASSERT_NE(coreSpatial, nullptr);
+
+    VEntity* hook = Spawn("Hook.vdd");
+    ASSERT_NE(hook, nullptr);
+    VSpatialComponent* held = hook->GetComponent<VSpatialComponent>();
+    CombatComponent* combat = hook->GetComponent<CombatComponent>();
+    ASSERT_NE(held, nullptr);
+    ASSERT_NE(combat, nullptr);
+    held->Current.position = coreSpatial->Current.position;
+    held->ResetHistory();
+    ASSERT_EQ(health->Health, 12.0f);
+    combat->RunHitPass(VVec3());
+    EXPECT_EQ(health->Health, 11.0f);
+    // The core goes with the Warden (before the fixture's sweep of the rest).
+    DestroyEntity(warden);
+}
