@@ -2,10 +2,10 @@
 #include "game/application/SeedComponent.h"
 
 #include "entities/EZNodeAccessors.h"
+#include "platform/Clock.h"
 
 #include <cerrno>
 #include <cstdlib>
-#include <ctime>
 
 void SeedComponent::Load(const EZNode& node, VArray<VString>& strings, bool fromSave)
 {
@@ -45,5 +45,5 @@ void SeedComponent::Save(EZNode& node, VArray<VString>&)
 
 uint32_t SeedComponent::CalendarSeconds()
 {
-    return static_cast<uint32_t>(static_cast<uint64_t>(std::time(nullptr)));
+    return static_cast<uint32_t>(static_cast<uint64_t>(platform::CalendarSeconds()));
 }

@@ -81,6 +81,21 @@ void ThawClock()
     }
 }
 
+std::int64_t CalendarSeconds()
+{
+    constexpr std::int64_t kFrozenDate = 1798761600; // 2027-01-01
+    if (gControlled.load(std::memory_order_acquire))
+    {
+        std::lock_guard<std::mutex> lock(gControlMutex);
+        if (gFrozen)
+        {
+            return kFrozenDate;
+        }
+    }
+    auto now = std::chrono::system_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::seconds>(now).count();
+}
+
 namespace
 {
 std::atomic<std::int64_t> gSleepCalls{0};

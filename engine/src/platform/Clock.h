@@ -35,6 +35,11 @@ void ThawClock();
 // tests see a loop ask for its sleep without timing it.
 void SleepUntil(std::int64_t until);
 
+// Seconds since 1970 by the calendar, for seeds taken "from the time of day".
+// While the null clock is frozen it reads one fixed date, so runs driven on a
+// frozen clock draw the same seeds every time.
+std::int64_t CalendarSeconds();
+
 struct ClockSleeps
 {
     std::int64_t calls = 0;

@@ -17,6 +17,7 @@
 #include "foundation/VStreamMgr.h"
 #include "input/VInputActionMgr.h"
 #include "input/VInputHandler.h"
+#include "platform/Clock.h"
 #include "platform/Locations.h"
 #include "platform/Window.h"
 #include "renderer/ColorMatrices.h"
@@ -295,7 +296,7 @@ void VBaseGame::init()
 
     // The C library's generator, for code that still asks it.
     StepLog("Default RNG seeding");
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    std::srand(static_cast<unsigned>(platform::CalendarSeconds()));
 
     // The frame-rate and step-count rings, allocated once.
     StepLog("Initializing frame time array");

@@ -44,6 +44,24 @@ TEST(Clock, ThawContinuesFromFrozenReading)
     EXPECT_FALSE(platform::AdvanceClock(1));
 }
 
+TEST(Clock, TheCalendarStandsOnOneDateWhileTheClockIsFrozen)
+{
+    const std::int64_t live = platform::CalendarSeconds();
+    EXPECT_GT(live, 1'700'000'000) << "seconds since 1970, not a steady reading";
+    std::int64_t frozen = 0;
+    {
+        ThawAfter thaw;
+        ASSERT_TRUE(platform::FreezeClock());
+        frozen = platform::CalendarSeconds();
+        ASSERT_TRUE(platform::AdvanceClock(3600 * platform::kClockTicksPerSecond));
+        EXPECT_EQ(platform::CalendarSeconds(), frozen) << "seeds drawn on a frozen clock repeat";
+    }
+    ASSERT_TRUE(platform::FreezeClock());
+    EXPECT_EQ(platform::CalendarSeconds(), frozen) << "the next frozen run reads the same date";
+    platform::ThawClock();
+    EXPECT_GE(platform::CalendarSeconds(), live);
+}
+
 TEST(Clock, RealBackendCannotBeFrozen)
 {
     platform::SetBackendKind(platform::BackendKind::Real);
