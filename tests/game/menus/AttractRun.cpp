@@ -1,5 +1,6 @@
 // The game runs behind the attract recording tests and their maker.
 #include "AttractRun.h"
+#include "WholeProgramStart.h"
 
 #include "engine/foundation/UserFolder.h"
 #include "engine/shell/RunServices.h"
@@ -407,17 +408,7 @@ Result RunGame(const Plan* plan, const std::string& folder, const std::string& n
     platform::NullSystem::GetNull()->Reset();
     platform::NullInput::Get().Reset();
     foundationtest::UserFolder user;
-    VCoreApp::SetExiting(false);
-    VCoreApp::DestroyInstance();
-    platform::FreezeClock();
-    gTimer.Start();
-    HolmakGameHooks::Reset();
-    ClearStartupRegistrations();
-    // As the program's start does.
-    InstallTolvent();
-    // Straight to the title or the room: only the blank splashes before it.
-    HolmakGameHooks::Get().queueStartupSequences = [](HolmakGame& game) { game.QueueStartupSequence(nullptr); };
-    HolmakTitleMenu::ResetAttractRotation();
+    menustest::StartWholeProgramRun();
 
     auto* game = new AttractGame(plan, folder, name, maxFrames);
     VCoreApp::SetStored(game);

@@ -1,5 +1,6 @@
 // The campaign's scene runs (see CampaignScene.h).
 #include "CampaignScene.h"
+#include "WholeProgramStart.h"
 
 #include "SceneSupport.h"
 #include "engine/foundation/UserFolder.h"
@@ -359,17 +360,7 @@ Result Run(const Scene& scene, const std::string& recording, bool record)
     platform::NullSystem::GetNull()->Reset();
     platform::NullInput::Get().Reset();
     foundationtest::UserFolder user;
-    VCoreApp::SetExiting(false);
-    VCoreApp::DestroyInstance();
-    platform::FreezeClock();
-    gTimer.Start();
-    HolmakGameHooks::Reset();
-    ClearStartupRegistrations();
-    // As the program's start does.
-    InstallTolvent();
-    // Straight into play: only the blank start-up screens.
-    HolmakGameHooks::Get().queueStartupSequences = [](HolmakGame& game) { game.QueueStartupSequence(nullptr); };
-    HolmakTitleMenu::ResetAttractRotation();
+    menustest::StartWholeProgramRun();
 
     if (scene.begin)
     {

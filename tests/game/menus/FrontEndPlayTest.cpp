@@ -7,6 +7,7 @@
 // map and room load and the player stands in it. The keys follow what the
 // screen shows, on a frozen clock advanced 1/60 s a frame, so every run
 // goes the same way.
+#include "WholeProgramStart.h"
 #include "CampaignBuild.h"
 #include "engine/foundation/UserFolder.h"
 #include "engine/platform/TempFolder.h"
@@ -188,17 +189,7 @@ TEST(FrontEndPlayTest, EnterOnThePromptPlayGameAndAnEmptyCardStartsANewGameInThe
     platform::NullSystem::GetNull()->Reset();
     platform::NullInput::Get().Reset();
     foundationtest::UserFolder user;
-    VCoreApp::SetExiting(false);
-    VCoreApp::DestroyInstance();
-    platform::FreezeClock();
-    gTimer.Start();
-    HolmakGameHooks::Reset();
-    ClearStartupRegistrations();
-    // As the program's start does.
-    InstallTolvent();
-    // Straight to the title: only the blank splashes before it.
-    HolmakGameHooks::Get().queueStartupSequences = [](HolmakGame& game) { game.QueueStartupSequence(nullptr); };
-    HolmakTitleMenu::ResetAttractRotation();
+    menustest::StartWholeProgramRun();
 
     auto* game = new FrontEndGame(work.Path("build/game"));
     VCoreApp::SetStored(game);

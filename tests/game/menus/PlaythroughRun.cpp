@@ -1,6 +1,7 @@
 // The playthrough's run: the front end's keys, the recorder's start and the
 // event log (see PlaythroughRun.h).
 #include "PlaythroughRun.h"
+#include "WholeProgramStart.h"
 
 #include "PlaythroughBot.h"
 #include "SceneSupport.h"
@@ -517,17 +518,7 @@ Result Run(const Options& options)
     platform::NullSystem::GetNull()->Reset();
     platform::NullInput::Get().Reset();
     foundationtest::UserFolder user;
-    VCoreApp::SetExiting(false);
-    VCoreApp::DestroyInstance();
-    platform::FreezeClock();
-    gTimer.Start();
-    HolmakGameHooks::Reset();
-    ClearStartupRegistrations();
-    // As the program's start does.
-    InstallTolvent();
-    // Straight to the title: the logos and the intro are not part of the run.
-    HolmakGameHooks::Get().queueStartupSequences = [](HolmakGame& game) { game.QueueStartupSequence(nullptr); };
-    HolmakTitleMenu::ResetAttractRotation();
+    menustest::StartWholeProgramRun();
 
     auto* game = new PlaythroughGame(options, result);
     VCoreApp::SetStored(game);

@@ -10,6 +10,7 @@
 // play. The shutdown writes the settings. Second start: the title's Options
 // and CRT open the CRT menu on the plain picture, which is what is drawn.
 #include "CampaignBuild.h"
+#include "WholeProgramStart.h"
 #include "engine/foundation/UserFolder.h"
 #include "engine/platform/TempFolder.h"
 #include "engine/shell/RunServices.h"
@@ -242,16 +243,7 @@ protected:
     }
     Seen Play(std::vector<Step> recording)
     {
-        VCoreApp::SetExiting(false);
-        VCoreApp::DestroyInstance();
-        platform::FreezeClock();
-        gTimer.Start();
-        HolmakGameHooks::Reset();
-        ClearStartupRegistrations();
-        // As the program's start does; straight to the title after the blank splashes.
-        InstallTolvent();
-        HolmakGameHooks::Get().queueStartupSequences = [](HolmakGame& game) { game.QueueStartupSequence(nullptr); };
-        HolmakTitleMenu::ResetAttractRotation();
+        menustest::StartWholeProgramRun();
         auto* game = new RecordedGame(work.Path("build/game"), std::move(recording));
         VCoreApp::SetStored(game);
         game->Run("");

@@ -1,0 +1,14 @@
+// The start of a whole-program run in a test process: what the program's own
+// start leaves behind, after whatever an earlier run in the same process left.
+#pragma once
+
+namespace menustest
+{
+
+// No application, a frozen clock and a fresh timer, the program's start-up
+// fill, only the blank start-up screens (no logos or intro) and the title's
+// attract turn from its first recording. The caller resets the null platform
+// and holds the user folder, whose lifetime is the run's.
+void StartWholeProgramRun();
+
+} // namespace menustest
