@@ -164,8 +164,10 @@ bool VHealthComponent::CanTakeDamage(DamageEvent& event)
     {
         const VAllegianceComponent* instigator = ObjectCast<VAllegianceComponent>(event.Instigator);
         const VAllegianceComponent* causer = ObjectCast<VAllegianceComponent>(event.Causer);
-        verdict = (instigator != nullptr && VAllegianceComponent::AreHostile(instigator, mine)) ||
-                  (causer != nullptr && VAllegianceComponent::AreHostile(causer, mine));
+        // The victim is asked first: the test is one-sided, so the player can
+        // break passive things that never hurt the player.
+        verdict = (instigator != nullptr && VAllegianceComponent::AreHostile(mine, instigator)) ||
+                  (causer != nullptr && VAllegianceComponent::AreHostile(mine, causer));
     }
     if (DamageFilters.callbacks.count != 0)
     {

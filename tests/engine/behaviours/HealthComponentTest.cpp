@@ -80,6 +80,32 @@ TEST_F(HealthComponentTest, IntegerHealthRoundsHitsAndHeals)
     }
 }
 
+TEST_F(HealthComponentTest, TheVictimsSideDecidesWhoHurtsIt)
+{
+    using A = VAllegianceComponent;
+    const struct
+    {
+        int32_t attacker;
+        int32_t victim;
+        bool hurts;
+    } cases[] = {
+        {A::kPlayer, A::kPassive, true},  // the player breaks a chest
+        {A::kPassive, A::kPlayer, false}, // a chest never hurts the player
+        {A::kPlayer, A::kEnemy, true},    {A::kEnemy, A::kPlayer, true},
+        {A::kEnemy, A::kEnemy, false},    {A::kPassive, A::kPassive, false},
+    };
+    for (const auto& c : cases)
+    {
+        Thing attacker;
+        attacker->GetOrAddComponent<A>()->MyAllegiance = c.attacker;
+        Thing victim = MakeHealthThing({{"Max", "3"}, {"Default", "3"}}, c.victim);
+        DamageEvent e = Hit(attacker, 1.0f);
+        victim.health->Damage(e);
+        EXPECT_EQ(e.bApplied, c.hurts) << c.attacker << " on " << c.victim;
+        EXPECT_EQ(victim.health->Health, c.hurts ? 2.0f : 3.0f) << c.attacker << " on " << c.victim;
+    }
+}
+
 TEST_F(HealthComponentTest, ThresholdsRunLargestFirstOnlyWhenCrossed)
 {
     Thing attacker = MakeAttacker();
