@@ -400,6 +400,31 @@ TEST_F(CampaignDefinitionsTest, TheMosslingWalksFromItsFirstStepAndTheHookHurtsI
     EXPECT_EQ(health->Health, 1.0f);
 }
 
+// The cellar's chest is passive: the hook breaks it, and it holds the key.
+TEST_F(CampaignDefinitionsTest, TheHookBreaksTheCellarsPassiveChest)
+{
+    VEntity* chest = Spawn("HM_Chest.vdd");
+    ASSERT_NE(chest, nullptr);
+    VSpatialComponent* spatial = chest->GetComponent<VSpatialComponent>();
+    VHealthComponent* health = chest->GetComponent<VHealthComponent>();
+    ASSERT_NE(spatial, nullptr);
+    ASSERT_NE(health, nullptr);
+    spatial->Current.position = VVec3(100.0f, 100.0f, 0.0f);
+    spatial->ResetHistory();
+
+    VEntity* hook = Spawn("Hook.vdd");
+    ASSERT_NE(hook, nullptr);
+    VSpatialComponent* held = hook->GetComponent<VSpatialComponent>();
+    CombatComponent* combat = hook->GetComponent<CombatComponent>();
+    ASSERT_NE(held, nullptr);
+    ASSERT_NE(combat, nullptr);
+    held->Current.position = spatial->Current.position;
+    held->ResetHistory();
+    ASSERT_EQ(health->Health, 1.0f);
+    combat->RunHitPass(VVec3());
+    EXPECT_EQ(health->Health, 0.0f) << "one hit of the hook breaks it";
+}
+
 // The player's attack asks the game for the item it holds out: the hook.
 TEST_F(CampaignDefinitionsTest, ThePlayersAttackFindsTheHookAsItsPrimaryItem)
 {
