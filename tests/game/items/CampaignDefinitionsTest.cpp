@@ -175,6 +175,20 @@ protected:
 
     VEntity* Spawn(const std::string& name) { return SpawnEntity<VEntity>(Id(name.c_str())); }
 
+    // A shipped hook held at the place strikes once, as a swing's hit pass does.
+    void StrikeWithTheHookAt(const VVec3& place)
+    {
+        VEntity* hook = Spawn("Hook.vdd");
+        ASSERT_NE(hook, nullptr);
+        VSpatialComponent* held = hook->GetComponent<VSpatialComponent>();
+        CombatComponent* combat = hook->GetComponent<CombatComponent>();
+        ASSERT_NE(held, nullptr);
+        ASSERT_NE(combat, nullptr);
+        held->Current.position = place;
+        held->ResetHistory();
+        combat->RunHitPass(VVec3());
+    }
+
     foundationtest::UserFolder user;
 };
 } // namespace
@@ -387,16 +401,8 @@ TEST_F(CampaignDefinitionsTest, TheMosslingWalksFromItsFirstStepAndTheHookHurtsI
     EXPECT_GT(std::fabs(walked), 20.0f) << "a second of its patrol moved it " << walked;
     EXPECT_GT(walked * facing->GetFacingVector().x, 0.0f) << "it walked away from its facing";
 
-    VEntity* hook = Spawn("Hook.vdd");
-    ASSERT_NE(hook, nullptr);
-    VSpatialComponent* held = hook->GetComponent<VSpatialComponent>();
-    CombatComponent* combat = hook->GetComponent<CombatComponent>();
-    ASSERT_NE(held, nullptr);
-    ASSERT_NE(combat, nullptr);
-    held->Current.position = spatial->Current.position;
-    held->ResetHistory();
     ASSERT_EQ(health->Health, 2.0f);
-    combat->RunHitPass(VVec3());
+    StrikeWithTheHookAt(spatial->Current.position);
     EXPECT_EQ(health->Health, 1.0f);
 }
 
@@ -412,16 +418,8 @@ TEST_F(CampaignDefinitionsTest, TheHookBreaksTheCellarsPassiveChest)
     spatial->Current.position = VVec3(100.0f, 100.0f, 0.0f);
     spatial->ResetHistory();
 
-    VEntity* hook = Spawn("Hook.vdd");
-    ASSERT_NE(hook, nullptr);
-    VSpatialComponent* held = hook->GetComponent<VSpatialComponent>();
-    CombatComponent* combat = hook->GetComponent<CombatComponent>();
-    ASSERT_NE(held, nullptr);
-    ASSERT_NE(combat, nullptr);
-    held->Current.position = spatial->Current.position;
-    held->ResetHistory();
     ASSERT_EQ(health->Health, 1.0f);
-    combat->RunHitPass(VVec3());
+    StrikeWithTheHookAt(spatial->Current.position);
     EXPECT_EQ(health->Health, 0.0f) << "one hit of the hook breaks it";
 }
 
@@ -463,16 +461,8 @@ TEST_F(CampaignDefinitionsTest, TheWardenCarriesItsCoreAndTheHookOnTheCoreHurtsT
     const VSpatialComponent* coreSpatial = core->GetComponent<VSpatialComponent>();
     ASSERT_NE(coreSpatial, nullptr);
 
-    VEntity* hook = Spawn("Hook.vdd");
-    ASSERT_NE(hook, nullptr);
-    VSpatialComponent* held = hook->GetComponent<VSpatialComponent>();
-    CombatComponent* combat = hook->GetComponent<CombatComponent>();
-    ASSERT_NE(held, nullptr);
-    ASSERT_NE(combat, nullptr);
-    held->Current.position = coreSpatial->Current.position;
-    held->ResetHistory();
     ASSERT_EQ(health->Health, 12.0f);
-    combat->RunHitPass(VVec3());
+    StrikeWithTheHookAt(coreSpatial->Current.position);
     EXPECT_EQ(health->Health, 11.0f);
     // The core goes with the Warden (before the fixture's sweep of the rest).
     DestroyEntity(warden);
