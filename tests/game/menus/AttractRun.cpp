@@ -143,18 +143,7 @@ public:
 
     VMenu* CreateTitleMenu() override { return mPlan != nullptr ? nullptr : HolmakGame::CreateTitleMenu(); }
 
-    void addStreamSources() override
-    {
-        if (VStreamMgr* streams = VStreamMgr::GetInstance())
-        {
-            if (!mFolder.empty() && mPlan == nullptr)
-            {
-                streams->AddFolderSource(mFolder.c_str());
-            }
-            streams->AddPackageSource(VOST_GAME_DIR "/Engine.vpk");
-            streams->AddPackageSource(VOST_GAME_DIR "/HolFore.vpk");
-        }
-    }
+    void addStreamSources() override { menustest::AddShippedPackages(mPlan == nullptr ? mFolder : std::string()); }
 
     bool PumpMessages() override
     {

@@ -5,6 +5,7 @@
 // play. The shutdown writes the settings file; a second start reads it and
 // shows the plain picture, and its CRT menu opens on it.
 #include "engine/foundation/UserFolder.h"
+#include "WholeProgramStart.h"
 #include "engine/shell/RunServices.h"
 #include "game/application/HolmakGame.h"
 #include "game/application/HolmakGameHooks.h"
@@ -93,14 +94,7 @@ public:
 
     // The recording starts in play: no title menu after the start-up.
     VMenu* CreateTitleMenu() override { return nullptr; }
-    void addStreamSources() override
-    {
-        if (VStreamMgr* streams = VStreamMgr::GetInstance())
-        {
-            streams->AddPackageSource(VOST_GAME_DIR "/Engine.vpk");
-            streams->AddPackageSource(VOST_GAME_DIR "/HolFore.vpk");
-        }
-    }
+    void addStreamSources() override { menustest::AddShippedPackages(); }
     bool PumpMessages() override
     {
         if (current == 0 && intoStep == 0)

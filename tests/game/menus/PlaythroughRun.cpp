@@ -117,14 +117,7 @@ public:
 
     bool DoLogging() const override { return true; }
 
-    void addStreamSources() override
-    {
-        if (VStreamMgr* streams = VStreamMgr::GetInstance())
-        {
-            streams->AddPackageSource(VOST_GAME_DIR "/Engine.vpk");
-            streams->AddPackageSource(VOST_GAME_DIR "/HolFore.vpk");
-        }
-    }
+    void addStreamSources() override { menustest::AddShippedPackages(); }
 
     bool PumpMessages() override
     {

@@ -136,16 +136,7 @@ public:
     {
     }
 
-    void addStreamSources() override
-    {
-        if (VStreamMgr* streams = VStreamMgr::GetInstance())
-        {
-            // The test's campaign takes the shipped one's name, so it comes first.
-            streams->AddFolderSource(mFolder.c_str());
-            streams->AddPackageSource(VOST_GAME_DIR "/Engine.vpk");
-            streams->AddPackageSource(VOST_GAME_DIR "/HolFore.vpk");
-        }
-    }
+    void addStreamSources() override { menustest::AddShippedPackages(mFolder); }
     bool PumpMessages() override
     {
         if (current == 0 && intoStep == 0)

@@ -2,6 +2,8 @@
 // start leaves behind, after whatever an earlier run in the same process left.
 #pragma once
 
+#include <string>
+
 namespace menustest
 {
 
@@ -10,5 +12,10 @@ namespace menustest
 // attract turn from its first recording. The caller resets the null platform
 // and holds the user folder, whose lifetime is the run's.
 void StartWholeProgramRun();
+
+// The build's packages as the game's stream sources. A test's own folder,
+// when given, comes first, so a test campaign that takes the shipped one's
+// name is the one served.
+void AddShippedPackages(const std::string& folderFirst = std::string());
 
 } // namespace menustest
