@@ -136,8 +136,8 @@ bool OffscreenVideo()
 class PicturedTitle : public HolmakGame
 {
 public:
-    PicturedTitle(VImage& prompt, VImage& list, VImage& fullList)
-        : promptPicture(prompt), listPicture(list), fullListPicture(fullList)
+    PicturedTitle(VImage& prompt, VImage& list, VImage& fullList, int32_t windowWidth = kWidth)
+        : width(windowWidth), promptPicture(prompt), listPicture(list), fullListPicture(fullList)
     {
     }
 
@@ -153,7 +153,7 @@ public:
     {
         HolmakGame::registerConfigVars();
         FindConfigVar(Id("Video"), Id("Fullscreen"))->value.b = false;
-        FindConfigVar(Id("Video"), Id("WidthWindowed"))->value.i = kWidth;
+        FindConfigVar(Id("Video"), Id("WidthWindowed"))->value.i = width;
         FindConfigVar(Id("Video"), Id("HeightWindowed"))->value.i = kHeight;
         // The frame stays in the back buffer after Render, to be read.
         FindConfigVar(Id("Video"), Id("DelayPresentation"))->value.b = true;
@@ -193,20 +193,20 @@ public:
         {
             const HolmakTitleMenu* title = Title();
             promptShown = title != nullptr && title->showingPrompt && title->IsInputReady();
-            promptRead = framecheck::ReadBackBuffer(promptPicture, kWidth, kHeight, kScale);
+            promptRead = framecheck::ReadBackBuffer(promptPicture, width, kHeight, kScale);
         }
         if (sinceTitle == kListFrame)
         {
             const HolmakTitleMenu* title = Title();
             listItems = title != nullptr && !title->showingPrompt ? title->elements.count : 0;
             listSettled = title != nullptr && title->IsInputReady();
-            listRead = framecheck::ReadBackBuffer(listPicture, kWidth, kHeight, kScale);
-            fullListRead = framecheck::ReadBackBuffer(fullListPicture, kWidth, kHeight, 1);
+            listRead = framecheck::ReadBackBuffer(listPicture, width, kHeight, kScale);
+            fullListRead = framecheck::ReadBackBuffer(fullListPicture, width, kHeight, 1);
             if (title != nullptr && title->underlays.count == 1)
             {
                 // The panel's rectangle in menu units, in pixels of the screen.
                 const VMenuUnderlay* panel = title->underlays[0];
-                const float sx = static_cast<float>(kWidth) / 1024.0f;
+                const float sx = static_cast<float>(width) / 1024.0f;
                 const float sy = static_cast<float>(kHeight) / 768.0f;
                 panelPixels = Area{static_cast<int32_t>(std::lround(panel->left * sx)),
                                    static_cast<int32_t>(std::lround(panel->top * sy)),
@@ -221,6 +221,7 @@ public:
         return menus != nullptr ? dynamic_cast<HolmakTitleMenu*>(menus->GetTopMenu()) : nullptr;
     }
 
+    int32_t width;
     int frame = 0;
     int titleFrame = -1;
     bool readyAtPress = false;
@@ -236,12 +237,22 @@ public:
     VImage& fullListPicture;
 };
 
-TEST(TitleMenuGlTest, TheListComesUpOverTheTitleFromThePrompt)
+struct TitleRun
 {
-    if (!OffscreenVideo())
-    {
-        GTEST_SKIP() << "needs SDL_VIDEODRIVER=offscreen";
-    }
+    bool failed = true;
+    bool readyAtPress = false;
+    bool promptShown = false;
+    uint32_t listItems = 0;
+    bool listSettled = false;
+    bool listRead = false;
+    bool promptRead = false;
+    bool fullListRead = false;
+    Area panel{0, 0, 0, 0};
+};
+
+// The whole program from its start to the settled list, in a window of the width.
+TitleRun RunTitle(VImage& prompt, VImage& list, VImage& fullList, int32_t width)
+{
     const std::filesystem::path before = std::filesystem::current_path();
     foundationtest::UserFolder user;
     platform::SetBackendKind(platform::BackendKind::Real);
@@ -260,27 +271,47 @@ TEST(TitleMenuGlTest, TheListComesUpOverTheTitleFromThePrompt)
     HolmakGameHooks::Get().queueStartupSequences = [](HolmakGame& game) { game.QueueStartupSequence(nullptr); };
     HolmakTitleMenu::ResetAttractRotation();
 
-    VImage prompt;
-    VImage list;
-    VImage fullList;
-    auto* game = new PicturedTitle(prompt, list, fullList);
+    auto* game = new PicturedTitle(prompt, list, fullList, width);
     VCoreApp::SetStored(game);
     game->Run("");
-    const bool failed = game->IsStartupFailed();
-    const bool readyAtPress = game->readyAtPress;
-    const bool promptShown = game->promptShown;
-    const uint32_t listItems = game->listItems;
-    const bool listSettled = game->listSettled;
-    const bool listRead = game->listRead;
-    const bool promptRead = game->promptRead;
-    const bool fullListRead = game->fullListRead;
-    const Area panel = game->panelPixels;
+    TitleRun run;
+    run.failed = game->IsStartupFailed();
+    run.readyAtPress = game->readyAtPress;
+    run.promptShown = game->promptShown;
+    run.listItems = game->listItems;
+    run.listSettled = game->listSettled;
+    run.listRead = game->listRead;
+    run.promptRead = game->promptRead;
+    run.fullListRead = game->fullListRead;
+    run.panel = game->panelPixels;
     shelltest::DestroyRunServices();
     platform::ThawClock();
     platform::SetBackendKind(platform::BackendKind::Null);
     HolmakGameHooks::Reset();
     ClearStartupRegistrations();
     std::filesystem::current_path(before);
+    return run;
+}
+
+TEST(TitleMenuGlTest, TheListComesUpOverTheTitleFromThePrompt)
+{
+    if (!OffscreenVideo())
+    {
+        GTEST_SKIP() << "needs SDL_VIDEODRIVER=offscreen";
+    }
+    VImage prompt;
+    VImage list;
+    VImage fullList;
+    const TitleRun run = RunTitle(prompt, list, fullList, kWidth);
+    const bool failed = run.failed;
+    const bool readyAtPress = run.readyAtPress;
+    const bool promptShown = run.promptShown;
+    const uint32_t listItems = run.listItems;
+    const bool listSettled = run.listSettled;
+    const bool listRead = run.listRead;
+    const bool promptRead = run.promptRead;
+    const bool fullListRead = run.fullListRead;
+    const Area panel = run.panel;
 
     ASSERT_FALSE(failed);
     EXPECT_TRUE(promptShown);
@@ -306,5 +337,33 @@ TEST(TitleMenuGlTest, TheListComesUpOverTheTitleFromThePrompt)
     {
         EXPECT_GT(RimContrast(fullList, panel, side), 30.0f) << "the panel's " << sides[side] << " rim";
     }
+}
+
+// A 16:9 window: the menus are stretched over the whole picture, and once
+// they were also shifted by the 4:3 frame's offset in pixels, as if it were
+// in clip space, which put them far off the screen.
+TEST(TitleMenuGlTest, TheListShowsOnAWideWindow)
+{
+    if (!OffscreenVideo())
+    {
+        GTEST_SKIP() << "needs SDL_VIDEODRIVER=offscreen";
+    }
+    constexpr int32_t kWide = 428;
+    VImage prompt;
+    VImage list;
+    VImage fullList;
+    const TitleRun run = RunTitle(prompt, list, fullList, kWide);
+    ASSERT_FALSE(run.failed);
+    ASSERT_EQ(run.listItems, 3u);
+    ASSERT_TRUE(run.listRead);
+    if (const char* dump = std::getenv("VOST_RENDER_DUMP"))
+    {
+        list.SaveBMP((std::string(dump) + "/title_list_wide.bmp").c_str());
+    }
+    // The panel and its items stand under the logo in the middle of the
+    // half-size picture (on 4:3 about 400 pixels there are lit).
+    const int32_t middle = kWide / kScale / 2;
+    EXPECT_GT(LitPixels(list, Area{middle - 30, 60, middle + 30, 100}, 80), 200) << "the list's panel";
+    EXPECT_GT(LitPixels(list, Area{middle - 30, 60, middle + 30, 100}, 150), 15) << "the items' text";
 }
 } // namespace
