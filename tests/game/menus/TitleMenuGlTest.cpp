@@ -361,9 +361,9 @@ TEST(TitleMenuGlTest, TheListShowsOnAWideWindow)
         list.SaveBMP((std::string(dump) + "/title_list_wide.bmp").c_str());
     }
     // The panel and its items stand under the logo in the middle of the
-    // half-size picture (on 4:3 about 400 pixels there are lit).
+    // half-size picture (on 4:3 about 330 pixels there are lit).
     const int32_t middle = kWide / kScale / 2;
-    EXPECT_GT(LitPixels(list, Area{middle - 30, 60, middle + 30, 100}, 80), 200) << "the list's panel";
-    EXPECT_GT(LitPixels(list, Area{middle - 30, 60, middle + 30, 100}, 150), 15) << "the items' text";
+    EXPECT_GT(LitPixels(list, Area{middle - 30, 64, middle + 30, 100}, 80), 200) << "the list's panel";
+    EXPECT_GT(LitPixels(list, Area{middle - 30, 64, middle + 30, 100}, 150), 15) << "the items' text";
 }
 } // namespace
