@@ -51,7 +51,7 @@ public:
     // The game picture in pixels; 0 without one.
     virtual int32_t GetScreenWidth() const;
     virtual int32_t GetScreenHeight() const;
-    // Where the picture's 4:3 frame sits, in pixels.
+    // The shift of the interface quads, in normalised device units.
     virtual float GetScreenOffsetX() const;
     virtual float GetScreenOffsetY() const;
     // Reset hooks the renderer's callback lists reach.

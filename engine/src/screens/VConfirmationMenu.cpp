@@ -42,6 +42,16 @@ VConfirmationMenu::~VConfirmationMenu() = default;
 void VConfirmationMenu::SetPrompt(const VString& text)
 {
     prompt->SetText(text);
+    // A long prompt is drawn smaller to stay on the screen with its panel's
+    // rim, rather than cut off at both edges.
+    constexpr float kWidest = 1024.0f - 2.0f * 96.0f;
+    prompt->scale = TextScale(0.75f);
+    prompt->Layout();
+    if (prompt->width > kWidest)
+    {
+        prompt->scale *= kWidest / prompt->width;
+        prompt->Layout();
+    }
     DeleteUnderlays();
     AddUnderlay(80.0f, 64.0f);
 }

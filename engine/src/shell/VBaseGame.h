@@ -767,8 +767,12 @@ public:
     platform::Window* GetAppWindow() const override { return mWindow.get(); }
     int32_t GetScreenWidth() const override { return mGameWidth; }
     int32_t GetScreenHeight() const override { return mGameHeight; }
-    float GetScreenOffsetX() const override { return mFrame43.offsetX; }
-    float GetScreenOffsetY() const override { return mFrame43.offsetY; }
+    // No shift: the menus and their pointer mapping are stretched over the
+    // whole picture, and the 4:3 frame's offset is in pixels, which the
+    // interface quads would add to clip space and so lose every menu off a
+    // screen that is not 4:3.
+    float GetScreenOffsetX() const override { return 0.0f; }
+    float GetScreenOffsetY() const override { return 0.0f; }
     bool IsInputBlocked() const override;
     float GetMenuSlideOffset() const override;
     bool IsMenuOpen() const override;

@@ -112,6 +112,42 @@ TEST_F(SmallScreensTest, AConfirmationOpensOnTheSafeChoiceAndAnswersAfterItsClos
     }
 }
 
+// The pause menu's own question was once wider than the 1024-unit screen,
+// its first and last words cut off at the edges with the panel's rim.
+TEST_F(SmallScreensTest, AConfirmationPromptStaysOnTheScreen)
+{
+    struct Case
+    {
+        const char* name;
+        VString prompt;
+        bool shrunk;
+    };
+    const Case cases[] = {
+        {"short", VString("Quit?"), false},
+        {"the pause menu's", screens::MenuText("PauseMenu", "ConfirmReset"), true},
+        {"longer still", VString("Leave the game, its unsaved road and every lamp lit so far, and go back to the title?"),
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Calls calls;
+        VConfirmationMenu* menu = Confirm(false, calls);
+        const float normal = menu->prompt->scale;
+        menu->SetPrompt(c.prompt);
+        ASSERT_GT(menu->prompt->width, 0.0f) << "the prompt is measured";
+        EXPECT_GE(menu->prompt->left, 80.0f);
+        EXPECT_LE(menu->prompt->left + menu->prompt->width, 1024.0f - 80.0f);
+        EXPECT_EQ(menu->prompt->scale < normal, c.shrunk);
+        ASSERT_EQ(menu->underlays.count, 1u);
+        const VMenuUnderlay* panel = menu->underlays[0];
+        EXPECT_GE(panel->left, 0.0f);
+        EXPECT_LE(panel->left + panel->width, 1024.0f);
+        Tap(kKeyEscape);
+        Settle();
+    }
+}
+
 TEST_F(SmallScreensTest, AMenuOpenedByTheCallbackComesAfterTheClose)
 {
     Calls calls;

@@ -118,14 +118,15 @@ HashedString Id(const char* text)
 class PicturedTitle : public gametest::PicturedGame
 {
 public:
-    PicturedTitle(VImage& prompt, VImage& list, VImage& fullList)
-        : promptPicture(prompt), listPicture(list), fullListPicture(fullList)
+    PicturedTitle(VImage& prompt, VImage& list, VImage& fullList, int32_t windowWidth)
+        : width(windowWidth), promptPicture(prompt), listPicture(list), fullListPicture(fullList)
     {
     }
 
     void registerConfigVars() override
     {
         PicturedGame::registerConfigVars();
+        FindConfigVar(Id("Video"), Id("WidthWindowed"))->value.i = width;
         // Every frame lasts 1/64 s of game time however long it really took,
         // so the fade, the slide and the idle timer depend on frame counts only.
         FindConfigVar(HashedString::None(), Id("FixedEngineFPS"))->value.f = 64.0f;
@@ -159,20 +160,20 @@ public:
         {
             const HolmakTitleMenu* title = Title();
             promptShown = title != nullptr && title->showingPrompt && title->IsInputReady();
-            promptRead = ReadPicture(promptPicture);
+            promptRead = framecheck::ReadBackBuffer(promptPicture, width, framecheck::kPictureHeight, framecheck::kPictureScale);
         }
         if (sinceTitle == kListFrame)
         {
             const HolmakTitleMenu* title = Title();
             listItems = title != nullptr && !title->showingPrompt ? title->elements.count : 0;
             listSettled = title != nullptr && title->IsInputReady();
-            listRead = ReadPicture(listPicture);
-            fullListRead = framecheck::ReadBackBuffer(fullListPicture, framecheck::kPictureWidth, framecheck::kPictureHeight, 1);
+            listRead = framecheck::ReadBackBuffer(listPicture, width, framecheck::kPictureHeight, framecheck::kPictureScale);
+            fullListRead = framecheck::ReadBackBuffer(fullListPicture, width, framecheck::kPictureHeight, 1);
             if (title != nullptr && title->underlays.count == 1)
             {
                 // The panel's rectangle in menu units, in pixels of the screen.
                 const VMenuUnderlay* panel = title->underlays[0];
-                const float sx = static_cast<float>(framecheck::kPictureWidth) / 1024.0f;
+                const float sx = static_cast<float>(width) / 1024.0f;
                 const float sy = static_cast<float>(framecheck::kPictureHeight) / 768.0f;
                 panelPixels = Area{static_cast<int32_t>(std::lround(panel->left * sx)),
                                    static_cast<int32_t>(std::lround(panel->top * sy)),
@@ -187,6 +188,7 @@ public:
         return menus != nullptr ? dynamic_cast<HolmakTitleMenu*>(menus->GetTopMenu()) : nullptr;
     }
 
+    int32_t width;
     int titleFrame = -1;
     bool readyAtPress = false;
     bool promptShown = false;
@@ -201,6 +203,45 @@ public:
     VImage& fullListPicture;
 };
 
+struct TitleRun
+{
+    bool failed = true;
+    bool readyAtPress = false;
+    bool promptShown = false;
+    uint32_t listItems = 0;
+    bool listSettled = false;
+    bool listRead = false;
+    bool promptRead = false;
+    bool fullListRead = false;
+    Area panel{0, 0, 0, 0};
+};
+
+// The whole program from its start to the settled list, in a window of the width.
+TitleRun RunTitle(VImage& prompt, VImage& list, VImage& fullList, int32_t width)
+{
+    gametest::PictureRun picture;
+    // The world's hooks make the sprite quad the logo is drawn with.
+    AddStartupRegistration(&RegisterGameWorldComponents);
+    RegisterEngineScreens();
+    InstallWorldHooks();
+    InstallGameMenus();
+    HolmakGameHooks::Get().queueStartupSequences = [](HolmakGame& game) { game.QueueStartupSequence(nullptr); };
+    HolmakTitleMenu::ResetAttractRotation();
+
+    auto* game = new PicturedTitle(prompt, list, fullList, width);
+    TitleRun run;
+    run.failed = !picture.Play(game);
+    run.readyAtPress = game->readyAtPress;
+    run.promptShown = game->promptShown;
+    run.listItems = game->listItems;
+    run.listSettled = game->listSettled;
+    run.listRead = game->listRead;
+    run.promptRead = game->promptRead;
+    run.fullListRead = game->fullListRead;
+    run.panel = game->panelPixels;
+    return run;
+}
+
 TEST(TitleMenuGlTest, TheListComesUpOverTheTitleFromThePrompt)
 {
     if (!framecheck::OffscreenVideo())
@@ -210,30 +251,30 @@ TEST(TitleMenuGlTest, TheListComesUpOverTheTitleFromThePrompt)
     VImage prompt;
     VImage list;
     VImage fullList;
-    gametest::PictureRun run;
-    // The world's hooks make the sprite quad the logo is drawn with.
-    AddStartupRegistration(&RegisterGameWorldComponents);
-    RegisterEngineScreens();
-    InstallWorldHooks();
-    InstallGameMenus();
-    HolmakGameHooks::Get().queueStartupSequences = [](HolmakGame& game) { game.QueueStartupSequence(nullptr); };
-    HolmakTitleMenu::ResetAttractRotation();
+    const TitleRun run = RunTitle(prompt, list, fullList, framecheck::kPictureWidth);
+    const bool failed = run.failed;
+    const bool readyAtPress = run.readyAtPress;
+    const bool promptShown = run.promptShown;
+    const uint32_t listItems = run.listItems;
+    const bool listSettled = run.listSettled;
+    const bool listRead = run.listRead;
+    const bool promptRead = run.promptRead;
+    const bool fullListRead = run.fullListRead;
+    const Area panel = run.panel;
 
-    auto* game = new PicturedTitle(prompt, list, fullList);
-    ASSERT_TRUE(run.Play(game));
-    const Area panel = game->panelPixels;
-    EXPECT_TRUE(game->promptShown);
-    EXPECT_TRUE(game->readyAtPress);
-    EXPECT_EQ(game->listItems, 3u) << "PlayGame, Options, Exit";
-    EXPECT_TRUE(game->listSettled);
-    ASSERT_TRUE(game->promptRead);
+    ASSERT_FALSE(failed);
+    EXPECT_TRUE(promptShown);
+    EXPECT_TRUE(readyAtPress);
+    EXPECT_EQ(listItems, 3u) << "PlayGame, Options, Exit";
+    EXPECT_TRUE(listSettled);
+    ASSERT_TRUE(promptRead);
     // The scene is drawn: the 192 x 64 logo centred at (128, 88) of the
     // 256 x 240 scene, the press-start line at 168, both inside the screen.
     EXPECT_GT(LitPixels(prompt, Area{56, 50, 104, 78}, 80), 400) << "the logo";
     EXPECT_GT(LitPixels(prompt, Area{60, 80, 100, 88}, 80), 20) << "the press-start line";
-    ASSERT_TRUE(game->listRead);
+    ASSERT_TRUE(listRead);
     framecheck::CompareWithReference(list, VOST_TEST_SOURCE_DIR, "title_list.bmp");
-    ASSERT_TRUE(game->fullListRead);
+    ASSERT_TRUE(fullListRead);
     if (const char* dump = std::getenv("VOST_RENDER_DUMP"))
     {
         fullList.SaveBMP((std::string(dump) + "/title_list_full.bmp").c_str());
@@ -245,5 +286,33 @@ TEST(TitleMenuGlTest, TheListComesUpOverTheTitleFromThePrompt)
     {
         EXPECT_GT(RimContrast(fullList, panel, side), 30.0f) << "the panel's " << sides[side] << " rim";
     }
+}
+
+// A 16:9 window: the menus are stretched over the whole picture, and once
+// they were also shifted by the 4:3 frame's offset in pixels, as if it were
+// in clip space, which put them far off the screen.
+TEST(TitleMenuGlTest, TheListShowsOnAWideWindow)
+{
+    if (!framecheck::OffscreenVideo())
+    {
+        GTEST_SKIP() << "needs SDL_VIDEODRIVER=offscreen";
+    }
+    constexpr int32_t kWide = 428;
+    VImage prompt;
+    VImage list;
+    VImage fullList;
+    const TitleRun run = RunTitle(prompt, list, fullList, kWide);
+    ASSERT_FALSE(run.failed);
+    ASSERT_EQ(run.listItems, 3u);
+    ASSERT_TRUE(run.listRead);
+    if (const char* dump = std::getenv("VOST_RENDER_DUMP"))
+    {
+        list.SaveBMP((std::string(dump) + "/title_list_wide.bmp").c_str());
+    }
+    // The panel and its items stand under the logo in the middle of the
+    // half-size picture (on 4:3 about 330 pixels there are lit).
+    const int32_t middle = kWide / framecheck::kPictureScale / 2;
+    EXPECT_GT(LitPixels(list, Area{middle - 30, 64, middle + 30, 100}, 80), 200) << "the list's panel";
+    EXPECT_GT(LitPixels(list, Area{middle - 30, 64, middle + 30, 100}, 150), 15) << "the items' text";
 }
 } // namespace
