@@ -328,6 +328,18 @@ bool SidesAgree(int n)
     return true;
 }
 
+// One timed step of each side, not inlined, so that tools/bench-instructions
+// can count the instructions of the timed steps alone.
+[[gnu::noinline]] void StepEngineRunners(EngineWorld& world)
+{
+    world.Step();
+}
+
+[[gnu::noinline]] void StepPeerRunners(PeerWorld& world)
+{
+    world.Step();
+}
+
 void BM_RunnersEngine(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
@@ -336,7 +348,7 @@ void BM_RunnersEngine(benchmark::State& state)
     EngineWorld world(layout);
     for (auto _ : state)
     {
-        world.Step();
+        StepEngineRunners(world);
     }
     state.counters["agrees_with_peer"] = agree ? 1.0 : 0.0;
     state.SetItemsProcessed(state.iterations() * n);
@@ -349,7 +361,7 @@ void BM_RunnersPlainGridPeer(benchmark::State& state)
     PeerWorld world(layout);
     for (auto _ : state)
     {
-        world.Step();
+        StepPeerRunners(world);
     }
     state.SetItemsProcessed(state.iterations() * n);
 }

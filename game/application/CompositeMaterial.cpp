@@ -7,7 +7,7 @@
 CompositeMaterial::CompositeMaterial()
 {
     LoadEffect("Composite Shader", "composite.fxo", "Composite");
-    LoadTexture("NTSCHackTex", "ntschack.bmp");
+    LoadTextureOnFirstUse("NTSCHackTex", "ntschack.bmp");
 }
 
 float CompositeMaterial::NtscLerp(bool parity, bool vsync, float ntscBlend)

@@ -20,7 +20,7 @@ void CrtReferenceMaterial::ReadNtscPicture(VImage& image)
 CrtReferenceMaterial::CrtReferenceMaterial()
 {
     LoadEffect("CRT Reference Shader", "crtref.fxo", "CRTRefTech");
-    LoadTexture("CRT Reference Texture", "crtref.bmp", &ReadNtscPicture);
+    LoadTextureOnFirstUse("CRT Reference Texture", "crtref.bmp", &ReadNtscPicture);
 }
 
 bool CrtReferenceMaterial::Provide(VEffectParam* binding, HashedString passName, VParamProvider* origin)

@@ -17,7 +17,7 @@ FadeMaterial::FadeMaterial()
     LoadEffect("Fade Shader", "fade.fxo", "Fade");
     for (int32_t i = 0; i < 5; ++i)
     {
-        LoadTexture(kPalettes[i], kFiles[i]);
+        LoadTextureOnFirstUse(kPalettes[i], kFiles[i]);
     }
 }
 

@@ -391,11 +391,13 @@ void HolmakGame::CreateRenderObjects()
         PlaceMainCamera(ComputeGameFov());
     }
 
-    // 9. The NTSC lookup texture.
-    if (textures != nullptr && textures->GetBlankTexture(1024, 32, Id("NTSC_LUT_Texture")) != nullptr)
+    // 9. The NTSC lookup texture, built when the NTSC pass first draws: most
+    // starts show no CRT picture for a while, and the table is the dearest
+    // thing the set-up makes.
+    if (textures != nullptr)
     {
+        textures->GetBlankTextureOnFirstUse(1024, 32, Id("NTSC_LUT_Texture"), [](VTexture&) { BuildNtscLut(); });
         r.textures.Add(Id("NTSC_LUT_Texture"));
-        BuildNtscLut();
     }
 
     // 10. HUD clear.

@@ -65,7 +65,7 @@ float PixelAspect()
 
 ScanlinesMaterial::ScanlinesMaterial()
 {
-    LoadTexture("Scanlines", "scanlines_tall_crt_wide.dds");
+    LoadTextureOnFirstUse("Scanlines", "scanlines_tall_crt_wide.dds");
 }
 
 float ScanlinesMaterial::VerticalScale(int32_t gameWidth, float pixelAspect)

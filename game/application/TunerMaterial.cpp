@@ -30,8 +30,8 @@ const SineTable& Table()
 TunerMaterial::TunerMaterial()
 {
     LoadEffect("Tuner Shader", "tuner.fxo", "TunerTech");
-    LoadTexture("Tuner Texture (Back)", "crttuner_back.bmp");
-    LoadTexture("Tuner Texture (Ball)", "crttuner_ball.bmp");
+    LoadTextureOnFirstUse("Tuner Texture (Back)", "crttuner_back.bmp");
+    LoadTextureOnFirstUse("Tuner Texture (Ball)", "crttuner_ball.bmp");
 }
 
 float TunerMaterial::FastSin(float x)

@@ -305,6 +305,10 @@ void VInputActionMgr::ClearBindings(bool rebindableOnly)
 
 void VInputActionMgr::RefreshBindings()
 {
+    if (mRefreshHolds > 0)
+    {
+        return;
+    }
     const VDeviceTranslations* translations = VDeviceTranslations::GetExisting();
     const VArray<BindingTranslation>* pairs = translations != nullptr ? &translations->GetCurrent().pairs : nullptr;
     for (VInputGroup* g : mGroups)

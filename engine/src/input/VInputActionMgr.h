@@ -199,6 +199,23 @@ private:
     VInputActionMgr();
     ~VInputActionMgr();
 
+    // While one is held, RefreshBindings waits; the last to go refreshes once
+    // (a load binds hundreds of inputs, each of which would refresh all).
+    struct RefreshHold
+    {
+        explicit RefreshHold(VInputActionMgr& mgr) : owner(mgr) { ++owner.mRefreshHolds; }
+        ~RefreshHold()
+        {
+            if (--owner.mRefreshHolds == 0)
+            {
+                owner.RefreshBindings();
+            }
+        }
+        RefreshHold(const RefreshHold&) = delete;
+        RefreshHold& operator=(const RefreshHold&) = delete;
+        VInputActionMgr& owner;
+    };
+
     const VInputAction* FindQueryable(HashedString group, HashedString action) const;
     bool InCombo(HashedString group, HashedString a, HashedString b) const;
     void UpdateAxis(VInputAxis& axis, float timeStep, float clock);
@@ -206,4 +223,5 @@ private:
     VArray<VInputGroup*> mGroups;
     VArray<VInputAxis*> mAxes;
     VArray<VInputCombo*> mCombos;
+    int32_t mRefreshHolds = 0;
 };

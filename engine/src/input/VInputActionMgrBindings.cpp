@@ -138,6 +138,7 @@ struct StagedGroup
 
 bool VInputActionMgr::ReadBindings(const uint8_t* data, std::size_t size)
 {
+    const RefreshHold hold(*this);
     // Only ".bnd" is told apart; any other first word is a versioned header.
     Reader r{data, size};
     r.U32();
@@ -249,12 +250,14 @@ bool VInputActionMgr::ReadBindings(const uint8_t* data, std::size_t size)
 
 void VInputActionMgr::LoadBindings(const char* path)
 {
-    ClearBindings(false);
-    if (VCoreApp* app = VCoreApp::GetStored())
     {
-        app->SetUpDefaultControlBindings();
+        const RefreshHold hold(*this);
+        ClearBindings(false);
+        if (VCoreApp* app = VCoreApp::GetStored())
+        {
+            app->SetUpDefaultControlBindings();
+        }
     }
-    RefreshBindings();
     if (path == nullptr || *path == 0)
     {
         return;

@@ -59,6 +59,19 @@ VTexture* VBuiltInMaterial::LoadTexture(const char* resourceName, const char* fi
     return texture;
 }
 
+void VBuiltInMaterial::LoadTextureOnFirstUse(const char* resourceName, const char* fileName,
+                                              void (*filter)(VImage&))
+{
+    VTextureMgr* textures = VTextureMgr::GetInstance();
+    if (textures == nullptr || fileName == nullptr)
+    {
+        return;
+    }
+    const HashedString name = HashedString::FromText(resourceName);
+    textures->GetTextureFromFileOnFirstUse(fileName, name, filter);
+    mTextures.push_back(name);
+}
+
 bool VBuiltInMaterial::SelectTechnique(HashedString techniqueName)
 {
     VEffectTechnique* technique = mEffect != nullptr ? mEffect->FindTechnique(techniqueName) : nullptr;

@@ -35,6 +35,9 @@ protected:
     // A picture file's image passes through the filter, when one is given,
     // before the texture is made from it.
     VTexture* LoadTexture(const char* resourceName, const char* fileName, void (*filter)(VImage&) = nullptr);
+    // The same, read only when the texture is first looked up (a draw that
+    // binds it): for textures the material does not read while it is built.
+    void LoadTextureOnFirstUse(const char* resourceName, const char* fileName, void (*filter)(VImage&) = nullptr);
     // The technique of the effect as default binding; false (binding
     // unchanged) when the effect has none of that name.
     bool SelectTechnique(HashedString techniqueName);

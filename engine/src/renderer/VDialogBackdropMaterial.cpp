@@ -26,7 +26,7 @@ const Names& N()
 VDialogBackdropMaterial::VDialogBackdropMaterial()
 {
     LoadEffect(kEffectName, kEffectFile, "BackdropTech");
-    LoadTexture(kTextureName, kTextureFile);
+    LoadTextureOnFirstUse(kTextureName, kTextureFile);
 }
 
 bool VDialogBackdropMaterial::Provide(VEffectParam* binding, HashedString passName, VParamProvider* origin)

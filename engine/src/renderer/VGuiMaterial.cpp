@@ -70,8 +70,9 @@ void VGuiMaterial::Load()
             defaultBinding = technique;
         }
     }
-    textures->GetTextureFromFile(OrNull(texture1File), texture1Name);
-    textures->GetTextureFromFile(OrNull(texture2File), texture2Name);
+    // Menus build many elements they show later; each texture is read when first drawn.
+    textures->GetTextureFromFileOnFirstUse(OrNull(texture1File), texture1Name);
+    textures->GetTextureFromFileOnFirstUse(OrNull(texture2File), texture2Name);
 }
 
 bool VGuiMaterial::Provide(VEffectParam* binding, HashedString passName, VParamProvider* origin)

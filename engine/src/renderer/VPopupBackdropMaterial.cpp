@@ -23,7 +23,7 @@ const Names& N()
 VPopupBackdropMaterial::VPopupBackdropMaterial()
 {
     LoadEffect("Popup Backdrop Shader", "popupbackdrop.fxo", "BackdropTech");
-    LoadTexture("Popup Backdrop Texture", "dialog_backdrop.dds");
+    LoadTextureOnFirstUse("Popup Backdrop Texture", "dialog_backdrop.dds");
 }
 
 bool VPopupBackdropMaterial::Provide(VEffectParam* binding, HashedString passName, VParamProvider* origin)

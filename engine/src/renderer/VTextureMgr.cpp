@@ -15,6 +15,8 @@
 
 #include <cstring>
 #include <new>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -118,10 +120,29 @@ VTexture* VTextureMgr::Register(VTexture* texture, HashedString name)
     return texture;
 }
 
+VTexture* VTextureMgr::Made(Entry& entry)
+{
+    VTexture* texture = entry.texture;
+    if (entry.make)
+    {
+        // Taken out first: making may look the same name up again.
+        std::function<void(VTexture&)> make = std::move(entry.make);
+        entry.make = nullptr;
+        make(*texture);
+    }
+    return texture;
+}
+
 VTexture* VTextureMgr::FindTexture(HashedString name) const
 {
+    auto* node = mRegistry.Find(name);
+    return node != nullptr ? Made(node->value) : nullptr;
+}
+
+bool VTextureMgr::IsWaitingForFirstUse(HashedString name) const
+{
     const auto* node = mRegistry.Find(name);
-    return node != nullptr ? node->value.texture : nullptr;
+    return node != nullptr && static_cast<bool>(node->value.make);
 }
 
 int32_t VTextureMgr::GetCount(HashedString name) const
@@ -139,9 +160,50 @@ VTexture* VTextureMgr::GetTextureFromFile(const char* fileName, HashedString nam
     if (auto* node = mRegistry.Find(name))
     {
         ++node->value.count;
-        return node->value.texture;
+        return Made(node->value);
     }
     auto* texture = new VTexture();
+    LoadFile(*texture, fileName, filter);
+    return Register(texture, name);
+}
+
+void VTextureMgr::GetTextureFromFileOnFirstUse(const char* fileName, HashedString name, ImageFilter filter)
+{
+    if (fileName == nullptr)
+    {
+        return;
+    }
+    if (auto* node = mRegistry.Find(name))
+    {
+        ++node->value.count;
+        return;
+    }
+    Register(new VTexture(), name);
+    mRegistry.Find(name)->value.make = [file = std::string(fileName), filter](VTexture& texture)
+    { LoadFile(texture, file.c_str(), filter); };
+}
+
+void VTextureMgr::GetBlankTextureOnFirstUse(int32_t width, int32_t height, HashedString name,
+                                            std::function<void(VTexture&)> fill)
+{
+    if (auto* node = mRegistry.Find(name))
+    {
+        ++node->value.count;
+        return;
+    }
+    Register(new VTexture(), name);
+    mRegistry.Find(name)->value.make = [width, height, fill = std::move(fill)](VTexture& texture)
+    {
+        MakeBlank(texture, width, height);
+        if (fill)
+        {
+            fill(texture);
+        }
+    };
+}
+
+void VTextureMgr::LoadFile(VTexture& texture, const char* fileName, ImageFilter filter)
+{
     VStreamMgr* streams = VStreamMgr::GetInstance();
     const bool dds = EndsWith(fileName, ".dds");
     const bool bmp = EndsWith(fileName, ".bmp");
@@ -151,7 +213,7 @@ VTexture* VTextureMgr::GetTextureFromFile(const char* fileName, HashedString nam
         int64_t size = 0;
         if (streams->ReadFile(fileName, &buffer, &size, false))
         {
-            LoadDds(*texture, reinterpret_cast<const uint8_t*>(buffer), static_cast<size_t>(size), fileName);
+            LoadDds(texture, reinterpret_cast<const uint8_t*>(buffer), static_cast<size_t>(size), fileName);
         }
         delete[] buffer;
     }
@@ -164,10 +226,9 @@ VTexture* VTextureMgr::GetTextureFromFile(const char* fileName, HashedString nam
             {
                 filter(image);
             }
-            FillFromImage(*texture, image);
+            FillFromImage(texture, image);
         }
     }
-    return Register(texture, name);
 }
 
 VTexture* VTextureMgr::GetBlankTexture(int32_t width, int32_t height, HashedString name)
@@ -175,7 +236,7 @@ VTexture* VTextureMgr::GetBlankTexture(int32_t width, int32_t height, HashedStri
     if (auto* node = mRegistry.Find(name))
     {
         ++node->value.count;
-        return node->value.texture;
+        return Made(node->value);
     }
     auto* texture = new VTexture();
     MakeBlank(*texture, width, height);
@@ -187,7 +248,7 @@ VTexture* VTextureMgr::GetTextureFromImage(const VImage& image, HashedString nam
     if (auto* node = mRegistry.Find(name))
     {
         ++node->value.count;
-        return node->value.texture;
+        return Made(node->value);
     }
     auto* texture = new VTexture();
     FillFromImage(*texture, image);
@@ -306,6 +367,7 @@ void VTextureMgr::AddTexture(platform::GraphicsTexture* deviceTexture, HashedStr
     {
         // The same object stays: holders and tracked parameters keep their pointers.
         VTexture* texture = node->value.texture;
+        node->value.make = nullptr;
         Unbind(texture);
         texture->Own(nullptr);
         texture->texture = deviceTexture;

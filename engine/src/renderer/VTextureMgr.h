@@ -6,7 +6,10 @@
 // Textures come from ".dds" files, ".bmp" files (with an optional filter of
 // the decoded picture), pictures in memory, blank textures and render
 // targets. A file that cannot be read still gives a registered texture,
-// without device texture. Main thread only.
+// without device texture. A texture got "on first use" is registered and
+// counted at once but read or filled only when something first looks it up
+// (a draw binding it, FindTexture), so start-up pays only for what it draws.
+// Main thread only.
 #pragma once
 
 #include "foundation/HashedString.h"
@@ -14,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace platform
 {
@@ -34,6 +38,8 @@ public:
     {
         VTexture* texture = nullptr;
         int32_t count = 0;
+        // Makes the texture's contents at its first look-up; empty once made.
+        std::function<void(VTexture&)> make;
     };
 
     static VTextureMgr* GetInstance();
@@ -44,6 +50,13 @@ public:
     // texture unchanged; else a new texture counted once. Null for no file.
     VTexture* GetTextureFromFile(const char* fileName, HashedString name, ImageFilter filter = nullptr);
     VTexture* GetBlankTexture(int32_t width, int32_t height, HashedString name);
+    // The same, read when first looked up. A registered name adds one to its count.
+    void GetTextureFromFileOnFirstUse(const char* fileName, HashedString name, ImageFilter filter = nullptr);
+    // A blank texture made when first looked up, then handed to `fill`.
+    void GetBlankTextureOnFirstUse(int32_t width, int32_t height, HashedString name,
+                                   std::function<void(VTexture&)> fill);
+    // True while a texture got on first use has not been looked up yet.
+    bool IsWaitingForFirstUse(HashedString name) const;
     VTexture* GetTextureFromImage(const VImage& image, HashedString name);
     // A render target's texture: a registered name keeps its entry and count
     // and takes the new device texture; else it is registered once.
@@ -75,8 +88,12 @@ private:
     ~VTextureMgr();
 
     VTexture* Register(VTexture* texture, HashedString name);
+    // The entry's texture, its contents made first when still waiting.
+    static VTexture* Made(Entry& entry);
+    static void LoadFile(VTexture& texture, const char* fileName, ImageFilter filter);
     void Unbind(VTexture* texture);
 
-    VMap<HashedString, Entry> mRegistry;
+    // Mutable: a look-up makes a texture that waits for its first use.
+    mutable VMap<HashedString, Entry> mRegistry;
     VMap<VEffectParam*, VTexture*> mParamUsage;
 };

@@ -279,3 +279,25 @@ TEST_F(BindingsFileTest, AFailedSaveLeavesTheOldFileWhole)
     EXPECT_EQ(ReadFile(folder.Path("ControlBindings.bnd")), mgr->WriteBindings());
     EXPECT_FALSE(std::filesystem::exists(folder.Path("ControlBindings.bnd.part")));
 }
+
+TEST_F(BindingsFileTest, ALoadEndsWithEveryActionsEffectiveBindingsThroughTheSelectedDevice)
+{
+    // The load binds many inputs while it refreshes the effective bindings once.
+    VDeviceTranslations* t = VDeviceTranslations::GetInstance();
+    t->ClearCurrent();
+    t->AddPair(BindingDesc::Button(1, 30), BindingDesc::Button(1, 31));
+    t->AddPair(BindingDesc::Button(1, 16), BindingDesc::Button(1, 17));
+    const std::string path = Path("ControlBindings.bnd");
+    WriteFile(folder.Path("ControlBindings.bnd"), JumpFile({30}).s);
+    mgr->LoadBindings(path.c_str());
+    const VInputAction& jump = Action("Gameplay", "Jump");
+    ASSERT_EQ(jump.effectiveBindings.count, 1u);
+    EXPECT_EQ(jump.effectiveBindings[0].index, 31) << "the file's key, translated";
+    const VInputAction& bomb = Action("Gameplay", "Bomb");
+    ASSERT_EQ(bomb.effectiveBindings.count, 1u);
+    EXPECT_EQ(bomb.effectiveBindings[0].index, 17) << "a default, translated";
+    for (const char* name : {"Enter", "MoveLeft"})
+    {
+        EXPECT_EQ(Action("Gameplay", name).effectiveBindings.count, Action("Gameplay", name).bindings.count) << name;
+    }
+}

@@ -332,3 +332,62 @@ TEST_F(TextureTest, ImagesBecomeTexturesOfTheirSize)
     textures->DestroyAll();
     EXPECT_EQ(textures->GetTextureCount(), 0u);
 }
+
+TEST_F(TextureTest, TexturesOnFirstUseAreReadWhenABindingFirstLooksThemUp)
+{
+    VImage image;
+    image.Create(4, 2, 3, 0);
+    ASSERT_TRUE(image.SaveBMP((folder / "late.bmp").string().c_str()));
+    static int filtered = 0;
+    filtered = 0;
+    const auto filter = [](VImage&) { ++filtered; };
+    const int liveBefore = device->GetLiveResourceCount();
+    textures->GetTextureFromFileOnFirstUse("late.bmp", Id("Late"), filter);
+    textures->GetTextureFromFileOnFirstUse("ignored.bmp", Id("Late"), filter);
+    int blankFills = 0;
+    textures->GetBlankTextureOnFirstUse(8, 1, Id("Table"),
+                                        [&](VTexture& t)
+                                        {
+                                            ++blankFills;
+                                            // Looking itself up while being filled gives itself, made.
+                                            EXPECT_EQ(textures->FindTexture(Id("Table")), &t);
+                                            EXPECT_EQ(t.width, 8);
+                                        });
+    EXPECT_EQ(textures->GetCount(Id("Late")), 2);
+    EXPECT_EQ(textures->GetTextureCount(), 2u);
+    EXPECT_TRUE(textures->IsWaitingForFirstUse(Id("Late")));
+    EXPECT_EQ(filtered, 0);
+    EXPECT_EQ(device->GetLiveResourceCount(), liveBefore) << "nothing made on the device yet";
+
+    // A draw's parameter bound to the name reads the file, once.
+    VEffect effect(Id("Gui"), kEffect, std::strlen(kEffect), "gui.fxo");
+    VEffectParam* param = effect.GetTable(0).params[0];
+    renderer->currentEffect = effect.GetEffectObject();
+    param->SetTexture(Id("Late"));
+    EXPECT_FALSE(textures->IsWaitingForFirstUse(Id("Late")));
+    EXPECT_EQ(filtered, 1);
+    VTexture* late = textures->FindTexture(Id("Late"));
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(late->width, 4);
+    EXPECT_EQ(effect.GetEffectObject()->GetTexture(param->handle), late->GetDeviceTexture());
+    EXPECT_EQ(textures->GetTextureFromFile("late.bmp", Id("Late")), late);
+    EXPECT_EQ(filtered, 1);
+    param->SetTexture(HashedString());
+    renderer->currentEffect = nullptr;
+
+    ASSERT_NE(textures->FindTexture(Id("Table")), nullptr);
+    textures->FindTexture(Id("Table"));
+    EXPECT_EQ(blankFills, 1);
+
+    // Released before any use: gone without ever being read.
+    textures->GetTextureFromFileOnFirstUse("late.bmp", Id("Unused"), filter);
+    textures->ReleaseTexture(Id("Unused"));
+    EXPECT_EQ(textures->GetCount(Id("Unused")), 0);
+    EXPECT_EQ(filtered, 1);
+    for (int i = 0; i < 3; ++i)
+    {
+        textures->ReleaseTexture(Id("Late"));
+    }
+    textures->ReleaseTexture(Id("Table"));
+    EXPECT_EQ(textures->GetTextureCount(), 0u);
+}

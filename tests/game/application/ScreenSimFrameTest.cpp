@@ -5,11 +5,17 @@
 #include "ScreenSimFixture.h"
 
 #include "game/application/MonitorMaterial.h"
+#include "game/application/NtscLut.h"
+#include "game/application/NtscPaletteFile.h"
 
 #include "audio/VSound.h"
 #include "foundation/VNoise.h"
 #include "menus/VMenu.h"
 #include "renderer/VCamera.h"
+#include "renderer/VTexture.h"
+#include "renderer/VTextureMgr.h"
+
+#include <cstring>
 
 #include <set>
 
@@ -182,4 +188,57 @@ TEST_F(ScreenSimFrameTest, TheCameraEffectsMaterialFollowsTheAmountTheFrameHookS
     EXPECT_FLOAT_EQ(game->GetCameraEffectsAmount(), 0.0f);
     EXPECT_FLOAT_EQ(Ask(*material, "FilmGrainIntensity").f, 0.0f);
     EXPECT_FALSE(PassVisible("Camera Effects Pass"));
+}
+
+TEST_F(ScreenSimFrameTest, TheCrtPicturesTexturesAreMadeWhenTheCrtPathFirstDrawsThem)
+{
+    Start();
+    // The first frame comes before the CRT mode is applied: nothing of the tube is drawn.
+    RenderFrame();
+    VTextureMgr* textures = VTextureMgr::GetExisting();
+    ASSERT_NE(textures, nullptr);
+    const struct
+    {
+        const char* name;
+        bool drawnByTheTube;
+    } cases[] = {{"NTSC_LUT_Texture", true},
+                 {"NTSCHackTex", true},
+                 {"CRT Reference Texture", false},
+                 {"Tuner Texture (Back)", false},
+                 {"Tuner Texture (Ball)", false}};
+    for (const auto& c : cases)
+    {
+        EXPECT_GT(textures->GetCount(Id(c.name)), 0) << c.name << " is registered";
+        EXPECT_TRUE(textures->IsWaitingForFirstUse(Id(c.name))) << c.name << " is not made before it is drawn";
+    }
+
+    SetBool("CRT", "Sim", true);
+    SetBool(nullptr, "HighPerfMode", false);
+    game->ApplyHighPerfMode();
+    game->ApplyCrtMode();
+    ASSERT_TRUE(PassVisible("NTSC Pass"));
+    RenderFrame();
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(textures->IsWaitingForFirstUse(Id(c.name)), !c.drawnByTheTube) << c.name;
+    }
+
+    // The table made at first use is the one the settings give.
+    VTexture* table = textures->FindTexture(Id("NTSC_LUT_Texture"));
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->width, kNtscLutWidth);
+    NtscPalette palette;
+    GenerateNtscPalette(palette, 5.1831856f, 1.75f, 1.0f);
+    std::vector<uint32_t> expected;
+    BuildNtscLutTexels(NtscPaletteFile::Load("nes_palette_w_trans.pal"), palette, expected);
+    int32_t pitch = 0;
+    const uint8_t* bits = table->LockPixels(&pitch);
+    ASSERT_NE(bits, nullptr);
+    std::vector<uint32_t> row(kNtscLutWidth);
+    for (int32_t y = 0; y < kNtscLutHeight; ++y)
+    {
+        std::memcpy(row.data(), bits + static_cast<size_t>(y) * static_cast<size_t>(pitch), kNtscLutWidth * 4);
+        EXPECT_TRUE(std::equal(row.begin(), row.end(), expected.begin() + y * kNtscLutWidth)) << "row " << y;
+    }
+    table->UnlockPixels();
 }
