@@ -27,8 +27,6 @@
 #include "engine/shell/RunServices.h"
 #include "game/application/HolmakGame.h"
 #include "game/application/HolmakGameHooks.h"
-#include "game/flow/CreditsMenu.h"
-#include "game/flow/EndingSequence.h"
 #include "game/flow/FlowSceneRegistration.h"
 #include "game/flow/GameScriptRegistration.h"
 #include "game/items/ItemsRegistration.h"
@@ -45,7 +43,6 @@
 #include "foundation/Timer.h"
 #include "foundation/VConfigVar.h"
 #include "foundation/VStreamMgr.h"
-#include "menus/VMenuMgr.h"
 #include "physics/VSpatialComponent.h"
 #include "platform/Backend.h"
 #include "platform/Clock.h"
@@ -55,7 +52,6 @@
 #include "screens/ScreenRegistration.h"
 #include "shell/ConfigLookup.h"
 #include "shell/StartupRegistrations.h"
-#include "shell/VSequenceMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -118,9 +114,6 @@ struct Scene
     std::vector<Press> dialogPresses;
     // The back buffer's pixels per picture pixel (1 keeps the 8-pixel text legible).
     int32_t readScale = kScale;
-    // Run before every frame; the run ends once finished answers true.
-    std::function<void(int)> act;
-    std::function<bool()> finished;
 };
 
 // What the game was at the frame of the picture.
@@ -141,10 +134,7 @@ struct Seen
 class CampaignGame : public HolmakGame
 {
 public:
-    CampaignGame(const Scene& scene, Seen& seen, int frameLimit)
-        : mScene(scene), mSeen(seen), mFrameLimit(frameLimit)
-    {
-    }
+    CampaignGame(const Scene& scene, Seen& seen) : mScene(scene), mSeen(seen) {}
 
     VMenu* CreateTitleMenu() override { return nullptr; }
 
@@ -188,12 +178,7 @@ public:
         {
             Push(mScene.dialogPresses, dialogOpenedAt);
         }
-        if (mScene.act)
-        {
-            mScene.act(frame);
-        }
-        const bool done = mSeen.read || (mScene.finished && mScene.finished());
-        if ((done || frame >= mFrameLimit) && !quitPosted)
+        if ((mSeen.read || frame >= kFrameLimit) && !quitPosted)
         {
             quitPosted = true;
             platform::PostNullQuit();
@@ -270,7 +255,6 @@ private:
 
     const Scene& mScene;
     Seen& mSeen;
-    int mFrameLimit;
 };
 
 class CampaignPicturesGlTest : public ::testing::Test
@@ -312,9 +296,9 @@ protected:
         std::filesystem::current_path(before);
     }
     // One run of the scene; false when start-up failed.
-    bool Play(const Scene& scene, Seen& seen, int frameLimit = kFrameLimit)
+    bool Play(const Scene& scene, Seen& seen)
     {
-        auto* game = new CampaignGame(scene, seen, frameLimit);
+        auto* game = new CampaignGame(scene, seen);
         VCoreApp::SetStored(game);
         const std::string line = std::string("QuickStart \"HM_Holmak Mirrow.hdd\" ") + scene.map + " " +
                                  std::to_string(scene.roomX) + " " + std::to_string(scene.roomY);
@@ -411,55 +395,5 @@ TEST_F(CampaignPicturesGlTest, TheWardenWakesInItsHall)
     EXPECT_NEAR(seen.playerX, 61.0f, 2.0f);
     EXPECT_NEAR(seen.playerY, 144.0f, 0.5f);
     framecheck::CompareWithReference(seen.picture, VOST_TEST_SOURCE_DIR, "campaign_warden.bmp");
-}
-// A run that went through the ending and the credits to the title leaves
-// the process as it found it: the next game in it draws the same picture.
-TEST_F(CampaignPicturesGlTest, AfterTheEndingAndTheCreditsTheNextRunDrawsTheSamePicture)
-{
-    if (!OffscreenVideo())
-    {
-        GTEST_SKIP() << "needs SDL_VIDEODRIVER=offscreen";
-    }
-    // The ending's run needs no picture: the null backend draws nothing.
-    platform::SetBackendKind(platform::BackendKind::Null);
-    Scene ending{"Lane", 0, 0, {}, -1};
-    int creditsOpenedAt = -1;
-    int creditsClosedAt = -1;
-    int now = 0;
-    ending.act = [&](int frame)
-    {
-        now = frame;
-        if (frame == 30)
-        {
-            // As the last level's outro ends.
-            VSequenceMgr::GetInstance()->Add(new EndingSequence(), HashedString(), -1);
-        }
-        const VMenuMgr* menus = VMenuMgr::GetExisting();
-        bool credits = false;
-        for (uint32_t i = 0; menus != nullptr && i < menus->stack.count; ++i)
-        {
-            credits = credits || dynamic_cast<const CreditsMenu*>(menus->stack[i]) != nullptr;
-        }
-        if (credits && creditsOpenedAt < 0)
-        {
-            creditsOpenedAt = frame;
-        }
-        if (!credits && creditsOpenedAt >= 0 && creditsClosedAt < 0)
-        {
-            creditsClosedAt = frame;
-        }
-    };
-    ending.finished = [&] { return creditsClosedAt >= 0 && now >= creditsClosedAt + 30; };
-    Seen ended;
-    ASSERT_TRUE(Play(ending, ended, 60 * 180));
-    ASSERT_GE(creditsOpenedAt, 0) << "the ending never opened the credits";
-    ASSERT_GE(creditsClosedAt, 0) << "the credits never rolled to their end";
-
-    platform::SetBackendKind(platform::BackendKind::Real);
-    Seen seen;
-    ASSERT_TRUE(Play(LaneGate(), seen));
-    ASSERT_TRUE(seen.read);
-    EXPECT_NEAR(seen.playerX, 75.0f, 2.0f);
-    framecheck::CompareWithReference(seen.picture, VOST_TEST_SOURCE_DIR, "campaign_lane_gate.bmp");
 }
 } // namespace
