@@ -124,7 +124,10 @@ void HolmakGame::PreLoadEngineAssets()
     r.fonts[1] = plain;
     r.fonts[2] = stats;
     SetMenuFont(menu);
-    SetTextFont(plain);
+    // Dialog texts stand in the 256 x 240 game picture beside the HUD, so
+    // they take its pixel font; the 40-pixel menu font would fill the pane
+    // with a word a line.
+    SetTextFont(stats);
     SetHudFont(stats);
 }
 

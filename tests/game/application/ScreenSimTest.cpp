@@ -600,3 +600,34 @@ TEST_F(ScreenSimGameTest, TheGamesGlyphAtlasesAndFontsAreRegisteredAndGivenBack)
     EXPECT_NE(game->GetHudFont(), stats);
     EXPECT_NE(game->GetMenuFont(), menu);
 }
+
+TEST_F(ScreenSimGameTest, DialogTextUsesThePixelFontAndAGreetingFitsOneDefaultPane)
+{
+    Start();
+    VFont* dialog = game->GetDialogFont();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(VRenderer::GetExisting()->FindRenderGroup(Id("Font Group"))->renderables.Contains(dialog));
+    EXPECT_NE(dialog->FindGlyph(0x00BB), nullptr) << "the selection marker";
+    // The default pane (W 240 at x 8, y 8; five and a half lines plus 32 of
+    // margin) must stand inside the 256 x 208 world view of the dialog layout.
+    const float line = static_cast<float>(dialog->GetLineHeight());
+    const float paneHeight = line * 5.5f + 32.0f;
+    EXPECT_LE(8.0f + paneHeight, 208.0f) << "line height " << line;
+    // The shopkeepers' greetings, as the pane wraps them, fit one page.
+    VLocMgr* loc = VLocMgr::GetInstance();
+    ASSERT_NE(loc, nullptr);
+    for (const char* speaker : {"Tilda", "Brin"})
+    {
+        const VString text = loc->GetString(Id("HM_Strings"), Id(speaker), Id("Hello"));
+        ASSERT_FALSE(text.IsEmpty()) << speaker;
+        std::vector<char> bytes(text.GetText(), text.GetText() + text.GetLength());
+        bytes.push_back('\0');
+        float width = 0.0f;
+        float height = 0.0f;
+        const int32_t stop = dialog->MeasureText(bytes.data(), text.GetLength(), -1, width, height, 1.0f, 1.0f,
+                                                 240.0f - 32.0f, paneHeight - 32.0f, 0.0f, 1.0f, true);
+        EXPECT_EQ(stop, text.GetLength()) << speaker << ": " << bytes.data();
+        EXPECT_LE(width, 208.0f) << speaker;
+        EXPECT_GT(width, 0.0f) << speaker;
+    }
+}

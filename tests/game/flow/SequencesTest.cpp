@@ -123,7 +123,7 @@ TEST_F(SequencesTest, TheBossIntroCardAndLinesSitAtTheOffset)
 TEST_F(SequencesTest, TheBossIntroLinesAreTheGamePicturesPixelText)
 {
     // The lines belong to the 256 x 240 picture, so they go to the pixel
-    // font; the dialog font is the menus' 40-pixel one.
+    // font; a dialog font of its own shows that it stays unused.
     VFont pixel;
     VFont dialog;
     game->SetHudFont(&pixel);

@@ -9,8 +9,15 @@
 // - "campaign_market_row.bmp": Market Row, Wren walked up to Tilda's stall
 //   (Brin, the lantern post, the stalls and torches beyond), Interact and
 //   Enter pressed there;
+// - "campaign_tildas_wares.bmp": the same walk, and once Tilda's dialog is
+//   open, her greeting and "Shop" taken: the buy list with its prices in the
+//   pane under the HUD, in the game's pixel font; read at full size, counted
+//   from the dialog's opening rather than from the start;
 // - "campaign_warden.bmp": the Warden's Hall after Wren drops from the
 //   entry ledge into the trigger: the Warden awake, the boss intro's card.
+// The pictures come from quick starts into their rooms: the playthrough's
+// recording goes no further than Tilda's stall, and a playback on GL would
+// add the front end's and the overworld's frames to every picture.
 // Tolerance: at most 1% of the pixels may differ by more than 8 in a channel
 // and 0.25% by more than 48 (another GL build rounds a little differently).
 // VOST_UPDATE_REFERENCES=1 writes the references anew (look at them before
@@ -31,6 +38,7 @@
 #include "game/world/WorldRegistration.h"
 
 #include "behaviours/EngineRegistration.h"
+#include "behaviours/VDialogConsumerComponent.h"
 #include "entities/VEntity.h"
 #include "foundation/Timer.h"
 #include "foundation/VConfigVar.h"
@@ -99,6 +107,13 @@ struct Scene
     bool place = false;
     float placeX = 0.0f;
     float placeY = 0.0f;
+    // At 0 or more the picture is read this many frames after the player's
+    // dialog opens, instead of at readFrame, and dialogPresses count from
+    // there too, so a change in the walk up to the speaker moves nothing.
+    int readAfterDialog = -1;
+    std::vector<Press> dialogPresses;
+    // The back buffer's pixels per picture pixel (1 keeps the 8-pixel text legible).
+    int32_t readScale = kScale;
 };
 
 // What the game was at the frame of the picture.
@@ -111,6 +126,9 @@ struct Seen
     int32_t roomY = 0;
     float playerX = 0.0f;
     float playerY = 0.0f;
+    bool dialog = false;
+    std::string dialogText;
+    int32_t dialogOptions = 0;
 };
 
 class CampaignGame : public HolmakGame
@@ -151,19 +169,14 @@ public:
                 spatial->ResetHistory();
             }
         }
-        // A pushed press counts for the one frame it is read in (SDL's key
-        // states follow only the real keyboard), so a held key is pressed
-        // again every frame.
-        for (const Press& press : mScene.presses)
+        if (dialogOpenedAt < 0 && DialogOpen())
         {
-            if (frame >= press.down && frame < press.up)
-            {
-                platform::PushVirtualKey(press.key, true);
-            }
-            else if (frame == press.up)
-            {
-                platform::PushVirtualKey(press.key, false);
-            }
+            dialogOpenedAt = frame;
+        }
+        Push(mScene.presses, 0);
+        if (dialogOpenedAt >= 0)
+        {
+            Push(mScene.dialogPresses, dialogOpenedAt);
         }
         if ((mSeen.read || frame >= kFrameLimit) && !quitPosted)
         {
@@ -176,11 +189,20 @@ public:
     void Render() override
     {
         HolmakGame::Render();
-        if (frame != mScene.readFrame || mSeen.read)
+        const int readAt = mScene.readAfterDialog < 0 ? mScene.readFrame
+                           : dialogOpenedAt >= 0      ? dialogOpenedAt + mScene.readAfterDialog
+                                                      : -1;
+        if (frame != readAt || mSeen.read)
         {
             return;
         }
-        mSeen.read = framecheck::ReadBackBuffer(mSeen.picture, kWidth, kHeight, kScale);
+        mSeen.dialog = DialogOpen();
+        if (const VDialogConsumerComponent* dialog = Dialog())
+        {
+            mSeen.dialogText = dialog->Text.GetText() != nullptr ? dialog->Text.GetText() : "";
+            mSeen.dialogOptions = dialog->GetVisibleOptionCount();
+        }
+        mSeen.read = framecheck::ReadBackBuffer(mSeen.picture, kWidth, kHeight, mScene.readScale);
         HolmakWorld* world = HolmakWorld::Get();
         const WorldComponent* location = world != nullptr ? world->GetWorldComponent() : nullptr;
         if (location != nullptr)
@@ -199,9 +221,38 @@ public:
     }
 
     int frame = 0;
+    int dialogOpenedAt = -1;
     bool quitPosted = false;
 
 private:
+    const VDialogConsumerComponent* Dialog()
+    {
+        VEntity* player = GetPlayerEntity();
+        return player != nullptr ? player->GetComponent<VDialogConsumerComponent>() : nullptr;
+    }
+    bool DialogOpen()
+    {
+        const VDialogConsumerComponent* dialog = Dialog();
+        return dialog != nullptr && dialog->IsBusy();
+    }
+    // A pushed press counts for the one frame it is read in (SDL's key
+    // states follow only the real keyboard), so a held key is pressed
+    // again every frame.
+    void Push(const std::vector<Press>& presses, int from)
+    {
+        for (const Press& press : presses)
+        {
+            if (frame >= from + press.down && frame < from + press.up)
+            {
+                platform::PushVirtualKey(press.key, true);
+            }
+            else if (frame == from + press.up)
+            {
+                platform::PushVirtualKey(press.key, false);
+            }
+        }
+    }
+
     const Scene& mScene;
     Seen& mSeen;
 };
@@ -261,15 +312,19 @@ protected:
     std::filesystem::path before;
 };
 
+Scene LaneGate()
+{
+    return Scene{"Lane", 0, 0, {{400, 440, kRight}}, 480};
+}
+
 TEST_F(CampaignPicturesGlTest, LaneGateShowsTheRoomAndTheHud)
 {
     if (!OffscreenVideo())
     {
         GTEST_SKIP() << "needs SDL_VIDEODRIVER=offscreen";
     }
-    Scene scene{"Lane", 0, 0, {{400, 440, kRight}}, 480};
     Seen seen;
-    ASSERT_TRUE(Play(scene, seen));
+    ASSERT_TRUE(Play(LaneGate(), seen));
     ASSERT_TRUE(seen.read);
     EXPECT_EQ(seen.map, Id("Lane"));
     EXPECT_EQ(seen.roomX, 0);
@@ -296,6 +351,29 @@ TEST_F(CampaignPicturesGlTest, MarketRowShowsWrenAtTildasStall)
     // From the room's middle to Tilda (80, 176).
     EXPECT_NEAR(seen.playerX, 80.0f, 2.0f);
     framecheck::CompareWithReference(seen.picture, VOST_TEST_SOURCE_DIR, "campaign_market_row.bmp");
+}
+
+TEST_F(CampaignPicturesGlTest, TildasWaresListShowsInTheDialogPanes)
+{
+    if (!OffscreenVideo())
+    {
+        GTEST_SKIP() << "needs SDL_VIDEODRIVER=offscreen";
+    }
+    // Up to Tilda and Interact; once her greeting is open, Enter takes it
+    // and Enter again takes "Shop" (the first option).
+    Scene scene{"Lane", 1, 0, {{400, 432, kLeft}, {450, 456, kInteract}}, -1};
+    scene.readAfterDialog = 200;
+    scene.dialogPresses = {{70, 76, kEnter}, {120, 126, kEnter}};
+    scene.readScale = 1;
+    Seen seen;
+    ASSERT_TRUE(Play(scene, seen));
+    ASSERT_TRUE(seen.read) << "the dialog never opened";
+    EXPECT_TRUE(seen.dialog);
+    EXPECT_EQ(seen.roomX, 1);
+    EXPECT_NEAR(seen.playerX, 80.0f, 2.0f);
+    // The stock: herbs, the knife, lamp oil and the way back.
+    EXPECT_EQ(seen.dialogOptions, 4) << seen.dialogText;
+    framecheck::CompareWithReference(seen.picture, VOST_TEST_SOURCE_DIR, "campaign_tildas_wares.bmp");
 }
 
 TEST_F(CampaignPicturesGlTest, TheWardenWakesInItsHall)
