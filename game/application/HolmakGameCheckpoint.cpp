@@ -13,6 +13,7 @@
 #include "game/application/SeedComponent.h"
 #include "menus/VMenuCreators.h"
 #include "menus/VMenuMgr.h"
+#include "screens/VNoticeMenu.h"
 #include "shell/VLocMgr.h"
 
 #include <cctype>
@@ -54,6 +55,13 @@ bool CheckpointCounts(HashedString slot, HashedString package)
     return saves != nullptr &&
            saves->HasSummary(slot, Id(HolmakGame::kDefaultSaveName), package, &stamp) &&
            stamp.savedEngine >= HolmakGame::kEngineChangeList && stamp.savedGame >= HolmakGame::kProjectChangeList;
+}
+
+VString CheckpointFailedText()
+{
+    const VLocMgr* loc = VLocMgr::GetInstance();
+    return loc != nullptr ? loc->GetString(Id("HolmakMenus"), Id("Saves"), Id("CheckpointNotWritten")).UnescapeNewlines()
+                          : VString();
 }
 
 SeedComponent* SessionSeed(const HolmakGame& game)
@@ -134,12 +142,15 @@ void HolmakGame::SaveCheckpoint(Handle checkpoint, Handle, const VString& hint)
         VLog::Log(std::string("Checkpoint (") + (text != nullptr ? text : "") + ") could not be written");
         if (VMenuMgr* menus = VMenuMgr::GetInstance())
         {
-            if (VMenu* notice = VMenuCreators::Create(EngineMenu::Notice))
+            VMenu* made = VMenuCreators::Create(EngineMenu::Notice);
+            if (auto* notice = dynamic_cast<VNoticeMenu*>(made))
             {
-                if (!menus->OpenMenu(notice))
-                {
-                    delete notice;
-                }
+                // A notice without its message would be a lone "OK".
+                notice->SetPrompt(CheckpointFailedText());
+            }
+            if (made != nullptr && !menus->OpenMenu(made))
+            {
+                delete made;
             }
         }
     }

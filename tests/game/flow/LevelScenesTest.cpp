@@ -24,6 +24,10 @@ namespace
 class LevelScenesTest : public FlowTest
 {
 protected:
+    // The cards and outros write the slot's save: into a folder of this
+    // test's own, never one a later run finds.
+    const foundationtest::UserFolder user;
+
     void SetUp() override
     {
         FlowTest::SetUp();
@@ -368,7 +372,6 @@ TEST_F(LevelScenesTest, AnOutroMarksTheSplitOfItsLevelAndNoneForAnUnknownMap)
 
 TEST_F(LevelScenesTest, ACardThatRetriesFromTheCheckpointsTakesANewRunSeed)
 {
-    const foundationtest::UserFolder user; // the slot's save is written to disk
     struct Case
     {
         const char* what;

@@ -32,13 +32,22 @@
 #include "foundation/Timer.h"
 #include "foundation/VSaveMgr.h"
 #include "input/VInputRecorder.h"
+#include "menus/VMenu.h"
+#include "menus/VMenuLabel.h"
+#include "menus/VMenuMgr.h"
 #include "physics/VSpatialComponent.h"
+#include "renderer/VFont.h"
+#include "renderer/VTextEntry.h"
+#include "screens/ScreenRegistration.h"
+#include "screens/VNoticeMenu.h"
 #include "platform/Clock.h"
+#include "platform/Files.h"
 #include "platform/Signals.h"
 #include "platform/null/NullInput.h"
 #include "platform/null/NullSystem.h"
 #include "platform/null/NullWindow.h"
 #include "shell/StartupRegistrations.h"
+#include "shell/VLocMgr.h"
 #include "shell/VSequenceMgr.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +55,8 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -68,6 +79,13 @@ struct Seen
     float x = 0.0f;
     int32_t coins = -1;
     int32_t lives = -1;
+    // A checkpoint write that failed: the notice on top of the menus, its
+    // message, and whether the menus' font drew that message.
+    int32_t failedCheckpoints = 0;
+    bool noticeOnTop = false;
+    std::string noticePrompt;
+    std::string tableText;
+    bool noticeDrawn = false;
 };
 
 VEntity* FindCheckpoint()
@@ -94,8 +112,8 @@ class SaveRunGame : public gametest::ShippedGame
 public:
     // readyFd >= 0: once the checkpoint is taken and the run has moved on,
     // one byte goes there and the run goes on until something outside ends it.
-    SaveRunGame(std::string folder, bool first, int readyFd)
-        : ShippedGame(60, std::move(folder)), mFirst(first), mReadyFd(readyFd)
+    SaveRunGame(std::string folder, bool first, int readyFd, bool fullDisk)
+        : ShippedGame(60, std::move(folder)), mFirst(first), mReadyFd(readyFd), mFullDisk(fullDisk)
     {
     }
 
@@ -133,6 +151,19 @@ public:
         return ShippedGame::PumpMessages();
     }
 
+    // What the frame is about to draw.
+    void Render() override
+    {
+        if (GetFailedCheckpointCount() > 0)
+        {
+            LookForNotice();
+        }
+        HolmakGame::Render();
+    }
+
+    // The failed write's line needs the log on, as a player's setting turns it on.
+    bool DoLogging() const override { return mFullDisk || HolmakGame::DoLogging(); }
+
     Seen seen;
 
 private:
@@ -162,6 +193,19 @@ private:
             spatial.Current.position.x = 180.0f;
             spatial.ResetHistory();
         }
+        else if (frame == 19 && mFullDisk)
+        {
+            // The disk fills up: the new save file's writes end in /dev/full.
+            VString path;
+            if (VSaveMgr::GetInstance()->GetFilePath(path, Id("slot1"), Id(kDefaultSaveName), false))
+            {
+                const std::filesystem::path file = platform::MapPath(path.GetText());
+                std::error_code ignored;
+                std::filesystem::create_directories(file.parent_path(), ignored);
+                std::filesystem::remove(file.string() + ".new", ignored);
+                std::filesystem::create_symlink("/dev/full", file.string() + ".new", ignored);
+            }
+        }
         else if (frame == 20)
         {
             // The flag's checkpoint as its trigger takes it.
@@ -171,6 +215,7 @@ private:
                 flag->GetComponent<VCheckpointComponent>()->SaveCheckpoints(player.GetHandle());
             }
             seen.saved = VSaveMgr::GetInstance()->HasSave(Id("slot1"), Id(kDefaultSaveName));
+            seen.failedCheckpoints = GetFailedCheckpointCount();
             seen.x = spatial.Current.position.x;
         }
         else if (frame == 30)
@@ -192,8 +237,37 @@ private:
         }
     }
 
+    // What the player sees of the notice a failed write opens: the menus'
+    // font holds the frame's queued texts until the next frame starts.
+    void LookForNotice()
+    {
+        VMenuMgr* menus = VMenuMgr::GetExisting();
+        auto* notice = menus != nullptr ? dynamic_cast<VNoticeMenu*>(menus->GetTopMenu()) : nullptr;
+        if (notice == nullptr || notice->prompt == nullptr)
+        {
+            return;
+        }
+        seen.noticeOnTop = true;
+        seen.noticePrompt = notice->prompt->GetText().GetText();
+        if (const VLocMgr* loc = VLocMgr::GetInstance())
+        {
+            seen.tableText =
+                loc->GetString(Id("HolmakMenus"), Id("Saves"), Id("CheckpointNotWritten")).UnescapeNewlines().GetText();
+        }
+        if (const VFont* font = VMenu::GetFont())
+        {
+            for (const VTextEntry& entry : font->GetEntries())
+            {
+                seen.noticeDrawn = seen.noticeDrawn ||
+                                   (!seen.noticePrompt.empty() &&
+                                    std::string(entry.text, static_cast<size_t>(entry.length)) == seen.noticePrompt);
+            }
+        }
+    }
+
     bool mFirst;
     int mReadyFd;
+    bool mFullDisk;
     bool mWaiting = false;
     int mFrame = 0;
     int mPlayFrom = 0;
@@ -202,7 +276,7 @@ private:
 class SaveRunTest : public ::testing::Test
 {
 protected:
-    Seen Start(bool first, int readyFd = -1)
+    Seen Start(bool first, int readyFd = -1, bool fullDisk = false)
     {
         const std::filesystem::path before = std::filesystem::current_path();
         platform::NullSystem::GetNull()->Reset();
@@ -221,11 +295,13 @@ protected:
         InstallPlayerClasses();
         RegisterGameScripting();
         RegisterGameFlowScenes();
+        // As the program's start does: the notice a failed save opens.
+        RegisterEngineScreens();
         // The title menu's road to the slot screen, without the menu.
         HolmakGameHooks::Get().queueStartupSequences = [](HolmakGame&)
         { VSequenceMgr::GetInstance()->Add(new ThreeSlotScreen(), Id("Three Slot"), -1); };
 
-        auto* game = new SaveRunGame(mFolder.Path("game"), first, readyFd);
+        auto* game = new SaveRunGame(mFolder.Path("game"), first, readyFd, fullDisk);
         VCoreApp::SetStored(game);
         game->Run("");
         const Seen seen = game->seen;
@@ -320,5 +396,25 @@ TEST_F(SaveRunTest, ARunEndedBySigtermAfterItsCheckpointContinuesThereWithItsCou
     EXPECT_NEAR(second.x, 180.0f, 1.0f) << "where the checkpoint was taken, not where the run ended";
     EXPECT_EQ(second.coins, 7);
     EXPECT_EQ(second.lives, 2);
+}
+TEST_F(SaveRunTest, ACheckpointOnAFullDiskShowsItsNoticeAndLogsIt)
+{
+    std::string errors;
+    ASSERT_TRUE(worldtest::BuildCampaign({VOST_WORLD_TEST_DIR "/campaign", VOST_TEST_SOURCE_DIR "/saverun"},
+                                         mFolder.Path(), errors))
+        << errors;
+    ASSERT_TRUE(std::filesystem::exists("/dev/full")) << "this system has no /dev/full";
+    const Seen run = Start(true, -1, true);
+    ASSERT_TRUE(run.played) << "the new game put the player in the room";
+    EXPECT_EQ(run.failedCheckpoints, 1) << "the checkpoint's write failed";
+    EXPECT_TRUE(run.noticeOnTop) << "a notice opened over the game";
+    EXPECT_FALSE(run.tableText.empty()) << "the game's table holds the message";
+    EXPECT_EQ(run.noticePrompt, run.tableText);
+    EXPECT_TRUE(run.noticeDrawn) << "the message was drawn with the menus' font";
+
+    std::ifstream in(user.Path("My Games/Tamberly Solvane Zero/Logs/Log.txt"), std::ios::binary);
+    std::stringstream log;
+    log << in.rdbuf();
+    EXPECT_NE(log.str().find("could not be written"), std::string::npos) << log.str();
 }
 } // namespace

@@ -5,54 +5,30 @@
 // next room at the crossing height, and through that room's exit into the
 // third room at the entry the exit names; both playbacks see the same
 // positions bit for bit.
-#include "engine/foundation/UserFolder.h"
+#include "SceneRun.h"
+
 #include "engine/platform/TempFolder.h"
-#include "engine/shell/RunServices.h"
 #include "game/application/HolmakGame.h"
-#include "game/application/HolmakGameHooks.h"
-#include "game/player/PlayerRegistration.h"
 #include "game/world/CampaignBuild.h"
 #include "game/world/HolmakWorld.h"
 #include "game/world/WorldComponent.h"
-#include "game/world/WorldRegistration.h"
 
-#include "audio/VAudioMgr.h"
-#include "behaviours/EngineRegistration.h"
 #include "entities/VEntity.h"
-#include "foundation/TempStringPool.h"
-#include "foundation/Timer.h"
-#include "foundation/VConfigVarMgr.h"
-#include "foundation/VDataTreeCache.h"
-#include "foundation/VStreamMgr.h"
-#include "foundation/VTickMgr.h"
-#include "input/VInputActionMgr.h"
-#include "input/VInputHandler.h"
-#include "input/VInputRecorder.h"
-#include "menus/VMenuMgr.h"
+#include "foundation/VCoreApp.h"
 #include "physics/VPhysicsComponent.h"
 #include "physics/VSpatialComponent.h"
-#include "platform/Clock.h"
-#include "platform/null/NullInput.h"
-#include "platform/null/NullSystem.h"
-#include "platform/null/NullWindow.h"
-#include "renderer/VRenderer.h"
-#include "shell/StartupRegistrations.h"
-#include "shell/VLocMgr.h"
-#include "shell/VSequenceMgr.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+using namespace playertest;
+
 namespace
 {
-constexpr uint8_t kRight = 0xCD;
-constexpr uint8_t kJumpKey = 0x2C; // Z
-
 // The keys of the recording run, by frame of play.
 constexpr int kRunFrom = 10;
 constexpr int kJumpFrom = 50;
@@ -62,8 +38,6 @@ constexpr int kRecordFrames = 380;
 // origin), held off it by the contact skin.
 constexpr float kStanding = 152.0f;
 constexpr float kSkin = 0.05f;
-// Playback runs the recorder's lead-in first.
-constexpr int kPlayFrames = kRecordFrames + VInputRecorder::kLeadInTicks + 20;
 
 struct Sample
 {
@@ -79,137 +53,35 @@ struct Sample
     }
 };
 
-class SceneGame : public HolmakGame
-{
-public:
-    SceneGame(std::string folder, std::string recording, bool record)
-        : mFolder(std::move(folder)), mRecording(std::move(recording)), mRecord(record)
-    {
-    }
-
-    // Play starts at once: no title after the start-up.
-    VMenu* CreateTitleMenu() override { return nullptr; }
-
-    void addStreamSources() override
-    {
-        if (VStreamMgr* streams = VStreamMgr::GetInstance())
-        {
-            // The test's own definitions come first, over the shipped campaign's.
-            streams->AddFolderSource(mFolder.c_str());
-            streams->AddPackageSource(VOST_GAME_DIR "/Engine.vpk");
-            streams->AddPackageSource(VOST_GAME_DIR "/HolFore.vpk");
-        }
-    }
-
-    bool PumpMessages() override
-    {
-        platform::AdvanceClock(1000000000 / 60);
-        VInputRecorder* recorder = VInputRecorder::GetInstance();
-        if (GetPlayerEntity() == nullptr || recorder == nullptr)
-        {
-            if (++mWaiting > 120)
-            {
-                platform::PostNullQuit();
-            }
-            return HolmakGame::PumpMessages();
-        }
-        if (mFrame == 0)
-        {
-            if (mRecord)
-            {
-                recorder->ToggleRecording();
-            }
-            else
-            {
-                loaded = recorder->LoadFromFile(mRecording.c_str());
-                recorder->TogglePlayback();
-            }
-        }
-        if (mRecord)
-        {
-            platform::NullInput& keys = platform::NullInput::Get();
-            keys.SetKey(kRight, mFrame >= kRunFrom);
-            keys.SetKey(kJumpKey, mFrame >= kJumpFrom && mFrame < kJumpFrom + kJumpFrames);
-            if (mFrame == kRecordFrames)
-            {
-                recorder->Stop();
-                saved = recorder->Save(mRecording.c_str());
-                keys.SetKey(kRight, false);
-                platform::PostNullQuit();
-            }
-        }
-        else if (mFrame == kPlayFrames)
-        {
-            platform::PostNullQuit();
-        }
-        ++mFrame;
-        return HolmakGame::PumpMessages();
-    }
-
-    void Update() override
-    {
-        HolmakGame::Update();
-        VEntity* player = GetPlayerEntity();
-        HolmakWorld* world = HolmakWorld::Get();
-        const WorldComponent* component = world != nullptr ? world->GetWorldComponent() : nullptr;
-        const VSpatialComponent* spatial = player != nullptr ? player->GetComponent<VSpatialComponent>() : nullptr;
-        if (mFrame == 0 || spatial == nullptr || component == nullptr)
-        {
-            return;
-        }
-        const VPhysicsComponent* physics = player->GetComponent<VPhysicsComponent>();
-        samples.push_back(Sample{component->CurrentLoc.RoomX, spatial->Current.position.x,
-                                 spatial->Current.position.y, physics != nullptr && physics->bGrounded});
-    }
-
-    std::vector<Sample> samples;
-    bool loaded = false;
-    bool saved = false;
-
-private:
-    std::string mFolder;
-    std::string mRecording;
-    bool mRecord;
-    int mFrame = 0;
-    int mWaiting = 0;
-};
-
 class PlayerSceneTest : public ::testing::Test
 {
 protected:
     // One run of the game from a quick start into the scene's first room.
     std::vector<Sample> RunScene(bool record, bool& ok)
     {
-        const std::filesystem::path before = std::filesystem::current_path();
-        platform::NullSystem::GetNull()->Reset();
-        foundationtest::UserFolder user;
-        VCoreApp::SetExiting(false);
-        VCoreApp::DestroyInstance();
-        platform::FreezeClock();
-        gTimer.Start();
-        HolmakGameHooks::Reset();
-        ClearStartupRegistrations();
-        // As the program's start does.
-        AddStartupRegistration(&RegisterEngineComponents);
-        AddStartupRegistration(&RegisterGameWorldComponents);
-        AddStartupRegistration(&RegisterGamePlayerComponents);
-        InstallWorldHooks();
-        InstallPlayerClasses();
-
-        auto* game = new SceneGame(mFolder.Path("game"), mFolder.Path("run.vir"), record);
-        VCoreApp::SetStored(game);
-        game->SetPlayerDefinitions(VString("HK_Zudod.vdd"), VString("HK_Zuvivudo.vdd"));
-        game->Run("QuickStart HP_Scene.hdd Run 0 0");
-        std::vector<Sample> samples = game->samples;
-        ok = record ? game->saved : game->loaded;
-        shelltest::DestroyRunServices();
-        platform::ThawClock();
-        HolmakGameHooks::Reset();
-        HolmakWorld::SetPlayerClasses(HolmakWorld::PlayerClasses{});
-        HolmakWorld::SetEntryPlacer(nullptr);
-        ClearStartupRegistrations();
-        platform::NullInput::Get().Reset();
-        std::filesystem::current_path(before);
+        std::vector<Sample> samples;
+        SceneScript script;
+        script.start = "QuickStart HP_Scene.hdd Run 0 0";
+        script.recordFrames = kRecordFrames;
+        script.held = [](int frame, uint8_t key) {
+            return (key == kKeyRight && frame >= kRunFrom) ||
+                   (key == kKeyJump && frame >= kJumpFrom && frame < kJumpFrom + kJumpFrames);
+        };
+        script.onFrame = [&samples](int) {
+            auto* game = dynamic_cast<HolmakGame*>(VCoreApp::GetStored());
+            VEntity* player = game != nullptr ? game->GetPlayerEntity() : nullptr;
+            HolmakWorld* world = HolmakWorld::Get();
+            const WorldComponent* component = world != nullptr ? world->GetWorldComponent() : nullptr;
+            const VSpatialComponent* spatial = player != nullptr ? player->GetComponent<VSpatialComponent>() : nullptr;
+            if (spatial == nullptr || component == nullptr)
+            {
+                return;
+            }
+            const VPhysicsComponent* physics = player->GetComponent<VPhysicsComponent>();
+            samples.push_back(Sample{component->CurrentLoc.RoomX, spatial->Current.position.x,
+                                     spatial->Current.position.y, physics != nullptr && physics->bGrounded});
+        };
+        ok = playertest::RunScene(script, mFolder.Path("game"), mFolder.Path("run.vir"), record);
         return samples;
     }
 

@@ -3,8 +3,10 @@
 #include "PlayerTestSupport.h"
 #include "TestController.h"
 
+#include "behaviours/VAnimComponent.h"
 #include "behaviours/VHealthComponent.h"
 #include "entities/EntitySpawning.h"
+#include "entities/ObjectCast.h"
 #include "entities/VDataComponent.h"
 #include "entities/VDatum.h"
 #include "entities/VGodModeComponent.h"
@@ -108,6 +110,51 @@ TEST_F(PlayerClassTest, BothPlayersComeFromTheFactoryTickingAfterTheActors)
         ASSERT_NE(base, nullptr) << name;
         EXPECT_EQ(base->GetOrder(), 50) << name;
         EXPECT_TRUE(base->IsA(PlayerBase::StaticTypeId()));
+    }
+}
+
+TEST_F(PlayerClassTest, ThePlayerAndTheWeaponItsAnimationHoldsGoInEitherOrder)
+{
+    // The player holds a weapon its animation spawned; a thrown knife lies
+    // apart from it. Each order of destruction leaves no entity behind, and
+    // the last pair is left for the teardown, which must destroy each once.
+    auto holdWeapon = [](VEntity* holder, VEntity* weapon = nullptr) {
+        weapon = weapon != nullptr ? weapon : SpawnEntity<VEntity>(HashedString());
+        AnimAttachRecord record;
+        record.Name = Id("Weapon");
+        record.bHardAttach = true;
+        record.Spawned = weapon->GetHandle();
+        holder->GetOrAddComponent<VAnimComponent>()->LiveAttachments.Add(record);
+        return weapon;
+    };
+    struct Case
+    {
+        const char* name;
+        bool weaponFirst;
+    } cases[] = {{"the weapon first", true}, {"the holder first", false}};
+    for (const Case& c : cases)
+    {
+        VEntity* holder = SpawnEntity<Player>(HashedString());
+        const Handle weapon = holdWeapon(holder)->GetHandle();
+        const Handle held = holder->GetHandle();
+        if (c.weaponFirst)
+        {
+            DestroyEntity(ObjectCast<VEntity>(weapon));
+            EXPECT_EQ(ObjectCast<VEntity>(holder->GetComponent<VAnimComponent>()->LiveAttachments[0].Spawned), nullptr)
+                << c.name;
+        }
+        DestroyEntity(holder);
+        EXPECT_EQ(ObjectCast<VEntity>(held), nullptr) << c.name;
+        EXPECT_EQ(ObjectCast<VEntity>(weapon), nullptr) << c.name << ": the weapon went with its holder";
+    }
+    // Spawned before and after their holders, so the teardown's walk (by
+    // address) meets some holder before its weapon.
+    holdWeapon(player);
+    for (int i = 0; i < 4; ++i)
+    {
+        VEntity* early = SpawnEntity<VEntity>(HashedString());
+        holdWeapon(SpawnEntity<VEntity>(HashedString()), early);
+        holdWeapon(SpawnEntity<VEntity>(HashedString()));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "entities/EntityHookLists.h"
 #include "entities/EntitySpawning.h"
 #include "entities/LiveEntityMap.h"
+#include "entities/ObjectCast.h"
 #include "entities/VEntity.h"
 #include "foundation/TempStringPool.h"
 #include "foundation/VDataTreeCache.h"
@@ -58,16 +59,18 @@ void PlayerTest::SetUp()
 void PlayerTest::TearDown()
 {
     game->DestroyAllEntities(false);
-    VArray<VEntity*> live;
+    // Handles, not pointers: destroying a parent takes the children its
+    // animation spawned with it, so a child listed after it may be gone.
+    VArray<Handle> live;
     for (auto it = LiveEntityMap::Get().Begin(); it.IsValid(); it.Next())
     {
-        live.Add(it.node->key);
+        live.Add(it.node->key->GetHandle());
     }
     game->SetPlayerEntity(nullptr);
     game->GetNamedObjects().Clear();
-    for (VEntity* entity : live)
+    for (const Handle& handle : live)
     {
-        DestroyEntity(entity);
+        DestroyEntity(ObjectCast<VEntity>(handle));
     }
     HolmakWorld::Destroy();
     HolmakWorld::SetPlayerClasses(HolmakWorld::PlayerClasses{});

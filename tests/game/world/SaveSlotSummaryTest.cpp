@@ -19,6 +19,9 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -327,7 +330,24 @@ TEST_F(CheckpointTest, AFailedWriteIsReportedAndTheLastSaveStaysLoadable)
 
 // The same guarantee against what a player's machine does: a disk that is
 // full (the new file's writes end in /dev/full) and a folder that may not be
-// written (which the super-user writes anyway, so that case needs another user).
+// written.
+// Leaves this process's effective rights without the override of file
+// permissions, so a folder's mode binds even the super-user.
+bool DropPermissionOverride()
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (syscall(SYS_capget, &header, data) != 0)
+    {
+        return false;
+    }
+    for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+    {
+        data[capability / 32].effective &= ~(1u << (capability % 32));
+    }
+    return syscall(SYS_capset, &header, data) == 0;
+}
+
 TEST_F(CheckpointTest, AFullDiskOrAReadOnlyFolderKeepsTheLastSaveLoadable)
 {
     enum class Trouble
@@ -343,10 +363,9 @@ TEST_F(CheckpointTest, AFullDiskOrAReadOnlyFolderKeepsTheLastSaveLoadable)
             ADD_FAILURE() << "this system has no /dev/full";
             continue;
         }
-        if (trouble == Trouble::ReadOnlyFolder && geteuid() == 0)
-        {
-            continue;
-        }
+        // The super-user writes through a folder's permissions; a child that
+        // has given that power up meets them as a player does.
+        const bool asChild = trouble == Trouble::ReadOnlyFolder && geteuid() == 0;
         player->GetComponent<LivesComponent>()->Lives = 2;
         StorePlayer();
         game->SaveCheckpoint(Handle(), Handle(), VString(""));
@@ -372,9 +391,32 @@ TEST_F(CheckpointTest, AFullDiskOrAReadOnlyFolderKeepsTheLastSaveLoadable)
         StorePlayer();
         TakeLog();
         const int32_t failed = game->GetFailedCheckpointCount();
-        game->SaveCheckpoint(Handle(), Handle(), VString(""));
-        EXPECT_EQ(game->GetFailedCheckpointCount(), failed + 1) << name;
-        EXPECT_NE(TakeLog().find("could not be written"), std::string::npos) << name;
+        if (asChild)
+        {
+            const pid_t child = fork();
+            ASSERT_GE(child, 0) << name;
+            if (child == 0)
+            {
+                bool reported = false;
+                if (DropPermissionOverride())
+                {
+                    game->SaveCheckpoint(Handle(), Handle(), VString(""));
+                    reported = game->GetFailedCheckpointCount() == failed + 1 &&
+                               TakeLog().find("could not be written") != std::string::npos;
+                }
+                _exit(reported ? 0 : 1);
+            }
+            int status = 0;
+            waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                << name << ": the write failed, was counted and logged";
+        }
+        else
+        {
+            game->SaveCheckpoint(Handle(), Handle(), VString(""));
+            EXPECT_EQ(game->GetFailedCheckpointCount(), failed + 1) << name;
+            EXPECT_NE(TakeLog().find("could not be written"), std::string::npos) << name;
+        }
         fs::permissions(folder, fs::perms::owner_all);
         std::error_code ignored;
         fs::remove(folder / "packages.vsd.new", ignored);
