@@ -3,7 +3,7 @@
 // start a new game, the recording walks the overworld to the gate of Cinder
 // Lane, climbs Lane Gate's steps to the ledge's coins, strikes down the
 // Mosslings and breaks the crate for their loot, walks into Market Row and
-// talks to Tilda; a second playback logs the same events on the same
+// buys Tilda's herb; a second playback logs the same events on the same
 // frames. A change of physics or content that breaks the route fails here.
 // DISABLED_RecordThePlaythrough remakes the recording with the scripted
 // player (docs/playthrough.md).
@@ -42,7 +42,7 @@ void ExpectInOrder(const std::vector<std::string>& events, const std::vector<std
     }
 }
 
-TEST(PlaythroughTest, TheRecordingCrossesLaneGateToTildasStallTheSameWayTwice)
+TEST(PlaythroughTest, TheRecordingBuysTildasHerbWithLaneGatesLootTheSameWayTwice)
 {
     playthrough::Options options;
     options.recording = kRecording;
@@ -60,9 +60,10 @@ TEST(PlaythroughTest, TheRecordingCrossesLaneGateToTildasStallTheSameWayTwice)
                                  // for Tilda's herb.
                                  "coins 1", "coins 2", "coins 3", "HM_EntInst_00020005.vdd struck down",
                                  "HM_EntInst_00020006.vdd struck down", "coins 4",
-                                 // East into Market Row; Tilda's dialog opens on Interact and closes on
-                                 // "Goodbye".
-                                 "room Lane 1,0", "vendor knife stock 1", "dialog open", "dialog closed"});
+                                 // East into Market Row; Tilda's dialog opens on Interact, her herb is
+                                 // bought for the four coins and "Leave" closes it.
+                                 "room Lane 1,0", "vendor knife stock 1", "dialog open", "coins 0",
+                                 "herb carried", "dialog closed"});
     for (const std::string& event : first.events)
     {
         EXPECT_NE(event, "Death and Dying running") << Joined(first.timed);
