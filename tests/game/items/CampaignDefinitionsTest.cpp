@@ -18,6 +18,7 @@
 #include "entities/EntitySpawning.h"
 #include "entities/LiveEntityMap.h"
 #include "entities/VDataComponent.h"
+#include "entities/VRNGComponent.h"
 #include "foundation/VDataTreeCache.h"
 #include "foundation/VLog.h"
 #include "foundation/VStreamMgr.h"
@@ -466,4 +467,26 @@ TEST_F(CampaignDefinitionsTest, TheWardenCarriesItsCoreAndTheHookOnTheCoreHurtsT
     EXPECT_EQ(health->Health, 11.0f);
     // The core goes with the Warden (before the fixture's sweep of the rest).
     DestroyEntity(warden);
+}
+
+// Each Mossling of Lane Gate rolls its own loot: streams that all began from
+// one seed gave every Mossling the same drop, on every machine.
+TEST_F(CampaignDefinitionsTest, TheMosslingsOfOneRoomRollTheirLootApart)
+{
+    std::vector<std::vector<int32_t>> draws;
+    // The room's spawner hands each its instance's id as its GUID.
+    for (const uint32_t guid : {0x00020005u, 0x00020006u})
+    {
+        VEntity* mossling = SpawnEntity<VEntity>(Id("HM_Mossling.vdd"), Handle(), guid);
+        ASSERT_NE(mossling, nullptr);
+        VRNGComponent* rng = mossling->GetComponent<VRNGComponent>();
+        ASSERT_NE(rng, nullptr);
+        std::vector<int32_t> rolls;
+        for (int i = 0; i < 16; ++i)
+        {
+            rolls.push_back(rng->RandomInt(Id("Loot"), 2));
+        }
+        draws.push_back(rolls);
+    }
+    EXPECT_NE(draws[0], draws[1]) << "two Mosslings drew the same sixteen loot rolls";
 }

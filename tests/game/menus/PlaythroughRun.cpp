@@ -46,10 +46,12 @@
 #include "shell/StartupRegistrations.h"
 #include "shell/VSequenceMgr.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace playthrough
@@ -256,7 +258,7 @@ private:
         if (mOptions.record && mBot != nullptr && !mBotDone)
         {
             const BotState state = ReadState();
-            if (mOptions.trace && mPlayFrame % 60 == 0)
+            if (mOptions.traceEvery > 0 && mPlayFrame % mOptions.traceEvery == 0)
             {
                 std::fprintf(stderr, "[%d] %s step %d %s room %d,%d at %.1f,%.1f v %.1f,%.1f %s%s hp %d c %d k %d boss %.0f\n",
                              mPlayFrame, state.map.c_str(), mBot->StepIndex(), mBot->StepName().c_str(),
@@ -267,6 +269,11 @@ private:
                 {
                     std::fprintf(stderr, "    foe %s at %.1f,%.1f hp %.1f\n", foe.definition.c_str(), foe.x, foe.y,
                                  foe.health);
+                }
+                TracePickups();
+                if (state.dialog)
+                {
+                    TraceDialog(state);
                 }
             }
             const BotKeys keys = mBot->Step(state);
@@ -289,6 +296,11 @@ private:
                 {
                     platform::PostNullQuit();
                 }
+                // Past its route the bot plays no more: what it reached is recorded.
+                mResult.playFrames = mPlayFrame;
+                mPhase = kTail;
+                mTail = mOptions.tailFrames;
+                return;
             }
         }
         if (mCreditsClosed)
@@ -319,6 +331,39 @@ private:
         if (mPlayFrame > mOptions.frameLimit)
         {
             platform::PostNullQuit();
+        }
+    }
+
+    // The dialog's page and its choices, for the route's Down and Interact.
+    void TraceDialog(const BotState& state)
+    {
+        std::string text = state.dialogText;
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        std::string options;
+        const VDialogConsumerComponent* dialog = GetPlayerEntity()->GetComponent<VDialogConsumerComponent>();
+        for (const VDialogOption& option : dialog->GetOptionList())
+        {
+            options += std::string(" [") + (option.text.GetText() != nullptr ? option.text.GetText() : "") + "]";
+        }
+        std::fprintf(stderr, "    dialog \"%s\" selection %d of%s\n", text.c_str(), state.dialogSelection,
+                     options.c_str());
+    }
+
+    // Dropped loot, for placing the route's steps that gather it.
+    static void TracePickups()
+    {
+        for (auto it = LiveEntityMap::Get().Begin(); it.IsValid(); it.Next())
+        {
+            VEntity* e = it.node->key;
+            const char* name = e->GetDefinitionId().GetText();
+            const VSpatialComponent* spatial = e->GetComponent<VSpatialComponent>();
+            if (name == nullptr || spatial == nullptr || std::string(name).find("Pickup") == std::string::npos &&
+                                                             std::string(name).find("Drop") == std::string::npos)
+            {
+                continue;
+            }
+            std::fprintf(stderr, "    loot %s at %.1f,%.1f\n", name, spatial->Current.position.x,
+                         spatial->Current.position.y);
         }
     }
 
@@ -425,6 +470,30 @@ private:
         }
     }
 
+    // A foe (or the chest) that had health and is gone or at 0 in the same
+    // room was struck down; leaving a room only unloads its things.
+    void NoteStruckDown(const BotState& s)
+    {
+        const std::string room = s.map + " " + std::to_string(s.roomX) + "," + std::to_string(s.roomY);
+        std::map<std::string, float> now;
+        for (const BotState::Foe& foe : s.foes)
+        {
+            now[foe.definition] = foe.health;
+        }
+        if (room == mFoesRoom)
+        {
+            for (const auto& [name, health] : mFoes)
+            {
+                if (now.count(name) == 0)
+                {
+                    Note(name + " struck down");
+                }
+            }
+        }
+        mFoesRoom = room;
+        mFoes = std::move(now);
+    }
+
     void Observe()
     {
         const BotState s = ReadState();
@@ -437,6 +506,7 @@ private:
             Field("herb", s.herb ? "carried" : "none");
         }
         Field("dialog", s.dialog ? "open" : "closed");
+        NoteStruckDown(s);
         if (s.bossFound)
         {
             Field("boss health", std::to_string(static_cast<int32_t>(std::ceil(s.bossHealth))));
@@ -500,6 +570,8 @@ private:
     bool mCreditsSeen = false;
     bool mCreditsClosed = false;
     std::map<std::string, std::string> mFields;
+    std::map<std::string, float> mFoes;
+    std::string mFoesRoom;
 };
 
 } // namespace

@@ -33,8 +33,9 @@ struct Options
     // The run goes on this many frames after the credits closed (or the
     // played recording ran out).
     int32_t tailFrames = 30;
-    // Printed each second of play when set (for remaking the recording).
-    bool trace = false;
+    // Printed every this many frames of play when above 0 (for remaking the
+    // recording).
+    int32_t traceEvery = 0;
 };
 
 struct Result

@@ -1,12 +1,12 @@
 // The campaign from a new game, replayed from the recording Playthrough.vir
 // on the null platform at the recorder's fixed step: the front end's keys
 // start a new game, the recording walks the overworld to the gate of Cinder
-// Lane, climbs Lane Gate's steps to the ledge's coins, jumps the crate past
-// the Mosslings, walks into Market Row and talks to Tilda; a
-// second playback logs the same events on the same frames. A change of
-// physics or content that breaks the route fails here.
+// Lane, climbs Lane Gate's steps to the ledge's coins, strikes down the
+// Mosslings and breaks the crate for their loot, walks into Market Row and
+// buys Tilda's herb; a second playback logs the same events on the same
+// frames. A change of physics or content that breaks the route fails here.
 // DISABLED_RecordThePlaythrough remakes the recording with the scripted
-// player (docs/playthrough.md), which reaches no further yet.
+// player (docs/playthrough.md).
 #include "PlaythroughRun.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +42,7 @@ void ExpectInOrder(const std::vector<std::string>& events, const std::vector<std
     }
 }
 
-TEST(PlaythroughTest, TheRecordingCrossesLaneGateToTildasStallTheSameWayTwice)
+TEST(PlaythroughTest, TheRecordingBuysTildasHerbWithLaneGatesLootTheSameWayTwice)
 {
     playthrough::Options options;
     options.recording = kRecording;
@@ -56,11 +56,14 @@ TEST(PlaythroughTest, TheRecordingCrossesLaneGateToTildasStallTheSameWayTwice)
     ExpectInOrder(first.events, {"player walker", "room Cardamom 0,0", "coins 0", "keys 0",
                                  // The gate north of the road leads into the level.
                                  "player side-view", "room Lane 0,0",
-                                 // The ledge's two coins.
-                                 "coins 1", "coins 2",
-                                 // East into Market Row; Tilda's dialog opens on Interact and closes on
-                                 // "Goodbye".
-                                 "room Lane 1,0", "vendor knife stock 1", "dialog open", "dialog closed"});
+                                 // The ledge's two coins, then the crate's and the Mosslings' loot: enough
+                                 // for Tilda's herb.
+                                 "coins 1", "coins 2", "coins 3", "HM_EntInst_00020005.vdd struck down",
+                                 "HM_EntInst_00020006.vdd struck down", "coins 4",
+                                 // East into Market Row; Tilda's dialog opens on Interact, her herb is
+                                 // bought for the four coins and "Leave" closes it.
+                                 "room Lane 1,0", "vendor knife stock 1", "dialog open", "coins 0",
+                                 "herb carried", "dialog closed"});
     for (const std::string& event : first.events)
     {
         EXPECT_NE(event, "Death and Dying running") << Joined(first.timed);
@@ -87,7 +90,12 @@ TEST(PlaythroughTest, DISABLED_RecordThePlaythrough)
     options.recording = out != nullptr ? out : kRecording;
     options.record = true;
     options.route = VOST_TEST_SOURCE_DIR "/Playthrough.route";
-    options.trace = std::getenv("VOST_PLAYTHROUGH_TRACE") != nullptr;
+    // VOST_PLAYTHROUGH_TRACE=1 traces each second, =<n> every n frames.
+    if (const char* trace = std::getenv("VOST_PLAYTHROUGH_TRACE"))
+    {
+        const int every = std::atoi(trace);
+        options.traceEvery = every > 1 ? every : 60;
+    }
     const playthrough::Result result = playthrough::Run(options);
     std::fprintf(stderr, "%s", Joined(result.timed).c_str());
     ASSERT_FALSE(result.startupFailed);
