@@ -7,6 +7,7 @@
 // left as vost_popup.png in the temp folder, its left end enlarged as
 // vost_popup_zoom.png.
 #include "../renderer/PngFile.h"
+#include "engine/renderer/GlRendererRig.h"
 
 #include "behaviours/VPopupComponent.h"
 #include "entities/VDepthBackdrop.h"
@@ -16,9 +17,6 @@
 #include "foundation/VLog.h"
 #include "foundation/VStreamMgr.h"
 #include "foundation/VTickMgr.h"
-#include "platform/Backend.h"
-#include "platform/GraphicsDevice.h"
-#include "platform/Window.h"
 #include "renderer/RenderPath.h"
 #include "renderer/VEngineFont.h"
 #include "renderer/VGuiMaterial.h"
@@ -120,24 +118,11 @@ protected:
     {
         game = new PopupGame();
         VCoreApp::SetStored(game);
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        platform::SetBackendKind(platform::BackendKind::Real);
-        platform::WindowDesc desc;
-        desc.width = kWidth;
-        desc.height = kHeight;
-        window = platform::CreateWindow(desc);
-        if (window == nullptr)
+        if (!rig.Open(kWidth, kHeight))
         {
-            GTEST_SKIP() << "no SDL window on this machine";
+            GTEST_SKIP() << rig.error;
         }
-        renderer = VRenderer::GetInstance();
-        int32_t w = kWidth, h = kHeight;
-        bool vsync = false;
-        VArray<HashedString> warnings;
-        if (!renderer->init(window.get(), w, h, vsync, warnings))
-        {
-            GTEST_SKIP() << "no OpenGL 3.3 core context";
-        }
+        renderer = rig.renderer;
         VStreamMgr::GetInstance()->AddPackageSource((std::string(VOST_GAME_DIR) + "/Engine.vpk").c_str());
         ClearRenderPathHooks();
         AddRenderPathHook(&EngineRenderPathHook);
@@ -191,8 +176,7 @@ protected:
         VRenderer::DestroyInstance();
         VTextureMgr::DestroyInstance();
         VShaderMgr::DestroyInstance();
-        window.reset();
-        platform::SetBackendKind(platform::BackendKind::Null);
+        rig.Close();
         VStreamMgr::DestroyInstance();
         VCoreApp::DestroyInstance();
         VLog::DestroyInstance();
@@ -205,20 +189,10 @@ protected:
         popup->PopupMessages[0].TimeLeft = timeLeft;
         font->ResetFrame();
         popup->Update(kWidth, kHeight, font.get());
-        std::vector<uint8_t> pixels;
-        if (!renderer->BeginScene())
-        {
-            return pixels;
-        }
-        renderer->RenderFrame();
-        renderer->EndScene();
-        platform::GraphicsDevice* device = renderer->GetDevice();
-        device->ReadPixels(device->GetBackBuffer(), pixels);
-        renderer->present();
-        return pixels;
+        return rig.DrawFrame();
     }
 
-    std::unique_ptr<platform::Window> window;
+    gltest::GlRendererRig rig;
     VRenderer* renderer = nullptr;
     PopupGame* game = nullptr;
     std::unique_ptr<VEngineFont> font;

@@ -7,9 +7,11 @@
 // VOST_UPDATE_REFERENCES=1 writes the reference anew (look at it before
 // checking it in); VOST_RENDER_DUMP=<folder> keeps what was read.
 #include "FrameReadback.h"
+#include "PictureSettings.h"
+#include "PictureWindow.h"
+#include "RealBackend.h"
 #include "ScreensFixture.h"
 
-#include "platform/Backend.h"
 #include "platform/GraphicsDevice.h"
 #include "renderer/VImage.h"
 #include "renderer/VRenderer.h"
@@ -24,39 +26,16 @@ using namespace screentest;
 
 namespace
 {
-constexpr int32_t kWidth = 320;
-constexpr int32_t kHeight = 240;
-constexpr int32_t kScale = 2;
-
-class RealBackend
-{
-public:
-    RealBackend() { platform::SetBackendKind(platform::BackendKind::Real); }
-    ~RealBackend() { platform::SetBackendKind(platform::BackendKind::Null); }
-};
-
-bool OffscreenVideo()
-{
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    return driver != nullptr && std::string(driver) == "offscreen";
-}
-
-// The frame stays in the back buffer after Render, to be read before the next presents it.
+// In the picture window, whose frame stays in the back buffer after Render to be read.
 class PictureGame : public ScreensGame
 {
 public:
     void registerConfigVars() override
     {
         ScreensGame::registerConfigVars();
-        videotest::SetVideoBool("DelayPresentation", true);
+        shelltest::UsePictureWindow();
     }
 };
-
-bool ReadFrame(VImage& out)
-{
-    return framecheck::ReadBackBuffer(out, kWidth, kHeight, kScale);
-}
 
 void Compare(const VImage& frame, const char* name)
 {
@@ -84,11 +63,11 @@ class OptionsMenuGlTest : public ::testing::Test
 
 TEST_F(OptionsMenuGlTest, TheOptionsListLooksAsItShould)
 {
-    if (!OffscreenVideo())
+    if (!framecheck::OffscreenVideo())
     {
         GTEST_SKIP() << "needs SDL_VIDEODRIVER=offscreen";
     }
-    RealBackend real;
+    framecheck::RealBackend real;
     shelltest::ShellEnvironment env;
     auto* game = new PictureGame();
     VCoreApp::DestroyInstance();
@@ -99,7 +78,7 @@ TEST_F(OptionsMenuGlTest, TheOptionsListLooksAsItShould)
     VRenderer* renderer = VRenderer::GetExisting();
     ASSERT_NE(renderer, nullptr);
     ASSERT_NE(renderer->GetDevice(), nullptr);
-    ASSERT_EQ(renderer->GetBackBufferWidth(), kWidth);
+    ASSERT_EQ(renderer->GetBackBufferWidth(), framecheck::kPictureWidth);
     game->ApplyFrameRates(0.0f, 64.0f, 0.0f, 64.0f);
 
     auto* menu = new VOptionsMenu();
@@ -127,7 +106,7 @@ TEST_F(OptionsMenuGlTest, TheOptionsListLooksAsItShould)
     menu->selected = 1;
     frame();
     VImage picture;
-    ASSERT_TRUE(ReadFrame(picture));
+    ASSERT_TRUE(framecheck::ReadPicture(picture));
     EXPECT_GT(BrightPixels(picture), 40) << "the selected item's text is drawn";
     Compare(picture, "options_menu.bmp");
 

@@ -7,8 +7,10 @@
 // writes them anew (look at them before checking them in), and
 // VOST_RENDER_DUMP=<folder> keeps what was read.
 #include "FrameReadback.h"
+#include "PictureSettings.h"
+#include "PictureWindow.h"
+#include "RealBackend.h"
 #include "ShellTestSupport.h"
-#include "VideoTestSupport.h"
 
 #include "foundation/VConfigVar.h"
 #include "foundation/VStreamMgr.h"
@@ -34,37 +36,14 @@
 
 namespace
 {
-constexpr int32_t kWidth = 320;
-constexpr int32_t kHeight = 240;
-// The pictures are compared and kept at half size.
-constexpr int32_t kScale = 2;
-
-class RealBackend
-{
-public:
-    RealBackend() { platform::SetBackendKind(platform::BackendKind::Real); }
-    ~RealBackend() { platform::SetBackendKind(platform::BackendKind::Null); }
-};
-
-bool OffscreenVideo()
-{
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    return driver != nullptr && std::string(driver) == "offscreen";
-}
-
-// A framed 320x240 window with the built package; the frame stays in the back
-// buffer after Render, to be read before the next one presents it.
+// The picture window with the built package.
 class ScreensGame : public shelltest::CountingGame
 {
 public:
     void registerConfigVars() override
     {
         CountingGame::registerConfigVars();
-        videotest::SetVideoBool("Fullscreen", false);
-        videotest::SetVideoInt("WidthWindowed", kWidth);
-        videotest::SetVideoInt("HeightWindowed", kHeight);
-        videotest::SetVideoBool("DelayPresentation", true);
+        shelltest::UsePictureWindow();
     }
     void addStreamSources() override
     {
@@ -74,11 +53,6 @@ public:
         }
     }
 };
-
-bool ReadFrame(VImage& out)
-{
-    return framecheck::ReadBackBuffer(out, kWidth, kHeight, kScale);
-}
 
 void Compare(const VImage& frame, const char* name)
 {
@@ -103,11 +77,11 @@ bool IsBlack(const VImage& frame)
 
 TEST(EngineScreensGlTest, LogoIntroMarkAndHalfWayAndTheOpenConsoleLookAsTheyShould)
 {
-    if (!OffscreenVideo())
+    if (!framecheck::OffscreenVideo())
     {
         GTEST_SKIP() << "needs SDL_VIDEODRIVER=offscreen";
     }
-    RealBackend real;
+    framecheck::RealBackend real;
     shelltest::ShellEnvironment env;
     auto* game = new ScreensGame();
     VCoreApp::DestroyInstance();
@@ -119,7 +93,7 @@ TEST(EngineScreensGlTest, LogoIntroMarkAndHalfWayAndTheOpenConsoleLookAsTheyShou
     VRenderer* renderer = VRenderer::GetExisting();
     ASSERT_NE(renderer, nullptr);
     ASSERT_NE(renderer->GetDevice(), nullptr);
-    ASSERT_EQ(renderer->GetBackBufferWidth(), kWidth);
+    ASSERT_EQ(renderer->GetBackBufferWidth(), framecheck::kPictureWidth);
 
     // The first gap, then the logo moved on by whole fixed steps: at 1.3 s the
     // 3-D mark swings in before the picture has come up; at 2.2 s the
@@ -143,7 +117,7 @@ TEST(EngineScreensGlTest, LogoIntroMarkAndHalfWayAndTheOpenConsoleLookAsTheyShou
         ASSERT_EQ(sequences->Find(VIntroSplashCinematic::GetKey()), logo);
         game->Render();
         VImage frame;
-        ASSERT_TRUE(ReadFrame(frame));
+        ASSERT_TRUE(framecheck::ReadPicture(frame));
         EXPECT_FALSE(IsBlack(frame)) << moment.reference;
         Compare(frame, moment.reference);
     }
@@ -158,7 +132,7 @@ TEST(EngineScreensGlTest, LogoIntroMarkAndHalfWayAndTheOpenConsoleLookAsTheyShou
     game->GetConsole().Draw();
     game->Render();
     VImage frame;
-    ASSERT_TRUE(ReadFrame(frame));
+    ASSERT_TRUE(framecheck::ReadPicture(frame));
     Compare(frame, "console_open.bmp");
 
     game->Exiting();
@@ -169,11 +143,11 @@ TEST(EngineScreensGlTest, LogoIntroMarkAndHalfWayAndTheOpenConsoleLookAsTheyShou
 // flag and the recording label in the HUD font down the left edge.
 TEST(EngineScreensGlTest, DeveloperOverlaysShowDownTheLeftEdge)
 {
-    if (!OffscreenVideo())
+    if (!framecheck::OffscreenVideo())
     {
         GTEST_SKIP() << "needs SDL_VIDEODRIVER=offscreen";
     }
-    RealBackend real;
+    framecheck::RealBackend real;
     shelltest::ShellEnvironment env;
     auto* game = new ScreensGame();
     VCoreApp::DestroyInstance();
@@ -201,7 +175,7 @@ TEST(EngineScreensGlTest, DeveloperOverlaysShowDownTheLeftEdge)
     game->Render();
     VInputRecorder::GetInstance()->state = VInputRecorder::kIdle;
     VImage frame;
-    ASSERT_TRUE(ReadFrame(frame));
+    ASSERT_TRUE(framecheck::ReadPicture(frame));
     EXPECT_FALSE(IsBlack(frame));
     Compare(frame, "overlays.bmp");
 

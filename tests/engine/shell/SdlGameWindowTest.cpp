@@ -3,6 +3,8 @@
 // and the run loop ends on the quit the system sends (SIGINT here, which
 // SDL turns into a quit and a close request for every window) and on a
 // close of the window alone.
+#include "PictureWindow.h"
+#include "RealBackend.h"
 #include "VideoTestSupport.h"
 
 #include "platform/Backend.h"
@@ -22,14 +24,6 @@ using namespace videotest;
 
 namespace
 {
-
-// The real backend for one test; the null one again afterwards.
-class RealBackend
-{
-public:
-    RealBackend() { platform::SetBackendKind(platform::BackendKind::Real); }
-    ~RealBackend() { platform::SetBackendKind(platform::BackendKind::Null); }
-};
 
 std::unique_ptr<VWindow> MakeGameWindow(int32_t width, int32_t height)
 {
@@ -110,13 +104,8 @@ public:
     std::vector<std::string> steps;
 };
 
-// Offscreen unless the caller chose a driver; no window pops up on a desktop.
-bool OffscreenVideo()
-{
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    return driver != nullptr && std::string(driver) == "offscreen";
-}
+using framecheck::OffscreenVideo;
+using framecheck::RealBackend;
 
 TEST(SdlGameWindowTest, OpensAtTheConfiguredSizeAndGoesFullscreenOverTheDisplay)
 {

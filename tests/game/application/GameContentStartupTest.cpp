@@ -2,6 +2,7 @@
 // it opens is found, its tables hold every key the game's list names, the
 // fonts and sheets it ships load without complaint, and its hooks stand
 // behind the engine's.
+#include "ShippedGame.h"
 #include "engine/foundation/UserFolder.h"
 #include "engine/shell/RunServices.h"
 #include "game/application/GameFont.h"
@@ -58,20 +59,13 @@ bool GameCommands(const HashedString*, const VArray<VString>&, Handle, Handle)
 
 // The game with the build's packages, stopped after a few frames; it looks
 // at what it loaded while the frames run.
-class PackagedGame : public HolmakGame
+class PackagedGame : public gametest::ShippedGame
 {
 public:
-    bool DoLogging() const override { return true; }
-
     // The test runs outside the game folder: the same packages by full path.
-    void addStreamSources() override
-    {
-        if (VStreamMgr* streams = VStreamMgr::GetInstance())
-        {
-            streams->AddPackageSource(VOST_GAME_DIR "/Engine.vpk");
-            streams->AddPackageSource(VOST_GAME_DIR "/HolFore.vpk");
-        }
-    }
+    PackagedGame() : ShippedGame(60) {}
+
+    bool DoLogging() const override { return true; }
 
     bool PumpMessages() override
     {
@@ -79,8 +73,7 @@ public:
         {
             platform::PostNullQuit();
         }
-        platform::AdvanceClock(1000000000 / 60);
-        return HolmakGame::PumpMessages();
+        return ShippedGame::PumpMessages();
     }
 
     void Render() override

@@ -3,6 +3,7 @@
 // frames pass, Ctrl+T is held down and F8 asks for a quick load that has no
 // save behind it. The music thread's lap runs after every frame, so what the
 // synthesiser voice was told is read back from the voice itself.
+#include "ShippedGame.h"
 #include "engine/foundation/UserFolder.h"
 #include "game/application/HolmakGame.h"
 
@@ -17,7 +18,6 @@
 #include "foundation/Timer.h"
 #include "foundation/VConfigVar.h"
 #include "foundation/VConfigVarMgr.h"
-#include "foundation/VStreamMgr.h"
 #include "foundation/VTickMgr.h"
 #include "input/VInputActionMgr.h"
 #include "input/VInputHandler.h"
@@ -74,18 +74,12 @@ struct Seen
     float lineHeight = 0.0f;
 };
 
-class ScriptedGame : public HolmakGame
+class ScriptedGame : public gametest::ShippedGame
 {
 public:
+    ScriptedGame() : ShippedGame(60) {}
+
     bool DoLogging() const override { return true; }
-    void addStreamSources() override
-    {
-        if (VStreamMgr* streams = VStreamMgr::GetInstance())
-        {
-            streams->AddPackageSource(VOST_GAME_DIR "/Engine.vpk");
-            streams->AddPackageSource(VOST_GAME_DIR "/HolFore.vpk");
-        }
-    }
     void registerConfigVars() override
     {
         HolmakGame::registerConfigVars();
@@ -148,8 +142,7 @@ public:
             default:
                 break;
         }
-        platform::AdvanceClock(1000000000 / 60);
-        return HolmakGame::PumpMessages();
+        return ShippedGame::PumpMessages();
     }
 
     void Render() override

@@ -4,6 +4,7 @@
 // the game's "Jump", which is given Q (Bomb's key until then); back in play
 // Q jumps and no longer bombs, and the next start reads the same from
 // "ControlBindings.bnd".
+#include "ShippedGame.h"
 #include "engine/foundation/UserFolder.h"
 #include "engine/shell/RunServices.h"
 #include "game/application/HolmakGame.h"
@@ -14,7 +15,6 @@
 #include "foundation/TempStringPool.h"
 #include "foundation/Timer.h"
 #include "foundation/VConfigVarMgr.h"
-#include "foundation/VStreamMgr.h"
 #include "foundation/VTickMgr.h"
 #include "input/VInputActionMgr.h"
 #include "input/VInputHandler.h"
@@ -114,25 +114,17 @@ struct Seen
 
 // The game with the build's packages, playing a key recording frame by
 // frame; it quits when the recording ends.
-class PlayedGame : public HolmakGame
+class PlayedGame : public gametest::ShippedGame
 {
 public:
     explicit PlayedGame(std::vector<Step> recording, bool demoMode = false)
-        : steps(std::move(recording)), demo(demoMode)
+        : ShippedGame(60), steps(std::move(recording)), demo(demoMode)
     {
     }
 
     bool DoLogging() const override { return true; }
     // The recording starts in play: no title menu after the start-up.
     VMenu* CreateTitleMenu() override { return nullptr; }
-    void addStreamSources() override
-    {
-        if (VStreamMgr* streams = VStreamMgr::GetInstance())
-        {
-            streams->AddPackageSource(VOST_GAME_DIR "/Engine.vpk");
-            streams->AddPackageSource(VOST_GAME_DIR "/HolFore.vpk");
-        }
-    }
     bool PumpMessages() override
     {
         platform::NullInput& keys = platform::NullInput::Get();
@@ -171,8 +163,7 @@ public:
             quitPosted = true;
             platform::PostNullQuit();
         }
-        platform::AdvanceClock(1000000000 / 60);
-        return HolmakGame::PumpMessages();
+        return ShippedGame::PumpMessages();
     }
 
     void Update() override

@@ -6,25 +6,21 @@
 // (FrameReadback's tolerance: at most 1% of the pixels off by more than 8 in
 // a channel, 0.25% by more than 48). VOST_UPDATE_REFERENCES=1 writes them
 // anew (look at them before checking them in).
-#include "../../engine/shell/FrameReadback.h"
+#include "FrameReadback.h"
+#include "PictureSettings.h"
+#include "PictureWindow.h"
+#include "RealBackend.h"
+#include "ShippedGame.h"
 #include "engine/foundation/UserFolder.h"
+#include "engine/shell/RunServices.h"
 #include "game/application/HolmakGame.h"
+#include "game/application/HolmakGameHooks.h"
 #include "game/application/HolmakRenderObjects.h"
 #include "game/application/ScreenSimQuad.h"
 
-#include "audio/VAudioMgr.h"
 #include "behaviours/EngineRegistration.h"
-#include "foundation/TempStringPool.h"
 #include "foundation/Timer.h"
 #include "foundation/VConfigVar.h"
-#include "foundation/VConfigVarMgr.h"
-#include "foundation/VStreamMgr.h"
-#include "foundation/VTickMgr.h"
-#include "input/VInputActionMgr.h"
-#include "input/VInputHandler.h"
-#include "input/VInputRecorder.h"
-#include "menus/VMenuMgr.h"
-#include "platform/Backend.h"
 #include "platform/Clock.h"
 #include "renderer/VBuiltInMaterial.h"
 #include "renderer/VEffectParam.h"
@@ -35,13 +31,9 @@
 #include "renderer/VTextureMgr.h"
 #include "shell/ConfigLookup.h"
 #include "shell/StartupRegistrations.h"
-#include "shell/VLocMgr.h"
-#include "shell/VSequenceMgr.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <string>
 
 namespace
 {
@@ -54,40 +46,18 @@ HashedString Id(const char* text)
     return HashedString::FromText(text);
 }
 
-bool OffscreenVideo()
-{
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    return driver != nullptr && std::string(driver) == "offscreen";
-}
-
-class RealBackend
+// The picture window made 16:9: this game is driven frame by frame, not run.
+class GlGame : public gametest::ShippedGame
 {
 public:
-    RealBackend() { platform::SetBackendKind(platform::BackendKind::Real); }
-    ~RealBackend() { platform::SetBackendKind(platform::BackendKind::Null); }
-};
+    GlGame() : ShippedGame(64) {}
 
-// A 16:9 window with the built packages; the frame stays in the back buffer
-// after Render, to be read before the next one presents it.
-class GlGame : public HolmakGame
-{
-public:
     void registerConfigVars() override
     {
         HolmakGame::registerConfigVars();
-        FindConfigVar(Id("Video"), Id("Fullscreen"))->value.b = false;
+        shelltest::UsePictureWindow();
         FindConfigVar(Id("Video"), Id("WidthWindowed"))->value.i = kWidth;
         FindConfigVar(Id("Video"), Id("HeightWindowed"))->value.i = kHeight;
-        FindConfigVar(Id("Video"), Id("DelayPresentation"))->value.b = true;
-    }
-    void addStreamSources() override
-    {
-        if (VStreamMgr* streams = VStreamMgr::GetInstance())
-        {
-            streams->AddPackageSource(VOST_GAME_DIR "/Engine.vpk");
-            streams->AddPackageSource(VOST_GAME_DIR "/HolFore.vpk");
-        }
     }
 };
 
@@ -155,23 +125,6 @@ void FillCard(VTexture* texture)
     texture->UnlockPixels();
 }
 
-void DestroyServices()
-{
-    VSequenceMgr::DestroyInstance();
-    VLocMgr::DestroyInstance();
-    VMenuMgr::DestroyInstance();
-    VRenderer::DestroyInstance();
-    VInputActionMgr::DestroyInstance();
-    VInputHandler::DestroyInstance();
-    VInputRecorder::DestroyInstance();
-    VAudioMgr::DestroyInstance();
-    VTickMgr::DestroyInstance();
-    VConfigVarMgr::DestroyInstance();
-    TempStringPool::DestroyInstance();
-    VCoreApp::DestroyInstance();
-    VCoreApp::SetExiting(false);
-}
-
 void RenderFrames(HolmakGame& game, int count)
 {
     for (int i = 0; i < count; ++i)
@@ -200,11 +153,11 @@ bool IsBlack(const VImage& frame)
 
 TEST(ScreenSimGlTest, ATestCardThroughTheCrtPathAndTheNoCrtPathLooksAsItShould)
 {
-    if (!OffscreenVideo())
+    if (!framecheck::OffscreenVideo())
     {
         GTEST_SKIP() << "needs SDL_VIDEODRIVER=offscreen";
     }
-    RealBackend real;
+    framecheck::RealBackend real;
     foundationtest::UserFolder user;
     VCoreApp::SetExiting(false);
     VCoreApp::DestroyInstance();
@@ -263,7 +216,7 @@ TEST(ScreenSimGlTest, ATestCardThroughTheCrtPathAndTheNoCrtPathLooksAsItShould)
     VTextureMgr::GetInstance()->ReleaseTexture(Id("Screen Test Card"));
     game->Exiting();
     game->Shutdown();
-    DestroyServices();
+    shelltest::DestroyRunServices();
     platform::ThawClock();
     HolmakGameHooks::Reset();
 }

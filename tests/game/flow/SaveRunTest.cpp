@@ -6,6 +6,7 @@
 // "continue" puts the player back where the checkpoint was taken, with the
 // coins and lives it had then. A first run may instead be its own process
 // that waits after the checkpoint until a SIGTERM ends it.
+#include "ShippedGame.h"
 #include "engine/foundation/UserFolder.h"
 #include "engine/platform/TempFolder.h"
 #include "engine/shell/RunServices.h"
@@ -30,7 +31,6 @@
 #include "entities/VEntity.h"
 #include "foundation/Timer.h"
 #include "foundation/VSaveMgr.h"
-#include "foundation/VStreamMgr.h"
 #include "input/VInputRecorder.h"
 #include "physics/VSpatialComponent.h"
 #include "platform/Clock.h"
@@ -89,30 +89,18 @@ int32_t CoinsOf(VEntity& player)
     return data != nullptr && data->GetDatum(Id("Coins"), coins) ? coins.AsInt() : -1;
 }
 
-class SaveRunGame : public HolmakGame
+class SaveRunGame : public gametest::ShippedGame
 {
 public:
     // readyFd >= 0: once the checkpoint is taken and the run has moved on,
     // one byte goes there and the run goes on until something outside ends it.
     SaveRunGame(std::string folder, bool first, int readyFd)
-        : mFolder(std::move(folder)), mFirst(first), mReadyFd(readyFd)
+        : ShippedGame(60, std::move(folder)), mFirst(first), mReadyFd(readyFd)
     {
-    }
-
-    void addStreamSources() override
-    {
-        if (VStreamMgr* streams = VStreamMgr::GetInstance())
-        {
-            // The test's own campaign may take a shipped name: it comes first.
-            streams->AddFolderSource(mFolder.c_str());
-            streams->AddPackageSource(VOST_GAME_DIR "/Engine.vpk");
-            streams->AddPackageSource(VOST_GAME_DIR "/HolFore.vpk");
-        }
     }
 
     bool PumpMessages() override
     {
-        platform::AdvanceClock(1000000000 / 60);
         ++mFrame;
         // Choose the first card once the screen has faded in.
         platform::NullInput::Get().SetKey(kInteractKey, mFrame >= 90 && mFrame < 94);
@@ -142,7 +130,7 @@ public:
         {
             platform::PostNullQuit();
         }
-        return HolmakGame::PumpMessages();
+        return ShippedGame::PumpMessages();
     }
 
     Seen seen;
@@ -204,7 +192,6 @@ private:
         }
     }
 
-    std::string mFolder;
     bool mFirst;
     int mReadyFd;
     bool mWaiting = false;

@@ -23,14 +23,10 @@
 // differently). VOST_UPDATE_REFERENCES=1 writes the references anew (look at
 // them before checking them in); VOST_RENDER_DUMP=<folder> keeps what was read.
 #include "FrameReadback.h"
-#include "engine/foundation/UserFolder.h"
-#include "engine/shell/RunServices.h"
+#include "PictureRun.h"
+#include "PictureWindow.h"
+#include "PicturedGame.h"
 
-#include "behaviours/EngineRegistration.h"
-#include "foundation/Timer.h"
-#include "foundation/VConfigVar.h"
-#include "foundation/VStreamMgr.h"
-#include "game/application/HolmakGame.h"
 #include "game/application/HolmakGameHooks.h"
 #include "game/flow/CreditsMenu.h"
 #include "game/flow/EndingSequence.h"
@@ -39,43 +35,26 @@
 #include "game/flow/StudioLogoCinematic.h"
 #include "game/flow/VesperLogoCinematic.h"
 #include "menus/VMenuMgr.h"
-#include "platform/Backend.h"
-#include "platform/Clock.h"
-#include "platform/null/NullWindow.h"
 #include "renderer/VImage.h"
 #include "screens/ScreenRegistration.h"
 #include "screens/VTitleMenu.h"
-#include "shell/ConfigLookup.h"
-#include "shell/StartupRegistrations.h"
 #include "shell/VIntroSplashCinematic.h"
 #include "shell/VSequenceMgr.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace
 {
-constexpr int32_t kWidth = 320;
-constexpr int32_t kHeight = 240;
-constexpr int32_t kScale = 2;
-constexpr int kFramesPerSecond = 64;
+constexpr int kFramesPerSecond = gametest::PicturedGame::kFramesPerSecond;
 constexpr int kFrameLimit = 60 * kFramesPerSecond;
 
 HashedString Id(const char* text)
 {
     return HashedString::FromText(text);
-}
-
-bool OffscreenVideo()
-{
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    return driver != nullptr && std::string(driver) == "offscreen";
 }
 
 // A picture to take: when the scene the test waits for (named by a test
@@ -97,32 +76,14 @@ bool Runs(const char* key)
     return sequences != nullptr && dynamic_cast<T*>(sequences->Find(Id(key))) != nullptr;
 }
 
-class PicturedGame : public HolmakGame
+class ScenesGame : public gametest::PicturedGame
 {
 public:
     // act runs once per frame before the frame (it may start scenes).
-    PicturedGame(std::vector<Shot>& wanted, std::function<void(int)> act) : shots(wanted), action(std::move(act)) {}
+    ScenesGame(std::vector<Shot>& wanted, std::function<void(int)> act) : shots(wanted), action(std::move(act)) {}
 
-    void addStreamSources() override
+    void BeforeFrame() override
     {
-        if (VStreamMgr* streams = VStreamMgr::GetInstance())
-        {
-            streams->AddPackageSource(VOST_GAME_DIR "/Engine.vpk");
-            streams->AddPackageSource(VOST_GAME_DIR "/HolFore.vpk");
-        }
-    }
-    void registerConfigVars() override
-    {
-        HolmakGame::registerConfigVars();
-        FindConfigVar(Id("Video"), Id("Fullscreen"))->value.b = false;
-        FindConfigVar(Id("Video"), Id("WidthWindowed"))->value.i = kWidth;
-        FindConfigVar(Id("Video"), Id("HeightWindowed"))->value.i = kHeight;
-        // The frame stays in the back buffer after Render, to be read.
-        FindConfigVar(Id("Video"), Id("DelayPresentation"))->value.b = true;
-    }
-    bool PumpMessages() override
-    {
-        ++frame;
         if (action)
         {
             action(frame);
@@ -136,31 +97,25 @@ public:
             }
             allRead = allRead && shot.read;
         }
-        if ((allRead || frame >= kFrameLimit) && !quitPosted)
+        if (allRead || frame >= kFrameLimit)
         {
-            quitPosted = true;
-            platform::PostNullQuit();
+            EndRun();
         }
-        platform::AdvanceClock(1000000000 / kFramesPerSecond);
-        return HolmakGame::PumpMessages();
     }
-    void Render() override
+    void AfterRender() override
     {
-        HolmakGame::Render();
         for (Shot& shot : shots)
         {
             if (!shot.read && shot.seenAt >= 0 &&
                 frame - shot.seenAt == static_cast<int>(shot.seconds * kFramesPerSecond))
             {
-                shot.read = framecheck::ReadBackBuffer(shot.picture, kWidth, kHeight, kScale);
+                shot.read = ReadPicture(shot.picture);
             }
         }
     }
 
     std::vector<Shot>& shots;
     std::function<void(int)> action;
-    int frame = 0;
-    bool quitPosted = false;
 };
 
 class ScenePicturesGlTest : public ::testing::Test
@@ -168,36 +123,13 @@ class ScenePicturesGlTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        before = std::filesystem::current_path();
-        // Frozen while the null backend is current (the real one refuses), so
-        // the scenes' clocks move only by the frames and every run draws the
-        // same pictures.
-        platform::FreezeClock();
-        platform::SetBackendKind(platform::BackendKind::Real);
-        VCoreApp::SetExiting(false);
-        VCoreApp::DestroyInstance();
-        gTimer.Start();
-        HolmakGameHooks::Reset();
-        AddStartupRegistration(&RegisterEngineComponents);
         RegisterEngineScreens();
         RegisterGameFlowScenes();
-    }
-    void TearDown() override
-    {
-        platform::ThawClock();
-        platform::SetBackendKind(platform::BackendKind::Null);
-        HolmakGameHooks::Reset();
-        std::filesystem::current_path(before);
     }
     // One run; false when start-up failed.
     bool Play(std::vector<Shot>& shots, std::function<void(int)> action = nullptr)
     {
-        auto* game = new PicturedGame(shots, std::move(action));
-        VCoreApp::SetStored(game);
-        game->Run("");
-        const bool failed = game->IsStartupFailed();
-        shelltest::DestroyRunServices();
-        return !failed;
+        return run.Play(new ScenesGame(shots, std::move(action)));
     }
     static void Compare(const std::vector<Shot>& shots)
     {
@@ -209,15 +141,15 @@ protected:
         }
     }
 
-    foundationtest::UserFolder user;
-    std::filesystem::path before;
+    // The scenes' clocks move only by the frames, so every run draws the same pictures.
+    gametest::PictureRun run;
 };
 
 // The start-up's publisher logo and the game's intro (the studio's logo
 // left out of the queue, which keeps the run short).
 TEST_F(ScenePicturesGlTest, ThePublisherLogoAndTheIntroDrawTheirPictures)
 {
-    if (!OffscreenVideo())
+    if (!framecheck::OffscreenVideo())
     {
         GTEST_SKIP() << "needs SDL_VIDEODRIVER=offscreen";
     }
@@ -240,7 +172,7 @@ TEST_F(ScenePicturesGlTest, ThePublisherLogoAndTheIntroDrawTheirPictures)
 // The studio's logo alone, at two times of its clock.
 TEST_F(ScenePicturesGlTest, TheStudioLogoDrawsItsSunOverTheLaserFloorThenTheMakersPicture)
 {
-    if (!OffscreenVideo())
+    if (!framecheck::OffscreenVideo())
     {
         GTEST_SKIP() << "needs SDL_VIDEODRIVER=offscreen";
     }
@@ -261,7 +193,7 @@ TEST_F(ScenePicturesGlTest, TheStudioLogoDrawsItsSunOverTheLaserFloorThenTheMake
 // intro's last scene.
 TEST_F(ScenePicturesGlTest, TheTitleDrawsItsMenuAtTheEndOfTheWholeChain)
 {
-    if (!OffscreenVideo())
+    if (!framecheck::OffscreenVideo())
     {
         GTEST_SKIP() << "needs SDL_VIDEODRIVER=offscreen";
     }
@@ -280,7 +212,7 @@ TEST_F(ScenePicturesGlTest, TheTitleDrawsItsMenuAtTheEndOfTheWholeChain)
 // The ending over an empty world: its first picture and text.
 TEST_F(ScenePicturesGlTest, TheEndingDrawsItsFirstPicture)
 {
-    if (!OffscreenVideo())
+    if (!framecheck::OffscreenVideo())
     {
         GTEST_SKIP() << "needs SDL_VIDEODRIVER=offscreen";
     }
@@ -310,7 +242,7 @@ TEST_F(ScenePicturesGlTest, TheEndingDrawsItsFirstPicture)
 // The credits as the ending's close opens them, over a new title.
 TEST_F(ScenePicturesGlTest, TheCreditsRollUpOverTheTitle)
 {
-    if (!OffscreenVideo())
+    if (!framecheck::OffscreenVideo())
     {
         GTEST_SKIP() << "needs SDL_VIDEODRIVER=offscreen";
     }

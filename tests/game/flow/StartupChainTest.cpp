@@ -5,12 +5,12 @@
 // none, or a press every 25 frames, which skips the studio's logo at once
 // and the intro after its lead-in but never the publisher's logo. Each
 // recording gives the same screens on the same frames every run.
+#include "ShippedGame.h"
 #include "engine/foundation/UserFolder.h"
 #include "engine/shell/RunServices.h"
 
 #include "behaviours/EngineRegistration.h"
 #include "foundation/Timer.h"
-#include "foundation/VStreamMgr.h"
 #include "game/application/HolmakGame.h"
 #include "game/application/HolmakGameHooks.h"
 #include "game/flow/FlowSceneRegistration.h"
@@ -97,19 +97,11 @@ std::string ScreenName()
 
 // The game with the build's packages; Enter goes down for two frames every
 // pressEvery frames (never with 0); it quits a second after the title opens.
-class StartedGame : public HolmakGame
+class StartedGame : public gametest::ShippedGame
 {
 public:
-    explicit StartedGame(int every) : pressEvery(every) {}
+    explicit StartedGame(int every) : ShippedGame(60), pressEvery(every) {}
 
-    void addStreamSources() override
-    {
-        if (VStreamMgr* streams = VStreamMgr::GetInstance())
-        {
-            streams->AddPackageSource(VOST_GAME_DIR "/Engine.vpk");
-            streams->AddPackageSource(VOST_GAME_DIR "/HolFore.vpk");
-        }
-    }
     bool PumpMessages() override
     {
         const std::string name = ScreenName();
@@ -138,8 +130,7 @@ public:
             platform::PostNullQuit();
         }
         ++frame;
-        platform::AdvanceClock(1000000000 / 60);
-        return HolmakGame::PumpMessages();
+        return ShippedGame::PumpMessages();
     }
 
     int pressEvery = 0;

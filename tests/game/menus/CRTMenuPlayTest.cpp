@@ -4,6 +4,7 @@
 // the picture spinner is stepped to the plain picture; Escape goes back to
 // play. The shutdown writes the settings file; a second start reads it and
 // shows the plain picture, and its CRT menu opens on it.
+#include "ShippedGame.h"
 #include "engine/foundation/UserFolder.h"
 #include "WholeProgramStart.h"
 #include "engine/shell/RunServices.h"
@@ -15,7 +16,6 @@
 
 #include "behaviours/EngineRegistration.h"
 #include "foundation/Timer.h"
-#include "foundation/VStreamMgr.h"
 #include "menus/VMenuMgr.h"
 #include "platform/Clock.h"
 #include "platform/null/NullInput.h"
@@ -87,14 +87,13 @@ struct Seen
     bool crtPictureAtEnd = true;
 };
 
-class PlayedGame : public HolmakGame
+class PlayedGame : public gametest::ShippedGame
 {
 public:
-    explicit PlayedGame(std::vector<Step> recording) : steps(std::move(recording)) {}
+    explicit PlayedGame(std::vector<Step> recording) : ShippedGame(60), steps(std::move(recording)) {}
 
     // The recording starts in play: no title menu after the start-up.
     VMenu* CreateTitleMenu() override { return nullptr; }
-    void addStreamSources() override { menustest::AddShippedPackages(); }
     bool PumpMessages() override
     {
         if (current == 0 && intoStep == 0)
@@ -132,8 +131,7 @@ public:
             seen.crtPictureAtEnd = IsCrtMode();
             platform::PostNullQuit();
         }
-        platform::AdvanceClock(1000000000 / 60);
-        return HolmakGame::PumpMessages();
+        return ShippedGame::PumpMessages();
     }
 
     std::vector<Step> steps;

@@ -12,37 +12,24 @@
 // differently. VOST_UPDATE_REFERENCES=1 writes the references anew (look at
 // them before checking them in); VOST_RENDER_DUMP=<folder> keeps what was read.
 #include "FrameReadback.h"
-#include "engine/foundation/UserFolder.h"
-#include "engine/shell/RunServices.h"
-#include "game/application/HolmakGame.h"
-#include "game/application/HolmakGameHooks.h"
+#include "PictureRun.h"
+#include "PictureWindow.h"
+#include "PicturedGame.h"
 #include "game/menus/DemoIdleMenu.h"
 
-#include "behaviours/EngineRegistration.h"
-#include "foundation/Timer.h"
 #include "foundation/VConfigVar.h"
-#include "foundation/VStreamMgr.h"
 #include "menus/VMenuLabel.h"
 #include "menus/VMenuMgr.h"
-#include "platform/Backend.h"
-#include "platform/Clock.h"
-#include "platform/null/NullWindow.h"
 #include "renderer/VImage.h"
 #include "screens/ScreenRegistration.h"
 #include "shell/ConfigLookup.h"
-#include "shell/StartupRegistrations.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace
 {
-constexpr int32_t kWidth = 320;
-constexpr int32_t kHeight = 240;
-constexpr int32_t kScale = 2;
 constexpr int kOpenFrame = 360; // past the start-up throttle
 constexpr int kReadFrame = kOpenFrame + 45;
 constexpr int kLockedOpenFrame = kReadFrame + 30;
@@ -53,13 +40,6 @@ HashedString Id(const char* text)
     return HashedString::FromText(text);
 }
 
-bool OffscreenVideo()
-{
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    return driver != nullptr && std::string(driver) == "offscreen";
-}
-
 struct Reading
 {
     bool read = false;
@@ -68,27 +48,15 @@ struct Reading
     uint32_t elements = 0;
 };
 
-class PicturedGame : public HolmakGame
+class IdlePromptGame : public gametest::PicturedGame
 {
 public:
-    PicturedGame(VImage& idle, VImage& locked) : idlePicture(idle), lockedPicture(locked) {}
+    IdlePromptGame(VImage& idle, VImage& locked) : idlePicture(idle), lockedPicture(locked) {}
 
     VMenu* CreateTitleMenu() override { return nullptr; }
-    void addStreamSources() override
-    {
-        if (VStreamMgr* streams = VStreamMgr::GetInstance())
-        {
-            streams->AddPackageSource(VOST_GAME_DIR "/Engine.vpk");
-            streams->AddPackageSource(VOST_GAME_DIR "/HolFore.vpk");
-        }
-    }
     void registerConfigVars() override
     {
-        HolmakGame::registerConfigVars();
-        FindConfigVar(Id("Video"), Id("Fullscreen"))->value.b = false;
-        FindConfigVar(Id("Video"), Id("WidthWindowed"))->value.i = kWidth;
-        FindConfigVar(Id("Video"), Id("HeightWindowed"))->value.i = kHeight;
-        FindConfigVar(Id("Video"), Id("DelayPresentation"))->value.b = true;
+        PicturedGame::registerConfigVars();
         // The plain picture behind the prompt: no film grain or glow to vary.
         FindConfigVar(HashedString::None(), Id("HighPerfMode"))->value.b = false;
         FindConfigVar(Id("CRT"), Id("Sim"))->value.b = false;
@@ -97,9 +65,8 @@ public:
         FindConfigVar(HashedString::None(), Id("FixedEngineFPS"))->value.f = 64.0f;
         OnFrameRatesChanged();
     }
-    bool PumpMessages() override
+    void BeforeFrame() override
     {
-        ++frame;
         VMenuMgr* menus = VMenuMgr::GetInstance();
         if (frame == kOpenFrame)
         {
@@ -113,14 +80,11 @@ public:
         }
         if (frame == kLockedReadFrame + 1)
         {
-            platform::PostNullQuit();
+            EndRun();
         }
-        platform::AdvanceClock(1000000000 / 64);
-        return HolmakGame::PumpMessages();
     }
-    void Render() override
+    void AfterRender() override
     {
-        HolmakGame::Render();
         if (frame == kReadFrame)
         {
             Read(idle, idlePicture);
@@ -148,10 +112,9 @@ public:
             into.countdown.assign(text.GetText(), static_cast<size_t>(text.GetLength()));
             into.elements = prompt->elements.count;
         }
-        into.read = framecheck::ReadBackBuffer(picture, kWidth, kHeight, kScale);
+        into.read = ReadPicture(picture);
     }
 
-    int frame = 0;
     Reading idle;
     Reading locked;
     VImage& idlePicture;
@@ -160,38 +123,18 @@ public:
 
 TEST(DemoIdleMenuGlTest, ThePromptShowsItsCountDownWithAndWithoutKeepPlaying)
 {
-    if (!OffscreenVideo())
+    if (!framecheck::OffscreenVideo())
     {
         GTEST_SKIP() << "needs SDL_VIDEODRIVER=offscreen";
     }
-    const std::filesystem::path before = std::filesystem::current_path();
-    foundationtest::UserFolder user;
-    platform::SetBackendKind(platform::BackendKind::Real);
-    VCoreApp::SetExiting(false);
-    VCoreApp::DestroyInstance();
-    platform::FreezeClock();
-    gTimer.Start();
-    HolmakGameHooks::Reset();
-    ClearStartupRegistrations();
-    AddStartupRegistration(&RegisterEngineComponents);
-    RegisterEngineScreens();
-
     VImage idlePicture;
     VImage lockedPicture;
-    auto* game = new PicturedGame(idlePicture, lockedPicture);
-    VCoreApp::SetStored(game);
-    game->Run("");
-    const bool failed = game->IsStartupFailed();
-    const Reading idle = game->idle;
-    const Reading locked = game->locked;
-    shelltest::DestroyRunServices();
-    platform::ThawClock();
-    platform::SetBackendKind(platform::BackendKind::Null);
-    HolmakGameHooks::Reset();
-    ClearStartupRegistrations();
-    std::filesystem::current_path(before);
-
-    ASSERT_FALSE(failed);
+    gametest::PictureRun run;
+    RegisterEngineScreens();
+    auto* game = new IdlePromptGame(idlePicture, lockedPicture);
+    ASSERT_TRUE(run.Play(game));
+    const Reading& idle = game->idle;
+    const Reading& locked = game->locked;
     EXPECT_TRUE(idle.onTop);
     EXPECT_EQ(idle.countdown, "Back to the title in 15");
     EXPECT_EQ(idle.elements, 2u) << "Keep playing and the count-down";

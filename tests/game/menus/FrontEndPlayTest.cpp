@@ -7,6 +7,7 @@
 // map and room load and the player stands in it. The keys follow what the
 // screen shows, on a frozen clock advanced 1/60 s a frame, so every run
 // goes the same way.
+#include "ShippedGame.h"
 #include "WholeProgramStart.h"
 #include "CampaignBuild.h"
 #include "engine/foundation/UserFolder.h"
@@ -29,7 +30,6 @@
 #include "behaviours/EngineRegistration.h"
 #include "entities/VEntity.h"
 #include "foundation/Timer.h"
-#include "foundation/VStreamMgr.h"
 #include "menus/VMenuElement.h"
 #include "menus/VMenuMgr.h"
 #include "platform/Clock.h"
@@ -58,16 +58,13 @@ HashedString Id(const char* text)
     return HashedString::FromText(text);
 }
 
-class FrontEndGame : public HolmakGame
+class FrontEndGame : public gametest::ShippedGame
 {
 public:
-    explicit FrontEndGame(std::string folder) : mFolder(std::move(folder)) {}
-
-    void addStreamSources() override { menustest::AddShippedPackages(mFolder); }
+    explicit FrontEndGame(std::string folder) : ShippedGame(60, std::move(folder)) {}
 
     bool PumpMessages() override
     {
-        platform::AdvanceClock(1000000000 / 60);
         ++frame;
         platform::NullInput& input = platform::NullInput::Get();
         input.SetKey(kEnter, false);
@@ -88,7 +85,7 @@ public:
         {
             platform::PostNullQuit();
         }
-        return HolmakGame::PumpMessages();
+        return ShippedGame::PumpMessages();
     }
 
     // Enter once for what the screen asks, and a note of what it showed.
@@ -155,9 +152,6 @@ public:
     HashedString playerDefinition;
     HashedString slot;
     int32_t menusOpen = -1;
-
-private:
-    std::string mFolder;
 };
 
 TEST(FrontEndPlayTest, EnterOnThePromptPlayGameAndAnEmptyCardStartsANewGameInTheCampaign)

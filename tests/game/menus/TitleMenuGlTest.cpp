@@ -17,24 +17,18 @@
 // VOST_UPDATE_REFERENCES=1 writes the references anew (look at them before
 // checking them in); VOST_RENDER_DUMP=<folder> keeps what was read.
 #include "FrameReadback.h"
-#include "engine/foundation/UserFolder.h"
-#include "engine/shell/RunServices.h"
-#include "game/application/HolmakGame.h"
+#include "PictureRun.h"
+#include "PictureWindow.h"
+#include "PicturedGame.h"
 #include "game/application/HolmakGameHooks.h"
 #include "game/menus/GameMenusRegistration.h"
 #include "game/menus/HolmakTitleMenu.h"
 #include "game/world/WorldRegistration.h"
 
-#include "behaviours/EngineRegistration.h"
-#include "foundation/Timer.h"
-#include "foundation/VConfigVarMgr.h"
-#include "foundation/VStreamMgr.h"
+#include "foundation/VConfigVar.h"
 #include "menus/VMenuElement.h"
 #include "menus/VMenuMgr.h"
 #include "menus/VMenuUnderlay.h"
-#include "platform/Backend.h"
-#include "platform/Clock.h"
-#include "platform/null/NullWindow.h"
 #include "renderer/VImage.h"
 #include "screens/ScreenRegistration.h"
 #include "shell/ConfigLookup.h"
@@ -45,15 +39,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace
 {
-constexpr int32_t kWidth = 320;
-constexpr int32_t kHeight = 240;
-constexpr int32_t kScale = 2;
-
 struct Area
 {
     int32_t x0, y0, x1, y1;
@@ -126,14 +115,7 @@ HashedString Id(const char* text)
     return HashedString::FromText(text);
 }
 
-bool OffscreenVideo()
-{
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    return driver != nullptr && std::string(driver) == "offscreen";
-}
-
-class PicturedTitle : public HolmakGame
+class PicturedTitle : public gametest::PicturedGame
 {
 public:
     PicturedTitle(VImage& prompt, VImage& list, VImage& fullList)
@@ -141,30 +123,16 @@ public:
     {
     }
 
-    void addStreamSources() override
-    {
-        if (VStreamMgr* streams = VStreamMgr::GetInstance())
-        {
-            streams->AddPackageSource(VOST_GAME_DIR "/Engine.vpk");
-            streams->AddPackageSource(VOST_GAME_DIR "/HolFore.vpk");
-        }
-    }
     void registerConfigVars() override
     {
-        HolmakGame::registerConfigVars();
-        FindConfigVar(Id("Video"), Id("Fullscreen"))->value.b = false;
-        FindConfigVar(Id("Video"), Id("WidthWindowed"))->value.i = kWidth;
-        FindConfigVar(Id("Video"), Id("HeightWindowed"))->value.i = kHeight;
-        // The frame stays in the back buffer after Render, to be read.
-        FindConfigVar(Id("Video"), Id("DelayPresentation"))->value.b = true;
+        PicturedGame::registerConfigVars();
         // Every frame lasts 1/64 s of game time however long it really took,
         // so the fade, the slide and the idle timer depend on frame counts only.
         FindConfigVar(HashedString::None(), Id("FixedEngineFPS"))->value.f = 64.0f;
         OnFrameRatesChanged();
     }
-    bool PumpMessages() override
+    void BeforeFrame() override
     {
-        ++frame;
         if (titleFrame < 0 && Title() != nullptr)
         {
             titleFrame = frame;
@@ -181,33 +149,31 @@ public:
         }
         if (sinceTitle == kListFrame + 1 || frame == kGiveUpFrame)
         {
-            platform::PostNullQuit();
+            EndRun();
         }
-        return HolmakGame::PumpMessages();
     }
-    void Render() override
+    void AfterRender() override
     {
-        HolmakGame::Render();
         const int sinceTitle = titleFrame < 0 ? -1 : frame - titleFrame;
         if (sinceTitle == kPromptFrame)
         {
             const HolmakTitleMenu* title = Title();
             promptShown = title != nullptr && title->showingPrompt && title->IsInputReady();
-            promptRead = framecheck::ReadBackBuffer(promptPicture, kWidth, kHeight, kScale);
+            promptRead = ReadPicture(promptPicture);
         }
         if (sinceTitle == kListFrame)
         {
             const HolmakTitleMenu* title = Title();
             listItems = title != nullptr && !title->showingPrompt ? title->elements.count : 0;
             listSettled = title != nullptr && title->IsInputReady();
-            listRead = framecheck::ReadBackBuffer(listPicture, kWidth, kHeight, kScale);
-            fullListRead = framecheck::ReadBackBuffer(fullListPicture, kWidth, kHeight, 1);
+            listRead = ReadPicture(listPicture);
+            fullListRead = framecheck::ReadBackBuffer(fullListPicture, framecheck::kPictureWidth, framecheck::kPictureHeight, 1);
             if (title != nullptr && title->underlays.count == 1)
             {
                 // The panel's rectangle in menu units, in pixels of the screen.
                 const VMenuUnderlay* panel = title->underlays[0];
-                const float sx = static_cast<float>(kWidth) / 1024.0f;
-                const float sy = static_cast<float>(kHeight) / 768.0f;
+                const float sx = static_cast<float>(framecheck::kPictureWidth) / 1024.0f;
+                const float sy = static_cast<float>(framecheck::kPictureHeight) / 768.0f;
                 panelPixels = Area{static_cast<int32_t>(std::lround(panel->left * sx)),
                                    static_cast<int32_t>(std::lround(panel->top * sy)),
                                    static_cast<int32_t>(std::lround((panel->left + panel->width) * sx)),
@@ -221,7 +187,6 @@ public:
         return menus != nullptr ? dynamic_cast<HolmakTitleMenu*>(menus->GetTopMenu()) : nullptr;
     }
 
-    int frame = 0;
     int titleFrame = -1;
     bool readyAtPress = false;
     bool promptShown = false;
@@ -238,20 +203,14 @@ public:
 
 TEST(TitleMenuGlTest, TheListComesUpOverTheTitleFromThePrompt)
 {
-    if (!OffscreenVideo())
+    if (!framecheck::OffscreenVideo())
     {
         GTEST_SKIP() << "needs SDL_VIDEODRIVER=offscreen";
     }
-    const std::filesystem::path before = std::filesystem::current_path();
-    foundationtest::UserFolder user;
-    platform::SetBackendKind(platform::BackendKind::Real);
-    VCoreApp::SetExiting(false);
-    VCoreApp::DestroyInstance();
-    platform::FreezeClock();
-    gTimer.Start();
-    HolmakGameHooks::Reset();
-    ClearStartupRegistrations();
-    AddStartupRegistration(&RegisterEngineComponents);
+    VImage prompt;
+    VImage list;
+    VImage fullList;
+    gametest::PictureRun run;
     // The world's hooks make the sprite quad the logo is drawn with.
     AddStartupRegistration(&RegisterGameWorldComponents);
     RegisterEngineScreens();
@@ -260,41 +219,21 @@ TEST(TitleMenuGlTest, TheListComesUpOverTheTitleFromThePrompt)
     HolmakGameHooks::Get().queueStartupSequences = [](HolmakGame& game) { game.QueueStartupSequence(nullptr); };
     HolmakTitleMenu::ResetAttractRotation();
 
-    VImage prompt;
-    VImage list;
-    VImage fullList;
     auto* game = new PicturedTitle(prompt, list, fullList);
-    VCoreApp::SetStored(game);
-    game->Run("");
-    const bool failed = game->IsStartupFailed();
-    const bool readyAtPress = game->readyAtPress;
-    const bool promptShown = game->promptShown;
-    const uint32_t listItems = game->listItems;
-    const bool listSettled = game->listSettled;
-    const bool listRead = game->listRead;
-    const bool promptRead = game->promptRead;
-    const bool fullListRead = game->fullListRead;
+    ASSERT_TRUE(run.Play(game));
     const Area panel = game->panelPixels;
-    shelltest::DestroyRunServices();
-    platform::ThawClock();
-    platform::SetBackendKind(platform::BackendKind::Null);
-    HolmakGameHooks::Reset();
-    ClearStartupRegistrations();
-    std::filesystem::current_path(before);
-
-    ASSERT_FALSE(failed);
-    EXPECT_TRUE(promptShown);
-    EXPECT_TRUE(readyAtPress);
-    EXPECT_EQ(listItems, 3u) << "PlayGame, Options, Exit";
-    EXPECT_TRUE(listSettled);
-    ASSERT_TRUE(promptRead);
+    EXPECT_TRUE(game->promptShown);
+    EXPECT_TRUE(game->readyAtPress);
+    EXPECT_EQ(game->listItems, 3u) << "PlayGame, Options, Exit";
+    EXPECT_TRUE(game->listSettled);
+    ASSERT_TRUE(game->promptRead);
     // The scene is drawn: the 192 x 64 logo centred at (128, 88) of the
     // 256 x 240 scene, the press-start line at 168, both inside the screen.
     EXPECT_GT(LitPixels(prompt, Area{56, 50, 104, 78}, 80), 400) << "the logo";
     EXPECT_GT(LitPixels(prompt, Area{60, 80, 100, 88}, 80), 20) << "the press-start line";
-    ASSERT_TRUE(listRead);
+    ASSERT_TRUE(game->listRead);
     framecheck::CompareWithReference(list, VOST_TEST_SOURCE_DIR, "title_list.bmp");
-    ASSERT_TRUE(fullListRead);
+    ASSERT_TRUE(game->fullListRead);
     if (const char* dump = std::getenv("VOST_RENDER_DUMP"))
     {
         fullList.SaveBMP((std::string(dump) + "/title_list_full.bmp").c_str());

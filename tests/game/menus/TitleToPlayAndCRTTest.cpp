@@ -9,6 +9,7 @@
 // picture spinner is stepped to the plain picture, and Escape goes back to
 // play. The shutdown writes the settings. Second start: the title's Options
 // and CRT open the CRT menu on the plain picture, which is what is drawn.
+#include "ShippedGame.h"
 #include "CampaignBuild.h"
 #include "WholeProgramStart.h"
 #include "engine/foundation/UserFolder.h"
@@ -25,7 +26,6 @@
 #include "game/world/WorldComponent.h"
 
 #include "foundation/Timer.h"
-#include "foundation/VStreamMgr.h"
 #include "menus/VMenuMgr.h"
 #include "platform/Clock.h"
 #include "platform/null/NullInput.h"
@@ -128,15 +128,14 @@ struct Seen
     std::string pictureAtEnd;
 };
 
-class RecordedGame : public HolmakGame
+class RecordedGame : public gametest::ShippedGame
 {
 public:
     RecordedGame(std::string folder, std::vector<Step> recording)
-        : mFolder(std::move(folder)), steps(std::move(recording))
+        : ShippedGame(60, std::move(folder)), steps(std::move(recording))
     {
     }
 
-    void addStreamSources() override { menustest::AddShippedPackages(mFolder); }
     bool PumpMessages() override
     {
         if (current == 0 && intoStep == 0)
@@ -168,8 +167,7 @@ public:
             seen.pictureAtEnd = Picture();
             platform::PostNullQuit();
         }
-        platform::AdvanceClock(1000000000 / 60);
-        return HolmakGame::PumpMessages();
+        return ShippedGame::PumpMessages();
     }
     void Note(const Step& step)
     {
@@ -197,7 +195,6 @@ public:
     Seen seen;
 
 private:
-    std::string mFolder;
     std::vector<Step> steps;
     size_t current = 0;
     int intoStep = 0;

@@ -6,7 +6,6 @@
 #include "game/menus/TolventInstall.h"
 
 #include "foundation/Timer.h"
-#include "foundation/VStreamMgr.h"
 #include "platform/Clock.h"
 #include "shell/StartupRegistrations.h"
 
@@ -24,21 +23,6 @@ void StartWholeProgramRun()
     InstallTolvent();
     HolmakGameHooks::Get().queueStartupSequences = [](HolmakGame& game) { game.QueueStartupSequence(nullptr); };
     HolmakTitleMenu::ResetAttractRotation();
-}
-
-void AddShippedPackages(const std::string& folderFirst)
-{
-    VStreamMgr* streams = VStreamMgr::GetInstance();
-    if (streams == nullptr)
-    {
-        return;
-    }
-    if (!folderFirst.empty())
-    {
-        streams->AddFolderSource(folderFirst.c_str());
-    }
-    streams->AddPackageSource(VOST_GAME_DIR "/Engine.vpk");
-    streams->AddPackageSource(VOST_GAME_DIR "/HolFore.vpk");
 }
 
 } // namespace menustest

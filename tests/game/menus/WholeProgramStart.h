@@ -2,7 +2,7 @@
 // start leaves behind, after whatever an earlier run in the same process left.
 #pragma once
 
-#include <string>
+#include "ShippedGame.h"
 
 namespace menustest
 {
@@ -13,9 +13,7 @@ namespace menustest
 // and holds the user folder, whose lifetime is the run's.
 void StartWholeProgramRun();
 
-// The build's packages as the game's stream sources. A test's own folder,
-// when given, comes first, so a test campaign that takes the shipped one's
-// name is the one served.
-void AddShippedPackages(const std::string& folderFirst = std::string());
+// The build's packages as the game's stream sources, a test's own folder first.
+using gametest::AddShippedPackages;
 
 } // namespace menustest

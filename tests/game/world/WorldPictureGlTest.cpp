@@ -9,35 +9,25 @@
 // half their period has passed. VOST_UPDATE_REFERENCES=1 writes the
 // reference anew (look at it before checking it in).
 #include "CampaignBuild.h"
-#include "../../engine/shell/FrameReadback.h"
-#include "engine/foundation/UserFolder.h"
+#include "FrameReadback.h"
+#include "PictureRun.h"
+#include "PictureWindow.h"
+#include "PicturedGame.h"
 #include "engine/platform/TempFolder.h"
-#include "engine/shell/RunServices.h"
-#include "game/application/HolmakGame.h"
 #include "game/world/DynWorldEntity.h"
 #include "game/world/WorldEntity.h"
 #include "game/world/WorldRegistration.h"
 
-#include "behaviours/EngineRegistration.h"
-#include "foundation/Timer.h"
-#include "foundation/VConfigVar.h"
-#include "foundation/VStreamMgr.h"
-#include "platform/Backend.h"
-#include "platform/Clock.h"
 #include "platform/GraphicsDevice.h"
-#include "platform/null/NullWindow.h"
 #include "renderer/VImage.h"
 #include "renderer/VRenderTarget.h"
 #include "renderer/VRenderer.h"
 #include "renderer/VTexture.h"
 #include "renderer/VTextureMgr.h"
-#include "shell/ConfigLookup.h"
 #include "shell/StartupRegistrations.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -49,13 +39,6 @@ constexpr int32_t kFrameHeight = 240;
 HashedString Id(const char* text)
 {
     return HashedString::FromText(text);
-}
-
-bool OffscreenVideo()
-{
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    return driver != nullptr && std::string(driver) == "offscreen";
 }
 
 // The low-resolution picture, top row first.
@@ -84,42 +67,22 @@ bool ReadCleanFrame(VImage& out)
     return true;
 }
 
-class PictureGame : public HolmakGame
+class RoomGame : public gametest::PicturedGame
 {
 public:
-    explicit PictureGame(std::string folder) : mFolder(std::move(folder)) {}
+    // The test's own campaign may take a shipped name: it comes first.
+    explicit RoomGame(std::string folder) : PicturedGame(std::move(folder)) {}
 
     VMenu* CreateTitleMenu() override { return nullptr; }
-    void addStreamSources() override
+    void BeforeFrame() override
     {
-        if (VStreamMgr* streams = VStreamMgr::GetInstance())
+        if (frame > 2000 || second.width > 0)
         {
-            // The test's own campaign may take a shipped name: it comes first.
-            streams->AddFolderSource(mFolder.c_str());
-            streams->AddPackageSource(VOST_GAME_DIR "/Engine.vpk");
-            streams->AddPackageSource(VOST_GAME_DIR "/HolFore.vpk");
+            EndRun();
         }
     }
-    void registerConfigVars() override
+    void AfterRender() override
     {
-        HolmakGame::registerConfigVars();
-        FindConfigVar(Id("Video"), Id("Fullscreen"))->value.b = false;
-        FindConfigVar(Id("Video"), Id("WidthWindowed"))->value.i = 320;
-        FindConfigVar(Id("Video"), Id("HeightWindowed"))->value.i = 240;
-        FindConfigVar(Id("Video"), Id("DelayPresentation"))->value.b = true;
-    }
-    bool PumpMessages() override
-    {
-        if (++pumps > 2000 || (second.width > 0))
-        {
-            platform::PostNullQuit();
-        }
-        platform::AdvanceClock(1000000000 / 64);
-        return HolmakGame::PumpMessages();
-    }
-    void Render() override
-    {
-        HolmakGame::Render();
         const float now = GetTiming().interpolatedTime;
         if (first.width == 0 && now > 0.05f && now < 0.2f)
         {
@@ -139,7 +102,6 @@ public:
         }
     }
 
-    int pumps = 0;
     VImage first;
     VImage second;
     float firstTime = 0.0f;
@@ -148,8 +110,6 @@ public:
     DynWorldEntity* animated = nullptr;
     size_t animatedTiles = 0;
 
-private:
-    std::string mFolder;
 };
 
 uint32_t Rgb(const VImage& image, int32_t x, int32_t y)
@@ -160,7 +120,7 @@ uint32_t Rgb(const VImage& image, int32_t x, int32_t y)
 
 TEST(WorldPictureGlTest, ARoomsTilesAreDrawnIntoTheCleanFrameAndItsAnimatedTilesMove)
 {
-    if (!OffscreenVideo())
+    if (!framecheck::OffscreenVideo())
     {
         GTEST_SKIP() << "needs SDL_VIDEODRIVER=offscreen";
     }
@@ -169,24 +129,13 @@ TEST(WorldPictureGlTest, ARoomsTilesAreDrawnIntoTheCleanFrameAndItsAnimatedTiles
     ASSERT_TRUE(worldtest::BuildCampaign({VOST_TEST_SOURCE_DIR "/campaign", VOST_TEST_SOURCE_DIR "/picture"},
                                          folder.Path(), errors))
         << errors;
-    const std::filesystem::path before = std::filesystem::current_path();
-    foundationtest::UserFolder user;
-    platform::SetBackendKind(platform::BackendKind::Real);
-    VCoreApp::SetExiting(false);
-    VCoreApp::DestroyInstance();
-    platform::FreezeClock();
-    gTimer.Start();
-    HolmakGameHooks::Reset();
-    ClearStartupRegistrations();
-    AddStartupRegistration(&RegisterEngineComponents);
+    gametest::PictureRun run;
     AddStartupRegistration(&RegisterGameWorldComponents);
     InstallWorldHooks();
 
-    auto* game = new PictureGame(folder.Path("game"));
-    VCoreApp::SetStored(game);
+    auto* game = new RoomGame(folder.Path("game"));
     game->SetPlayerDefinitions(VString("HK_Zudod.vdd"), VString("HK_Zuvivudo.vdd"));
-    game->Run("QuickStart HT_Trial.hdd Town 0 0");
-    const bool failed = game->IsStartupFailed();
+    const bool failed = !run.Play(game, "QuickStart HT_Trial.hdd Town 0 0");
     VImage first;
     VImage second;
     first.Create(1, 1, 3, 24);
@@ -221,12 +170,6 @@ TEST(WorldPictureGlTest, ARoomsTilesAreDrawnIntoTheCleanFrameAndItsAnimatedTiles
     const size_t animatedTiles = game->animatedTiles;
     const float firstTime = game->firstTime;
     const float secondTime = game->secondTime;
-    shelltest::DestroyRunServices();
-    platform::ThawClock();
-    platform::SetBackendKind(platform::BackendKind::Null);
-    HolmakGameHooks::Reset();
-    ClearStartupRegistrations();
-    std::filesystem::current_path(before);
 
     ASSERT_FALSE(failed);
     EXPECT_TRUE(world);

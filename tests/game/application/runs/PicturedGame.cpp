@@ -1,0 +1,44 @@
+#include "PicturedGame.h"
+
+#include "PictureSettings.h"
+#include "PictureWindow.h"
+
+#include "platform/null/NullWindow.h"
+
+namespace gametest
+{
+PicturedGame::PicturedGame(std::string folderFirst) : ShippedGame(kFramesPerSecond, std::move(folderFirst)) {}
+
+void PicturedGame::registerConfigVars()
+{
+    HolmakGame::registerConfigVars();
+    shelltest::UsePictureWindow();
+}
+
+bool PicturedGame::PumpMessages()
+{
+    ++frame;
+    BeforeFrame();
+    return ShippedGame::PumpMessages();
+}
+
+void PicturedGame::Render()
+{
+    HolmakGame::Render();
+    AfterRender();
+}
+
+void PicturedGame::EndRun()
+{
+    if (!mEnded)
+    {
+        mEnded = true;
+        platform::PostNullQuit();
+    }
+}
+
+bool PicturedGame::ReadPicture(VImage& out)
+{
+    return framecheck::ReadPicture(out);
+}
+} // namespace gametest
