@@ -258,9 +258,11 @@ void HolmakTestSaves::Attract(const ConsoleArgs& args)
         }
         // The recording starts where playback will: in the world rebuilt
         // from the save (what the save leaves out, foes without a GUID and
-        // passing physics state, would differ from the first tick) and
-        // after the same zero-length lead-in ticks.
+        // passing physics state, would differ from the first tick), on a
+        // clock started again as playback starts it, and after the same
+        // zero-length lead-in ticks.
         recorder->Stop();
+        game->RestartFixedClock();
         Reload(*game, slot, save);
         recorder->ToggleRecording();
         recorder->startCountdown = VInputRecorder::kLeadInTicks;
@@ -278,6 +280,7 @@ void HolmakTestSaves::Attract(const ConsoleArgs& args)
         Say(*game, std::string("attract: no readable save for ") + name + ": the world was kept.");
         return;
     }
+    game->RestartFixedClock();
     Reload(*game, slot, save);
     recorder->Stop();
     recorder->TogglePlayback();

@@ -112,6 +112,12 @@ void AttractModeSequence::Begin()
     {
         hooks.tearDownWorldForLoad(*game);
     }
+    if (game != nullptr)
+    {
+        // The recording was made on a clock started with its world: the
+        // foes' bob and the jumps' timing follow it.
+        game->RestartFixedClock();
+    }
     if (saves != nullptr)
     {
         const bool loaded = saves->LoadFromData((base + ".vsd").c_str());

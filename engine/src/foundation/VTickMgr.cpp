@@ -43,11 +43,21 @@ int CompareOrder(const void* a, const void* b, void*)
     return oa < ob ? -1 : (oa > ob ? 1 : 0);
 }
 
+// Stable: tickables of equal order keep the order they were made in, so a
+// world rebuilt the same ticks the same whatever the list held before (a
+// recording replays). Insertion, as the list is sorted from the last pass.
 void SortByOrder(VArray<VTickable*>& list)
 {
-    if (list.count > 1)
+    for (uint32_t i = 1; i < list.count; ++i)
     {
-        SortWithCallback(list.items, list.count, CompareOrder, nullptr);
+        VTickable* moving = list.items[i];
+        uint32_t at = i;
+        while (at > 0 && CompareOrder(&list.items[at - 1], &moving, nullptr) > 0)
+        {
+            list.items[at] = list.items[at - 1];
+            --at;
+        }
+        list.items[at] = moving;
     }
 }
 

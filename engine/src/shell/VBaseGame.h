@@ -607,6 +607,10 @@ public:
     bool OpenUrl(const VString& url);
 
     const VFrameTiming& GetTiming() const { return mTiming; }
+    // The sum of fixed steps starts again from 0, with no part step left:
+    // what runs on the game's clock (jump times, bobbing flyers) then plays
+    // the same after it, whenever it was called.
+    void RestartFixedClock();
     // Objects the game registers by name ("Light Manager" and the like), not
     // owned; a miss gives null.
     VMap<HashedString, VRTTIBase*>& GetNamedObjects() { return mNamedObjects; }

@@ -262,6 +262,14 @@ void VBaseGame::FixedStepQuery()
     t.stepFraction = 0.0f;
 }
 
+void VBaseGame::RestartFixedClock()
+{
+    mTiming.fixedTime = 0.0f;
+    mTiming.interpolatedTime = 0.0f;
+    mTiming.stepAccumulator = 0.0f;
+    mTiming.stepFraction = 0.0f;
+}
+
 void VBaseGame::RunTickGroup(uint8_t mask, float dt)
 {
     VTickMgr* ticks = VTickMgr::GetInstance();

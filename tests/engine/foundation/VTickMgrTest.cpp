@@ -125,6 +125,50 @@ TEST_F(TickMgrTest, ExtremeOrderValuesSortWithoutOverflow)
     EXPECT_EQ(gCalls, (Calls{"lo:T(1)", "mid:T(1)", "hi:T(1)", "lo:P(1)", "mid:P(1)", "hi:P(1)"}));
 }
 
+// A world rebuilt the same must tick the same, whatever the lists held
+// before: equal orders keep the order the tickables were made in, also after
+// other orders and removals have been mixed in.
+TEST_F(TickMgrTest, EqualOrdersTickInTheOrderTheyWereMade)
+{
+    std::vector<std::unique_ptr<Probe>> before;
+    for (int i = 0; i < 40; ++i)
+    {
+        before.push_back(std::make_unique<Probe>("old" + std::to_string(i), 2, (i * 7) % 5 - 2));
+    }
+    RunPass(1.0f, 2);
+    for (size_t i = 0; i < before.size(); i += 3)
+    {
+        before[i].reset();
+    }
+    std::vector<std::unique_ptr<Probe>> made;
+    for (int i = 0; i < 40; ++i)
+    {
+        made.push_back(std::make_unique<Probe>("new" + std::to_string(i), 2, i % 2 == 0 ? 0 : 1));
+    }
+    gCalls.clear();
+    RunPass(1.0f, 2);
+    Calls zeros;
+    Calls ones;
+    for (const std::string& call : gCalls)
+    {
+        const int index = call.rfind("new", 0) == 0 && call.find(":T") != std::string::npos
+                              ? std::stoi(call.substr(3, call.find(':') - 3))
+                              : -1;
+        if (index >= 0)
+        {
+            (index % 2 == 0 ? zeros : ones).push_back(call);
+        }
+    }
+    Calls wantZeros;
+    Calls wantOnes;
+    for (int i = 0; i < 40; ++i)
+    {
+        (i % 2 == 0 ? wantZeros : wantOnes).push_back("new" + std::to_string(i) + ":T(1)");
+    }
+    EXPECT_EQ(zeros, wantZeros);
+    EXPECT_EQ(ones, wantOnes);
+}
+
 TEST_F(TickMgrTest, OrderChangesTakeEffectAtTheNextPass)
 {
     Probe a("a", 2, 1), b("b", 2, 2);

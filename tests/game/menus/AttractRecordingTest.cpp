@@ -88,3 +88,34 @@ TEST(AttractRecordingTest, AConsoleRecordingCopiedToAFolderPlaysBackThroughTheAt
     ExpectSameSamples(played.samples, again.samples);
 }
 } // namespace
+
+// The Bell Shaft's Cinder Bats bob on the game's clock and steer toward the
+// player as they tick: a recording started long after the quick start (its
+// clock far from the one playback starts with, its tick lists holding all
+// that came and went before) still plays back bat for bat.
+TEST(AttractRecordingTest, ARecordingAmongCinderBatsStartedLatePlaysBackInTheSamePlaces)
+{
+    platformtest::TempFolder work;
+    Plan plan;
+    plan.name = "bellshaft";
+    plan.commandLine = "QuickStart \"HM_Holmak Mirrow.hdd\" Basil 0 -1";
+    plan.prepare = [](HolmakGame& game) { PlacePlayer(game, 24.0f, 40.0f); };
+    plan.settleFrames = 400;
+    plan.presses = {{20, 26, kStrike}, {60, 66, kStrike}, {100, 106, kStrike}, {140, 146, kStrike}};
+    plan.frames = 180;
+    const Result recorded = Record(plan, work.Path("streams"));
+    ASSERT_TRUE(recorded.ok) << recorded.problem << "\n" << recorded.log;
+    ASSERT_GT(recorded.samples.size(), 140u);
+    // The bats moved: the things of the room did not stand still.
+    const Sample& first = recorded.samples.front();
+    const Sample& last = recorded.samples.back();
+    EXPECT_GT(first.others, 0);
+    EXPECT_TRUE(first.othersX != last.othersX || first.othersY != last.othersY) << Describe(last);
+
+    const Result played = PlayAttract(work.Path("streams"), "bellshaft", 900);
+    ASSERT_TRUE(played.ok) << played.problem << "\n" << played.log;
+    EXPECT_TRUE(played.attractEnded) << played.problem;
+    const std::string departure = Departure(recorded, played);
+    EXPECT_TRUE(departure.empty()) << departure;
+    EXPECT_GE(played.samples.back().tick, 140);
+}

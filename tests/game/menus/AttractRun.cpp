@@ -46,6 +46,7 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -57,9 +58,6 @@ namespace attractrun
 namespace
 {
 constexpr int kWaitLimit = 900;
-// Frames from the player's arrival to the recording's start: the room's
-// start-up (fade, the entry's placing, the first fall) is over by then.
-constexpr int kSettleFrames = 40;
 
 HashedString Id(const char* text)
 {
@@ -252,9 +250,9 @@ private:
         platform::NullInput& keys = platform::NullInput::Get();
         if (mFrame < 0)
         {
-            if (GetPlayerEntity() == nullptr || HolmakWorld::Get() == nullptr || ++mSettling < kSettleFrames)
+            if (GetPlayerEntity() == nullptr || HolmakWorld::Get() == nullptr || ++mSettling < mPlan->settleFrames)
             {
-                if (mPumps > kWaitLimit)
+                if (mPumps > kWaitLimit + mPlan->settleFrames)
                 {
                     Quit("the player never stood in the room");
                 }
@@ -446,10 +444,41 @@ Result PlayAttract(const std::string& sourceFolder, const std::string& name, int
 std::string Describe(const Sample& s)
 {
     std::ostringstream out;
+    // Enough digits to tell apart two floats that differ in their last bit.
+    out.precision(9);
     out << "tick " << s.tick << " room " << s.roomX << "," << s.roomY << " at " << s.x << "," << s.y << " health "
         << s.health << " coins " << s.coins << " keys " << s.keys << " bombs " << s.bombs << " mosslings "
         << s.mosslings << " guards " << s.guards << " warden " << s.warden << "/" << s.wardenHealth << " others "
         << s.others << " at " << s.othersX << "," << s.othersY;
     return out.str();
+}
+std::string Departure(const Result& recorded, const Result& played)
+{
+    if (played.samples.empty())
+    {
+        return "the playback noted no tick";
+    }
+    std::map<int32_t, Sample> byTick;
+    for (const Sample& s : played.samples)
+    {
+        byTick.emplace(s.tick, s);
+    }
+    for (const Sample& r : recorded.samples)
+    {
+        if (r.tick > played.samples.back().tick)
+        {
+            break;
+        }
+        const auto it = byTick.find(r.tick);
+        if (it == byTick.end())
+        {
+            return "the playback skipped tick " + std::to_string(r.tick);
+        }
+        if (!r.SamePlace(it->second))
+        {
+            return "recorded " + Describe(r) + "\nplayed   " + Describe(it->second);
+        }
+    }
+    return {};
 }
 } // namespace attractrun

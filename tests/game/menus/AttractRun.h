@@ -56,6 +56,9 @@ struct Plan
     std::function<void(HolmakGame&)> prepare;
     std::vector<Press> presses;
     int frames = 0;
+    // Frames from the player's arrival to the recording's start: the room's
+    // start-up (fade, the entry's placing, the first fall) is over by then.
+    int settleFrames = 40;
 };
 
 struct Sample
@@ -106,4 +109,9 @@ void PlacePlayer(HolmakGame& game, float x, float y);
 
 // The lines of a run's samples, for a failure's message.
 std::string Describe(const Sample& sample);
+
+// Where a playback first leaves the recording it plays, tick for tick up to
+// its last sample (playback ends with the recording's last event); empty
+// when it never does.
+std::string Departure(const Result& recorded, const Result& played);
 } // namespace attractrun

@@ -5,7 +5,8 @@
 //
 // With VOST_REMAKE_ATTRACT set to a folder (data/campaign/ to ship them), the
 // maker test first plays the scripts of AttractPlans.cpp with the console's
-// attract recording and writes each recording and save there as hex text.
+// attract recording, plays each back, and writes each recording and save
+// there as hex text when the playback took the same places.
 #include "AttractPlans.h"
 
 #include "engine/platform/TempFolder.h"
@@ -49,6 +50,11 @@ TEST(ShippedAttractTest, TheMakerWritesEachScriptedRecordingAsText)
     {
         const Result made = Record(plan, work.Path("made"));
         ASSERT_TRUE(made.ok) << plan.name << ": " << made.problem;
+        // A recording counts only when its playback takes the same places.
+        const Result played = PlayAttract(work.Path("made"), plan.name, 60 * 45);
+        ASSERT_TRUE(played.ok) << plan.name << ": " << played.problem;
+        const std::string departure = Departure(made, played);
+        ASSERT_TRUE(departure.empty()) << plan.name << " leaves its recording:\n" << departure;
         for (const char* kind : {".vir", ".vsd"})
         {
             const std::string file = plan.name + kind;
@@ -66,13 +72,7 @@ TEST(ShippedAttractTest, TheMakerWritesEachScriptedRecordingAsText)
     }
 }
 
-// Off until the three recordings can be made again: the Cinder Bats bob on
-// the game's absolute clock, which differs between the run that records and
-// the playback, so "SHIP_attr_vs1" leaves its recording from the first tick;
-// "SHIP_attr_fennel1" leaves it at tick 446 in Market Row (cause not yet
-// found); "SHIP_attr_basil1" dies in its own recording (its script needs a
-// new way past the foes).
-TEST(ShippedAttractTest, DISABLED_EachShippedRecordingPlaysToItsEndWithoutADeathThroughItsPlaces)
+TEST(ShippedAttractTest, EachShippedRecordingPlaysToItsEndWithoutADeathThroughItsPlaces)
 {
     const std::vector<std::string> names = {"SHIP_attr_fennel1", "SHIP_attr_vs1", "SHIP_attr_basil1"};
     std::vector<std::string> rotation;
