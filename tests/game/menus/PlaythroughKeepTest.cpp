@@ -1,11 +1,12 @@
 // Gloam Keep played by the scripted player (PlaythroughBot) from a quick
 // start at Keep Gate, carrying the cellar's key as a player who comes from
-// Cinder Lane does: the route file PlaythroughKeep.route crosses Keep Gate,
-// climbs the Bell Shaft, opens the Warden's Door, beats the Warden and runs
-// the ending and the credits to their end. One record run in a child
-// process, checked by the events it noted. Disabled while the route stops
-// on Keep Gate's ladder (see PlaythroughKeep.route); run it with
-// --gtest_also_run_disabled_tests and VOST_PLAYTHROUGH_TRACE=1 to extend it.
+// Cinder Lane does: the route file PlaythroughKeep.route jumps Keep Gate's
+// pit, climbs the chain ladder into the Bell Shaft, rides the lift, lights
+// the lantern post, runs the crumbling slabs, opens the Warden's Door with
+// the key and drops into the Warden's Hall, where the Warden wakes. (The
+// fight, the ending and the credits are not in the route yet.) One record
+// run in a child process, checked by the events it noted;
+// VOST_PLAYTHROUGH_TRACE=1 prints the bot's trace for extending the route.
 #include "CampaignScene.h"
 #include "PlaythroughRun.h"
 
@@ -53,7 +54,9 @@ void PlayGloamKeep()
     options.route = VOST_TEST_SOURCE_DIR "/PlaythroughKeep.route";
     options.start = "QuickStart \"HM_Holmak Mirrow.hdd\" Basil 0 0";
     options.prepare = [](HolmakGame& game) { campaignscene::SetCounter(game, "Keys", 1); };
-    options.frameLimit = 60 * 60 * 4;
+    // The route ends once the Warden is awake, about 14 s in; the run stops
+    // soon after, before the idle player meets the Warden.
+    options.frameLimit = 60 * 20;
     options.trace = std::getenv("VOST_PLAYTHROUGH_TRACE") != nullptr;
     const playthrough::Result result = playthrough::Run(options);
     if (options.trace)
@@ -64,16 +67,19 @@ void PlayGloamKeep()
     ASSERT_TRUE(result.recorderStarted) << "the player never had control at Keep Gate";
     EXPECT_EQ(result.botStuck, "") << "the scripted player gave up there\n" << Joined(result.timed);
     EXPECT_TRUE(result.botFinished);
-    ExpectInOrder(result.events, {"room Basil 0,0", "keys 1", "room Basil 0,-1", "keys 0", "room Basil 1,-1",
-                                  "boss health 12", "boss health 0", "Level Complete Outro running",
-                                  "Ending Sequence running", "credits rolling", "credits off"});
-    EXPECT_TRUE(result.creditsClosed);
+    ExpectInOrder(result.events, {"room Basil 0,0", "keys 1", "coins 1", "room Basil 0,-1", "keys 0",
+                                  "room Basil 1,-1", "boss health 12"});
+    for (const std::string& event : result.events)
+    {
+        EXPECT_NE(event, "Death and Dying running") << Joined(result.timed);
+    }
+    // The lantern post took its checkpoint on the way.
+    EXPECT_NE(result.log.find("SAVING: Checkpoint (death)"), std::string::npos) << result.log;
 }
 
-// The ending and the credits leave the process's singletons as a finished
-// game leaves them, which other whole-program tests in the same process do
-// not expect: the run goes in a child process of its own.
-TEST(PlaythroughKeepTest, DISABLED_TheBotCrossesGloamKeepBeatsTheWardenAndSeesTheCreditsToTheirEnd)
+// The run goes in a child process of its own, as the ending and the credits
+// it leads to leave the process's singletons as a finished game does.
+TEST(PlaythroughKeepTest, TheBotCrossesKeepGateAndTheBellShaftIntoTheWardensHallAndWakesTheWarden)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
