@@ -4,7 +4,9 @@
 #include "audio/VAudioMgr.h"
 #include "behaviours/VHealthComponent.h"
 #include "entities/EntityHookLists.h"
+#include "entities/EntityState.h"
 #include "foundation/VLog.h"
+#include "foundation/VSaveMgr.h"
 #include "foundation/VStreamMgr.h"
 #include "game/application/GameObjectFactory.h"
 #include "game/application/HolmakRenderTarget.h"
@@ -158,6 +160,23 @@ void HolmakGame::RunQuickStart(const HolmakQuickStartPlace& place)
     if (hooks.quickStartAt != nullptr)
     {
         hooks.quickStartAt(*this, place);
+    }
+    // No level intro runs after a quick start, so nothing else writes the
+    // death checkpoint a retry goes back to: without it a death respawns
+    // the player where she fell.
+    VSaveMgr* saves = VSaveMgr::GetInstance();
+    if (saves != nullptr && GetPlayerEntity() != nullptr)
+    {
+        SaveAllEntityStates();
+        SaveEntityState(mWorldEntity);
+        saves->CopyPackage(HashedString(), HashedString::FromText("checkpoint_death"));
+        const HashedString slot = GetCurrentSaveSlot();
+        const HashedString save = saves->AddSave(slot, HashedString::FromText(kDefaultSaveName));
+        if (save != HashedString())
+        {
+            saves->Save(slot, save);
+        }
+        VLog::Log("SAVING: Quick start checkpoint save");
     }
 }
 

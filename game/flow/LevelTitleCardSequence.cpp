@@ -186,10 +186,14 @@ void LevelTitleCardSequence::Begin()
     {
         const HashedString slot = game->GetCurrentSaveSlot();
         SaveRecord record;
-        const bool deathRead = saves->ReadRecord(record, kPlayerRecord, slot, save, death);
+        const bool hasSave = saves->HasSave(slot, save);
+        const bool deathRead = hasSave && saves->ReadRecord(record, kPlayerRecord, slot, save, death);
         SaveRecord unused;
-        const bool pair = saves->HasSave(slot, save) && saves->ReadRecord(unused, kPlayerRecord, slot, save, gameOver);
-        if (pair)
+        const bool gameOverRead = hasSave && saves->ReadRecord(unused, kPlayerRecord, slot, save, gameOver);
+        // Until the first lantern post there is no game-over checkpoint; a
+        // retry still goes back to the death checkpoint rather than to the
+        // spot (a pit) where the player died.
+        if (gameOverRead)
         {
             mGameOverPath = IsGameOverPath(deathRead, record, mRestorePlayTime);
             if (mGameOverPath)
@@ -197,6 +201,9 @@ void LevelTitleCardSequence::Begin()
                 mIsRetry = true;
                 mReloadCheckpoint = true;
             }
+        }
+        if (gameOverRead || deathRead)
+        {
             if (mReloadCheckpoint && saves->Load(slot, save))
             {
                 game->TearDownWorldForLoad();

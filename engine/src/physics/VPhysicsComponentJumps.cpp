@@ -379,4 +379,10 @@ void VPhysicsComponent::ApplyLateralControl(const VVec3& move, bool jumping, boo
     {
         v = Add(Lateral(target), Mul(gWorldUp, AlongUp(v)));
     }
+    else if (noGravity && !bSuppressPhysics)
+    {
+        // A climb off the ground follows the input; kept as it was, a ladder
+        // caught mid-jump would be climbed at whatever speed the jump had left.
+        v = target;
+    }
 }

@@ -334,3 +334,40 @@ TEST_F(PhysicsJumpTest, StandingStillOnASlopeStopsMovingSlidesAsConfigured)
     EXPECT_EQ(collision->GetActivePrimitive()->GetCurrentResponse(), kResponseRedirect);
 }
 } // namespace
+
+namespace
+{
+// Off the ground with gravity off for a climb, the body moves as the input
+// asks (and stops with it), whatever speed it had when the climb began; a
+// body whose physics is switched off keeps its velocity.
+TEST_F(PhysicsJumpTest, AClimbOffTheGroundFollowsTheInputNotTheSpeedItCaughtTheLadderWith)
+{
+    struct Case
+    {
+        VVec3 move;
+        bool climbing;
+        bool physicsOff;
+        VVec3 expected; // in units of the movement speed, or the old velocity when zero speed
+    };
+    const VVec3 caught(0, -0.1f, 0); // a jump near its top
+    const Case cases[] = {
+        {VVec3(0, -1, 0), true, false, VVec3(0, -1, 0)},
+        {VVec3(0, 1, 0), true, false, VVec3(0, 1, 0)},
+        {VVec3(), true, false, VVec3()},
+        {VVec3(0, -1, 0), false, true, caught},
+    };
+    for (const Case& c : cases)
+    {
+        Body b = Runner(VVec3(0, -40, 0));
+        ASSERT_FALSE(b.physics->bGrounded);
+        const float speed = b.physics->MOVEMENT_SPEED;
+        ASSERT_GT(speed, 0.0f);
+        b.physics->bSuppressPhysics = c.physicsOff;
+        b.Spatial()->Current.velocity = VVec3(caught.x * speed, caught.y * speed, 0);
+        b.physics->ApplyLateralControl(c.move, false, false, false, kStep, c.climbing);
+        const VVec3 v = b.Spatial()->Current.velocity;
+        EXPECT_NEAR(v.x, c.expected.x * speed, 1e-3f) << c.move.y << " " << c.climbing;
+        EXPECT_NEAR(v.y, c.expected.y * speed, 1e-3f) << c.move.y << " " << c.climbing;
+    }
+}
+} // namespace

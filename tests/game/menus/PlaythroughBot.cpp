@@ -1,8 +1,11 @@
 // The route file's steps and the bot that takes them (see PlaythroughBot.h).
 #include "PlaythroughBot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <memory>
 #include <sstream>
 
 namespace
@@ -218,19 +221,65 @@ bool ParseCondition(const std::vector<std::string>& words, size_t from, Conditio
     return true;
 }
 
+bool ReadRoute(const std::string& path, std::string& text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+    {
+        return false;
+    }
+    std::stringstream all;
+    all << in.rdbuf();
+    text = all.str();
+    return true;
+}
+} // namespace
+
 // The bot's facing, as the last horizontal key held left it.
-struct Facing
+struct PlaythroughBot::Facing
 {
     bool right = true;
 };
-} // namespace
 
 bool PlaythroughBot::Parse(const std::string& text, PlaythroughBot& bot, std::string& error)
 {
     bot.mSteps.clear();
+    std::vector<std::string> chain;
+    if (!ReadSteps(text, std::string(), std::string(), chain, std::make_shared<Facing>(), bot.mSteps, error))
+    {
+        bot.mSteps.clear();
+        return false;
+    }
+    return true;
+}
+
+bool PlaythroughBot::ParseFile(const std::string& path, PlaythroughBot& bot, std::string& error)
+{
+    bot.mSteps.clear();
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string text;
+    if (!ReadRoute(folder + "/" + name, text))
+    {
+        error = "cannot read route " + path;
+        return false;
+    }
+    std::vector<std::string> chain{name};
+    if (!ReadSteps(text, folder, name, chain, std::make_shared<Facing>(), bot.mSteps, error))
+    {
+        bot.mSteps.clear();
+        return false;
+    }
+    return true;
+}
+
+bool PlaythroughBot::ReadSteps(const std::string& text, const std::string& folder, const std::string& file,
+                               std::vector<std::string>& chain, const std::shared_ptr<Facing>& facing,
+                               std::vector<Stage>& steps, std::string& error)
+{
     std::istringstream in(text);
     int lineNumber = 0;
-    auto facing = std::make_shared<Facing>();
     for (std::string line; std::getline(in, line);)
     {
         ++lineNumber;
@@ -245,9 +294,11 @@ bool PlaythroughBot::Parse(const std::string& text, PlaythroughBot& bot, std::st
             continue;
         }
         Stage stage;
-        stage.name = std::to_string(lineNumber) + ": " + line.substr(line.find_first_not_of(' '));
+        stage.name = (file.empty() || chain.size() == 1 ? std::string() : file + " ") + std::to_string(lineNumber) +
+                     ": " + line.substr(line.find_first_not_of(" \t"));
         stage.limit = kDefaultLimit;
-        if (w.back().rfind("limit=", 0) == 0)
+        const bool limited = w.back().rfind("limit=", 0) == 0;
+        if (limited)
         {
             float v = 0.0f;
             if (!Number(w.back().substr(6), v))
@@ -260,6 +311,20 @@ bool PlaythroughBot::Parse(const std::string& text, PlaythroughBot& bot, std::st
         }
         bool ok = false;
         const std::string& verb = w[0];
+        if (verb == "include")
+        {
+            if (w.size() != 2 || limited)
+            {
+                error = "cannot read route line " + stage.name;
+                return false;
+            }
+            if (!IncludeSteps(w[1], folder, chain, facing, steps, error))
+            {
+                error += " (route line " + stage.name + ")";
+                return false;
+            }
+            continue;
+        }
         if (verb == "wait")
         {
             Condition c;
@@ -381,12 +446,48 @@ bool PlaythroughBot::Parse(const std::string& text, PlaythroughBot& bot, std::st
         if (!ok || !stage.action)
         {
             error = "cannot read route line " + stage.name;
-            bot.mSteps.clear();
             return false;
         }
-        bot.mSteps.push_back(std::move(stage));
+        steps.push_back(std::move(stage));
     }
     return true;
+}
+
+bool PlaythroughBot::IncludeSteps(const std::string& name, const std::string& folder, std::vector<std::string>& chain,
+                                  const std::shared_ptr<Facing>& facing, std::vector<Stage>& steps, std::string& error)
+{
+    // Only a file beside the including one: a route never reaches elsewhere.
+    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
+        name.find("..") != std::string::npos)
+    {
+        error = "include names a route beside this one, without a path: " + name;
+        return false;
+    }
+    if (folder.empty())
+    {
+        error = "include needs a route read from a file: " + name;
+        return false;
+    }
+    if (std::find(chain.begin(), chain.end(), name) != chain.end())
+    {
+        error = "include loop:";
+        for (const std::string& link : chain)
+        {
+            error += " " + link + " ->";
+        }
+        error += " " + name;
+        return false;
+    }
+    std::string text;
+    if (!ReadRoute(folder + "/" + name, text))
+    {
+        error = "cannot read included route " + name;
+        return false;
+    }
+    chain.push_back(name);
+    const bool ok = ReadSteps(text, folder, name, chain, facing, steps, error);
+    chain.pop_back();
+    return ok;
 }
 
 std::string PlaythroughBot::StepName() const

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -65,6 +66,10 @@ public:
     // The route's steps; a line it cannot read gives an error (line number
     // and text) and no steps.
     static bool Parse(const std::string& text, PlaythroughBot& bot, std::string& error);
+    // The route file's steps; "include <file>" reads the named route from
+    // the same folder in its place (a plain name, no path; an include may
+    // include; a loop of includes is an error).
+    static bool ParseFile(const std::string& path, PlaythroughBot& bot, std::string& error);
 
     BotKeys Step(const BotState& state);
     bool Finished() const { return mIndex >= static_cast<int32_t>(mSteps.size()); }
@@ -90,6 +95,13 @@ public:
     std::vector<Stage> mSteps;
 
 private:
+    struct Facing;
+    static bool ReadSteps(const std::string& text, const std::string& folder, const std::string& file,
+                          std::vector<std::string>& chain, const std::shared_ptr<Facing>& facing,
+                          std::vector<Stage>& steps, std::string& error);
+    static bool IncludeSteps(const std::string& name, const std::string& folder, std::vector<std::string>& chain,
+                             const std::shared_ptr<Facing>& facing, std::vector<Stage>& steps, std::string& error);
+
     int32_t mIndex = 0;
     int32_t mStepFrame = 0;
     std::string mStuck;

@@ -103,13 +103,14 @@ const char* const kSequences[] = {"Level Title Card", "Level Intro",    "Level C
 class PlaythroughGame : public HolmakGame
 {
 public:
-    PlaythroughGame(const Options& options, Result& result) : mOptions(options), mResult(result)
+    PlaythroughGame(const Options& options, Result& result)
+        : mOptions(options), mResult(result), mPhase(options.start.empty() ? kFrontEnd : kWaitForControl)
     {
         if (options.record)
         {
             mBot = std::make_unique<PlaythroughBot>();
             std::string error;
-            if (!PlaythroughBot::Parse(ReadText(options.route), *mBot, error))
+            if (!PlaythroughBot::ParseFile(options.route, *mBot, error))
             {
                 result.botStuck = error;
                 mBot.reset();
@@ -229,6 +230,10 @@ private:
         {
             platform::PostNullQuit();
             return;
+        }
+        if (mOptions.prepare)
+        {
+            mOptions.prepare(*this);
         }
         recorder->step = GetTiming().recordingStep;
         if (mOptions.record)
@@ -559,7 +564,7 @@ private:
     Options mOptions;
     Result& mResult;
     std::unique_ptr<PlaythroughBot> mBot;
-    Phase mPhase = kFrontEnd;
+    Phase mPhase;
     int32_t mFrame = 0;
     int32_t mPlayFrame = 0;
     int32_t mHoldReturn = 0;
@@ -587,7 +592,7 @@ Result Run(const Options& options)
 
     auto* game = new PlaythroughGame(options, result);
     VCoreApp::SetStored(game);
-    game->Run("");
+    game->Run(options.start.c_str());
     result.startupFailed = game->IsStartupFailed();
     shelltest::DestroyRunServices();
     platform::ThawClock();

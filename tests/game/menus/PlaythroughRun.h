@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class HolmakGame;
 class PlaythroughBot;
 
 namespace playthrough
@@ -26,8 +27,12 @@ struct Options
     // finishes. Playback: the recording read from here.
     std::string recording;
     bool record = false;
-    // Recording: the route the bot follows (PlaythroughBot's steps).
+    // Recording: the route file the bot follows (PlaythroughBot's steps).
     std::string route;
+    // "QuickStart ..." words: the run starts there instead of at the title.
+    std::string start;
+    // Called once the player first has control, before the recorder starts.
+    std::function<void(HolmakGame&)> prepare;
     // Frames of play (after the recorder's start) before the run gives up.
     int32_t frameLimit = 60 * 60 * 12;
     // The run goes on this many frames after the credits closed (or the

@@ -45,10 +45,21 @@ protected:
     }
     static std::vector<std::string> Ids(const VMenu& menu)
     {
+        // Ids match without regard to case, and an id's text is the spelling
+        // that came first in the process ("exit" after a console's command):
+        // the list's own names are given as spelled here.
         std::vector<std::string> out;
         for (const VMenuElement* element : menu.elements)
         {
-            out.push_back(element->GetId().GetText() != nullptr ? element->GetId().GetText() : "?");
+            std::string name = element->GetId().GetText() != nullptr ? element->GetId().GetText() : "?";
+            for (const char* known : {"PressStart", "PlayGame", "Debug", "Options", "Exit"})
+            {
+                if (element->GetId() == HashedString::FromText(known))
+                {
+                    name = known;
+                }
+            }
+            out.push_back(name);
         }
         return out;
     }

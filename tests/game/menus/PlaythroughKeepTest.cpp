@@ -1,0 +1,92 @@
+// Gloam Keep played by the scripted player (PlaythroughBot) from a quick
+// start at Keep Gate, carrying the cellar's key as a player who comes from
+// Cinder Lane does: the route file PlaythroughKeep.route jumps Keep Gate's
+// pit, climbs the chain ladder into the Bell Shaft, rides the lift, lights
+// the lantern post, runs the crumbling slabs, opens the Warden's Door with
+// the key and drops into the Warden's Hall, where the Warden wakes. (The
+// fight, the ending and the credits are not in the route yet.) One record
+// run in a child process, checked by the events it noted;
+// VOST_PLAYTHROUGH_TRACE=1 prints the bot's trace for extending the route.
+#include "CampaignScene.h"
+#include "PlaythroughRun.h"
+
+#include "engine/platform/TempFolder.h"
+#include "game/application/HolmakGame.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string out;
+    for (const std::string& line : lines)
+    {
+        out += line + "\n";
+    }
+    return out;
+}
+
+// Each line found after the one before it.
+void ExpectInOrder(const std::vector<std::string>& events, const std::vector<std::string>& expected)
+{
+    auto at = events.begin();
+    for (const std::string& line : expected)
+    {
+        at = std::find(at, events.end(), line);
+        ASSERT_NE(at, events.end()) << "missing or out of order: " << line << "\n" << Joined(events);
+        ++at;
+    }
+}
+
+void PlayGloamKeep()
+{
+    platformtest::TempFolder folder;
+    playthrough::Options options;
+    options.recording = folder.Path("keep.vir");
+    options.record = true;
+    options.route = VOST_TEST_SOURCE_DIR "/PlaythroughKeep.route";
+    options.start = "QuickStart \"HM_Holmak Mirrow.hdd\" Basil 0 0";
+    options.prepare = [](HolmakGame& game) { campaignscene::SetCounter(game, "Keys", 1); };
+    // The route ends once the Warden is awake, about 14 s in; the run stops
+    // soon after, before the idle player meets the Warden.
+    options.frameLimit = 60 * 20;
+    options.trace = std::getenv("VOST_PLAYTHROUGH_TRACE") != nullptr;
+    const playthrough::Result result = playthrough::Run(options);
+    if (options.trace)
+    {
+        std::fprintf(stderr, "%s", Joined(result.timed).c_str());
+    }
+    ASSERT_FALSE(result.startupFailed);
+    ASSERT_TRUE(result.recorderStarted) << "the player never had control at Keep Gate";
+    EXPECT_EQ(result.botStuck, "") << "the scripted player gave up there\n" << Joined(result.timed);
+    EXPECT_TRUE(result.botFinished);
+    ExpectInOrder(result.events, {"room Basil 0,0", "keys 1", "coins 1", "room Basil 0,-1", "keys 0",
+                                  "room Basil 1,-1", "boss health 12"});
+    for (const std::string& event : result.events)
+    {
+        EXPECT_NE(event, "Death and Dying running") << Joined(result.timed);
+    }
+    // The lantern post took its checkpoint on the way.
+    EXPECT_NE(result.log.find("SAVING: Checkpoint (death)"), std::string::npos) << result.log;
+}
+
+// The run goes in a child process of its own, as the ending and the credits
+// it leads to leave the process's singletons as a finished game does.
+TEST(PlaythroughKeepTest, TheBotCrossesKeepGateAndTheBellShaftIntoTheWardensHallAndWakesTheWarden)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            PlayGloamKeep();
+            std::exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+} // namespace
