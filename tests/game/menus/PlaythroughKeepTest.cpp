@@ -57,9 +57,9 @@ void PlayGloamKeep()
     // The route ends once the Warden is awake, about 14 s in; the run stops
     // soon after, before the idle player meets the Warden.
     options.frameLimit = 60 * 20;
-    options.trace = std::getenv("VOST_PLAYTHROUGH_TRACE") != nullptr;
+    options.traceEvery = std::getenv("VOST_PLAYTHROUGH_TRACE") != nullptr ? 60 : 0;
     const playthrough::Result result = playthrough::Run(options);
-    if (options.trace)
+    if (options.traceEvery > 0)
     {
         std::fprintf(stderr, "%s", Joined(result.timed).c_str());
     }
