@@ -1,7 +1,9 @@
 // Text drawn on the OpenGL device (Mesa's software renderer on SDL's
 // offscreen driver) through the frame walk, in the engine font as the build
 // packs it into Engine.vpk: the picture is compared with the glyphs cut
-// straight from the font's sheet at the places the glyph file gives.
+// straight from the font's sheet at the places the glyph file gives; the
+// game's pixel font from HolFore.vpk the same way, its words at every
+// place of a glyph's advance, every column kept.
 // VOST_RENDER_DUMP=<folder> writes the read-back picture as text.bmp.
 #include "GlRendererRig.h"
 #include "GlyphCells.h"
@@ -195,6 +197,86 @@ TEST_F(FontGlTest, TheEngineFontDrawsItsGlyphsWhereTheGlyphFilePutsThem)
     // The frame consumed the queue.
     EXPECT_EQ(font->GetEntries().count, 0u);
     renderer->RemoveFromAllRenderGroups(font.get());
+}
+
+TEST_F(FontGlTest, ThePixelFontKeepsEveryColumnOfItsGlyphsWhereverTheyStand)
+{
+    VStreamMgr::GetInstance()->AddPackageSource((std::string(VOST_GAME_DIR) + "/HolFore.vpk").c_str());
+    ASSERT_NE(VTextureMgr::GetInstance()->GetTextureFromFile("PressStart2P_6_Var.dds", Id("FontGlTestPixelSheet")),
+              nullptr);
+    EZNode root;
+    EZNode& back = Add(root, "settarget", {{"Name", "PixelToBack"}});
+    Add(back, "clear", {{"Name", "PixelClear"}, {"Color", "#000000"}});
+    EZNode& draw = Add(back, "draw", {{"Name", "PixelDraw"}});
+    Add(draw, "group", {{"Name", "PixelGroup"}});
+    LoadRenderPathFromNode(root);
+
+    const std::vector<uint8_t> uv = PackageFile("PressStart2P_6_Var.uv");
+    const std::vector<uint8_t> dds = PackageFile("PressStart2P_6_Var.dds");
+    GlyphFile file;
+    DdsImage sheet;
+    std::string error;
+    ASSERT_TRUE(ReadGlyphFile(uv.data(), uv.size(), file, error)) << error;
+    ASSERT_TRUE(ReadDds(dds.data(), dds.size(), sheet, error)) << error;
+    auto pixelFont = std::make_unique<VFont>();
+    ASSERT_TRUE(pixelFont->LoadFromBytes(uv.data(), uv.size(), error)) << error;
+    picture::SheetMaterial material(effect->FindTechnique(Id("Text")), Id("FontGlTestPixelSheet"));
+    pixelFont->material = &material;
+    renderer->FindRenderGroup(Id("PixelGroup"))->Add(pixelFont.get());
+
+    // The vendor's rows whose B, P and V once lost their left column, the
+    // whole ones beside them and the prices' digits; each frame moves them
+    // one pixel on, so over a capital's advance every glyph stands at every
+    // column phase.
+    const char* lines[4] = {"HERB LAMP OIL", "LEAVE BUY", "KNIFE 1 3", "0015 0004 0006"};
+    for (int x = 0; x < 6; ++x)
+    {
+        for (int k = 0; k < 4; ++k)
+        {
+            VTextQueueParams params;
+            params.x = static_cast<float>(x);
+            params.y = static_cast<float>(8 * k);
+            pixelFont->QueueText(params, false, lines[k], static_cast<int32_t>(std::strlen(lines[k])));
+        }
+        const std::vector<uint8_t> pixels = rig.DrawFrame();
+        ASSERT_EQ(pixels.size(), static_cast<size_t>(kWidth * kHeight * 4));
+        if (x == 1)
+        {
+            gltest::DumpBmp(pixels, kWidth, kHeight, "pixeltext.bmp");
+        }
+        std::vector<bool> want(static_cast<size_t>(kWidth * kHeight), false);
+        for (int k = 0; k < 4; ++k)
+        {
+            const auto paint = [&](int px, int py, uint8_t alpha)
+            {
+                if (alpha != 0 && px >= 0 && px < kWidth)
+                {
+                    want[static_cast<size_t>(py * kWidth + px)] = true;
+                }
+            };
+            ASSERT_TRUE(glyphcells::ForEachGlyphPixel(file, sheet, lines[k], static_cast<float>(x), 8 * k, paint));
+        }
+        // Exact: the glyphs stand on whole pixels, so nothing may be lost or added.
+        int ink = 0;
+        std::string wrong;
+        for (int y = 0; y < kHeight; ++y)
+            for (int px = 0; px < kWidth; ++px)
+            {
+                const uint8_t* p = &pixels[(static_cast<size_t>(y) * kWidth + px) * 4];
+                const bool lit = p[0] > 128 && p[1] > 128 && p[2] > 128;
+                const bool expected = want[static_cast<size_t>(y * kWidth + px)];
+                ink += expected ? 1 : 0;
+                if (lit != expected && wrong.size() < 200)
+                {
+                    wrong += " (" + std::to_string(px) + "," + std::to_string(y) + ")";
+                }
+            }
+        EXPECT_GT(ink, 300);
+        EXPECT_TRUE(wrong.empty()) << "at x " << x << ", pixels wrong:" << wrong;
+    }
+    renderer->RemoveFromAllRenderGroups(pixelFont.get());
+    pixelFont.reset();
+    VTextureMgr::GetInstance()->ReleaseTexture(Id("FontGlTestPixelSheet"));
 }
 
 #endif

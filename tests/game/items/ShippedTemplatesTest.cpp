@@ -8,12 +8,15 @@
 #include "entities/ScriptCommands.h"
 #include "entities/VDataComponent.h"
 #include "foundation/VStreamMgr.h"
+#include "renderer/GlyphFile.h"
 #include "game/items/EquipmentComponent.h"
 #include "game/items/PlayerInventoryDialog.h"
 #include "game/items/VendorComponent.h"
 #include "shell/VLocMgr.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace itemstest;
 
@@ -170,4 +173,50 @@ TEST_F(ShippedTemplatesTest, TheInventoryListOffersToEquipOrPutAwayInTheGamesWor
     hero->GetComponent<EquipmentComponent>()->Unequipped.RemoveAll();
     dialog.reset(BuildPlayerInventoryDialog(provider, hero->GetHandle(), EZNode::Null(), nullptr, false));
     EXPECT_EQ(PageTexts(dialog.get()), std::vector<std::string>{"You carry nothing."});
+}
+
+// The vendors pad each row with spaces to one count of characters before the
+// price, so in the game's pixel font every character of a row must have a
+// glyph and the same advance, or the coin and digits step from row to row.
+TEST_F(ShippedTemplatesTest, ThePixelFontKeepsTheVendorsPricesInOneColumn)
+{
+    char* bytes = nullptr;
+    int64_t size = -1;
+    ASSERT_TRUE(VStreamMgr::GetInstance()->ReadFile("PressStart2P_6_Var.uv", &bytes, &size, false));
+    const std::unique_ptr<char[]> owned(bytes);
+    GlyphFile font;
+    std::string error;
+    ASSERT_TRUE(ReadGlyphFile(reinterpret_cast<const uint8_t*>(bytes), static_cast<size_t>(size), font, error))
+        << error;
+    const VString price = AlignedPriceText(15);
+    const VString rows[] = {
+        PadPriceLine(InventoryEntryText(VString("Knife"), 0, 1), price),
+        PadPriceLine(InventoryEntryText(VString("Herb"), 0, -1), price),
+        PadPriceLine(InventoryEntryText(VString("Lamp Oil"), 0, 3), price),
+        PadPriceLine(InventoryEntryText(VString("Herb"), 0, 12), price),
+        PadPriceLine(VString("Rest"), price),
+    };
+    float first = -1.0f;
+    for (const VString& row : rows)
+    {
+        // The pen where the price starts: the row's bytes before it.
+        const std::string text(row.GetText(), static_cast<size_t>(row.GetLength() - price.GetLength()));
+        float pen = 0.0f;
+        for (size_t k = 0; k < text.size(); ++k)
+        {
+            auto code = static_cast<uint16_t>(static_cast<uint8_t>(text[k]));
+            if ((code & 0xE0) == 0xC0 && k + 1 < text.size())
+            {
+                code = static_cast<uint16_t>(((code & 0x1F) << 6) | (static_cast<uint8_t>(text[++k]) & 0x3F));
+            }
+            const auto* node = font.glyphs.Find(code);
+            ASSERT_NE(node, nullptr) << "no glyph " << code << " in \"" << text << "\"";
+            pen += node->value.leftBearing + node->value.width + node->value.rightBearing;
+        }
+        if (first < 0.0f)
+        {
+            first = pen;
+        }
+        EXPECT_EQ(pen, first) << "\"" << text << "\"";
+    }
 }

@@ -11,7 +11,8 @@
 //   Enter pressed there;
 // - "campaign_tildas_wares.bmp": the same walk, and once Tilda's dialog is
 //   open, her greeting and "Shop" taken: the buy list with its prices in the
-//   pane under the HUD, in the game's pixel font; read at full size, counted
+//   pane under the HUD, in the game's pixel font; read at full size with
+//   no overscan (the picture pixel for pixel), counted
 //   from the dialog's opening rather than from the start;
 // - "campaign_warden.bmp": the Warden's Hall after Wren drops from the
 //   entry ledge into the trigger: the Warden awake, the boss intro's card.
@@ -114,6 +115,10 @@ struct Scene
     std::vector<Press> dialogPresses;
     // The back buffer's pixels per picture pixel (1 keeps the 8-pixel text legible).
     int32_t readScale = kScale;
+    // CRT.Overscan, above 0 (else the game's default). The default shows the
+    // 256-wide picture a little smaller than the screen: at one back-buffer
+    // pixel per game pixel that drops columns and rows of the pixel art.
+    float overscan = 0.0f;
 };
 
 // What the game was at the frame of the picture.
@@ -154,6 +159,10 @@ public:
         FindConfigVar(Id("Video"), Id("HeightWindowed"))->value.i = kHeight;
         // The frame stays in the back buffer after Render, to be read.
         FindConfigVar(Id("Video"), Id("DelayPresentation"))->value.b = true;
+        if (mScene.overscan > 0.0f)
+        {
+            FindConfigVar(Id("CRT"), Id("Overscan"))->value.f = mScene.overscan;
+        }
     }
     bool PumpMessages() override
     {
@@ -365,6 +374,8 @@ TEST_F(CampaignPicturesGlTest, TildasWaresListShowsInTheDialogPanes)
     scene.readAfterDialog = 200;
     scene.dialogPresses = {{70, 76, kEnter}, {120, 126, kEnter}};
     scene.readScale = 1;
+    // Pixel for pixel, so every column and row of the text is there to compare.
+    scene.overscan = 1.0f;
     Seen seen;
     ASSERT_TRUE(Play(scene, seen));
     ASSERT_TRUE(seen.read) << "the dialog never opened";
