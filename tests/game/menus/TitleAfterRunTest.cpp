@@ -49,9 +49,9 @@ HashedString Id(const char* text)
 // What a frame is about to draw of the run.
 struct Frame
 {
-    bool player = false;        // a player entity at all
-    bool playerShown = false;   // its renderables visible
-    bool titleCard = false;     // the level title card runs
+    bool player = false;            // a player entity at all
+    bool playerShown = false;       // its renderables visible
+    bool titleCard = false;         // the level title card runs
     std::vector<std::string> texts; // queued on the HUD font this frame
 };
 
@@ -85,7 +85,8 @@ public:
         mHold = mHold > 0 ? mHold - 1 : 0;
         if (++mFrames > kLimit && !mQuit)
         {
-            problem = "the road did not reach the save-slot screen in time (stage " + std::to_string(mStage) + ")";
+            problem =
+                "the road did not reach the save-slot screen in time (stage " + std::to_string(mStage) + ")";
             Quit();
         }
         return ShippedGame::PumpMessages();
@@ -103,9 +104,9 @@ public:
     }
 
     std::string problem;
-    Frame inRun;    // a frame of the run, once it shows the HUD
-    Frame title;    // every frame of the title after it came back
-    Frame slots;    // the save-slot screen's first second
+    Frame inRun; // a frame of the run, once it shows the HUD
+    Frame title; // every frame of the title after it came back
+    Frame slots; // the save-slot screen's first second
 
 private:
     static bool TitleIdle()
@@ -144,61 +145,61 @@ private:
         ++mInStage;
         switch (mStage)
         {
-        case 0: // into the run
-            if (mRoad != Road::GameOver)
-            {
-                if (TitleIdle() && mInStage > 30)
+            case 0: // into the run
+                if (mRoad != Road::GameOver)
                 {
-                    const VString name = HolmakTitleMenu::AttractRecordings()[0];
-                    sequences->Add(new AttractModeSequence(name), HashedString::None(), -1);
+                    if (TitleIdle() && mInStage > 30)
+                    {
+                        const VString name = HolmakTitleMenu::AttractRecordings()[0];
+                        sequences->Add(new AttractModeSequence(name), HashedString::None(), -1);
+                        Next();
+                    }
+                }
+                else if (now.player && now.playerShown && !now.titleCard && !now.texts.empty())
+                {
                     Next();
                 }
-            }
-            else if (now.player && now.playerShown && !now.titleCard && !now.texts.empty())
-            {
-                Next();
-            }
-            break;
-        case 1: // the run shows its HUD; then it ends
-            if (mInStage == 120)
-            {
-                inRun = now;
-                if (mRoad == Road::AttractSkipped)
+                break;
+            case 1: // the run shows its HUD; then it ends
+                if (mInStage == 120)
+                {
+                    inRun = now;
+                    if (mRoad == Road::AttractSkipped)
+                    {
+                        Press();
+                    }
+                    else
+                    {
+                        if (auto* lives = GetPlayerEntity()->GetComponent<LivesComponent>())
+                        {
+                            lives->Lives = 0;
+                        }
+                        RunConsoleLine("kill");
+                    }
+                }
+                if (mInStage > 120 && TitleIdle())
+                {
+                    Next();
+                }
+                break;
+            case 2: // the title, then on to the list and its first entry
+                Gather(title, now);
+                if (mInStage >= 60 && mInStage % 40 == 0)
                 {
                     Press();
                 }
-                else
+                if (sequences->Find(Id("Three Slot")) != nullptr)
                 {
-                    if (auto* lives = GetPlayerEntity()->GetComponent<LivesComponent>())
-                    {
-                        lives->Lives = 0;
-                    }
-                    RunConsoleLine("kill");
+                    Next();
                 }
-            }
-            if (mInStage > 120 && TitleIdle())
-            {
-                Next();
-            }
-            break;
-        case 2: // the title, then on to the list and its first entry
-            Gather(title, now);
-            if (mInStage >= 60 && mInStage % 40 == 0)
-            {
-                Press();
-            }
-            if (sequences->Find(Id("Three Slot")) != nullptr)
-            {
-                Next();
-            }
-            break;
-        case 3: // the save-slot screen
-            Gather(slots, now);
-            if (mInStage == 60)
-            {
-                Quit();
-            }
-            break;
+                break;
+            case 3: // the save-slot screen
+                Gather(slots, now);
+                if (mInStage == 60)
+                {
+                    Quit();
+                }
+                break;
         }
     }
 
@@ -282,8 +283,10 @@ TEST_P(TitleAfterRunTest, TheTitleAndTheSlotScreenDrawNothingOfTheRun)
     // run's own lines are a fault.
     const auto runText = [&](const Frame& frame)
     {
-        return std::any_of(frame.texts.begin(), frame.texts.end(), [&](const std::string& text)
-                           { return std::count(game->inRun.texts.begin(), game->inRun.texts.end(), text) > 0; });
+        return std::any_of(
+            frame.texts.begin(), frame.texts.end(),
+            [&](const std::string& text)
+            { return std::count(game->inRun.texts.begin(), game->inRun.texts.end(), text) > 0; });
     };
     for (const Frame* frame : {&game->title, &game->slots})
     {
@@ -298,5 +301,6 @@ INSTANTIATE_TEST_SUITE_P(Roads, TitleAfterRunTest,
                          ::testing::Values(Case{"AttractSkipped", Road::AttractSkipped, ""},
                                            Case{"GameOver", Road::GameOver,
                                                 "QuickStart \"HM_Holmak Mirrow.hdd\" Lane 0 0"}),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Case>& info)
+                         { return std::string(info.param.name); });
 } // namespace
