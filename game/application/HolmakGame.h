@@ -214,6 +214,9 @@ public:
     // Player destroyed and the deferred lists emptied only with the flag;
     // the other entities always.
     void ClearWorld(bool flag) override;
+    // The same as ClearWorld: the title's roads out of a run pass true, so
+    // no player (nor its HUD) outlives the run.
+    void ResetGameWorld(bool removePlayer) override;
     // Empties the world's dynamic records and hides the wipe and tuner
     // quads (their groups stay on); false: the game starts play itself.
     bool ShowWorld() override;

@@ -279,6 +279,11 @@ void HolmakGame::ClearWorld(bool flag)
     }
 }
 
+void HolmakGame::ResetGameWorld(bool removePlayer)
+{
+    ClearWorld(removePlayer);
+}
+
 bool HolmakGame::ShowWorld()
 {
     const HolmakGameHooks& hooks = HolmakGameHooks::Get();

@@ -166,8 +166,13 @@ void VBaseGame::DestroyEntitiesExceptTypes(const VArray<uint32_t>&, bool)
 {
 }
 
-void VBaseGame::SetEntitiesVisible(bool)
+void VBaseGame::SetEntitiesVisible(bool visible)
 {
+    VEntityServices& services = VEntityServices::Get();
+    for (VEntity* entity : mEntities)
+    {
+        services.SetVisible(entity, visible);
+    }
 }
 
 uint32_t VBaseGame::GetSessionSeed() const

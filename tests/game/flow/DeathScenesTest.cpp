@@ -117,6 +117,11 @@ TEST_F(DeathScenesTest, TheDeathFadesOutAndThenRetriesOrEndsTheGame)
             EXPECT_TRUE(card->ReloadsCheckpoint());
         }
         Sequences().Clear(true);
+        if (!c.retry)
+        {
+            // The game over card's world reset took the player with it.
+            mortal = SpawnPlayer("flow_mortal");
+        }
         game->SetPlayerEntity(mortal);
     }
 }
