@@ -9,6 +9,7 @@
 //   exit's final outro starts the ending, which runs to the credits, which
 //   roll to their end and leave the title.
 #include "CampaignScene.h"
+#include "EventChecks.h"
 
 #include "engine/platform/TempFolder.h"
 #include "game/application/HolmakGame.h"
@@ -28,31 +29,12 @@
 
 using namespace campaignscene;
 
+using menustest::ExpectInOrder;
+using menustest::Joined;
+
 namespace
 {
 constexpr uint32_t kWardenGuid = 0x00030202u;
-
-std::string Joined(const std::vector<std::string>& lines)
-{
-    std::string out;
-    for (const std::string& line : lines)
-    {
-        out += line + "\n";
-    }
-    return out;
-}
-
-// Each line found after the one before it.
-void ExpectInOrder(const std::vector<std::string>& events, const std::vector<std::string>& expected)
-{
-    auto at = events.begin();
-    for (const std::string& line : expected)
-    {
-        at = std::find(at, events.end(), line);
-        ASSERT_NE(at, events.end()) << "missing or out of order: " << line << "\n" << Joined(events);
-        ++at;
-    }
-}
 
 bool Has(const std::vector<std::string>& events, const std::string& line)
 {

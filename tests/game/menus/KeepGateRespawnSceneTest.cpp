@@ -3,6 +3,7 @@
 // pit; the retry puts her back at the level's entry, on her feet and alive,
 // not in the pit where she fell (where she would die again and again).
 #include "CampaignScene.h"
+#include "EventChecks.h"
 
 #include "engine/platform/TempFolder.h"
 #include "game/application/HolmakGame.h"
@@ -15,29 +16,11 @@
 
 using namespace campaignscene;
 
+using menustest::ExpectInOrder;
+using menustest::Joined;
+
 namespace
 {
-std::string Joined(const std::vector<std::string>& lines)
-{
-    std::string out;
-    for (const std::string& line : lines)
-    {
-        out += line + "\n";
-    }
-    return out;
-}
-
-void ExpectInOrder(const std::vector<std::string>& events, const std::vector<std::string>& expected)
-{
-    auto at = events.begin();
-    for (const std::string& line : expected)
-    {
-        at = std::find(at, events.end(), line);
-        ASSERT_NE(at, events.end()) << "missing or out of order: " << line << "\n" << Joined(events);
-        ++at;
-    }
-}
-
 TEST(KeepGateRespawnSceneTest, ADeathInThePitAfterAQuickStartRetriesFromTheLevelsEntry)
 {
     Scene scene;

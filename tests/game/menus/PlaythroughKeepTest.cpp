@@ -8,6 +8,7 @@
 // run in a child process, checked by the events it noted;
 // VOST_PLAYTHROUGH_TRACE=1 prints the bot's trace for extending the route.
 #include "CampaignScene.h"
+#include "EventChecks.h"
 #include "PlaythroughRun.h"
 
 #include "engine/platform/TempFolder.h"
@@ -21,30 +22,11 @@
 #include <string>
 #include <vector>
 
+using menustest::ExpectInOrder;
+using menustest::Joined;
+
 namespace
 {
-std::string Joined(const std::vector<std::string>& lines)
-{
-    std::string out;
-    for (const std::string& line : lines)
-    {
-        out += line + "\n";
-    }
-    return out;
-}
-
-// Each line found after the one before it.
-void ExpectInOrder(const std::vector<std::string>& events, const std::vector<std::string>& expected)
-{
-    auto at = events.begin();
-    for (const std::string& line : expected)
-    {
-        at = std::find(at, events.end(), line);
-        ASSERT_NE(at, events.end()) << "missing or out of order: " << line << "\n" << Joined(events);
-        ++at;
-    }
-}
-
 void PlayGloamKeep()
 {
     platformtest::TempFolder folder;

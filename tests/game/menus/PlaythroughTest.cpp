@@ -7,6 +7,7 @@
 // frames. A change of physics or content that breaks the route fails here.
 // DISABLED_RecordThePlaythrough remakes the recording with the scripted
 // player (docs/playthrough.md).
+#include "EventChecks.h"
 #include "PlaythroughRun.h"
 
 #include <gtest/gtest.h>
@@ -16,31 +17,12 @@
 #include <string>
 #include <vector>
 
+using menustest::ExpectInOrder;
+using menustest::Joined;
+
 namespace
 {
 const std::string kRecording = VOST_TEST_SOURCE_DIR "/Playthrough.vir";
-
-std::string Joined(const std::vector<std::string>& lines)
-{
-    std::string out;
-    for (const std::string& line : lines)
-    {
-        out += line + "\n";
-    }
-    return out;
-}
-
-// Each line found after the one before it.
-void ExpectInOrder(const std::vector<std::string>& events, const std::vector<std::string>& expected)
-{
-    auto at = events.begin();
-    for (const std::string& line : expected)
-    {
-        at = std::find(at, events.end(), line);
-        ASSERT_NE(at, events.end()) << "missing or out of order: " << line << "\n" << Joined(events);
-        ++at;
-    }
-}
 
 TEST(PlaythroughTest, TheRecordingBuysTildasHerbWithLaneGatesLootTheSameWayTwice)
 {
