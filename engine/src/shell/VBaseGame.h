@@ -31,6 +31,8 @@
 #include "shell/VConsoleHost.h"
 #include "shell/VSkipPromptHost.h"
 #include "shell/VConsole.h"
+#include "shell/VDisplayGeometry.h"
+#include "shell/VFrameTiming.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -62,58 +64,6 @@ class VSequence;
 class VSpriteBatch;
 class VWindow;
 struct VColor;
-
-// One size of the display-mode list.
-struct VDisplaySize
-{
-    uint32_t width = 0;
-    uint32_t height = 0;
-    bool operator==(const VDisplaySize&) const = default;
-};
-
-// Placement of the 1024x768 virtual 4:3 frame inside the game picture.
-struct VFrame43
-{
-    float unitSizeX = 0.0f; // one virtual unit in normalised device units
-    float unitSizeY = 0.0f;
-    float marginX = 0.0f; // share of the picture outside the frame
-    float marginY = 0.0f;
-    float unitsPerPixelX = 0.0f;
-    float unitsPerPixelY = 0.0f;
-    float offsetX = 0.0f; // pixels
-    float offsetY = 0.0f;
-};
-
-// The final pass's viewport as fractions of the back buffer.
-struct VFinalViewport
-{
-    float x = 0.0f;
-    float y = 0.0f;
-    float width = 1.0f;
-    float height = 1.0f;
-};
-
-// The frame timing state, seconds unless said otherwise (32-bit floats).
-struct VFrameTiming
-{
-    float trueAbsoluteTime = 0.0f; // since gTimer was last started
-    float trueFrameDelta = 0.0f;   // measured since the previous frame
-    float unscaledTotalTime = 0.0f;
-    float frameDelta = 0.0f; // the frame-start pass's delta
-    float scaledTotalTime = 0.0f;
-    float scaledFrameDelta = 0.0f; // the frame-end pass's delta
-    float fixedTime = 0.0f;        // sum of the fixed steps run so far
-    float stepDelta = 0.0f;        // length of each fixed step this frame
-    float stepAccumulator = 0.0f;  // game time not yet cut into steps
-    float stepFraction = 0.0f;     // accumulator / step length
-    int32_t stepCount = 0;         // fixed steps to run this frame
-    float gameDelta = 0.0f;
-    float interpolatedTime = 0.0f;
-    float fixedEngineFrameTime = 0.0f; // 1 / FixedEngineFPS, or 0
-    float fixedGameStep = 0.0f;        // 1 / FixedGameFPS, or 0
-    float maxGameDelta = 0.0f;         // 1 / MinGameFPS, or 0
-    float recordingStep = 0.0f;        // 1 / RecGameFPS, or 0
-};
 
 class VBaseGame : public VCoreApp, public VConsoleHost, public VSkipPromptHost
 {
