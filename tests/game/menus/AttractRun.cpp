@@ -129,11 +129,14 @@ int32_t Counter(VEntity& player, const char* name)
     return data != nullptr && data->GetDatum(Id(name), datum) ? datum.AsInt() : 0;
 }
 
-class AttractGame : public HolmakGame
+class AttractGame : public gametest::ShippedGame
 {
 public:
     AttractGame(const Plan* plan, std::string folder, std::string name, int maxFrames)
-        : mPlan(plan), mFolder(std::move(folder)), mName(std::move(name)), mMaxFrames(maxFrames)
+        // A playback reads the recording from the test's folder before the
+        // packages; a recording run reads only the packages.
+        : ShippedGame(60, plan == nullptr ? folder : std::string()), mPlan(plan), mFolder(std::move(folder)),
+          mName(std::move(name)), mMaxFrames(maxFrames)
     {
     }
 
@@ -141,11 +144,8 @@ public:
 
     VMenu* CreateTitleMenu() override { return mPlan != nullptr ? nullptr : HolmakGame::CreateTitleMenu(); }
 
-    void addStreamSources() override { menustest::AddShippedPackages(mPlan == nullptr ? mFolder : std::string()); }
-
     bool PumpMessages() override
     {
-        platform::AdvanceClock(1000000000 / 60);
         ++mPumps;
         if (mPumps == 1)
         {
@@ -165,7 +165,7 @@ public:
                 StepPlayback();
             }
         }
-        return HolmakGame::PumpMessages();
+        return ShippedGame::PumpMessages();
     }
 
     void Update() override

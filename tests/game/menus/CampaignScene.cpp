@@ -85,21 +85,18 @@ bool MenuOnStack(bool (*is)(VMenu*))
     return false;
 }
 
-class SceneGame : public HolmakGame
+class SceneGame : public gametest::ShippedGame
 {
 public:
     SceneGame(const Scene& scene, std::string recording, bool record, Result& result)
-        : mScene(scene), mRecording(std::move(recording)), mRecord(record), mResult(result)
+        : ShippedGame(60), mScene(scene), mRecording(std::move(recording)), mRecord(record), mResult(result)
     {
     }
 
     bool DoLogging() const override { return true; }
 
-    void addStreamSources() override { menustest::AddShippedPackages(); }
-
     bool PumpMessages() override
     {
-        platform::AdvanceClock(1000000000 / 60);
         ++mPumps;
         platform::NullInput& input = platform::NullInput::Get();
         switch (mPhase)
@@ -119,7 +116,7 @@ public:
         case kDone:
             break;
         }
-        return HolmakGame::PumpMessages();
+        return ShippedGame::PumpMessages();
     }
 
     void Update() override

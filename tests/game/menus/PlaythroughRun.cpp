@@ -100,11 +100,11 @@ const char* const kSequences[] = {"Level Title Card", "Level Intro",    "Level C
                                   "Ending Sequence",  "Death and Dying", "Game Over Card",
                                   "Boss Intro"};
 
-class PlaythroughGame : public HolmakGame
+class PlaythroughGame : public gametest::ShippedGame
 {
 public:
     PlaythroughGame(const Options& options, Result& result)
-        : mOptions(options), mResult(result), mPhase(options.start.empty() ? kFrontEnd : kWaitForControl)
+        : ShippedGame(60), mOptions(options), mResult(result), mPhase(options.start.empty() ? kFrontEnd : kWaitForControl)
     {
         if (options.record)
         {
@@ -120,11 +120,8 @@ public:
 
     bool DoLogging() const override { return true; }
 
-    void addStreamSources() override { menustest::AddShippedPackages(); }
-
     bool PumpMessages() override
     {
-        platform::AdvanceClock(1000000000 / 60);
         ++mFrame;
         platform::NullInput& input = platform::NullInput::Get();
         switch (mPhase)
@@ -145,7 +142,7 @@ public:
             }
             break;
         }
-        return HolmakGame::PumpMessages();
+        return ShippedGame::PumpMessages();
     }
 
     void Update() override
