@@ -52,8 +52,7 @@
 
 namespace
 {
-using menustest::kEnter;
-using menustest::kRight;
+using namespace menustest;
 
 constexpr int kFrameLimit = 6000;
 // Frames drawn before a picture: the CRT's glow keeps 0.6 of the last frame,
@@ -232,15 +231,15 @@ public:
 private:
     void StartFromTheFrontEnd()
     {
-        if (mEnterUntil + 20 < frame && !menustest::FrontEndAsks().empty())
+        if (mEnterUntil + 20 < frame && !FrontEndAsks().empty())
         {
             // Held two frames, as a player's press.
             mEnterUntil = frame + 2;
-            mAskedSlot = mAskedSlot || menustest::FrontEndAsks() == "slot";
+            mAskedSlot = mAskedSlot || FrontEndAsks() == "slot";
             platform::PushVirtualKey(kEnter, true);
             return;
         }
-        if (!mAskedSlot || menustest::Showing() != "play" || IsMenuOpen() || SequenceRunning("Level Title Card") ||
+        if (!mAskedSlot || Showing() != "play" || IsMenuOpen() || SequenceRunning("Level Title Card") ||
             SequenceRunning("Level Intro"))
         {
             return;
@@ -293,7 +292,7 @@ const Playback& ThePlayback()
     };
     want(Moment::kLaneGateInPlay, kWarmUp);
     want(Moment::kTildaGreets, 120);
-    want(Moment::kTildasWaresShown, 16, 1, 1.0f);
+    want(Moment::kTildasWaresShown, kWarmUp, 1, 1.0f);
     gametest::PictureRun run;
     InstallTolvent();
     // Only the blank start-up screens, then the title.

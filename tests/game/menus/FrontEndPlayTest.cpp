@@ -51,7 +51,7 @@
 
 namespace
 {
-using menustest::kEnter;
+using namespace menustest;
 constexpr int kFrameLimit = 3000;
 
 HashedString Id(const char* text)
@@ -92,7 +92,7 @@ public:
     // Enter once for what the screen asks, and a note of what it showed.
     void Answer()
     {
-        const std::string asks = menustest::FrontEndAsks();
+        const std::string asks = FrontEndAsks();
         if (asks == "title")
         {
             const auto* title = static_cast<const HolmakTitleMenu*>(VMenuMgr::GetExisting()->GetTopMenu());

@@ -1,6 +1,7 @@
 // What the whole-program menu tests press and look at: the keyboard's codes
-// of the default bindings (the null keyboard's and the system's alike), what
-// holds the screen, and what the front end waits on Enter for.
+// of the default bindings (the null keyboard's and the system's alike), a
+// recording's steps, what holds the screen, and what the front end waits on
+// Enter for.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,15 @@ constexpr uint8_t kEnter = 0x1C;
 constexpr uint8_t kLeft = 0xCB;
 constexpr uint8_t kRight = 0xCD;
 constexpr uint8_t kDown = 0xD0;
+
+constexpr int kSettle = 45; // a menu's transitions out and in
+
+// One key of a recording, pressed for two frames; the step lasts its frames.
+struct Step
+{
+    uint8_t key;
+    int frames;
+};
 
 // "prompt" or "title" (the title menu), "pause", "options", "crt", "other"
 // (another menu on top), "slots" (the save-slot screen), "play" (a player

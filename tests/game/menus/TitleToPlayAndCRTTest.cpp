@@ -45,13 +45,7 @@
 
 namespace
 {
-using menustest::kDown;
-using menustest::kEnter;
-using menustest::kEscape;
-using menustest::kNone;
-using menustest::kRight;
-using menustest::Showing;
-constexpr int kSettle = 45; // a menu's transitions out and in
+using namespace menustest;
 
 HashedString Id(const char* text)
 {
@@ -70,13 +64,6 @@ std::string Picture()
     }
     return crt->visible ? "crt" : "plain";
 }
-
-// One key of the recording, pressed for two frames; the step lasts its frames.
-struct Step
-{
-    uint8_t key;
-    int frames;
-};
 
 struct Seen
 {
