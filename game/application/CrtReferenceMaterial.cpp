@@ -1,6 +1,7 @@
 // The CRT reference picture's material.
 #include "game/application/CrtReferenceMaterial.h"
 
+#include "foundation/VStreamMgr.h"
 #include "renderer/VEffectParam.h"
 #include "renderer/VImage.h"
 
@@ -10,6 +11,13 @@ void CrtReferenceMaterial::ReadNtscPicture(VImage& image)
 {
     // A file the reader refuses must leave the loaded picture whole, so it
     // is read beside it and taken only when accepted.
+    // The game ships none: a modder's file, looked for without counting its
+    // absence as a missing asset.
+    const VStreamMgr* streams = VStreamMgr::GetInstance();
+    if (streams == nullptr || !streams->Holds("ntsc.pal"))
+    {
+        return;
+    }
     VImage replacement;
     if (replacement.LoadBMP("ntsc.pal"))
     {

@@ -127,30 +127,47 @@ void BuildNtscLutTexels(const NtscPaletteFile& file, const NtscPalette& palette,
     {
         level[step] = CubeLevel(step);
     }
+    // The nearest candidate is the least of distance x 64 + candidate index:
+    // the index below the distance makes the earlier candidate win a tie, and
+    // the sums are separable, so the red terms are made once and each texel
+    // costs one add and one least per candidate (which the compiler vectorises).
+    // Distances stay below 3 x 255^2, so the keys fit in 32 bits.
+    constexpr int32_t kIndexScale = 64;
+    int32_t redTerms[32][56];
+    for (int32_t step = 0; step < 32; ++step)
+    {
+        for (int32_t k = 0; k < 56; ++k)
+        {
+            const int32_t d = level[step] - candidates[k].r;
+            redTerms[step][k] = d * d * kIndexScale;
+        }
+    }
     texels.resize(static_cast<size_t>(kNtscLutWidth) * kNtscLutHeight);
     uint32_t* out = texels.data();
+    int32_t rest[56];
     for (int32_t y = 0; y < kNtscLutHeight; ++y)
     {
         const int32_t green = level[y];
-        for (int32_t x = 0; x < kNtscLutWidth; ++x)
+        for (int32_t slice = 0; slice < 32; ++slice)
         {
-            const int32_t red = level[x % 32];
-            const int32_t blue = level[x / 32];
-            int32_t best = 0;
-            int32_t bestDistance = 0;
+            const int32_t blue = level[slice];
             for (int32_t k = 0; k < 56; ++k)
             {
-                const Candidate& cand = candidates[k];
-                const int32_t d = (red - cand.r) * (red - cand.r) + (green - cand.g) * (green - cand.g) +
-                                  (blue - cand.b) * (blue - cand.b);
-                // A later candidate wins only when strictly nearer.
-                if (k == 0 || d < bestDistance)
-                {
-                    best = k;
-                    bestDistance = d;
-                }
+                const int32_t dg = green - candidates[k].g;
+                const int32_t db = blue - candidates[k].b;
+                rest[k] = (dg * dg + db * db) * kIndexScale + k;
             }
-            *out++ = candidates[best].colour;
+            for (int32_t x = 0; x < 32; ++x)
+            {
+                const int32_t* terms = redTerms[x];
+                int32_t best = terms[0] + rest[0];
+                for (int32_t k = 1; k < 56; ++k)
+                {
+                    const int32_t key = terms[k] + rest[k];
+                    best = key < best ? key : best;
+                }
+                *out++ = candidates[best % kIndexScale].colour;
+            }
         }
     }
 }

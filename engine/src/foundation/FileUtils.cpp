@@ -3,6 +3,8 @@
 
 #include "platform/Files.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
@@ -185,6 +187,18 @@ bool WriteFileReplacing(const char* path, const std::string& bytes, const char* 
         return false;
     }
     const std::string real = SystemPath(path);
+    // Settings and bindings are written back at every exit, mostly unchanged:
+    // a file that holds the bytes already is left alone (no write, no flush).
+    platform::FileInfo info;
+    if (platform::GetFileInfo(real, info) && !info.isFolder && info.size == bytes.size())
+    {
+        std::vector<std::uint8_t> held;
+        if (platform::ReadWholeFile(real, held) && held.size() == bytes.size() &&
+            std::equal(held.begin(), held.end(), reinterpret_cast<const std::uint8_t*>(bytes.data())))
+        {
+            return true;
+        }
+    }
     const std::string part = real + partSuffix;
     if (!platform::WriteWholeFile(part, bytes.data(), bytes.size()) || !platform::ReplaceFile(part, real))
     {

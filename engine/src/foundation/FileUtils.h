@@ -59,8 +59,9 @@ bool RenameFile(const char* newPath, const char* existingPath);
 
 // Replaces the file at an engine path with the bytes. They are written first
 // beside it, under the path with partSuffix added, and swapped in one step, so
-// a failed write never loses the old file; the leftover is removed. False for
-// a null or empty path or when the write or the swap fails.
+// a failed write never loses the old file; the leftover is removed. A file
+// that holds exactly these bytes already is not written again. False for a
+// null or empty path or when the write or the swap fails.
 bool WriteFileReplacing(const char* path, const std::string& bytes, const char* partSuffix = ".part");
 
 // Little-endian writers for binary files built in memory; a float goes as its

@@ -103,19 +103,35 @@ VString JoinPath(const VArray<VString>& parts, int32_t kind)
     {
         return text;
     }
+    // The folders on the way are made only when the deepest is missing: a
+    // path into folders that exist costs one look-up, not one per part.
+    const uint32_t folders = kind == kPathKindFolder ? parts.count : parts.count - 1;
+    VString deepest;
+    for (uint32_t i = 0; i < folders; ++i)
+    {
+        deepest += parts[i];
+        deepest += "\\";
+    }
+    const bool make = folders > 0 && !platform::FolderExists(platform::MapPath(deepest.GetText()));
     for (uint32_t i = 0; i < parts.count; ++i)
     {
         text += parts[i];
         if (i + 1 < parts.count)
         {
             text += "\\";
-            MakeEngineFolder(text);
+            if (make)
+            {
+                MakeEngineFolder(text);
+            }
         }
     }
     if (kind == kPathKindFolder)
     {
         text += "\\";
-        MakeEngineFolder(text);
+        if (make)
+        {
+            MakeEngineFolder(text);
+        }
     }
     else if (kind == kPathKindAuto && platform::FolderExists(platform::MapPath(text.GetText())))
     {
@@ -174,10 +190,7 @@ bool GetUserDataPath(const char* subfolder, VString& out, const char* titleFolde
         out = VString();
         return false;
     }
-    if (create)
-    {
-        platform::MakeFolders(documents);
-    }
+    const std::string systemDocuments = documents;
     for (char& c : documents)
     {
         if (c == '/')
@@ -187,6 +200,7 @@ bool GetUserDataPath(const char* subfolder, VString& out, const char* titleFolde
     }
     VString work(documents.c_str(), static_cast<int32_t>(documents.size()));
     const char* names[] = {App().GetUserFolderName(), titleFolder, subfolder};
+    VArray<VString> steps;
     for (const char* name : names)
     {
         if (name == nullptr || name[0] == 0)
@@ -195,9 +209,16 @@ bool GetUserDataPath(const char* subfolder, VString& out, const char* titleFolde
         }
         work += "\\";
         work += name;
-        if (create)
+        steps.Add(work);
+    }
+    // Asked for at every save, log line and setting: a folder already there
+    // costs one look-up, not a try at making each folder on the way.
+    if (create && !platform::FolderExists(platform::MapPath(work.GetText())))
+    {
+        platform::MakeFolders(systemDocuments);
+        for (uint32_t i = 0; i < steps.count; ++i)
         {
-            MakeEngineFolder(work);
+            MakeEngineFolder(steps[i]);
         }
     }
     out = work;

@@ -84,7 +84,7 @@ std::string VStreamMgr::FolderFilePath(const Source& source, const char* path) c
     return source.folder + (path != nullptr ? path : "");
 }
 
-int32_t VStreamMgr::FindSource(const char* path, bool report)
+int32_t VStreamMgr::Locate(const char* path) const
 {
     if (path != nullptr && path[0] != '\0')
     {
@@ -104,12 +104,27 @@ int32_t VStreamMgr::FindSource(const char* path, bool report)
             }
         }
     }
+    return -1;
+}
+
+int32_t VStreamMgr::FindSource(const char* path, bool report)
+{
+    const int32_t found = Locate(path);
+    if (found >= 0)
+    {
+        return found;
+    }
     CountMiss(path);
     if (report)
     {
         ReportMissing(path);
     }
     return -1;
+}
+
+bool VStreamMgr::Holds(const char* path) const
+{
+    return Locate(path) >= 0;
 }
 
 void VStreamMgr::CountMiss(const char* path)

@@ -47,6 +47,9 @@ public:
     // Index of the first source that holds the path; -1 when none does, after
     // the error box when report is set.
     int32_t FindSource(const char* path, bool report);
+    // Whether a source holds the path, for a file the content may well lack
+    // (an optional replacement): its absence is not counted or logged as a miss.
+    bool Holds(const char* path) const;
 
     // The whole file in a new buffer (delete[] by the caller) of size + 1 bytes
     // with a zero after the data. False (buffer null, size -1) when no source
@@ -103,6 +106,7 @@ private:
     std::string FolderFilePath(const Source& source, const char* path) const;
 
     void CountMiss(const char* path);
+    int32_t Locate(const char* path) const;
 
     VArray<Source> mSources;
     std::vector<std::string> mMissedPaths;

@@ -41,6 +41,11 @@ BackendKind GetBackendKind()
     return static_cast<BackendKind>(choice);
 }
 
+const char* GetBackendDescription()
+{
+    return IsNullBackend() ? "the null platform (headless)" : "SDL2 and OpenGL";
+}
+
 void SetBackendKind(BackendKind kind)
 {
     gChoice.store(static_cast<int>(kind), std::memory_order_release);

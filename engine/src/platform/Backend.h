@@ -23,6 +23,10 @@ inline bool IsNullBackend()
     return GetBackendKind() == BackendKind::Null;
 }
 
+// What the backend in force is, in words for the log: "SDL2 and OpenGL" or
+// "the null platform (headless)".
+const char* GetBackendDescription();
+
 // Forces the choice, for tests that exercise a backend directly. Call before
 // any family is created; families already created keep their backend.
 void SetBackendKind(BackendKind kind);

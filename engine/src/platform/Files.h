@@ -102,4 +102,30 @@ bool ListFolder(const std::string& folder, std::string_view pattern, std::vector
 // The wildcard match used by ListFolder.
 bool MatchWildcard(std::string_view pattern, std::string_view name);
 
+// What tells whether an earlier listing of a folder still holds: the folder's
+// identity and the time its entries (or its own facts) last changed. Settled
+// when that time lies far enough in the past that any later change is sure to
+// carry another stamp.
+struct FolderStamp
+{
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t changed = 0; // nanoseconds
+    bool settled = false;
+};
+
+// False when no folder exists there ("" is the current folder).
+bool GetFolderStamp(const std::string& path, FolderStamp& out);
+
+// The file system calls this layer made since the program started, for tests
+// and benches: look-ups of a file's facts, folder listings, folders it tried
+// to make.
+struct FileCallCounts
+{
+    std::uint64_t stats = 0;
+    std::uint64_t listings = 0;
+    std::uint64_t foldersMade = 0;
+};
+FileCallCounts GetFileCallCounts();
+
 } // namespace platform

@@ -1,6 +1,9 @@
 // Engine paths to system paths, and the wildcard match of folder listings.
 #include "platform/Files.h"
 
+#include <mutex>
+#include <unordered_map>
+
 namespace platform
 {
 
@@ -31,6 +34,81 @@ bool Exists(const std::string& path)
 {
     FileInfo info;
     return GetFileInfo(path, info);
+}
+
+// Listings of folders whose entries have settled, so a look-up that misses
+// does not list the same folder again. An entry holds while the folder's stamp
+// is unchanged: any entry made, removed or renamed in it changes the stamp.
+class ListingCache
+{
+public:
+    // The real spelling of the entry of the folder that matches the name
+    // ignoring case (the first in name order); false when none does or the
+    // folder cannot be read.
+    bool Find(const std::string& folder, std::string_view name, std::string& out)
+    {
+        FolderStamp stamp;
+        if (!GetFolderStamp(folder, stamp))
+        {
+            return false;
+        }
+        std::lock_guard<std::mutex> lock(mMutex);
+        auto at = mListings.find(folder);
+        if (at == mListings.end() || !Same(at->second.stamp, stamp))
+        {
+            Listing listing;
+            listing.stamp = stamp;
+            if (!ListFolder(folder, "*", listing.entries))
+            {
+                return false;
+            }
+            if (!stamp.settled)
+            {
+                return Match(listing.entries, name, out);
+            }
+            if (mListings.size() >= kMaxFolders)
+            {
+                mListings.clear();
+            }
+            at = mListings.insert_or_assign(folder, std::move(listing)).first;
+        }
+        return Match(at->second.entries, name, out);
+    }
+
+private:
+    struct Listing
+    {
+        FolderStamp stamp;
+        std::vector<FolderEntry> entries;
+    };
+    static constexpr std::size_t kMaxFolders = 64;
+
+    static bool Same(const FolderStamp& a, const FolderStamp& b)
+    {
+        return a.device == b.device && a.inode == b.inode && a.changed == b.changed;
+    }
+
+    static bool Match(const std::vector<FolderEntry>& entries, std::string_view name, std::string& out)
+    {
+        for (const FolderEntry& entry : entries)
+        {
+            if (EqualIgnoringCase(entry.name, name))
+            {
+                out = entry.name;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::mutex mMutex;
+    std::unordered_map<std::string, Listing> mListings;
+};
+
+ListingCache& Listings()
+{
+    static ListingCache cache;
+    return cache;
 }
 } // namespace
 
@@ -69,26 +147,12 @@ std::string MapPath(std::string_view enginePath)
         std::string component(part);
         if (matching && !part.empty() && part != "." && part != "..")
         {
-            std::string candidate = result + component;
-            if (!Exists(candidate))
+            // The whole path as written is known to be missing.
+            const bool whole = end == path.size() && path.compare(0, pos, result) == 0;
+            if (whole || !Exists(result + component))
             {
-                std::vector<FolderEntry> entries;
-                const std::string folder = result.empty() ? std::string(".") : result;
-                bool found = false;
-                if (ListFolder(folder, "*", entries))
-                {
-                    for (const FolderEntry& entry : entries)
-                    {
-                        if (EqualIgnoringCase(entry.name, part))
-                        {
-                            component = entry.name;
-                            found = true;
-                            break;
-                        }
-                    }
-                }
                 // Below a missing component nothing can match any more.
-                matching = found;
+                matching = Listings().Find(result.empty() ? std::string(".") : result, part, component);
             }
         }
         result += component;

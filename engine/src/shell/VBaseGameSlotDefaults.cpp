@@ -339,11 +339,11 @@ float VBaseGame::GetCalibrationScreenYOffset() const
 
 const char* VBaseGame::GetLibraryConfigText() const
 {
-    return "VOST Math:  _FINALRELEASE _PLAT_WIN\r\n"
-           "VOST Util:  _FINALRELEASE _PLAT_WIN\r\n"
-           "VOST Renderer:  _FINALRELEASE _PLAT_WIN\r\n"
-           "VOST Audio:  _FINALRELEASE _PLAT_WIN\r\n"
-           "VOST Game:  _FINALRELEASE _PLAT_WIN\r\n";
+    return "VOST Math:  _FINALRELEASE _PLAT_LINUX\r\n"
+           "VOST Util:  _FINALRELEASE _PLAT_LINUX\r\n"
+           "VOST Renderer:  _FINALRELEASE _PLAT_LINUX\r\n"
+           "VOST Audio:  _FINALRELEASE _PLAT_LINUX\r\n"
+           "VOST Game:  _FINALRELEASE _PLAT_LINUX\r\n";
 }
 
 void VBaseGame::OnPreResetRenderer()

@@ -113,13 +113,45 @@ void VLocMgr::SetDefaultPath(bool startupOnly)
         {
             continue;
         }
-        IniFile* table = new IniFile();
+        // Read when a look-up first needs the file: most tables are not
+        // needed by the first frames, and the start should not wait on them.
         VLog::Log("    Default INI Load");
-        table->Read(record.fileName.GetText(), false);
         VLog::Log("    Default string insert");
         IniFile*& slot = mDefaultTables[record.id];
         delete slot;
-        slot = table;
+        slot = nullptr;
+        mPendingDefaults.Set(record.id, record.fileName);
+    }
+}
+
+IniFile* VLocMgr::ReadPendingDefault(HashedString file) const
+{
+    auto* table = mDefaultTables.Find(file);
+    if (table == nullptr)
+    {
+        return nullptr;
+    }
+    if (table->value == nullptr)
+    {
+        table->value = new IniFile();
+        if (const auto* name = mPendingDefaults.Find(file))
+        {
+            table->value->Read(name->value.GetText(), false);
+            ++mTablesRead;
+        }
+        mPendingDefaults.Erase(file);
+    }
+    return table->value;
+}
+
+void VLocMgr::ReadAllPendingDefaults() const
+{
+    for (auto table = mDefaultTables.Begin(); table.IsValid(); table.Next())
+    {
+        if (table.node->value == nullptr)
+        {
+            ReadPendingDefault(table.node->key);
+        }
     }
 }
 
@@ -164,6 +196,7 @@ IniFile* VLocMgr::LoadLocalizedTable(const FileRecord& record, const VString& la
     {
         const VString path = listed->value.prefix + record.fileName;
         table->Read(path.GetText(), false);
+        ++mTablesRead;
     }
     else if (IsPlainFolderName(language))
     {
@@ -173,6 +206,7 @@ IniFile* VLocMgr::LoadLocalizedTable(const FileRecord& record, const VString& la
             JoinContainedPath(folder, language + "\\" + record.fileName, kPathKindFile, path))
         {
             table->Read(path.GetText(), true);
+            ++mTablesRead;
         }
     }
     return table;
@@ -180,10 +214,10 @@ IniFile* VLocMgr::LoadLocalizedTable(const FileRecord& record, const VString& la
 
 void VLocMgr::RecordCoverage(const FileRecord& record, const IniFile& table)
 {
-    if (const auto* defaults = mDefaultTables.Find(record.id))
+    if (const IniFile* defaults = GetDefaultTable(record.id))
     {
         Coverage coverage;
-        for (auto section = defaults->value->GetSections().Begin(); section.IsValid(); section.Next())
+        for (auto section = defaults->GetSections().Begin(); section.IsValid(); section.Next())
         {
             for (auto key = section.node->value.Begin(); key.IsValid(); key.Next())
             {
@@ -248,8 +282,7 @@ void VLocMgr::ApplyLanguageSetting(const VString& setting, bool startupOnly)
 
 const IniFile* VLocMgr::GetDefaultTable(HashedString file) const
 {
-    const auto* node = mDefaultTables.Find(file);
-    return node != nullptr ? node->value : nullptr;
+    return ReadPendingDefault(file);
 }
 
 const IniFile* VLocMgr::GetLocalizedTable(HashedString file) const
@@ -474,6 +507,7 @@ void VLocMgr::CountStrings(int32_t& strings, int32_t& words) const
 {
     strings = 0;
     words = 0;
+    ReadAllPendingDefaults();
     for (auto table = mDefaultTables.Begin(); table.IsValid(); table.Next())
     {
         for (auto section = table.node->value->GetSections().Begin(); section.IsValid(); section.Next())

@@ -130,6 +130,8 @@ public:
     const IniFile* GetDefaultTable(HashedString file) const;
     const IniFile* GetLocalizedTable(HashedString file) const;
     Coverage GetCoverage(HashedString file) const { return mCoverage.GetOrEmpty(file); }
+    // Table files read since the manager was made (default and chosen language).
+    int32_t GetTablesRead() const { return mTablesRead; }
 
 private:
     static FileRecord MakeRecord(const VString& fileName);
@@ -142,10 +144,17 @@ private:
     bool GetUserLocalizationFolder(VString& out) const;
     static void FreeTables(VMap<HashedString, IniFile*>& tables);
 
+    // The default table of the file, read first when it is still waiting.
+    IniFile* ReadPendingDefault(HashedString file) const;
+    void ReadAllPendingDefaults() const;
+
     bool mXOut = false;
     VString mLanguage;
     VArray<FileRecord> mFiles;
-    VMap<HashedString, IniFile*> mDefaultTables;
+    // A default table is null until a look-up needs it; its file name waits here.
+    mutable VMap<HashedString, IniFile*> mDefaultTables;
+    mutable VMap<HashedString, VString> mPendingDefaults;
+    mutable int32_t mTablesRead = 0;
     VMap<HashedString, IniFile*> mLocalizedTables;
     VMap<HashedString, Coverage> mCoverage;
     VMap<HashedString, Language> mLanguages;

@@ -3,6 +3,7 @@
 
 #include "foundation/TempStringPool.h"
 #include "foundation/VLog.h"
+#include "platform/Backend.h"
 
 #include <algorithm>
 #include <vector>
@@ -51,10 +52,7 @@ void VWindow::RegisterClass(const VWindowDesc& desc)
     const bool log = VLog::ShouldLog();
     if (log)
     {
-        VLog::Log("GetClassInfoEx");
-        // The system gives a program no instance handle; the line keeps its place.
-        VLog::Log("hInstance = 0");
-        VLog::Log(FormatTemp("className = %s", ClassName(desc)));
+        VLog::Log(FormatTemp("Window class: %s", ClassName(desc)));
     }
     if (IsClassRegistered(desc.className))
     {
@@ -62,7 +60,7 @@ void VWindow::RegisterClass(const VWindowDesc& desc)
     }
     if (log)
     {
-        VLog::Log("Registering class");
+        VLog::Log("Registering window class");
     }
     RegisteredClasses().push_back(ClassName(desc));
 }
@@ -86,7 +84,7 @@ void VWindow::ComputeRect(const VWindowDesc& desc)
 
 bool VWindow::Create(const VWindowDesc& desc)
 {
-    VLog::Log("CreateWindowEx");
+    VLog::Log(FormatTemp("Creating window on %s", platform::GetBackendDescription()));
     platform::WindowDesc p;
     p.title = desc.title != nullptr ? desc.title : "";
     p.x = desc.x;
@@ -118,14 +116,10 @@ void VWindow::Show(const VWindowDesc& desc)
     {
         return;
     }
-    const bool log = VLog::ShouldLog();
-    // The steps of showing a window with its font: the platform window draws
-    // with its own, so only the lines stay of the first two.
-    if (log)
+    if (VLog::ShouldLog())
     {
-        VLog::Log("GetDC");
-        VLog::Log("SendMessage (set font)");
-        VLog::Log(FormatTemp("ShowWindow(%s, %d)", ClassName(desc), desc.showCommand));
+        const bool shown = desc.showCommand != VWindowDesc::kShowHide;
+        VLog::Log(FormatTemp("%s window (%s)", shown ? "Showing" : "Hiding", ClassName(desc)));
     }
     if (desc.showCommand != VWindowDesc::kShowHide)
     {
@@ -134,10 +128,6 @@ void VWindow::Show(const VWindowDesc& desc)
     else
     {
         mWindow->Hide();
-    }
-    if (log)
-    {
-        VLog::Log("UpdateWindow");
     }
 }
 

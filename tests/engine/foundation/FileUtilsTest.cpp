@@ -160,6 +160,36 @@ TEST_F(FileUtilsTest, RenameReplacesAnExistingFile)
     EXPECT_EQ(Content("old.dat"), "fresh");
 }
 
+// A second name of the file shows whether it was written again: a replace
+// gives the path a new file, which the second name does not follow.
+TEST_F(FileUtilsTest, AReplacingWriteOfTheBytesTheFileHoldsLeavesItAlone)
+{
+    struct Case
+    {
+        const char* what;
+        std::string held;
+        std::string written;
+        bool rewritten;
+    };
+    const Case cases[] = {
+        {"the same bytes", "Volume: 5\r\n", "Volume: 5\r\n", false},
+        {"one byte changed", "Volume: 5\r\n", "Volume: 6\r\n", true},
+        {"shorter", "Volume: 5\r\n", "Volume: 5", true},
+        {"empty to empty", "", "", false},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string path = Make("Config/settings.ini", c.held);
+        fs::remove(root.Path("Config/second.ini"));
+        fs::create_hard_link(root.Path("Config/settings.ini"), root.Path("Config/second.ini"));
+        ASSERT_TRUE(WriteFileReplacing(path.c_str(), c.written, ".tmp")) << c.what;
+        EXPECT_EQ(Content("Config/settings.ini"), c.written) << c.what;
+        EXPECT_EQ(fs::hard_link_count(root.Path("Config/settings.ini")), c.rewritten ? 1u : 2u) << c.what;
+        EXPECT_FALSE(fs::exists(root.Path("Config/settings.ini.tmp"))) << c.what;
+        fs::remove(root.Path("Config/settings.ini"));
+    }
+}
+
 TEST_F(FileUtilsTest, ListingWithPatternsAndRecursion)
 {
     Make("top.txt", "");

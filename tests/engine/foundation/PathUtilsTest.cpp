@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace
@@ -168,6 +169,52 @@ TEST_F(UserDataPathTest, FindsExistingFoldersIgnoringCase)
     std::fclose(file);
     EXPECT_TRUE(fs::exists(user.Path("my games/vost core/x.txt")));
     EXPECT_FALSE(fs::exists(user.Path("My Games")));
+}
+
+// Paths into folders are asked for at every save, setting and log line: the
+// folders are made once, and a path whose folders all exist tries to make none
+// and lists no folder.
+TEST_F(UserDataPathTest, FoldersAlreadyThereAreNotMadeAgain)
+{
+    struct Step
+    {
+        const char* what;
+        std::function<void()> ask;
+        bool makes;
+        const char* folder;
+        // Another spelling of a folder made just now is looked up in a listing.
+        bool listsNone = true;
+    };
+    VString out;
+    const Step steps[] = {
+        {"a save folder, first", [] { GetUserDataFilePath("Saves\\slot1\\", kPathKindFolder); }, true,
+         "My Games/VOST Core/Saves/slot1"},
+        {"the same again", [] { GetUserDataFilePath("Saves\\slot1\\", kPathKindFolder); }, false,
+         "My Games/VOST Core/Saves/slot1"},
+        {"a file in it", [] { GetUserDataFilePath("Saves\\slot1\\data.vsd", kPathKindFile); }, false,
+         "My Games/VOST Core/Saves/slot1"},
+        {"the logs folder, first", [&] { GetUserDataPath("Logs\\", out, "VOST Core", true); }, true,
+         "My Games/VOST Core/Logs"},
+        {"the logs folder again", [&] { GetUserDataPath("Logs\\", out, "VOST Core", true); }, false,
+         "My Games/VOST Core/Logs"},
+        {"a file beside the logs, another spelling",
+         [] { GetUserDataFilePath("LOGS\\Log.txt", kPathKindFile); }, false, "My Games/VOST Core/Logs", false},
+        {"a folder below one that exists", [] { GetUserDataFilePath("Saves\\slot1\\etc\\", kPathKindFolder); },
+         true, "My Games/VOST Core/Saves/slot1/etc"},
+    };
+    for (const Step& step : steps)
+    {
+        const platform::FileCallCounts before = platform::GetFileCallCounts();
+        step.ask();
+        const platform::FileCallCounts after = platform::GetFileCallCounts();
+        EXPECT_EQ(after.foldersMade > before.foldersMade, step.makes) << step.what;
+        if (!step.makes && step.listsNone)
+        {
+            EXPECT_EQ(after.listings, before.listings) << step.what;
+        }
+        EXPECT_TRUE(fs::is_directory(user.Path(step.folder))) << step.what;
+    }
+    EXPECT_FALSE(fs::exists(user.Path("My Games/VOST Core/LOGS")));
 }
 
 } // namespace

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -260,6 +264,57 @@ TEST_F(PathMapping, KeepsMissingComponentsAsWritten)
     EXPECT_EQ(platform::MapPath(temp.Path() + "\\SAVES\\slot1\\packages.vsd"),
               temp.Path("Saves/slot1/packages.vsd"));
     EXPECT_EQ(platform::MapPath(temp.Path() + "\\saves\\"), temp.Path("Saves/"));
+}
+
+// A look-up that misses lists the folder to find another spelling; a folder
+// whose entries have settled is listed once, and whatever is made, renamed or
+// removed in it later is still seen.
+TEST_F(PathMapping, ASettledFolderIsListedOnceAndItsLaterChangesAreSeen)
+{
+    platform::MakeFolders(temp.Path("Data"));
+    Write(temp.Path("Data/Alpha.txt"), "a");
+    // Older than the file system's coarse clock can blur.
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    const std::string folder = temp.Path() + "\\data\\";
+    const auto listings = [] { return platform::GetFileCallCounts().listings; };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        const char* asked;
+        std::string expected;
+        std::uint64_t newListings;
+    };
+    const Step steps[] = {
+        {"first miss", [] {}, "alpha.txt", temp.Path("Data/Alpha.txt"), 2},
+        {"again", [] {}, "ALPHA.TXT", temp.Path("Data/Alpha.txt"), 0},
+        {"another name", [] {}, "beta.txt", temp.Path("Data/beta.txt"), 0},
+        {"made later", [&] { Write(temp.Path("Data/Beta.TXT"), "b"); }, "beta.txt", temp.Path("Data/Beta.TXT"), 1},
+        {"renamed", [&] { std::filesystem::rename(temp.Path("Data/Beta.TXT"), temp.Path("Data/BETA.txt")); },
+         "beta.txt", temp.Path("Data/BETA.txt"), 1},
+        {"removed", [&] { std::filesystem::remove(temp.Path("Data/BETA.txt")); }, "beta.txt",
+         temp.Path("Data/beta.txt"), 1},
+    };
+    for (const Step& step : steps)
+    {
+        step.change();
+        const std::uint64_t before = listings();
+        EXPECT_EQ(platform::MapPath(folder + step.asked), step.expected) << step.what;
+        // The first miss lists the temporary folder (for "data") and "Data".
+        EXPECT_EQ(listings() - before, step.newListings) << step.what;
+    }
+}
+
+// Entries made just now may share the folder's stamp with entries made next:
+// such a folder is listed at every miss.
+TEST_F(PathMapping, AFolderChangedJustNowIsListedAtEveryMiss)
+{
+    platform::MakeFolders(temp.Path("Fresh"));
+    const std::uint64_t before = platform::GetFileCallCounts().listings;
+    EXPECT_EQ(platform::MapPath(temp.Path("Fresh") + "\\one.txt"), temp.Path("Fresh/one.txt"));
+    Write(temp.Path("Fresh/One.TXT"), "1");
+    EXPECT_EQ(platform::MapPath(temp.Path("Fresh") + "\\one.txt"), temp.Path("Fresh/One.TXT"));
+    EXPECT_EQ(platform::GetFileCallCounts().listings - before, 2u);
 }
 
 } // namespace

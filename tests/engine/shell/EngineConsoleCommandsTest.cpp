@@ -280,7 +280,7 @@ TEST_F(EngineCommandsTest, ListingsStartWithTheirHeadings)
         {"platformtests", "sizeof(int): 4", 12},
         {"path", "Game data path: ", 1},
         {"paths", "Game data path: ", 1},
-        {"libconfig", "VOST Math:  _FINALRELEASE _PLAT_WIN\r", 6},
+        {"libconfig", "VOST Math:  _FINALRELEASE _PLAT_LINUX\r", 6},
         {"locstats", "Current language: ", 4},
     };
     for (const Listing& l : listings)

@@ -176,8 +176,9 @@ TEST_F(SplashWindowTest, ShowingTheWindowLogsEachStepOfTheWrapper)
     const std::string log = platform::StopDebugCapture();
     ASSERT_NE(GetSplashWindow(), nullptr);
     size_t at = 0;
-    for (const char* step : {"GetClassInfoEx", "hInstance = 0", "className = ", "CreateWindowEx", "GetDC",
-                             "SendMessage (set font)", "ShowWindow(", "UpdateWindow"})
+    // (A class is registered, with its own line, once a process.)
+    for (const char* step : {"Window class: Splash Screen Window Class", "Creating window on the null platform (headless)",
+                             "Showing window (Splash Screen Window Class)"})
     {
         const size_t found = log.find(step, at);
         ASSERT_NE(found, std::string::npos) << "missing or out of order: " << step << "\n" << log;

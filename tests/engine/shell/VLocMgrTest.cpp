@@ -61,6 +61,35 @@ TEST_F(VLocMgrTest, LookupsFallBackFromLanguageToDefaultToMarkers)
               Spelled("[File {Missing} for string {Menu}.{Title} not found]").c_str());
 }
 
+// The start registers the default tables; each file is read when a look-up
+// first needs it, once, and a later reset of the path reads the file anew.
+TEST_F(VLocMgrTest, DefaultTablesAreReadAtTheirFirstLookUpOnce)
+{
+    EXPECT_EQ(loc->GetTablesRead(), 0);
+    EXPECT_EQ(Get("General", "Menu", "Title"), "hello world");
+    EXPECT_EQ(loc->GetTablesRead(), 1);
+    EXPECT_EQ(Get("General", "Menu", "Quit"), "Quit");
+    bool inLocalized = true;
+    EXPECT_TRUE(loc->HasString(Id("General"), HashedString(), Id("OnlyDefault"), inLocalized));
+    EXPECT_EQ(loc->GetTablesRead(), 1);
+
+    files.Content("General.txt", "[Menu]\r\nTitle: changed\r\n");
+    loc->SetDefaultPath(false);
+    EXPECT_EQ(Get("General", "Menu", "Title"), "changed");
+    EXPECT_EQ(Get("Startup", "Splash", "Loading"), "Loading");
+    EXPECT_EQ(loc->GetTablesRead(), 3);
+
+    // Counting every string reads what still waits.
+    files.Content("Startup.txt", "A: one two\r\n");
+    loc->SetDefaultPath(true);
+    int32_t strings = 0;
+    int32_t words = 0;
+    loc->CountStrings(strings, words);
+    EXPECT_EQ(strings, 2);
+    EXPECT_EQ(words, 3);
+    EXPECT_EQ(loc->GetTablesRead(), 4);
+}
+
 TEST_F(VLocMgrTest, StartupOnlyLanguageLeavesOtherFilesOnDefaults)
 {
     loc->SetLocalizedPath("French", true);

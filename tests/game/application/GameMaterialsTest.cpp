@@ -16,9 +16,11 @@
 #include "game/application/WipeMaterial.h"
 #include "game/application/WorldMaterial.h"
 #include "game/application/XboxGlyphMaterial.h"
+#include "foundation/VStreamMgr.h"
 #include "renderer/VImage.h"
 #include "renderer/VTexture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -194,6 +196,9 @@ TEST_F(GameMaterialsTest, TheReferencePictureGivesWayOnlyToAnNtscFileTheReaderTa
         }
         EXPECT_EQ(VTextureMgr::GetInstance()->FindTexture(WId("CRT Reference Texture")), nullptr)
             << c.what << ": the material gives its texture back";
+        // The file is optional: its absence is no missing asset.
+        const std::vector<std::string>& missed = VStreamMgr::GetInstance()->GetMissedPaths();
+        EXPECT_EQ(std::find(missed.begin(), missed.end(), "ntsc.pal"), missed.end()) << c.what;
     }
 }
 

@@ -283,3 +283,93 @@ TEST_F(ShippedPalette, TheCubesCornersTakeTheNearestCandidates)
         ASSERT_EQ(t >> 24, 255u);
     }
 }
+
+namespace
+{
+// Every texel, found by brute force in the plain order: columns, rows inside,
+// a later candidate only when strictly nearer.
+std::vector<uint32_t> NearestByBruteForce(const NtscPaletteFile& file, const NtscPalette& palette)
+{
+    auto cube = [](int step) { return static_cast<int>(static_cast<float>(step) / 31.0f * 255.0f); };
+    std::vector<uint32_t> out;
+    for (int y = 0; y < kNtscLutHeight; ++y)
+    {
+        for (int x = 0; x < kNtscLutWidth; ++x)
+        {
+            const int red = cube(x % 32);
+            const int green = cube(y);
+            const int blue = cube(x / 32);
+            int best = -1;
+            long bestD = 0;
+            for (int c = 0; c < 14; ++c)
+            {
+                for (int r = 0; r < 4; ++r)
+                {
+                    const int i = c + 16 * r;
+                    const long d = (red - file.Red(i)) * (red - file.Red(i)) +
+                                   (green - file.Green(i)) * (green - file.Green(i)) +
+                                   (blue - file.Blue(i)) * (blue - file.Blue(i));
+                    if (best < 0 || d < bestD)
+                    {
+                        best = i;
+                        bestD = d;
+                    }
+                }
+            }
+            out.push_back(palette[static_cast<size_t>(best)] | 0xFF000000u);
+        }
+    }
+    return out;
+}
+} // namespace
+
+// The whole table against the plain search, with each candidate's own colour
+// so the texel names the candidate taken: the shipped file, a file of one
+// colour (every texel a tie of all 56), and one of ties between equal and
+// between equally distant candidates.
+TEST_F(ShippedPalette, EveryTexelTakesTheNearestCandidateAndTheEarliestOfATie)
+{
+    NtscPalette named;
+    for (size_t i = 0; i < named.size(); ++i)
+    {
+        named[i] = 0xFF000000u | static_cast<uint32_t>(i * 0x010203u);
+    }
+    std::vector<uint32_t> grey(256, 0x80808000u);
+    // The four rows of a column are one colour, and neighbouring columns lie
+    // 16 apart in red: the cube's levels 8, 24, ... stand halfway between two.
+    std::vector<uint32_t> paired(256);
+    for (uint32_t i = 0; i < 256; ++i)
+    {
+        paired[i] = (((i % 16) * 16) << 24) | (0x40u << 16);
+    }
+    struct Case
+    {
+        const char* what;
+        NtscPaletteFile file;
+    };
+    const Case cases[] = {
+        {"shipped", NtscPaletteFile::Load("nes_palette_w_trans.pal")},
+        {"one colour", NtscPaletteFile::FromBytes(RiffPalette("RIFF", "PAL ", "data", 256, grey).data(),
+                                                  RiffPalette("RIFF", "PAL ", "data", 256, grey).size())},
+        {"paired", NtscPaletteFile::FromBytes(RiffPalette("RIFF", "PAL ", "data", 256, paired).data(),
+                                              RiffPalette("RIFF", "PAL ", "data", 256, paired).size())},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(c.file.accepted) << c.what;
+        std::vector<uint32_t> texels;
+        BuildNtscLutTexels(c.file, named, texels);
+        const std::vector<uint32_t> expected = NearestByBruteForce(c.file, named);
+        ASSERT_EQ(texels.size(), expected.size()) << c.what;
+        size_t wrong = 0;
+        for (size_t i = 0; i < texels.size(); ++i)
+        {
+            wrong += texels[i] != expected[i] ? 1 : 0;
+        }
+        EXPECT_EQ(wrong, 0u) << c.what;
+    }
+    // One colour: every texel is the first candidate's.
+    std::vector<uint32_t> texels;
+    BuildNtscLutTexels(cases[1].file, named, texels);
+    EXPECT_EQ(texels[12345], named[0]);
+}

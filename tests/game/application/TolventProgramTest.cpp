@@ -145,9 +145,10 @@ TEST_F(TolventProgramTest, AStartFindsEveryFileTheGameAndEngineShip)
     const int code = RunScript("VOST_NULL_FRAMES=60 timeout 120 \"$T\" > \"$OUT\" 2>&1 </dev/null; code=$?");
     const std::string out = ReadText(mRoot.Path("stdout"));
     ASSERT_EQ(code, 0) << out;
-    // Looked for and used only when present: "ntsc.pal" would stand in for
-    // the CRT reference picture.
-    const std::vector<std::string> optional = {"ntsc.pal"};
+    // Files looked for only when present ("ntsc.pal", which would stand in
+    // for the CRT reference picture) are probed without a miss, so none is
+    // listed here.
+    const std::vector<std::string> optional = {};
     // The game's own files that data/ does not make yet; each goes from this
     // list when it does. ("title_text.dds" and "calibration.dds", also the
     // game's and also missing, are not asked for in these frames.)

@@ -21,6 +21,7 @@
 #include "game/flow/VesperLogoCinematic.h"
 #include "menus/VMenuMgr.h"
 #include "platform/Clock.h"
+#include "platform/Files.h"
 #include "platform/null/NullInput.h"
 #include "platform/null/NullSystem.h"
 #include "platform/null/NullWindow.h"
@@ -28,6 +29,7 @@
 #include "screens/ScreenRegistration.h"
 #include "shell/StartupRegistrations.h"
 #include "shell/VIntroSplashCinematic.h"
+#include "shell/VLocMgr.h"
 #include "shell/VSequenceMgr.h"
 
 #include <gtest/gtest.h>
@@ -247,4 +249,59 @@ TEST_F(StartupChainTest, PressesSkipTheStudioLogoAtOnceAndTheIntroAfterItsLeadIn
     // The same recording gives the same screens on the same frames.
     const ChainRun second = Start(25);
     EXPECT_EQ(second.screens, first.screens);
+}
+
+namespace
+{
+// The game that quits after its first frame, noting what the start read.
+class FirstFrameGame : public gametest::ShippedGame
+{
+public:
+    FirstFrameGame() : ShippedGame(60) {}
+
+    bool PumpMessages() override
+    {
+        if (frame++ == 0)
+        {
+            VArray<VString> names;
+            fileCount = VLocMgr::GetInstance()->GetFileNames(names);
+            tablesRead = VLocMgr::GetInstance()->GetTablesRead();
+            platform::PostNullQuit();
+        }
+        return ShippedGame::PumpMessages();
+    }
+
+    int frame = 0;
+    int32_t fileCount = 0;
+    int32_t tablesRead = 0;
+};
+} // namespace
+
+// A player's second start finds the user folder made: it makes no folder,
+// lists hardly any (a file looked for in the game folder first, then in the
+// packages, must not list the folder at each miss), and reads only the
+// string tables the first frame looks up.
+TEST_F(StartupChainTest, ASecondStartMakesNoFolderListsFewAndReadsOnlyTheTablesItNeeds)
+{
+    int32_t tablesRead = 0;
+    int32_t fileCount = 0;
+    platform::FileCallCounts counts[2];
+    for (int start = 0; start < 2; ++start)
+    {
+        const platform::FileCallCounts before = platform::GetFileCallCounts();
+        auto* game = new FirstFrameGame();
+        VCoreApp::SetStored(game);
+        game->Run("");
+        tablesRead = game->tablesRead;
+        fileCount = game->fileCount;
+        shelltest::DestroyRunServices();
+        const platform::FileCallCounts after = platform::GetFileCallCounts();
+        counts[start] = {after.stats - before.stats, after.listings - before.listings,
+                         after.foldersMade - before.foldersMade};
+    }
+    EXPECT_GT(counts[0].foldersMade, 0u);
+    EXPECT_EQ(counts[1].foldersMade, 0u);
+    EXPECT_LE(counts[1].listings, 10u);
+    EXPECT_GE(fileCount, 9);
+    EXPECT_LT(tablesRead, fileCount);
 }

@@ -7,15 +7,27 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace platform
 {
 
 namespace
 {
+std::atomic<std::uint64_t> gStats{0};
+std::atomic<std::uint64_t> gListings{0};
+std::atomic<std::uint64_t> gFoldersMade{0};
+
+int CountedStat(const char* path, struct stat* facts)
+{
+    gStats.fetch_add(1, std::memory_order_relaxed);
+    return stat(path, facts);
+}
+
 // Closes a descriptor on every path out.
 class FileHandle
 {
@@ -185,7 +197,7 @@ bool FileExists(const std::string& path)
     struct stat facts
     {
     };
-    return !path.empty() && stat(path.c_str(), &facts) == 0 && S_ISREG(facts.st_mode);
+    return !path.empty() && CountedStat(path.c_str(), &facts) == 0 && S_ISREG(facts.st_mode);
 }
 
 bool FolderExists(const std::string& path)
@@ -193,7 +205,7 @@ bool FolderExists(const std::string& path)
     struct stat facts
     {
     };
-    return !path.empty() && stat(path.c_str(), &facts) == 0 && S_ISDIR(facts.st_mode);
+    return !path.empty() && CountedStat(path.c_str(), &facts) == 0 && S_ISDIR(facts.st_mode);
 }
 
 std::FILE* OpenRegularFile(const std::string& path, std::uint64_t& size)
@@ -225,7 +237,7 @@ bool GetFileInfo(const std::string& path, FileInfo& out)
     struct stat facts
     {
     };
-    if (path.empty() || stat(path.c_str(), &facts) != 0)
+    if (path.empty() || CountedStat(path.c_str(), &facts) != 0)
     {
         return false;
     }
@@ -344,6 +356,7 @@ bool MakeFolder(const std::string& path)
     {
         return false;
     }
+    gFoldersMade.fetch_add(1, std::memory_order_relaxed);
     if (mkdir(path.c_str(), 0777) == 0)
     {
         return true;
@@ -370,6 +383,7 @@ bool MakeFolders(const std::string& path)
 
 bool ListFolder(const std::string& folder, std::string_view pattern, std::vector<FolderEntry>& out)
 {
+    gListings.fetch_add(1, std::memory_order_relaxed);
     DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
     if (dir == nullptr)
     {
@@ -401,6 +415,38 @@ bool ListFolder(const std::string& folder, std::string_view pattern, std::vector
               [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
     out.insert(out.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
     return true;
+}
+
+bool GetFolderStamp(const std::string& path, FolderStamp& out)
+{
+    struct stat facts
+    {
+    };
+    if (CountedStat(path.empty() ? "." : path.c_str(), &facts) != 0 || !S_ISDIR(facts.st_mode))
+    {
+        return false;
+    }
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const auto nanoseconds = [](const timespec& t)
+    { return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + static_cast<std::int64_t>(t.tv_nsec); };
+    out.device = static_cast<std::uint64_t>(facts.st_dev);
+    out.inode = static_cast<std::uint64_t>(facts.st_ino);
+    out.changed = nanoseconds(facts.st_ctim);
+    // The file system stamps changes from a coarse clock (a few ms): a change
+    // made after this call could carry the same stamp as one made just before.
+    constexpr std::int64_t kCoarseClockMargin = 50 * 1000000;
+    out.settled = out.changed < nanoseconds(now) - kCoarseClockMargin;
+    return true;
+}
+
+FileCallCounts GetFileCallCounts()
+{
+    FileCallCounts counts;
+    counts.stats = gStats.load(std::memory_order_relaxed);
+    counts.listings = gListings.load(std::memory_order_relaxed);
+    counts.foldersMade = gFoldersMade.load(std::memory_order_relaxed);
+    return counts;
 }
 
 } // namespace platform
