@@ -216,6 +216,7 @@ void ThreeSlotScreen::Begin()
     mSelected = 0;
     mChosen = false;
     mConfirmDelete = false;
+    mGoingBack = false;
     mFadeOutStart = mFadeOutEnd = -1.0f;
     HolmakGame* game = Game();
     HolmakWorld* world = HolmakWorld::Get();
@@ -249,9 +250,9 @@ bool ThreeSlotScreen::Update(float time, float delta)
     const float t = elapsed;
     DrawCards();
     HolmakGame* game = Game();
-    if (mConfirmDelete && game != nullptr)
+    if (game != nullptr)
     {
-        // Escape answers the question here, not the pause menu.
+        // Escape answers the question or goes back here, not the pause menu.
         game->SuppressPauseKey();
     }
     if (!mChosen)
@@ -303,6 +304,11 @@ void ThreeSlotScreen::HandleInput(float t)
     else if (Pressed("Gameplay", "Bomb") && !hasData)
     {
         Choose(t, true);
+    }
+    else if (Pressed("Menus", "Cancel"))
+    {
+        mGoingBack = true;
+        done = true;
     }
 }
 
@@ -588,6 +594,10 @@ void ThreeSlotScreen::End(bool interrupted)
     if (!mChosen || interrupted || game == nullptr || saves == nullptr)
     {
         SetFade(0.0f);
+        if (mGoingBack && !interrupted && mBackRoad != nullptr)
+        {
+            mBackRoad();
+        }
         return;
     }
     const HashedString slot = SlotOfCard(mSelected);
