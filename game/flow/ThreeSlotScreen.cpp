@@ -71,12 +71,27 @@ void SetFade(float level)
     }
 }
 
+// The cards and the marker are sprites of the 256 x 208 world view, which
+// stands below the lines the HUD keeps; their places are given, as the
+// texts' are, on the whole 256 x 240 screen. The first card's top is the
+// view's top, so no card is cut there, and each card's texts stand 8 lines
+// inside it.
+constexpr float kWorldViewTop = 240.0f - static_cast<float>(HolmakGame::kLowResHeight);
+constexpr float kCardLeft = 48.0f;
+constexpr float kCardPitch = 56.0f;
+constexpr float kTextInset = 8.0f;
+
+float CardTop(int32_t card)
+{
+    return kWorldViewTop + kCardPitch * static_cast<float>(card);
+}
+
 void Place(VEntity* entity, float x, float y)
 {
     VSpatialComponent* spatial = entity != nullptr ? entity->GetComponent<VSpatialComponent>() : nullptr;
     if (spatial != nullptr)
     {
-        spatial->Current.position = VVec3(x, y, 0.0f);
+        spatial->Current.position = VVec3(x, y - kWorldViewTop, 0.0f);
         spatial->ResetHistory();
     }
 }
@@ -201,17 +216,27 @@ void ThreeSlotScreen::Begin()
     mSelected = 0;
     mChosen = false;
     mConfirmDelete = false;
+    mGoingBack = false;
     mFadeOutStart = mFadeOutEnd = -1.0f;
+    HolmakGame* game = Game();
+    HolmakWorld* world = HolmakWorld::Get();
+    if (game != nullptr && world != nullptr)
+    {
+        // On a fresh start no campaign has been read yet, and the cards and
+        // the marker draw with its subpalettes; the run chosen here preloads
+        // its own.
+        game->SetDefaultDataFiles();
+        world->ReadSubpalettesOf(game->GetDefaultCampaign());
+    }
     for (int32_t i = 0; i < kSlots; ++i)
     {
         mCards[i] = SpawnEntity<VEntity>(Id("ThreeSlot.vdd"));
-        Place(mCards[i], 48.0f, 16.0f + 56.0f * static_cast<float>(i));
+        Place(mCards[i], kCardLeft, CardTop(i));
     }
     mMarker = SpawnEntity<VEntity>(Id("ThreeSlotMarker.vdd"));
     MoveMarker();
     PlayOnly(mMarker, "Walk");
     SetFade(1.0f);
-    HolmakGame* game = Game();
     for (int32_t i = 0; i < kSlots; ++i)
     {
         mSummaries[i] = game != nullptr ? BuildSaveSlotSummary(*game, SlotOfCard(i)) : SaveSlotSummary();
@@ -225,9 +250,9 @@ bool ThreeSlotScreen::Update(float time, float delta)
     const float t = elapsed;
     DrawCards();
     HolmakGame* game = Game();
-    if (mConfirmDelete && game != nullptr)
+    if (game != nullptr)
     {
-        // Escape answers the question here, not the pause menu.
+        // Escape answers the question or goes back here, not the pause menu.
         game->SuppressPauseKey();
     }
     if (!mChosen)
@@ -279,6 +304,11 @@ void ThreeSlotScreen::HandleInput(float t)
     else if (Pressed("Gameplay", "Bomb") && !hasData)
     {
         Choose(t, true);
+    }
+    else if (Pressed("Menus", "Cancel"))
+    {
+        mGoingBack = true;
+        done = true;
     }
 }
 
@@ -363,7 +393,7 @@ void ThreeSlotScreen::DeleteCard(int32_t card)
 
 void ThreeSlotScreen::MoveMarker()
 {
-    Place(mMarker, 24.0f, 16.0f + 56.0f * static_cast<float>(mSelected));
+    Place(mMarker, kCardLeft - 24.0f, CardTop(mSelected));
 }
 
 void ThreeSlotScreen::DestroyCard(int32_t card)
@@ -377,12 +407,11 @@ void ThreeSlotScreen::DestroyCard(int32_t card)
 
 void ThreeSlotScreen::DrawCards()
 {
-    static const float rows[kSlots] = {32.0f, 88.0f, 144.0f};
     for (int32_t i = 0; i < kSlots; ++i)
     {
         if (!mChosen || i == mSelected)
         {
-            DrawCard(i, 56.0f, rows[i]);
+            DrawCard(i, kCardLeft + kTextInset, CardTop(i) + kTextInset);
         }
     }
 }
@@ -565,6 +594,10 @@ void ThreeSlotScreen::End(bool interrupted)
     if (!mChosen || interrupted || game == nullptr || saves == nullptr)
     {
         SetFade(0.0f);
+        if (mGoingBack && !interrupted && mBackRoad != nullptr)
+        {
+            mBackRoad();
+        }
         return;
     }
     const HashedString slot = SlotOfCard(mSelected);

@@ -4,6 +4,10 @@
 // continue a run; when a slot is chosen it fades out and its End loads the
 // slot or starts a new game, then hands over to the level title card.
 //
+// "Menus"/"Cancel" while browsing goes back: the screen ends, starts
+// nothing and takes its back road (the title's list, set by the title). The
+// pause menu never opens over the screen: no run is there to pause.
+//
 // The cards stand for "slot1", "slot2" and "slot3". "etc" is the scratch
 // slot of a run started without this screen, so no card shows it and such a
 // run never overwrites a card's save.
@@ -43,6 +47,11 @@ public:
 
     ThreeSlotScreen();
     ~ThreeSlotScreen() override;
+
+    // What going back opens once the screen has ended; null: nothing.
+    using BackRoad = void (*)();
+    void SetBackRoad(BackRoad road) { mBackRoad = road; }
+    bool IsGoingBack() const { return mGoingBack; }
 
     void Begin() override;
     void End(bool interrupted) override;
@@ -88,6 +97,8 @@ private:
     int32_t mSelected = 0;
     bool mChosen = false;
     bool mConfirmDelete = false;
+    bool mGoingBack = false;
+    BackRoad mBackRoad = nullptr;
     float mFadeOutStart = -1.0f;
     float mFadeOutEnd = -1.0f;
     // The real-time clock of the last update, for the delete flash.

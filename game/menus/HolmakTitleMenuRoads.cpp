@@ -45,6 +45,11 @@ void StartSequence(VSequence* sequence, HashedString key)
         delete sequence;
     }
 }
+// The save-slot screen's way back: the title as it was left, its list up.
+void OpenTitleList()
+{
+    frontend::Open(new HolmakTitleMenu(true));
+}
 } // namespace
 
 void HolmakTitleMenu::OnConfirmExit(void* menu)
@@ -133,7 +138,9 @@ void HolmakTitleMenu::StartPlay()
         {
             sequences->Remove(key);
         }
-        StartSequence(new ThreeSlotScreen(), key);
+        auto* screen = new ThreeSlotScreen();
+        screen->SetBackRoad(&OpenTitleList);
+        StartSequence(screen, key);
         return;
     }
     startGameOnClose = true;

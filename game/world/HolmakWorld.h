@@ -50,6 +50,12 @@ public:
 
     // --- campaign and map (HolmakWorldCampaign.cpp) ---
     void PreloadCampaign(const VString& campaignFile);
+    // The campaign's subpalettes (prefix + "Subpalettes.vdd" and ".bmp")
+    // become the table, the atlas and what every live sprite draws with.
+    void ReadCampaignSubpalettes(const VString& campaignPrefix);
+    // The same for a campaign document, by its "ID"; nothing without one.
+    // For pictures shown before any campaign is preloaded.
+    void ReadSubpalettesOf(const VString& campaignFile);
     bool LoadCampaignMap(const VString& mapName);
     // False (outputs untouched) without a world component.
     bool GetCampaignStart(const VString& campaignFile, VString& mapName, int32_t& x, int32_t& y) const;

@@ -178,6 +178,11 @@ void HolmakWorld::PreloadCampaign(const VString& campaignFile)
     const VString kernelPrefix = ValueOf(Child(kernelRoot, "Kernel"), "ID") + "_";
     mGame.SetCampaignPrefixes(campaignPrefix, kernelPrefix);
 
+    ReadCampaignSubpalettes(campaignPrefix);
+}
+
+void HolmakWorld::ReadCampaignSubpalettes(const VString& campaignPrefix)
+{
     const EZNode& subpalettes = Document(campaignPrefix + "Subpalettes.vdd");
     const VString subpaletteImage = campaignPrefix + "Subpalettes.bmp";
     VImage image;
@@ -207,6 +212,16 @@ void HolmakWorld::PreloadCampaign(const VString& campaignFile)
         }
     }
     ResolveSubpaletteOf(mGame.GetPlayerEntity());
+}
+
+void HolmakWorld::ReadSubpalettesOf(const VString& campaignFile)
+{
+    const EZNode& campaign = Child(Document(campaignFile), "Campaign");
+    if (!campaign.HasValue(Id("ID")))
+    {
+        return;
+    }
+    ReadCampaignSubpalettes(ValueOf(campaign, "ID") + "_");
 }
 
 bool HolmakWorld::LoadCampaignMap(const VString& mapName)

@@ -194,6 +194,7 @@ TEST_F(ThreeSlotScreenTest, DeleteAndSpeedrunActsOnlyOnTheCardsTheyFit)
     ASSERT_TRUE(screen.IsConfirmingDelete());
     Press(screen, "Menus", "Cancel", 1.5f);
     EXPECT_FALSE(screen.IsConfirmingDelete());
+    EXPECT_FALSE(screen.IsGoingBack()) << "the cancel answered the question only";
     EXPECT_TRUE(VSaveMgr::GetInstance()->HasSave(Id("slot1"), Id("defaultsave")));
 
     Press(screen, "Gameplay", "AltWeapon", 1.6f);
@@ -204,6 +205,31 @@ TEST_F(ThreeSlotScreenTest, DeleteAndSpeedrunActsOnlyOnTheCardsTheyFit)
     ASSERT_TRUE(VSaveMgr::GetInstance()->GetFilePath(path, Id("slot1"), Id("defaultsave"), false));
     EXPECT_FALSE(fs::exists(platform::MapPath(path.GetText())));
     screen.End(true);
+}
+
+int gBackRoadsTaken = 0;
+
+TEST_F(ThreeSlotScreenTest, CancelWhileBrowsingEndsTheScreenAndTakesItsBackRoadUnlessInterrupted)
+{
+    for (const bool interrupted : {false, true})
+    {
+        SCOPED_TRACE(interrupted ? "interrupted" : "ended");
+        gBackRoadsTaken = 0;
+        ThreeSlotScreen screen;
+        screen.SetBackRoad([] { ++gBackRoadsTaken; });
+        screen.Begin();
+        screen.elapsed = 0.5f;
+        Press(screen, "Menus", "Cancel", 0.5f);
+        EXPECT_FALSE(screen.IsGoingBack()) << "no input while the screen fades in";
+        screen.elapsed = 1.0f;
+        Press(screen, "Menus", "Cancel", 1.0f);
+        EXPECT_TRUE(screen.IsGoingBack());
+        EXPECT_TRUE(screen.done) << "the screen ends at once";
+        EXPECT_FALSE(screen.IsChosen());
+        screen.End(interrupted);
+        EXPECT_EQ(gBackRoadsTaken, interrupted ? 0 : 1);
+        EXPECT_EQ(game->GetCurrentSaveSlot(), Id("etc")) << "no slot was taken up";
+    }
 }
 
 TEST_F(ThreeSlotScreenTest, ASpeedrunContinuedFromGameOverStartsAgainKeepingOnlyItsSplits)

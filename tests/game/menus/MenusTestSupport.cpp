@@ -19,6 +19,7 @@
 #include "game/world/HolmakWorld.h"
 #include "game/world/WorldRegistration.h"
 #include "input/VInputActionMgr.h"
+#include "input/VInputRecorder.h"
 #include "menus/VMenu.h"
 #include "menus/VMenuMgr.h"
 #include "renderer/VEngineFont.h"
@@ -136,6 +137,9 @@ void MenusTest::TearDown()
     VCoreApp::DestroyInstance();
     VCoreApp::SetExiting(false);
     VInputActionMgr::DestroyInstance();
+    // The recorder's tickable lives in the tick manager: both go, or the next
+    // run's manager never ticks the recorder it finds.
+    VInputRecorder::DestroyInstance();
     VTickMgr::DestroyInstance();
     VDataTreeCache::DestroyInstance();
     VSaveMgr::DestroyInstance();

@@ -223,7 +223,13 @@ TEST_F(TitleMenuTest, IdlingPlaysTheRecordingsInTurnThenTheIntroAndTheTurnOutliv
         // Once started, idling goes on without starting another.
         Frame(*menu, 0.05f, 500);
         EXPECT_FALSE(Sequences().Contains(Id(AttractModeSequence::kName)));
-        VMenuMgr::GetInstance()->opQueue.RemoveAll();
+        // The intro's end queued a title; the queue owns it.
+        VMenuMgr* menus = VMenuMgr::GetInstance();
+        for (const VMenuMgr::MenuOp& op : menus->opQueue)
+        {
+            delete op.menu;
+        }
+        menus->opQueue.RemoveAll();
     }
 }
 
