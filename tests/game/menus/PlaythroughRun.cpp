@@ -495,9 +495,11 @@ private:
         {
             now[foe.definition] = foe.health;
         }
-        // A flow scene (the level's outro, the ending) takes the room's
-        // things away without a blow.
-        if (room == mFoesRoom && !s.busy)
+        // A flow scene (a door, the level's outro, the ending) takes the
+        // room's things away without a blow.
+        VSequenceMgr* sequences = VSequenceMgr::GetInstance();
+        const bool door = sequences != nullptr && sequences->Find(Id("Door Transition")) != nullptr;
+        if (room == mFoesRoom && !s.busy && !door)
         {
             for (const auto& [name, health] : mFoes)
             {
