@@ -28,6 +28,12 @@ void MapPlayer::SetUp()
     VSpatialComponent* spatial = GetComponent<VSpatialComponent>();
     if (spatial != nullptr)
     {
+        // The walker moves only by its grid steps. The record it shares with
+        // the side-view player brings that player's last run and fall from a
+        // level's exit, which would drift it off the blocks and through hedges.
+        spatial->Current.velocity = VVec3();
+        spatial->Current.acceleration = VVec3();
+        spatial->ResetHistory();
         spatial->ContactCallbacks.callbacks.RemoveAll();
         spatial->ContactCallbacks.Add(&OnSpatialMove);
     }

@@ -154,6 +154,9 @@ public:
 private:
     void BuildAtlas(const VArray<VString>& files, std::vector<TileAtlas::Place>& places);
     void SpawnPlayerFor(bool overworld);
+    // Moves a spawned map instance from its own room's frame into the
+    // current room's, where the loaded region is laid out.
+    void PlaceInRegionFrame(VEntity* entity, uint32_t instanceId);
     static const PlayerClasses& GetPlayerClasses();
     VEntity* SpawnNamedEntity(const char* name, const char* definition);
     void DestroyNamedEntity(const char* name);

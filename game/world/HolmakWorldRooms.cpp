@@ -10,6 +10,7 @@
 #include "game/world/DynWorldEntity.h"
 #include "game/world/WorldEntity.h"
 #include "physics/VBasingComponent.h"
+#include "physics/VSpatialComponent.h"
 #include "renderer/VRenderPass_Clear.h"
 #include "renderer/VRenderer.h"
 
@@ -256,6 +257,28 @@ void HolmakWorld::UpdateTiles()
     }
 }
 
+void HolmakWorld::PlaceInRegionFrame(VEntity* entity, uint32_t instanceId)
+{
+    const WorldComponent* world = GetWorldComponent();
+    VSpatialComponent* spatial = entity != nullptr ? entity->GetComponent<VSpatialComponent>() : nullptr;
+    if (spatial == nullptr || world == nullptr || !GetInstanceRooms().Contains(instanceId))
+    {
+        return;
+    }
+    // An instance's place is given within its own room; a region of several
+    // rooms is laid out from the current room's corner.
+    const RoomCoords room = GetInstanceRooms().GetOrEmpty(instanceId);
+    const float dx = static_cast<float>(room.x - world->CurrentLoc.RoomX) * static_cast<float>(MapRoom::kPixelWidth);
+    const float dy = static_cast<float>(room.y - world->CurrentLoc.RoomY) * static_cast<float>(MapRoom::kPixelHeight);
+    if (dx == 0.0f && dy == 0.0f)
+    {
+        return;
+    }
+    spatial->Current.position.x += dx;
+    spatial->Current.position.y += dy;
+    spatial->ResetHistory();
+}
+
 void HolmakWorld::SpawnRoomEntities(RoomLoadFlags flags)
 {
     VEntity* player = mGame.GetPlayerEntity();
@@ -279,7 +302,9 @@ void HolmakWorld::SpawnRoomEntities(RoomLoadFlags flags)
             keptIds.Add(id);
             continue;
         }
-        Spawned(mGame, SpawnEntity<VEntity>(document, spawner, kNoEntityGuid));
+        VEntity* entity = SpawnEntity<VEntity>(document, spawner, kNoEntityGuid);
+        PlaceInRegionFrame(entity, id);
+        Spawned(mGame, entity);
     }
 
     VArray<DynEntRecord> keptRecords;

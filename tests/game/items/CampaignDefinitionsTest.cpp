@@ -209,7 +209,8 @@ TEST_F(CampaignDefinitionsTest, EveryShippedDefinitionSpawnsWithEachOfItsElement
         for (const EZNode& element : document.GetChildren())
         {
             const HashedString id = element.GetName();
-            if (id == Id("Class") || id == Id("EntInst"))
+            // "EarlyBuild" is a mark the world's staggered room load reads, no component.
+            if (id == Id("Class") || id == Id("EntInst") || id == Id("EarlyBuild"))
             {
                 continue;
             }

@@ -9,6 +9,7 @@
 #include "engine/shell/RunServices.h"
 #include "game/application/HolmakGame.h"
 #include "game/application/HolmakGameHooks.h"
+#include "game/flow/BossIntroSequence.h"
 #include "game/flow/CreditsMenu.h"
 #include "game/flow/FlowSceneRegistration.h"
 #include "game/flow/GameScriptRegistration.h"
@@ -98,7 +99,7 @@ std::string ReadText(const std::filesystem::path& path)
 // The sequences whose start and end the log notes.
 const char* const kSequences[] = {"Level Title Card", "Level Intro",    "Level Complete Outro",
                                   "Ending Sequence",  "Death and Dying", "Game Over Card",
-                                  "Boss Intro"};
+                                  BossIntroSequence::kKey};
 
 class PlaythroughGame : public gametest::ShippedGame
 {
@@ -417,6 +418,18 @@ private:
                 s.herb = equipment->CountItem(VString("Herb")) > 0;
             }
         }
+        if (world != nullptr && s.hasPlayer)
+        {
+            // A region of several rooms loads as one, from its first room:
+            // the player's own room is the one under her feet.
+            const WorldMap& map = world->GetLoadedMap();
+            const int32_t roomW = WorldComponent::kRoomCellsX * 8;
+            const int32_t roomH = WorldComponent::kRoomCellsY * 8;
+            s.roomX = std::clamp(s.roomX + static_cast<int32_t>(std::floor(s.x / roomW)), map.RegionLeft,
+                                 std::max(map.RegionLeft, map.RegionRight - 1));
+            s.roomY = std::clamp(s.roomY + static_cast<int32_t>(std::floor(s.y / roomH)), map.RegionTop,
+                                 std::max(map.RegionTop, map.RegionBottom - 1));
+        }
         for (auto it = LiveEntityMap::Get().Begin(); it.IsValid(); it.Next())
         {
             VEntity* e = it.node->key;
@@ -492,7 +505,11 @@ private:
         {
             now[foe.definition] = foe.health;
         }
-        if (room == mFoesRoom)
+        // A flow scene (a door, the level's outro, the ending) takes the
+        // room's things away without a blow.
+        VSequenceMgr* sequences = VSequenceMgr::GetInstance();
+        const bool door = sequences != nullptr && sequences->Find(Id("Door Transition")) != nullptr;
+        if (room == mFoesRoom && !s.busy && !door)
         {
             for (const auto& [name, health] : mFoes)
             {

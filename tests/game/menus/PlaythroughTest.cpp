@@ -3,7 +3,9 @@
 // start a new game, the recording walks the overworld to the gate of Cinder
 // Lane, climbs Lane Gate's steps to the ledge's coins, strikes down the
 // Mosslings and breaks the crate for their loot, walks into Market Row and
-// buys Tilda's herb; a second playback logs the same events on the same
+// buys Tilda's herb, goes on to the Cellar Stair and down its door into the
+// Flooded Cellar, crosses it to the chest's ledge, strikes the chest open and
+// takes the brass key; a second playback logs the same events on the same
 // frames. A change of physics or content that breaks the route fails here.
 // DISABLED_RecordThePlaythrough remakes the recording with the scripted
 // player (docs/playthrough.md).
@@ -24,12 +26,12 @@ namespace
 {
 const std::string kRecording = VOST_TEST_SOURCE_DIR "/Playthrough.vir";
 
-TEST(PlaythroughTest, TheRecordingBuysTildasHerbWithLaneGatesLootTheSameWayTwice)
+TEST(PlaythroughTest, TheRecordingBuysTildasHerbAndTakesTheCellarsKeyTheSameWayTwice)
 {
     playthrough::Options options;
     options.recording = kRecording;
-    // The recording is about 900 frames long; a run far past it is stuck.
-    options.frameLimit = 3000;
+    // The recording is about 2000 frames long; a run far past it is stuck.
+    options.frameLimit = 3600;
     const playthrough::Result first = playthrough::Run(options);
     ASSERT_FALSE(first.startupFailed);
     ASSERT_TRUE(first.recorderStarted) << "a new game started from the front end";
@@ -45,12 +47,21 @@ TEST(PlaythroughTest, TheRecordingBuysTildasHerbWithLaneGatesLootTheSameWayTwice
                                  // East into Market Row; Tilda's dialog opens on Interact, her herb is
                                  // bought for the four coins and "Leave" closes it.
                                  "room Lane 1,0", "vendor knife stock 1", "dialog open", "coins 0",
-                                 "herb carried", "dialog closed"});
+                                 "herb carried", "dialog closed",
+                                 // On east into the Cellar Stair (the same region) and down its door.
+                                 "room Lane 2,0", "room Lane 2,1",
+                                 // The chest on the high ledge, struck open, gives the brass key.
+                                 "HM_EntInst_00020303.vdd struck down", "keys 1"});
     for (const std::string& event : first.events)
     {
         EXPECT_NE(event, "Death and Dying running") << Joined(first.timed);
     }
     EXPECT_EQ(std::count(first.events.begin(), first.events.end(), "room Lane 0,0"), 1) << Joined(first.timed);
+    // The Cellar Stair's bat and the Bellfish are left alone on the way.
+    for (const char* spared : {"HM_EntInst_00020202.vdd struck down", "HM_EntInst_00020302.vdd struck down"})
+    {
+        EXPECT_EQ(std::count(first.events.begin(), first.events.end(), spared), 0) << spared;
+    }
     // The log saw the start and nothing missing on the way.
     EXPECT_NE(first.log.find("SAVING: Spawning / backup checkpoint save"), std::string::npos);
     for (const char* bad : {"no stream source holds \"HM_", "Dev Error", "[String"})
