@@ -2,6 +2,7 @@
 // step, the camera-effects amount and the shaky camera, and quick save and
 // quick load.
 #include "game/application/HolmakGame.h"
+#include "game/application/HolmakComponentHooks.h"
 
 #include "audio/VSound.h"
 #include "entities/EntitySpawning.h"
@@ -481,6 +482,13 @@ bool HolmakGame::QuickLoad()
     {
         // Restores the world's saved state and with it the saved location.
         FinishEntitySpawn(mWorldEntity, mWorldEntity->GetDefinitionId(), Handle());
+    }
+    // The location load spawns only the room's early instances and leaves
+    // the rest to a scene; no scene runs here, so they spawn now.
+    const HolmakComponentHooks& components = HolmakComponentHooks::Get();
+    if (components.spawnRoomEntities != nullptr)
+    {
+        components.spawnRoomEntities(*this, false);
     }
     return true;
 }
