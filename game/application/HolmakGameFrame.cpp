@@ -26,6 +26,7 @@
 #include "shell/VSequenceMgr.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 
@@ -377,6 +378,20 @@ void HolmakGame::FixedTick()
     }
 }
 
+namespace
+{
+// A slot as its folder is named: an id keeps the letter case of whichever
+// spelling was interned first, which is no fixed thing.
+std::string SlotName(HashedString slot)
+{
+    const char* text = slot.GetText();
+    std::string name = text != nullptr ? text : "";
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return name;
+}
+} // namespace
+
 bool HolmakGame::QuickSave()
 {
     VSaveMgr* saves = VSaveMgr::GetInstance();
@@ -389,7 +404,7 @@ bool HolmakGame::QuickSave()
     const HashedString save = saves->AddSave(mSaveSlot, Id(kQuickSaveName));
     if (save.IsNone() || !saves->Save(mSaveSlot, save))
     {
-        const std::string line = std::string("Quick save failed: slot '") + mSaveSlot.GetText() + "' was not written.";
+        const std::string line = std::string("Quick save failed: slot '") + SlotName(mSaveSlot) + "' was not written.";
         PrintToConsole(line.c_str());
         return false;
     }
@@ -437,7 +452,7 @@ bool HolmakGame::QuickLoad()
             const bool exists = scratch.HasSave(mSaveSlot, save);
             const std::string line = std::string("Quick load: ") +
                                      (exists ? "the quick save of slot '" : "no quick save in slot '") +
-                                     mSaveSlot.GetText() + (exists ? "' could not be read." : "'.") +
+                                     SlotName(mSaveSlot) + (exists ? "' could not be read." : "'.") +
                                      " The game goes on as it was.";
             PrintToConsole(line.c_str());
             return false;
