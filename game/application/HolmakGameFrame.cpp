@@ -2,6 +2,7 @@
 // step, the camera-effects amount and the shaky camera, and quick save and
 // quick load.
 #include "game/application/HolmakGame.h"
+#include "game/application/HolmakComponentHooks.h"
 
 #include "audio/VSound.h"
 #include "entities/EntitySpawning.h"
@@ -25,6 +26,7 @@
 #include "shell/VSequenceMgr.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 
@@ -376,6 +378,20 @@ void HolmakGame::FixedTick()
     }
 }
 
+namespace
+{
+// A slot as its folder is named: an id keeps the letter case of whichever
+// spelling was interned first, which is no fixed thing.
+std::string SlotName(HashedString slot)
+{
+    const char* text = slot.GetText();
+    std::string name = text != nullptr ? text : "";
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return name;
+}
+} // namespace
+
 bool HolmakGame::QuickSave()
 {
     VSaveMgr* saves = VSaveMgr::GetInstance();
@@ -388,7 +404,7 @@ bool HolmakGame::QuickSave()
     const HashedString save = saves->AddSave(mSaveSlot, Id(kQuickSaveName));
     if (save.IsNone() || !saves->Save(mSaveSlot, save))
     {
-        const std::string line = std::string("Quick save failed: slot '") + mSaveSlot.GetText() + "' was not written.";
+        const std::string line = std::string("Quick save failed: slot '") + SlotName(mSaveSlot) + "' was not written.";
         PrintToConsole(line.c_str());
         return false;
     }
@@ -436,7 +452,7 @@ bool HolmakGame::QuickLoad()
             const bool exists = scratch.HasSave(mSaveSlot, save);
             const std::string line = std::string("Quick load: ") +
                                      (exists ? "the quick save of slot '" : "no quick save in slot '") +
-                                     mSaveSlot.GetText() + (exists ? "' could not be read." : "'.") +
+                                     SlotName(mSaveSlot) + (exists ? "' could not be read." : "'.") +
                                      " The game goes on as it was.";
             PrintToConsole(line.c_str());
             return false;
@@ -481,6 +497,13 @@ bool HolmakGame::QuickLoad()
     {
         // Restores the world's saved state and with it the saved location.
         FinishEntitySpawn(mWorldEntity, mWorldEntity->GetDefinitionId(), Handle());
+    }
+    // The location load spawns only the room's early instances and leaves
+    // the rest to a scene; no scene runs here, so they spawn now.
+    const HolmakComponentHooks& components = HolmakComponentHooks::Get();
+    if (components.spawnRoomEntities != nullptr)
+    {
+        components.spawnRoomEntities(*this, false);
     }
     return true;
 }

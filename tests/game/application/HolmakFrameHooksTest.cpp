@@ -429,6 +429,19 @@ TEST_F(QuickLoadTest, AMissingOrDamagedQuickSaveKeepsTheRunningGame)
     EXPECT_NE(Console().find("could not be read. The game goes on as it was."), std::string::npos) << Console();
 }
 
+// An id keeps the spelling it was first made with, which depends on what ran
+// before in the process; the notices name the slot as its folder is named.
+TEST_F(QuickLoadTest, TheNoticesNameTheSlotAsItsFolderWhicheverSpellingCameFirst)
+{
+    playerHandle = player->GetHandle();
+    otherHandle = other->GetHandle();
+    sessionHandle = session->GetHandle();
+    game->SetCurrentSaveSlot(Id("QuickNoticeSLOT"));
+    EXPECT_FALSE(game->QuickLoad());
+    ExpectUntouched("no save");
+    EXPECT_NE(Console().find("Quick load: no quick save in slot 'quicknoticeslot'."), std::string::npos) << Console();
+}
+
 TEST_F(QuickLoadTest, AQuickSaveComesBackAfterTheRoomIsTornDown)
 {
     playerHandle = player->GetHandle();

@@ -41,9 +41,10 @@ TEST(PlaythroughTest, TheRecordingBuysTildasHerbAndTakesTheCellarsKeyTheSameWayT
                                  // The gate north of the road leads into the level.
                                  "player side-view", "room Lane 0,0",
                                  // The ledge's two coins, then the crate's and the Mosslings' loot: enough
-                                 // for Tilda's herb.
+                                 // for Tilda's herb (a drop is taken as it falls onto her, so the fourth
+                                 // coin may come before the second Mossling is down).
                                  "coins 1", "coins 2", "coins 3", "HM_EntInst_00020005.vdd struck down",
-                                 "HM_EntInst_00020006.vdd struck down", "coins 4",
+                                 "coins 4",
                                  // East into Market Row; Tilda's dialog opens on Interact, her herb is
                                  // bought for the four coins and "Leave" closes it.
                                  "room Lane 1,0", "vendor knife stock 1", "dialog open", "coins 0",
@@ -52,6 +53,8 @@ TEST(PlaythroughTest, TheRecordingBuysTildasHerbAndTakesTheCellarsKeyTheSameWayT
                                  "room Lane 2,0", "room Lane 2,1",
                                  // The chest on the high ledge, struck open, gives the brass key.
                                  "HM_EntInst_00020303.vdd struck down", "keys 1"});
+    ExpectInOrder(first.events, {"HM_EntInst_00020005.vdd struck down", "HM_EntInst_00020006.vdd struck down",
+                                 "room Lane 1,0"});
     for (const std::string& event : first.events)
     {
         EXPECT_NE(event, "Death and Dying running") << Joined(first.timed);
