@@ -35,6 +35,8 @@ public:
     // Binds the geometry and draws it by primitive kind. Without its own
     // index buffer a triangle or line list is drawn without indices.
     virtual void Draw(VRenderer* renderer, VRenderableInterface* instance);
+    // A frame that is not drawn: what it queued goes, as a draw would take it.
+    virtual void DiscardFrame() {}
     virtual void OnFirstInstance() {}
     virtual void OnLastInstance() {}
 

@@ -102,6 +102,10 @@ public:
     // Draws the frame: walks the pass tree from the root pass into the open
     // scene and ends the begun technique at the end (VRendererFrame.cpp).
     void RenderFrame();
+    // Ends a frame that is not drawn: every group's renderables drop what the
+    // frame queued and one-frame requests end, so the next frame drawn shows
+    // only its own (VRendererFrame.cpp).
+    void DiscardFrame();
     // Shows the back buffer and waits for the graphics processor; finds a
     // lost device. Nothing while a scene is open.
     void present();

@@ -115,6 +115,22 @@ void VRenderer::RenderFrame()
     outputRenderTargets = false;
 }
 
+void VRenderer::DiscardFrame()
+{
+    for (auto it = mGroups.Begin(); it.IsValid(); it.Next())
+    {
+        const VArray<VRenderableInterface*>& items = it.node->value->renderables;
+        for (uint32_t i = 0; i < items.count; ++i)
+        {
+            if (VRenderableInterface* renderable = items[i] != nullptr ? items[i]->GetRenderable() : nullptr)
+            {
+                renderable->DiscardFrame();
+            }
+        }
+    }
+    outputRenderTargets = false;
+}
+
 void VRenderer::DrawPassTree(VRenderPass_Subpasses* pass)
 {
     if (pass == nullptr)

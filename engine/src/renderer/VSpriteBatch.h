@@ -50,6 +50,7 @@ public:
                    float letterSpacing, float lineSpacing);
 
     void Draw(VRenderer* renderer, VRenderableInterface* instance) override;
+    void DiscardFrame() override { quads.RemoveAll(); }
 
     // The dynamic-resource part: drop the buffers before a reset, make them
     // again after.

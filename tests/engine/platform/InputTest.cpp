@@ -350,6 +350,14 @@ TEST_F(SdlKeyboardTest, AKeyTappedBetweenTwoFramesReadsDownForOneFrame)
     EXPECT_EQ(Frame(), std::vector<int>{});
 }
 
+TEST_F(SdlKeyboardTest, WithTheFocusTheWindowHasItAsAFocusedWindowWould)
+{
+    // The run loop's hot keys and menus read input only while the window has the focus.
+    EXPECT_TRUE(window->HasFocus());
+    ASSERT_TRUE(SetVirtualKeyboardFocus(false));
+    EXPECT_FALSE(window->HasFocus()) << "a headless window is given no focus of its own";
+}
+
 TEST_F(SdlKeyboardTest, WithTheFocusAJoysticksButtonsReadWhileAWindowIsUp)
 {
     // SDL drops the joystick events of an unfocused program with a window;

@@ -8,6 +8,7 @@
 #include "platform/GraphicsResources.h"
 #include "renderer/VGlyphAtlas.h"
 #include "renderer/VIndexBuffer.h"
+#include "renderer/VRenderGroup.h"
 #include "renderer/VScreenQuad.h"
 #include "renderer/VSpriteBatch.h"
 #include "renderer/VUiGlyphSheet.h"
@@ -318,6 +319,33 @@ TEST_F(SpriteBatchTest, TheQueueStaysWhenTheRendererDoesNotConsume)
     batch.Draw(renderer, nullptr);
     EXPECT_EQ(batch.GetQueuedQuads().count, 1u);
     renderer->consumePerFrame = true;
+}
+
+TEST_F(SpriteBatchTest, AFrameNotDrawnLeavesNothingOfItsQueueToTheNextDrawnFrame)
+{
+    VSpriteBatch batch;
+    batch.AddRect({0, 0, 1, 1, 1, 1, 0, 0}, Id("dot"));
+    renderer->GetOrCreateRenderGroup(Id("Glyph Group"))->Add(&batch);
+    float pen = 0;
+    for (int i = 0; i < 3; ++i)
+    {
+        batch.QueueRect(Id("dot"), 1, pen, 0, 1, 1, ~0u, ~0u, 0, 0, 0, 0);
+    }
+    renderer->outputRenderTargets = true;
+    renderer->DiscardFrame();
+    EXPECT_EQ(batch.GetQueuedQuads().count, 0u);
+    EXPECT_FALSE(renderer->outputRenderTargets) << "a one-frame request ends with the frame";
+
+    // The next frame draws only the quad it queued.
+    pen = 7;
+    batch.QueueRect(Id("dot"), 1, pen, 0, 1, 1, ~0u, ~0u, 0, 0, 0, 0);
+    device->ClearCalls();
+    batch.Draw(renderer, nullptr);
+    EXPECT_EQ(device->CountCalls("DrawIndexedPrimitive triangles 0 0 4 0 2"), 1);
+    const std::vector<float> p = ReadStream<float>(batch.vertexBufferSet, VSpriteBatch::kPositionStream);
+    ASSERT_GE(p.size(), 3u);
+    EXPECT_FLOAT_EQ(p[0], 6.5f);
+    renderer->RemoveFromAllRenderGroups(&batch);
 }
 
 TEST_F(SpriteBatchTest, BuffersAreRemadeAroundAResetAndTheBatchLeavesTheListWhenDeleted)

@@ -4,6 +4,7 @@
 // the picture spinner is stepped to the plain picture; Escape goes back to
 // play. The shutdown writes the settings file; a second start reads it and
 // shows the plain picture, and its CRT menu opens on it.
+#include "ScreenKeys.h"
 #include "ShippedGame.h"
 #include "engine/foundation/UserFolder.h"
 #include "WholeProgramStart.h"
@@ -11,7 +12,6 @@
 #include "game/application/HolmakGame.h"
 #include "game/application/HolmakGameHooks.h"
 #include "game/menus/HolmakCRTMenu.h"
-#include "game/menus/HolmakOptionsMenu.h"
 #include "game/menus/OptionsMenusRegistration.h"
 
 #include "behaviours/EngineRegistration.h"
@@ -22,7 +22,6 @@
 #include "platform/null/NullSystem.h"
 #include "platform/null/NullWindow.h"
 #include "screens/ScreenRegistration.h"
-#include "screens/VPauseMenu.h"
 #include "shell/ConfigLookup.h"
 #include "shell/StartupRegistrations.h"
 
@@ -36,47 +35,12 @@
 
 namespace
 {
-constexpr uint8_t kEscape = 0x01;
-constexpr uint8_t kEnter = 0x1C;
-constexpr uint8_t kDown = 0xD0;
-constexpr uint8_t kRight = 0xCD;
-constexpr uint8_t kNone = 0;
-constexpr int kSettle = 45; // a menu's transitions out and in
+using namespace menustest;
 
 HashedString Id(const char* text)
 {
     return HashedString::FromText(text);
 }
-
-std::string TopName()
-{
-    const VMenuMgr* menus = VMenuMgr::GetExisting();
-    const VMenu* top = menus != nullptr ? menus->GetTopMenu() : nullptr;
-    if (top == nullptr)
-    {
-        return "play";
-    }
-    if (dynamic_cast<const VPauseMenu*>(top) != nullptr)
-    {
-        return "pause";
-    }
-    if (dynamic_cast<const HolmakOptionsMenu*>(top) != nullptr)
-    {
-        return "options";
-    }
-    if (dynamic_cast<const HolmakCRTMenu*>(top) != nullptr)
-    {
-        return "crt";
-    }
-    return "other";
-}
-
-// One key of the recording, pressed for two frames; the step lasts its frames.
-struct Step
-{
-    uint8_t key;
-    int frames;
-};
 
 struct Seen
 {
@@ -92,7 +56,7 @@ class PlayedGame : public gametest::ShippedGame
 public:
     explicit PlayedGame(std::vector<Step> recording) : ShippedGame(60), steps(std::move(recording)) {}
 
-    // The recording starts in play: no title menu after the start-up.
+    // The recording starts with no menu: no title menu after the start-up.
     VMenu* CreateTitleMenu() override { return nullptr; }
     bool PumpMessages() override
     {
@@ -108,7 +72,7 @@ public:
             const Step& step = steps[current];
             if (intoStep == 0)
             {
-                seen.tops.push_back(TopName());
+                seen.tops.push_back(Showing());
                 if (const auto* crt = dynamic_cast<const HolmakCRTMenu*>(VMenuMgr::GetExisting()->GetTopMenu()))
                 {
                     seen.crtModes.push_back(crt->GetMode());
@@ -212,8 +176,9 @@ TEST_F(CRTMenuPlayTest, FromThePauseMenuTheCRTMenuSwitchesToThePlainPictureAndAR
     };
     recording.insert(recording.end(), rest.begin(), rest.end());
     const Seen first = Play(recording);
-    const std::vector<std::string> expected = {"play", "play", "pause", "pause", "options", "options",
-                                               "crt",  "crt",  "crt",   "options", "pause",   "play"};
+    // No title and no room: between the menus nothing holds the screen.
+    const std::vector<std::string> expected = {"nothing", "nothing", "pause", "pause",   "options", "options",
+                                               "crt",     "crt",     "crt",   "options", "pause",   "nothing"};
     EXPECT_EQ(first.tops, expected);
     EXPECT_TRUE(first.simAtFirstFrame);
     ASSERT_FALSE(first.crtModes.empty());

@@ -1,127 +1,70 @@
-// The shipped campaign as the player sees it: Tolvent started on the real
-// backend (Mesa's GL under SDL's offscreen driver) with the built packages,
-// a quick start into a room, a short run of key presses pushed as the
-// system's keyboard events on fixed frames (the clock is frozen and moves
-// 1/60 s a frame, so every run draws the same), and the back buffer read at
-// half size at a fixed frame:
+// The shipped campaign as the player sees it, on the real backend (Mesa's GL
+// under SDL's offscreen driver) with the built packages, the back buffer read
+// at fixed frames.
+// From the playthrough (Playthrough.vir played back from a new game as a
+// player starts it: Enter on the title's prompt, "PlayGame" and the first
+// empty card), each picture counted from the frame a moment of the run first
+// holds, so an earlier change of the recording moves nothing:
 // - "campaign_lane_gate.bmp": Lane Gate with the HUD, Wren a few steps in
-//   from the entry, the sign, the coins over the ledge and the Mosslings;
-// - "campaign_market_row.bmp": Market Row, Wren walked up to Tilda's stall
-//   (Brin, the lantern post, the stalls and torches beyond), Interact and
-//   Enter pressed there;
-// - "campaign_tildas_wares.bmp": the same walk, and once Tilda's dialog is
-//   open, her greeting and "Shop" taken: the buy list with its prices in the
-//   pane under the HUD, in the game's pixel font; read at full size with
-//   no overscan (the picture pixel for pixel), counted
-//   from the dialog's opening rather than from the start;
+//   from the entry, once the level's title card has gone;
+// - "campaign_market_row.bmp": Market Row, Wren at Tilda's stall (Brin, the
+//   lantern post, the stalls and torches beyond) with her greeting open;
+// - "campaign_tildas_wares.bmp": "Buy" taken: the buy list with its prices
+//   in the pane under the HUD, in the game's pixel font; read at full size
+//   with no overscan (the picture pixel for pixel).
+// Only the few frames before each picture are drawn (the CRT's glow carries
+// the last frames into the next); the others are stepped whole and their
+// draw discarded, so the run costs little more than on the null platform.
+// From a quick start, as the recording does not reach the Keep yet:
 // - "campaign_warden.bmp": the Warden's Hall after Wren drops from the
 //   entry ledge into the trigger: the Warden awake, the boss intro's card.
-// The pictures come from quick starts into their rooms: the playthrough's
-// recording goes no further than Tilda's stall, and a playback on GL would
-// add the front end's and the overworld's frames to every picture.
 // Tolerance: at most 1% of the pixels may differ by more than 8 in a channel
 // and 0.25% by more than 48 (another GL build rounds a little differently).
 // VOST_UPDATE_REFERENCES=1 writes the references anew (look at them before
 // checking them in); VOST_RENDER_DUMP=<folder> keeps what was read.
 #include "FrameReadback.h"
-#include "engine/foundation/UserFolder.h"
-#include "engine/shell/RunServices.h"
-#include "game/application/HolmakGame.h"
+#include "PictureRun.h"
+#include "PictureWindow.h"
+#include "PicturedGame.h"
+#include "ScreenKeys.h"
 #include "game/application/HolmakGameHooks.h"
-#include "game/flow/FlowSceneRegistration.h"
-#include "game/flow/GameScriptRegistration.h"
-#include "game/items/ItemsRegistration.h"
-#include "game/menus/GameMenusRegistration.h"
-#include "game/menus/OptionsMenusRegistration.h"
-#include "game/player/PlayerRegistration.h"
+#include "game/menus/HolmakTitleMenu.h"
+#include "game/menus/TolventInstall.h"
 #include "game/world/HolmakWorld.h"
 #include "game/world/WorldComponent.h"
-#include "game/world/WorldRegistration.h"
 
-#include "behaviours/EngineRegistration.h"
 #include "behaviours/VDialogConsumerComponent.h"
+#include "entities/VDataComponent.h"
 #include "entities/VEntity.h"
-#include "foundation/Timer.h"
 #include "foundation/VConfigVar.h"
-#include "foundation/VStreamMgr.h"
+#include "input/VInputRecorder.h"
 #include "physics/VSpatialComponent.h"
-#include "platform/Backend.h"
-#include "platform/Clock.h"
 #include "platform/InputVirtual.h"
-#include "platform/null/NullWindow.h"
 #include "renderer/VImage.h"
-#include "screens/ScreenRegistration.h"
 #include "shell/ConfigLookup.h"
-#include "shell/StartupRegistrations.h"
+#include "shell/VSequenceMgr.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
+#include <deque>
 #include <string>
 #include <vector>
 
 namespace
 {
-constexpr int32_t kWidth = 320;
-constexpr int32_t kHeight = 240;
-constexpr int32_t kScale = 2;
-constexpr int kFrameLimit = 3000;
+using namespace menustest;
 
-// The keyboard's codes for the default bindings.
-constexpr uint8_t kRight = 205;
-constexpr uint8_t kLeft = 203;
-constexpr uint8_t kInteract = 18;
-constexpr uint8_t kEnter = 28;
+constexpr int kFrameLimit = 6000;
+// Frames drawn before a picture: the CRT's glow keeps 0.6 of the last frame,
+// so after this many nothing older shows.
+constexpr int kWarmUp = 16;
 
 HashedString Id(const char* text)
 {
     return HashedString::FromText(text);
 }
 
-bool OffscreenVideo()
-{
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    return driver != nullptr && std::string(driver) == "offscreen";
-}
-
-// A key goes down on one frame and up on another.
-struct Press
-{
-    int down;
-    int up;
-    uint8_t key;
-};
-
-// Where the run starts, what is pressed and when the picture is read.
-struct Scene
-{
-    const char* map;
-    int32_t roomX;
-    int32_t roomY;
-    std::vector<Press> presses;
-    int readFrame;
-    // Where Wren is put on the first frame, in a room that has no entry of
-    // its own (a quick start leaves her at the room's middle).
-    bool place = false;
-    float placeX = 0.0f;
-    float placeY = 0.0f;
-    // At 0 or more the picture is read this many frames after the player's
-    // dialog opens, instead of at readFrame, and dialogPresses count from
-    // there too, so a change in the walk up to the speaker moves nothing.
-    int readAfterDialog = -1;
-    std::vector<Press> dialogPresses;
-    // The back buffer's pixels per picture pixel (1 keeps the 8-pixel text legible).
-    int32_t readScale = kScale;
-    // CRT.Overscan, above 0 (else the game's default). The default shows the
-    // 256-wide picture a little smaller than the screen: at one back-buffer
-    // pixel per game pixel that drops columns and rows of the pixel art.
-    float overscan = 0.0f;
-};
-
-// What the game was at the frame of the picture.
+// What the game was at a frame: where and how Wren stood, the open dialog.
 struct Seen
 {
     bool read = false;
@@ -131,273 +74,403 @@ struct Seen
     int32_t roomY = 0;
     float playerX = 0.0f;
     float playerY = 0.0f;
+    int32_t coins = -1;
     bool dialog = false;
     std::string dialogText;
     int32_t dialogOptions = 0;
 };
 
-class CampaignGame : public HolmakGame
+void Look(HolmakGame& game, Seen& seen)
+{
+    HolmakWorld* world = HolmakWorld::Get();
+    if (const WorldComponent* location = world != nullptr ? world->GetWorldComponent() : nullptr)
+    {
+        seen.map = location->CurrentLoc.Map;
+        seen.roomX = location->CurrentLoc.RoomX;
+        seen.roomY = location->CurrentLoc.RoomY;
+    }
+    VEntity* player = game.GetPlayerEntity();
+    if (player == nullptr)
+    {
+        return;
+    }
+    if (const VSpatialComponent* spatial = player->GetComponent<VSpatialComponent>())
+    {
+        seen.playerX = spatial->Current.position.x;
+        seen.playerY = spatial->Current.position.y;
+    }
+    VDatum coins;
+    VDataComponent* data = player->GetComponent<VDataComponent>();
+    seen.coins = data != nullptr && data->GetDatum(Id("Coins"), coins) ? coins.AsInt() : -1;
+    if (const VDialogConsumerComponent* dialog = player->GetComponent<VDialogConsumerComponent>())
+    {
+        seen.dialog = dialog->IsBusy();
+        seen.dialogText = dialog->Text.GetText() != nullptr ? dialog->Text.GetText() : "";
+        seen.dialogOptions = dialog->HasOptions() ? dialog->GetVisibleOptionCount() : 0;
+    }
+}
+
+bool SequenceRunning(const char* name)
+{
+    VSequenceMgr* sequences = VSequenceMgr::GetInstance();
+    return sequences != nullptr && sequences->Find(Id(name)) != nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// The playthrough's pictures.
+
+// The moment of the run a picture is counted from: the frame it first holds.
+enum class Moment
+{
+    kLaneGateInPlay,   // in Lane Gate, Wren walked a few steps in from the entry (24, 176)
+    kTildaGreets,      // in Market Row, the greeting open with its choices (typed out a moment later)
+    kTildasWaresShown, // her stock listed: three wares and the way back
+    kWardenAwake,      // the Warden's Hall with the boss intro running
+};
+
+bool Holds(Moment moment, const Seen& now)
+{
+    switch (moment)
+    {
+    case Moment::kLaneGateInPlay:
+        return now.map == Id("Lane") && now.roomX == 0 && now.roomY == 0 && now.playerX >= 40.0f;
+    case Moment::kTildaGreets:
+        return now.map == Id("Lane") && now.roomX == 1 && now.dialog && now.dialogOptions > 0 &&
+               now.dialogOptions != 4;
+    case Moment::kTildasWaresShown:
+        return now.map == Id("Lane") && now.roomX == 1 && now.dialog && now.dialogOptions == 4;
+    case Moment::kWardenAwake:
+        return now.map == Id("Basil") && now.roomX == 1 && now.roomY == -1 && SequenceRunning("The Boss Intro");
+    }
+    return false;
+}
+
+struct Shot
+{
+    Moment moment = Moment::kLaneGateInPlay;
+    int after = kWarmUp; // frames after the moment's first frame, at least kWarmUp
+    // The back buffer's pixels per picture pixel (1 keeps the 8-pixel text legible).
+    int32_t readScale = framecheck::kPictureScale;
+    // CRT.Overscan for the shot's frames, above 0 (else the game's default).
+    // The default shows the 256-wide picture a little smaller than the
+    // screen: at one back-buffer pixel per game pixel that drops columns and
+    // rows of the pixel art.
+    float overscan = 0.0f;
+    int momentFrame = -1;
+    Seen seen;
+};
+
+// The playthrough on GL: the front end's Enter as the system's key events,
+// the recording played from the new game's first frame of control (as the
+// null playthrough does), the shots read in their order.
+class PlaythroughPictures : public gametest::PicturedGame
 {
 public:
-    CampaignGame(const Scene& scene, Seen& seen) : mScene(scene), mSeen(seen) {}
-
-    VMenu* CreateTitleMenu() override { return nullptr; }
-
-    void addStreamSources() override
+    explicit PlaythroughPictures(std::deque<Shot>& wanted)
+        : PicturedGame(std::string(), 60), shots(wanted)
     {
-        if (VStreamMgr* streams = VStreamMgr::GetInstance())
-        {
-            streams->AddPackageSource(VOST_GAME_DIR "/Engine.vpk");
-            streams->AddPackageSource(VOST_GAME_DIR "/HolFore.vpk");
-        }
     }
-    void registerConfigVars() override
+
+    void BeforeFrame() override
     {
-        HolmakGame::registerConfigVars();
-        FindConfigVar(Id("Video"), Id("Fullscreen"))->value.b = false;
-        FindConfigVar(Id("Video"), Id("WidthWindowed"))->value.i = kWidth;
-        FindConfigVar(Id("Video"), Id("HeightWindowed"))->value.i = kHeight;
-        // The frame stays in the back buffer after Render, to be read.
-        FindConfigVar(Id("Video"), Id("DelayPresentation"))->value.b = true;
-        if (mScene.overscan > 0.0f)
-        {
-            FindConfigVar(Id("CRT"), Id("Overscan"))->value.f = mScene.overscan;
-        }
-    }
-    bool PumpMessages() override
-    {
-        ++frame;
         if (frame == 1)
         {
             platform::SetVirtualKeyboardFocus(true);
-            VEntity* player = GetPlayerEntity();
-            VSpatialComponent* spatial = player != nullptr ? player->GetComponent<VSpatialComponent>() : nullptr;
-            if (mScene.place && spatial != nullptr)
+            defaultOverscan = FindConfigVar(Id("CRT"), Id("Overscan"))->value.f;
+        }
+        if (mEnterUntil >= frame)
+        {
+            platform::PushVirtualKey(kEnter, mEnterUntil > frame);
+        }
+        if (!mPlaying)
+        {
+            StartFromTheFrontEnd();
+        }
+        else if (mNext < shots.size())
+        {
+            Shot& shot = shots[mNext];
+            Seen now;
+            Look(*this, now);
+            if (shot.momentFrame < 0 && Holds(shot.moment, now))
             {
-                spatial->Current.position = VVec3{mScene.placeX, mScene.placeY, 0.0f};
-                spatial->ResetHistory();
+                shot.momentFrame = frame;
+                FindConfigVar(Id("CRT"), Id("Overscan"))->value.f =
+                    shot.overscan > 0.0f ? shot.overscan : defaultOverscan;
             }
         }
-        if (dialogOpenedAt < 0 && DialogOpen())
+        if (mNext >= shots.size() || frame >= kFrameLimit)
         {
-            dialogOpenedAt = frame;
+            EndRun();
         }
-        Push(mScene.presses, 0);
-        if (dialogOpenedAt >= 0)
-        {
-            Push(mScene.dialogPresses, dialogOpenedAt);
-        }
-        if ((mSeen.read || frame >= kFrameLimit) && !quitPosted)
-        {
-            quitPosted = true;
-            platform::PostNullQuit();
-        }
-        platform::AdvanceClock(1000000000 / 60);
-        return HolmakGame::PumpMessages();
     }
-    void Render() override
+
+    bool DrawsFrame() const override
     {
-        HolmakGame::Render();
-        const int readAt = mScene.readAfterDialog < 0 ? mScene.readFrame
-                           : dialogOpenedAt >= 0      ? dialogOpenedAt + mScene.readAfterDialog
-                                                      : -1;
-        if (frame != readAt || mSeen.read)
+        return mNext < shots.size() && shots[mNext].momentFrame >= 0 &&
+               frame >= shots[mNext].momentFrame + shots[mNext].after - kWarmUp;
+    }
+
+    void AfterRender() override
+    {
+        if (mNext >= shots.size())
         {
             return;
         }
-        mSeen.dialog = DialogOpen();
-        if (const VDialogConsumerComponent* dialog = Dialog())
+        Shot& shot = shots[mNext];
+        if (shot.momentFrame >= 0 && frame == shot.momentFrame + shot.after)
         {
-            mSeen.dialogText = dialog->Text.GetText() != nullptr ? dialog->Text.GetText() : "";
-            mSeen.dialogOptions = dialog->GetVisibleOptionCount();
-        }
-        mSeen.read = framecheck::ReadBackBuffer(mSeen.picture, kWidth, kHeight, mScene.readScale);
-        HolmakWorld* world = HolmakWorld::Get();
-        const WorldComponent* location = world != nullptr ? world->GetWorldComponent() : nullptr;
-        if (location != nullptr)
-        {
-            mSeen.map = location->CurrentLoc.Map;
-            mSeen.roomX = location->CurrentLoc.RoomX;
-            mSeen.roomY = location->CurrentLoc.RoomY;
-        }
-        VEntity* player = GetPlayerEntity();
-        if (VSpatialComponent* spatial = player != nullptr ? player->GetComponent<VSpatialComponent>() : nullptr)
-        {
-            const VVec3 at = spatial->GetPosition();
-            mSeen.playerX = at.x;
-            mSeen.playerY = at.y;
+            Look(*this, shot.seen);
+            shot.seen.read = framecheck::ReadBackBuffer(shot.seen.picture, framecheck::kPictureWidth,
+                                                        framecheck::kPictureHeight, shot.readScale);
+            ++mNext;
         }
     }
 
-    int frame = 0;
-    int dialogOpenedAt = -1;
-    bool quitPosted = false;
+    bool recordingRead = false;
 
 private:
-    const VDialogConsumerComponent* Dialog()
+    void StartFromTheFrontEnd()
     {
-        VEntity* player = GetPlayerEntity();
-        return player != nullptr ? player->GetComponent<VDialogConsumerComponent>() : nullptr;
-    }
-    bool DialogOpen()
-    {
-        const VDialogConsumerComponent* dialog = Dialog();
-        return dialog != nullptr && dialog->IsBusy();
-    }
-    // A pushed press counts for the one frame it is read in (SDL's key
-    // states follow only the real keyboard), so a held key is pressed
-    // again every frame.
-    void Push(const std::vector<Press>& presses, int from)
-    {
-        for (const Press& press : presses)
+        if (mEnterUntil + 20 < frame && !FrontEndAsks().empty())
         {
-            if (frame >= from + press.down && frame < from + press.up)
-            {
-                platform::PushVirtualKey(press.key, true);
-            }
-            else if (frame == from + press.up)
-            {
-                platform::PushVirtualKey(press.key, false);
-            }
+            // Held two frames, as a player's press.
+            mEnterUntil = frame + 2;
+            mAskedSlot = mAskedSlot || FrontEndAsks() == "slot";
+            platform::PushVirtualKey(kEnter, true);
+            return;
         }
+        if (!mAskedSlot || Showing() != "play" || IsMenuOpen() || SequenceRunning("Level Title Card") ||
+            SequenceRunning("Level Intro"))
+        {
+            return;
+        }
+        VInputRecorder* recorder = VInputRecorder::GetInstance();
+        if (recorder == nullptr)
+        {
+            EndRun();
+            return;
+        }
+        recorder->step = GetTiming().recordingStep;
+        recordingRead = recorder->LoadFromFile(VOST_TEST_SOURCE_DIR "/Playthrough.vir");
+        recorder->TogglePlayback();
+        mPlaying = true;
     }
 
-    const Scene& mScene;
-    Seen& mSeen;
+    std::deque<Shot>& shots;
+    float defaultOverscan = 0.0f;
+    size_t mNext = 0;
+    int mEnterUntil = -100;
+    bool mAskedSlot = false;
+    bool mPlaying = false;
 };
+
+struct Playback
+{
+    bool ran = false;
+    bool startupFailed = true;
+    bool recordingRead = false;
+    std::deque<Shot> shots;
+};
+
+// One playback for every playthrough picture of the process.
+const Playback& ThePlayback()
+{
+    static Playback playback;
+    if (playback.ran)
+    {
+        return playback;
+    }
+    playback.ran = true;
+    const auto want = [](Moment moment, int after, int32_t readScale = framecheck::kPictureScale,
+                         float overscan = 0.0f)
+    {
+        Shot& shot = playback.shots.emplace_back();
+        shot.moment = moment;
+        shot.after = after;
+        shot.readScale = readScale;
+        shot.overscan = overscan;
+    };
+    want(Moment::kLaneGateInPlay, kWarmUp);
+    want(Moment::kTildaGreets, 120);
+    want(Moment::kTildasWaresShown, kWarmUp, 1, 1.0f);
+    gametest::PictureRun run;
+    InstallTolvent();
+    // Only the blank start-up screens, then the title.
+    HolmakGameHooks::Get().queueStartupSequences = [](HolmakGame& game) { game.QueueStartupSequence(nullptr); };
+    HolmakTitleMenu::ResetAttractRotation();
+    auto* game = new PlaythroughPictures(playback.shots);
+    playback.startupFailed = !run.Play(game);
+    playback.recordingRead = game->recordingRead;
+    return playback;
+}
+
+const Seen& Picture(Moment moment)
+{
+    static const Seen none;
+    for (const Shot& shot : ThePlayback().shots)
+    {
+        if (shot.moment == moment)
+        {
+            return shot.seen;
+        }
+    }
+    return none;
+}
 
 class CampaignPicturesGlTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        before = std::filesystem::current_path();
-        // Frozen while the null backend is current (the real one refuses).
-        platform::FreezeClock();
-        platform::SetBackendKind(platform::BackendKind::Real);
-        VCoreApp::SetExiting(false);
-        VCoreApp::DestroyInstance();
-        gTimer.Start();
-        HolmakGameHooks::Reset();
-        ClearStartupRegistrations();
-        // As the program's start does.
-        AddStartupRegistration(&RegisterEngineComponents);
-        AddStartupRegistration(&RegisterGameWorldComponents);
-        AddStartupRegistration(&RegisterGamePlayerComponents);
-        AddStartupRegistration(&RegisterGameItemsComponents);
-        RegisterEngineScreens();
-        InstallWorldHooks();
-        InstallPlayerClasses();
-        RegisterGameScripting();
-        RegisterGameFlowScenes();
-        InstallOptionsMenus();
-        InstallGameMenus();
-        // Straight into play: only the blank start-up screens.
-        HolmakGameHooks::Get().queueStartupSequences = [](HolmakGame& game) { game.QueueStartupSequence(nullptr); };
+        if (!framecheck::OffscreenVideo())
+        {
+            GTEST_SKIP() << "needs SDL_VIDEODRIVER=offscreen";
+        }
     }
-    void TearDown() override
+    static void ExpectPlayedBack()
     {
-        platform::SetVirtualKeyboardFocus(false);
-        platform::ThawClock();
-        platform::SetBackendKind(platform::BackendKind::Null);
-        HolmakGameHooks::Reset();
-        ClearStartupRegistrations();
-        std::filesystem::current_path(before);
+        ASSERT_FALSE(ThePlayback().startupFailed);
+        ASSERT_TRUE(ThePlayback().recordingRead) << "Playthrough.vir";
     }
-    // One run of the scene; false when start-up failed.
-    bool Play(const Scene& scene, Seen& seen)
-    {
-        auto* game = new CampaignGame(scene, seen);
-        VCoreApp::SetStored(game);
-        const std::string line = std::string("QuickStart \"HM_Holmak Mirrow.hdd\" ") + scene.map + " " +
-                                 std::to_string(scene.roomX) + " " + std::to_string(scene.roomY);
-        game->Run(line.c_str());
-        const bool failed = game->IsStartupFailed();
-        shelltest::DestroyRunServices();
-        return !failed;
-    }
-
-    foundationtest::UserFolder user;
-    std::filesystem::path before;
 };
-
-Scene LaneGate()
-{
-    return Scene{"Lane", 0, 0, {{400, 440, kRight}}, 480};
-}
 
 TEST_F(CampaignPicturesGlTest, LaneGateShowsTheRoomAndTheHud)
 {
-    if (!OffscreenVideo())
-    {
-        GTEST_SKIP() << "needs SDL_VIDEODRIVER=offscreen";
-    }
-    Seen seen;
-    ASSERT_TRUE(Play(LaneGate(), seen));
-    ASSERT_TRUE(seen.read);
+    ASSERT_NO_FATAL_FAILURE(ExpectPlayedBack());
+    const Seen& seen = Picture(Moment::kLaneGateInPlay);
+    ASSERT_TRUE(seen.read) << "the playthrough never reached Lane Gate in play";
     EXPECT_EQ(seen.map, Id("Lane"));
     EXPECT_EQ(seen.roomX, 0);
     EXPECT_EQ(seen.roomY, 0);
-    // Stood at the entry (24, 176) and walked 40 frames east on the street.
-    EXPECT_NEAR(seen.playerX, 75.0f, 2.0f);
-    EXPECT_NEAR(seen.playerY, 176.0f, 0.5f);
+    EXPECT_EQ(seen.coins, 0) << "before the ledge's coins";
     framecheck::CompareWithReference(seen.picture, VOST_TEST_SOURCE_DIR, "campaign_lane_gate.bmp");
 }
 
 TEST_F(CampaignPicturesGlTest, MarketRowShowsWrenAtTildasStall)
 {
-    if (!OffscreenVideo())
-    {
-        GTEST_SKIP() << "needs SDL_VIDEODRIVER=offscreen";
-    }
-    Scene scene{"Lane", 1, 0, {{400, 432, kLeft}, {450, 456, kInteract}, {520, 526, kEnter}}, 600};
-    Seen seen;
-    ASSERT_TRUE(Play(scene, seen));
-    ASSERT_TRUE(seen.read);
+    ASSERT_NO_FATAL_FAILURE(ExpectPlayedBack());
+    const Seen& seen = Picture(Moment::kTildaGreets);
+    ASSERT_TRUE(seen.read) << "Tilda's greeting never opened";
     EXPECT_EQ(seen.map, Id("Lane"));
     EXPECT_EQ(seen.roomX, 1);
     EXPECT_EQ(seen.roomY, 0);
-    // From the room's middle to Tilda (80, 176).
-    EXPECT_NEAR(seen.playerX, 80.0f, 2.0f);
+    // Walked up to her stall with the lane's four coins, as the null playback does.
+    EXPECT_NEAR(seen.playerX, 60.0f, 2.0f);
+    EXPECT_EQ(seen.coins, 4);
+    EXPECT_TRUE(seen.dialog);
     framecheck::CompareWithReference(seen.picture, VOST_TEST_SOURCE_DIR, "campaign_market_row.bmp");
 }
 
 TEST_F(CampaignPicturesGlTest, TildasWaresListShowsInTheDialogPanes)
 {
-    if (!OffscreenVideo())
-    {
-        GTEST_SKIP() << "needs SDL_VIDEODRIVER=offscreen";
-    }
-    // Up to Tilda and Interact; once her greeting is open, Enter takes it
-    // and Enter again takes "Shop" (the first option).
-    Scene scene{"Lane", 1, 0, {{400, 432, kLeft}, {450, 456, kInteract}}, -1};
-    scene.readAfterDialog = 200;
-    scene.dialogPresses = {{70, 76, kEnter}, {120, 126, kEnter}};
-    scene.readScale = 1;
-    // Pixel for pixel, so every column and row of the text is there to compare.
-    scene.overscan = 1.0f;
-    Seen seen;
-    ASSERT_TRUE(Play(scene, seen));
-    ASSERT_TRUE(seen.read) << "the dialog never opened";
+    ASSERT_NO_FATAL_FAILURE(ExpectPlayedBack());
+    const Seen& seen = Picture(Moment::kTildasWaresShown);
+    ASSERT_TRUE(seen.read) << "Tilda's wares were never listed";
     EXPECT_TRUE(seen.dialog);
     EXPECT_EQ(seen.roomX, 1);
-    EXPECT_NEAR(seen.playerX, 80.0f, 2.0f);
-    // The stock: herbs, the knife, lamp oil and the way back.
+    EXPECT_NEAR(seen.playerX, 60.0f, 2.0f);
+    // The stock: herbs, the knife, lamp oil and the way back; nothing bought yet.
     EXPECT_EQ(seen.dialogOptions, 4) << seen.dialogText;
+    EXPECT_EQ(seen.coins, 4);
     framecheck::CompareWithReference(seen.picture, VOST_TEST_SOURCE_DIR, "campaign_tildas_wares.bmp");
+}
+
+// ---------------------------------------------------------------------------
+// The quick start's picture. Once the playthrough reaches the Warden, its
+// shot is {Moment::kWardenAwake, <frames>} in ThePlayback() and this test
+// reads it from there, like the pictures above.
+
+// A key goes down on one frame and up on another.
+struct Press
+{
+    int down;
+    int up;
+    uint8_t key;
+};
+
+struct Scene
+{
+    const char* map;
+    int32_t roomX;
+    int32_t roomY;
+    std::vector<Press> presses;
+    int readFrame;
+    // Where Wren is put on the first frame (a quick start leaves her at the
+    // room's middle).
+    float placeX;
+    float placeY;
+};
+
+class QuickStartPicture : public gametest::PicturedGame
+{
+public:
+    QuickStartPicture(const Scene& scene, Seen& seen) : PicturedGame(std::string(), 60), mScene(scene), mSeen(seen) {}
+
+    VMenu* CreateTitleMenu() override { return nullptr; }
+
+    void BeforeFrame() override
+    {
+        if (frame == 1)
+        {
+            platform::SetVirtualKeyboardFocus(true);
+            VEntity* player = GetPlayerEntity();
+            if (VSpatialComponent* spatial = player != nullptr ? player->GetComponent<VSpatialComponent>() : nullptr)
+            {
+                spatial->Current.position = VVec3{mScene.placeX, mScene.placeY, 0.0f};
+                spatial->ResetHistory();
+            }
+        }
+        // A pushed press counts for the one frame it is read in (SDL's key
+        // states follow only the real keyboard), so a held key is pressed
+        // again every frame.
+        for (const Press& press : mScene.presses)
+        {
+            if (frame >= press.down && frame < press.up)
+            {
+                platform::PushVirtualKey(press.key, true);
+            }
+            else if (frame == press.up)
+            {
+                platform::PushVirtualKey(press.key, false);
+            }
+        }
+        if (mSeen.read || frame >= kFrameLimit)
+        {
+            EndRun();
+        }
+    }
+    void AfterRender() override
+    {
+        if (frame == mScene.readFrame && !mSeen.read)
+        {
+            Look(*this, mSeen);
+            mSeen.read = ReadPicture(mSeen.picture);
+        }
+    }
+
+private:
+    const Scene& mScene;
+    Seen& mSeen;
+};
+
+bool PlayQuickStart(const Scene& scene, Seen& seen)
+{
+    gametest::PictureRun run;
+    InstallTolvent();
+    // Straight into play: only the blank start-up screens.
+    HolmakGameHooks::Get().queueStartupSequences = [](HolmakGame& game) { game.QueueStartupSequence(nullptr); };
+    return run.Play(new QuickStartPicture(scene, seen), std::string("QuickStart \"HM_Holmak Mirrow.hdd\" ") +
+                                                            scene.map + " " + std::to_string(scene.roomX) + " " +
+                                                            std::to_string(scene.roomY));
 }
 
 TEST_F(CampaignPicturesGlTest, TheWardenWakesInItsHall)
 {
-    if (!OffscreenVideo())
-    {
-        GTEST_SKIP() << "needs SDL_VIDEODRIVER=offscreen";
-    }
     // On the entry ledge, where the Bell Shaft's passage comes in; a step east
     // off it drops into the trigger.
-    Scene scene{"Basil", 1, -1, {{400, 430, kRight}}, 640, true, 16.0f, 56.0f};
+    const Scene scene{"Basil", 1, -1, {{400, 430, kRight}}, 640, 16.0f, 56.0f};
     Seen seen;
-    ASSERT_TRUE(Play(scene, seen));
+    ASSERT_TRUE(PlayQuickStart(scene, seen));
     ASSERT_TRUE(seen.read);
     EXPECT_EQ(seen.map, Id("Basil"));
     EXPECT_EQ(seen.roomX, 1);

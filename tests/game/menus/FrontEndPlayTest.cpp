@@ -7,6 +7,7 @@
 // map and room load and the player stands in it. The keys follow what the
 // screen shows, on a frozen clock advanced 1/60 s a frame, so every run
 // goes the same way.
+#include "ScreenKeys.h"
 #include "ShippedGame.h"
 #include "WholeProgramStart.h"
 #include "CampaignBuild.h"
@@ -50,7 +51,7 @@
 
 namespace
 {
-constexpr uint8_t kEnter = 28;
+using namespace menustest;
 constexpr int kFrameLimit = 3000;
 
 HashedString Id(const char* text)
@@ -91,25 +92,23 @@ public:
     // Enter once for what the screen asks, and a note of what it showed.
     void Answer()
     {
-        VMenuMgr* menus = VMenuMgr::GetExisting();
-        auto* title = menus != nullptr ? dynamic_cast<HolmakTitleMenu*>(menus->GetTopMenu()) : nullptr;
-        VSequenceMgr* sequences = VSequenceMgr::GetInstance();
-        auto* slots = sequences != nullptr ? dynamic_cast<ThreeSlotScreen*>(sequences->Find(Id("Three Slot")))
-                                           : nullptr;
-        if (title != nullptr && menus->transition == VMenuMgr::kIdle && title->IsInputReady())
+        const std::string asks = FrontEndAsks();
+        if (asks == "title")
         {
+            const auto* title = static_cast<const HolmakTitleMenu*>(VMenuMgr::GetExisting()->GetTopMenu());
             const VMenuElement* selected = title->GetSelected();
             const char* id = selected != nullptr ? selected->GetId().GetText() : nullptr;
             seen.push_back(std::string("title ") + (id != nullptr ? id : "-"));
             Press();
         }
-        else if (slots != nullptr && !slots->IsChosen() && slots->GetElapsed() > 1.0f && !IsMenuOpen())
+        else if (asks == "slot")
         {
+            const auto* slots = static_cast<const ThreeSlotScreen*>(VSequenceMgr::GetInstance()->Find(Id("Three Slot")));
             seen.push_back("slot " + std::to_string(slots->GetSelected()) +
                            (slots->GetSummary(slots->GetSelected()).HasData != 0 ? " full" : " empty"));
             Press();
         }
-        else if (slots == nullptr && !seen.empty() && seen.back().rfind("slot", 0) == 0 && !started)
+        else if (VSequenceMgr::GetInstance()->Find(Id("Three Slot")) == nullptr && !seen.empty() && seen.back().rfind("slot", 0) == 0 && !started)
         {
             started = true;
             Record();

@@ -221,6 +221,23 @@ bool ParseCondition(const std::vector<std::string>& words, size_t from, Conditio
     return true;
 }
 
+// The foe nearest the player, by the same measure as NearestFoe.
+const BotState::Foe* Nearest(const BotState& s)
+{
+    const BotState::Foe* best = nullptr;
+    float bestDistance = 1e9f;
+    for (const BotState::Foe& f : s.foes)
+    {
+        const float d = std::fabs(f.x - s.x) + std::fabs(f.y - s.y) * 0.5f;
+        if (d < bestDistance)
+        {
+            bestDistance = d;
+            best = &f;
+        }
+    }
+    return best;
+}
+
 bool ReadRoute(const std::string& path, std::string& text)
 {
     std::ifstream in(path, std::ios::binary);
@@ -240,6 +257,159 @@ struct PlaythroughBot::Facing
 {
     bool right = true;
 };
+
+PlaythroughBot::Action PlaythroughBot::Duel(float radius, float from, float to, const std::shared_ptr<Facing>& facing)
+{
+    // The player's reach and body (units from her centre): the hook's tip
+    // 13 + 6 in front, 2 up, +-4; her body 5 wide, 3 up, +-11. A foe that
+    // hurts to touch: 12 x 16 about its centre, its weak point 4 below.
+    constexpr float kFoot = 90.0f;
+    constexpr float kJumpSpeed = 228.0f; // 40 up in 0.35 s
+    constexpr float kGravity = 653.0f;
+    constexpr float kStep = 1.0f / 60.0f;
+    constexpr int32_t kLook = 24;
+    constexpr float kStrikeNear = 18.0f;
+    constexpr float kStrikeFar = 26.0f;
+    struct Memory
+    {
+        float foeX = 0.0f;
+        float foeY = 0.0f;
+        bool seen = false;
+        float ground = 0.0f;
+        int32_t lastStrike = -100;
+    };
+    auto memory = std::make_shared<Memory>();
+    return [=](const BotState& s, int32_t f, Held& h)
+    {
+        if (f == 0)
+        {
+            *memory = Memory{};
+            memory->ground = s.y;
+        }
+        const BotState::Foe* foe = Nearest(s);
+        float unused = 0.0f;
+        if (foe == nullptr || NearestFoe(s, unused) > radius)
+        {
+            return true;
+        }
+        const float fvx = memory->seen ? (foe->x - memory->foeX) / kStep : 0.0f;
+        const float fvy = memory->seen ? (foe->y - memory->foeY) / kStep : 0.0f;
+        memory->foeX = foe->x;
+        memory->foeY = foe->y;
+        memory->seen = true;
+        if (s.grounded)
+        {
+            memory->ground = s.y;
+        }
+        // The first frame ahead at which a move (-1, 0, +1; with a jump)
+        // meets a shot or the foe's body; past kLook when none.
+        const auto firstHit = [&](int32_t dir, bool jump)
+        {
+            float x = s.x;
+            float y = s.y;
+            float vy = s.grounded ? (jump ? -kJumpSpeed : 0.0f) : s.vy;
+            bool air = !s.grounded || jump;
+            for (int32_t t = 1; t <= kLook; ++t)
+            {
+                x = std::clamp(x + dir * kFoot * kStep, from, to);
+                if (air)
+                {
+                    vy += kGravity * kStep;
+                    y += vy * kStep;
+                    if (y >= memory->ground)
+                    {
+                        y = memory->ground;
+                        air = false;
+                    }
+                }
+                const float body = y - 3.0f;
+                const float fx = foe->x + fvx * kStep * t;
+                const float fy = foe->y - 4.0f + fvy * kStep * t;
+                if (std::fabs(fx - x) < 12.0f + 5.0f + 2.0f && std::fabs(fy - body) < 16.0f + 11.0f + 2.0f)
+                {
+                    return t;
+                }
+                for (const BotState::Shot& shot : s.shots)
+                {
+                    const float sx = shot.x + shot.vx * kStep * t;
+                    const float sy = shot.y + shot.vy * kStep * t;
+                    if (std::fabs(sx - x) < 5.0f + 4.0f && std::fabs(sy - body) < 11.0f + 4.0f)
+                    {
+                        return t;
+                    }
+                }
+            }
+            return kLook + 1;
+        };
+        const float dx = foe->x - s.x;
+        const bool facingIt = (dx > 0.0f) == facing->right;
+        const float hookGap = foe->y - (s.y - 2.0f);
+        const bool canStrike = std::fabs(dx) >= kStrikeNear && std::fabs(dx) <= kStrikeFar &&
+                               std::fabs(hookGap) < 9.0f && f - memory->lastStrike >= 30;
+        // Where she wants to be: the hook's length from it, on her side.
+        float spot = dx > 0.0f ? foe->x - 22.0f : foe->x + 22.0f;
+        if (spot < from || spot > to)
+        {
+            spot = dx > 0.0f ? foe->x + 22.0f : foe->x - 22.0f;
+        }
+        spot = std::clamp(spot, from, to);
+        struct Move
+        {
+            int32_t dir;
+            bool jump;
+        };
+        if (canStrike && facingIt && s.grounded)
+        {
+            // A strike knocks it back: it goes before keeping off.
+            h.interact = true;
+            memory->lastStrike = f;
+            return false;
+        }
+        const Move moves[] = {{0, false}, {-1, false}, {1, false}, {0, true}, {-1, true}, {1, true}};
+        int32_t bestHit = -1;
+        float bestScore = 1e9f;
+        Move best{0, false};
+        for (const Move& m : moves)
+        {
+            if (m.jump && !s.grounded)
+            {
+                continue;
+            }
+            const int32_t hit = firstHit(m.dir, m.jump);
+            const float after = std::clamp(s.x + m.dir * 4.0f, from, to);
+            float score = std::fabs(after - spot) + (m.jump ? 6.0f : 0.0f);
+            if (canStrike && m.dir == 0 && !m.jump && facingIt)
+            {
+                score -= 100.0f;
+            }
+            if (hit > bestHit || (hit == bestHit && score < bestScore))
+            {
+                bestHit = hit;
+                bestScore = score;
+                best = m;
+            }
+        }
+        if (best.dir != 0)
+        {
+            h.right = best.dir > 0;
+            h.left = best.dir < 0;
+            facing->right = h.right;
+        }
+        else if (canStrike && !facingIt && s.grounded && bestHit > kLook)
+        {
+            h.right = dx > 0.0f;
+            h.left = !h.right;
+            facing->right = h.right;
+        }
+        h.jump = best.jump || (!s.grounded && s.vy < 0.0f);
+        if (canStrike && facingIt && best.dir == 0)
+        {
+            h.interact = true;
+            memory->lastStrike = f;
+        }
+        return false;
+    };
+}
 
 bool PlaythroughBot::Parse(const std::string& text, PlaythroughBot& bot, std::string& error)
 {
@@ -442,6 +612,12 @@ bool PlaythroughBot::ReadSteps(const std::string& text, const std::string& folde
                 }
                 return false;
             };
+        }
+        else if (verb == "duel" && w.size() == 4)
+        {
+            float radius = 0.0f, from = 0.0f, to = 0.0f;
+            ok = Number(w[1], radius) && Number(w[2], from) && Number(w[3], to) && from < to;
+            stage.action = Duel(radius, from, to, facing);
         }
         if (!ok || !stage.action)
         {

@@ -51,6 +51,15 @@ struct BotState
         std::string definition;
     };
     std::vector<Foe> foes;
+    // What flies at the player (the foes' shots), to keep off.
+    struct Shot
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        float vx = 0.0f;
+        float vy = 0.0f;
+    };
+    std::vector<Shot> shots;
     bool busy = false; // a title card, intro, outro or the ending runs
     bool menu = false;
 };
@@ -99,6 +108,11 @@ private:
     static bool ReadSteps(const std::string& text, const std::string& folder, const std::string& file,
                           std::vector<std::string>& chain, const std::shared_ptr<Facing>& facing,
                           std::vector<Stage>& steps, std::string& error);
+    // A fight with a foe that hurts to touch: between from and to, the
+    // move (stand, left, right, with or without a jump) that meets its body
+    // or a shot latest, nearest the hook's length from it; a strike when it
+    // is in reach, until none is in the radius.
+    static Action Duel(float radius, float from, float to, const std::shared_ptr<Facing>& facing);
     static bool IncludeSteps(const std::string& name, const std::string& folder, std::vector<std::string>& chain,
                              const std::shared_ptr<Facing>& facing, std::vector<Stage>& steps, std::string& error);
 

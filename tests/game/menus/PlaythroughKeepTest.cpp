@@ -3,10 +3,11 @@
 // Cinder Lane does: the route file PlaythroughKeep.route jumps Keep Gate's
 // pit, climbs the chain ladder into the Bell Shaft, rides the lift, lights
 // the lantern post, runs the crumbling slabs, opens the Warden's Door with
-// the key and drops into the Warden's Hall, where the Warden wakes. (The
-// fight, the ending and the credits are not in the route yet.) One record
-// run in a child process, checked by the events it noted;
-// VOST_PLAYTHROUGH_TRACE=1 prints the bot's trace for extending the route.
+// the key and drops into the Warden's Hall, where the Warden wakes and its
+// intro runs out. (The fight, the ending and the credits are not in the
+// route yet.) One record run in a child process, checked by the events it
+// noted; VOST_PLAYTHROUGH_TRACE=1 runs it in this process and prints the
+// bot's trace for extending the route.
 #include "CampaignScene.h"
 #include "EventChecks.h"
 #include "PlaythroughRun.h"
@@ -36,10 +37,14 @@ void PlayGloamKeep()
     options.route = VOST_TEST_SOURCE_DIR "/PlaythroughKeep.route";
     options.start = "QuickStart \"HM_Holmak Mirrow.hdd\" Basil 0 0";
     options.prepare = [](HolmakGame& game) { campaignscene::SetCounter(game, "Keys", 1); };
-    // The route ends once the Warden is awake, about 14 s in; the run stops
-    // soon after, before the idle player meets the Warden.
-    options.frameLimit = 60 * 20;
-    options.traceEvery = std::getenv("VOST_PLAYTHROUGH_TRACE") != nullptr ? 60 : 0;
+    // The route ends once the Warden's intro is over, about 22 s in; the run
+    // stops soon after, before the idle player meets the Warden.
+    options.frameLimit = 60 * 30;
+    // VOST_PLAYTHROUGH_TRACE=<n>: the trace every n frames (every second
+    // when n is 1 or no number).
+    const char* trace = std::getenv("VOST_PLAYTHROUGH_TRACE");
+    const int every = trace != nullptr ? std::atoi(trace) : 0;
+    options.traceEvery = trace == nullptr ? 0 : (every > 1 ? every : 60);
     const playthrough::Result result = playthrough::Run(options);
     if (options.traceEvery > 0)
     {
@@ -63,6 +68,12 @@ void PlayGloamKeep()
 // it leads to leave the process's singletons as a finished game does.
 TEST(PlaythroughKeepTest, TheBotCrossesKeepGateAndTheBellShaftIntoTheWardensHallAndWakesTheWarden)
 {
+    if (std::getenv("VOST_PLAYTHROUGH_TRACE") != nullptr)
+    {
+        // In this process, so the trace reaches the terminal as it goes.
+        PlayGloamKeep();
+        return;
+    }
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {

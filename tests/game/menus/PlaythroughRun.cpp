@@ -434,6 +434,16 @@ private:
             foe.definition = name != nullptr ? name : "";
             s.foes.push_back(foe);
         }
+        for (auto it = LiveEntityMap::Get().Begin(); it.IsValid(); it.Next())
+        {
+            const char* name = it.node->key->GetDefinitionId().GetText();
+            const VSpatialComponent* spatial = it.node->key->GetComponent<VSpatialComponent>();
+            if (name != nullptr && spatial != nullptr && std::string(name).find("Bullet") != std::string::npos)
+            {
+                s.shots.push_back({spatial->Current.position.x, spatial->Current.position.y,
+                                   spatial->Current.velocity.x, spatial->Current.velocity.y});
+            }
+        }
         if (VEntity* warden = scenetest::FindByGuid(kWardenGuid))
         {
             if (const VHealthComponent* health = warden->GetComponent<VHealthComponent>())

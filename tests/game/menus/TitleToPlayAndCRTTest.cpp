@@ -9,6 +9,7 @@
 // picture spinner is stepped to the plain picture, and Escape goes back to
 // play. The shutdown writes the settings. Second start: the title's Options
 // and CRT open the CRT menu on the plain picture, which is what is drawn.
+#include "ScreenKeys.h"
 #include "ShippedGame.h"
 #include "CampaignBuild.h"
 #include "WholeProgramStart.h"
@@ -17,10 +18,7 @@
 #include "engine/shell/RunServices.h"
 #include "game/application/HolmakGame.h"
 #include "game/application/HolmakGameHooks.h"
-#include "game/flow/ThreeSlotScreen.h"
 #include "game/menus/HolmakCRTMenu.h"
-#include "game/menus/HolmakOptionsMenu.h"
-#include "game/menus/HolmakTitleMenu.h"
 #include "game/menus/TolventInstall.h"
 #include "game/world/HolmakWorld.h"
 #include "game/world/WorldComponent.h"
@@ -33,10 +31,8 @@
 #include "platform/null/NullWindow.h"
 #include "renderer/VRenderGroup.h"
 #include "renderer/VRenderer.h"
-#include "screens/VPauseMenu.h"
 #include "shell/ConfigLookup.h"
 #include "shell/StartupRegistrations.h"
-#include "shell/VSequenceMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -49,50 +45,11 @@
 
 namespace
 {
-constexpr uint8_t kEscape = 0x01;
-constexpr uint8_t kEnter = 0x1C;
-constexpr uint8_t kDown = 0xD0;
-constexpr uint8_t kRight = 0xCD;
-constexpr uint8_t kNone = 0;
-constexpr int kSettle = 45; // a menu's transitions out and in
+using namespace menustest;
 
 HashedString Id(const char* text)
 {
     return HashedString::FromText(text);
-}
-
-// What holds the screen: the top menu, else the save-slot screen, else play.
-std::string Showing()
-{
-    const VMenuMgr* menus = VMenuMgr::GetExisting();
-    const VMenu* top = menus != nullptr ? menus->GetTopMenu() : nullptr;
-    if (dynamic_cast<const HolmakTitleMenu*>(top) != nullptr)
-    {
-        return static_cast<const HolmakTitleMenu*>(top)->showingPrompt ? "prompt" : "title";
-    }
-    if (dynamic_cast<const VPauseMenu*>(top) != nullptr)
-    {
-        return "pause";
-    }
-    if (dynamic_cast<const HolmakOptionsMenu*>(top) != nullptr)
-    {
-        return "options";
-    }
-    if (dynamic_cast<const HolmakCRTMenu*>(top) != nullptr)
-    {
-        return "crt";
-    }
-    if (top != nullptr)
-    {
-        return "other";
-    }
-    VSequenceMgr* sequences = VSequenceMgr::GetInstance();
-    if (sequences != nullptr && sequences->Find(Id("Three Slot")) != nullptr)
-    {
-        return "slots";
-    }
-    const HolmakGame* game = HolmakGame::GetExisting();
-    return game != nullptr && game->GetPlayerEntity() != nullptr ? "play" : "nothing";
 }
 
 // Which picture reaches the screen: the television's, the plain one, or none.
@@ -107,13 +64,6 @@ std::string Picture()
     }
     return crt->visible ? "crt" : "plain";
 }
-
-// One key of the recording, pressed for two frames; the step lasts its frames.
-struct Step
-{
-    uint8_t key;
-    int frames;
-};
 
 struct Seen
 {

@@ -2,6 +2,7 @@
 #include "platform/sdl/SdlWindow.h"
 
 #include "platform/WindowBackends.h"
+#include "platform/sdl/SdlInput.h"
 #include "platform/sdl/SdlVideo.h"
 
 #include <dlfcn.h>
@@ -244,7 +245,8 @@ WindowRect SdlWindow::GetFrameRect() const
 
 bool SdlWindow::HasFocus() const
 {
-    return (Sdl().SDL_GetWindowFlags(mWindow) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    // A test's keyboard focus stands for the window's, which headless drivers never give.
+    return (Sdl().SDL_GetWindowFlags(mWindow) & SDL_WINDOW_INPUT_FOCUS) != 0 || HasVirtualKeyboardFocus();
 }
 
 bool SdlWindow::IsMinimized() const

@@ -9,6 +9,7 @@
 #include "foundation/VCoreApp.h"
 #include "platform/Backend.h"
 #include "platform/Clock.h"
+#include "platform/InputVirtual.h"
 #include "shell/StartupRegistrations.h"
 
 namespace gametest
@@ -29,6 +30,7 @@ PictureRun::PictureRun() : mBefore(std::filesystem::current_path())
 PictureRun::~PictureRun()
 {
     shelltest::DestroyRunServices();
+    platform::SetVirtualKeyboardFocus(false);
     platform::ThawClock();
     platform::SetBackendKind(platform::BackendKind::Null);
     HolmakGameHooks::Reset();

@@ -4,10 +4,14 @@
 #include "PictureWindow.h"
 
 #include "platform/null/NullWindow.h"
+#include "renderer/VRenderer.h"
 
 namespace gametest
 {
-PicturedGame::PicturedGame(std::string folderFirst) : ShippedGame(kFramesPerSecond, std::move(folderFirst)) {}
+PicturedGame::PicturedGame(std::string folderFirst, int framesPerSecond)
+    : ShippedGame(framesPerSecond, std::move(folderFirst))
+{
+}
 
 void PicturedGame::registerConfigVars()
 {
@@ -24,6 +28,14 @@ bool PicturedGame::PumpMessages()
 
 void PicturedGame::Render()
 {
+    if (!DrawsFrame())
+    {
+        if (VRenderer* renderer = VRenderer::GetInstance())
+        {
+            renderer->DiscardFrame();
+        }
+        return;
+    }
     HolmakGame::Render();
     AfterRender();
 }
