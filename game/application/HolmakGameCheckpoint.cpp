@@ -15,6 +15,7 @@
 #include "menus/VMenuMgr.h"
 #include "screens/VNoticeMenu.h"
 #include "shell/VLocMgr.h"
+#include "shell/VSequenceMgr.h"
 
 #include <cctype>
 #include <string>
@@ -64,6 +65,14 @@ VString CheckpointFailedText()
                           : VString();
 }
 
+// The attract mode plays in whatever slot was played last: a checkpoint of
+// its demonstration would overwrite the player's own save.
+bool Demonstrating()
+{
+    const VSequenceMgr* sequences = VSequenceMgr::GetInstance();
+    return sequences != nullptr && sequences->Contains(Id("The Attract Mode"));
+}
+
 SeedComponent* SessionSeed(const HolmakGame& game)
 {
     VRTTIBase* object = game.FindNamedObject(Id("Session Entity"));
@@ -109,6 +118,12 @@ void HolmakGame::SaveCheckpoint(Handle checkpoint, Handle, const VString& hint)
     VEntity* player = ObjectCast<VEntity>(GetPlayerHandle());
     if (!PlayerMayCheckpoint(player))
     {
+        return;
+    }
+    if (Demonstrating())
+    {
+        const char* text = hint.GetText();
+        VLog::Log(std::string("Checkpoint (") + (text != nullptr ? text : "") + ") not saved: the attract mode plays");
         return;
     }
     VSaveMgr* saves = VSaveMgr::GetInstance();

@@ -9,10 +9,12 @@
 #include "game/application/HolmakComponentHooks.h"
 #include "game/application/HolmakGame.h"
 #include "game/application/HolmakGameHooks.h"
+#include "game/flow/DeathSequence.h"
 #include "game/flow/SceneStaging.h"
 #include "input/VInputRecorder.h"
 #include "menus/VMenu.h"
 #include "menus/VMenuMgr.h"
+#include "shell/VSequenceMgr.h"
 
 #include <cmath>
 #include <string>
@@ -182,6 +184,11 @@ void AttractModeSequence::End(bool interrupted)
     if (game == nullptr)
     {
         return;
+    }
+    if (VSequenceMgr* sequences = VSequenceMgr::GetInstance())
+    {
+        // The demonstration's death would go on to a retry over the title.
+        sequences->Remove(HashedString::FromText(DeathSequence::kName));
     }
     game->ResetGameWorld(true);
     if (VMenuMgr* menus = VMenuMgr::GetInstance())

@@ -3,8 +3,9 @@
 // recording "<name>.vir" and starts playback anew (a playback still running
 // is stopped first); the room spawns after the 0.65 s fade-in. The mode
 // ends 0.65 s after the recording stops, or at the first skip press after
-// 0.65 s; its End stops playback whatever ended it, and a natural end resets
-// the world and reopens the title menu.
+// 0.65 s; its End stops playback whatever ended it, and a natural end ends
+// the demonstration's death scene, resets the world and reopens the title
+// menu. A death stops the playback (the death scene does).
 //
 // The name comes from outside and names files: only 1 to 32 letters,
 // digits, "_" and "-" are taken; any other name never runs. Runs as

@@ -13,6 +13,7 @@
 #include "game/flow/GameOverCardSequence.h"
 #include "game/flow/LevelTitleCardSequence.h"
 #include "game/flow/SceneStaging.h"
+#include "input/VInputRecorder.h"
 #include "shell/VSequenceMgr.h"
 
 #include <set>
@@ -33,6 +34,15 @@ void DeathSequence::Begin()
     elapsed = 0.0f;
     duration = kDuration;
     scenestaging::SetFade(0.0f);
+    // However the player fell, a demonstration ends with her: its mode fades
+    // out once the playback stops, before a retry could reload a slot.
+    if (scenestaging::AttractModeRuns())
+    {
+        if (VInputRecorder* recorder = VInputRecorder::GetExisting())
+        {
+            recorder->Stop();
+        }
+    }
 }
 
 bool DeathSequence::Update(float time, float delta)

@@ -3,7 +3,8 @@
 // interrupted) decides: with lives left, or god mode forbidding the game
 // over, a retry title card that reloads the death checkpoint and carries
 // the rollover records over it; otherwise the game-over card. Nothing
-// follows an End during shutdown. Runs as "Death and Dying".
+// follows an End during shutdown. A death during the attract mode stops
+// its playback, which ends the mode. Runs as "Death and Dying".
 #pragma once
 
 #include "foundation/Handle.h"

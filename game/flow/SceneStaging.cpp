@@ -9,12 +9,15 @@
 #include "foundation/VSaveMgr.h"
 #include "game/application/HolmakComponentHooks.h"
 #include "game/application/HolmakGame.h"
+#include "game/flow/AttractModeSequence.h"
 #include "renderer/VFont.h"
 #include "renderer/VNesPalette.h"
 #include "shell/VLocMgr.h"
+#include "shell/VSequenceMgr.h"
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace scenestaging
 {
@@ -125,12 +128,24 @@ void DrawTyped(const VString& text, int32_t shown, float fade)
     }
 }
 
+bool AttractModeRuns()
+{
+    const VSequenceMgr* sequences = VSequenceMgr::GetInstance();
+    return sequences != nullptr && sequences->Contains(HashedString::FromText(AttractModeSequence::kName));
+}
+
 void WriteCheckpoint(const char* status)
 {
     const HolmakGame* game = Game();
     VSaveMgr* saves = VSaveMgr::GetInstance();
     if (game == nullptr || saves == nullptr)
     {
+        return;
+    }
+    if (AttractModeRuns())
+    {
+        // The slot is the one played last: the player's, not the demonstration's.
+        VLog::Log(std::string(status) + ": not saved, the attract mode plays");
         return;
     }
     SaveAllEntityStates();

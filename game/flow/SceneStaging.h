@@ -39,5 +39,7 @@ void DrawCentred(const VString& text, float y);
 void DrawTyped(const VString& text, int32_t shown, float fade);
 // Every entity's state, the working set as "checkpoint_death", and the
 // slot's "defaultsave" registered and written; the status line is logged.
+// While the attract mode plays nothing is saved.
 void WriteCheckpoint(const char* status);
+bool AttractModeRuns();
 } // namespace scenestaging

@@ -1,5 +1,6 @@
-// The title after a run, by the two roads that end one without a choice of
-// the player's: an attract run skipped by a press, and a game over (a quick
+// The title after a run, by the roads that end one without a choice of the
+// player's: an attract run skipped by a press, an attract run in which a foe
+// kills Wren (the death ends the demonstration), and a game over (a quick
 // start with no lives left and a "kill"). The whole game runs on the null
 // platform through its own loop with the build's packages, on a frozen clock
 // advanced 1/60 s a frame. After each road the title and then the save-slot
@@ -18,6 +19,9 @@
 #include "game/menus/HolmakTitleMenu.h"
 #include "game/world/ProgressComponents.h"
 
+#include "behaviours/DamageEvent.h"
+#include "behaviours/VHealthComponent.h"
+#include "entities/LiveEntityMap.h"
 #include "entities/VEntity.h"
 #include "entities/VRenderableComponent.h"
 #include "menus/VMenuMgr.h"
@@ -40,6 +44,9 @@ namespace
 {
 constexpr uint8_t kEnter = 0x1C;
 constexpr int kLimit = 60 * 40;
+// A Mossling of Lane Gate, where the first shipped recording plays (foes
+// carry no GUID; the map's instance names its definition).
+constexpr const char* kMossling = "HM_EntInst_00020005.vdd";
 
 HashedString Id(const char* text)
 {
@@ -70,6 +77,7 @@ std::string Describe(const Frame& frame)
 enum class Road
 {
     AttractSkipped, // a press ends the demonstration
+    AttractFoeKill, // a Mossling's blow of Wren's whole health
     GameOver        // a quick start, no lives left, a death
 };
 
@@ -107,6 +115,9 @@ public:
     Frame inRun; // a frame of the run, once it shows the HUD
     Frame title; // every frame of the title after it came back
     Frame slots; // the save-slot screen's first second
+    bool foeFound = false;
+    bool cardAfterBlow = false; // a title card ran between the blow and the title
+    int attractAfterBlow = -1;  // frames the attract mode ran on after the blow
 
 private:
     static bool TitleIdle()
@@ -168,6 +179,10 @@ private:
                     {
                         Press();
                     }
+                    else if (mRoad == Road::AttractFoeKill)
+                    {
+                        FoeBlow();
+                    }
                     else
                     {
                         if (auto* lives = GetPlayerEntity()->GetComponent<LivesComponent>())
@@ -175,6 +190,14 @@ private:
                             lives->Lives = 0;
                         }
                         RunConsoleLine("kill");
+                    }
+                }
+                if (mInStage > 120)
+                {
+                    cardAfterBlow = cardAfterBlow || now.titleCard;
+                    if (attractAfterBlow < 0 && !sequences->Contains(Id(AttractModeSequence::kName)))
+                    {
+                        attractAfterBlow = mInStage - 120;
                     }
                 }
                 if (mInStage > 120 && TitleIdle())
@@ -216,6 +239,31 @@ private:
                 all.texts.push_back(text);
             }
         }
+    }
+
+    // A real hit through Wren's health, as a foe's touch lands one, not the
+    // player's own kill.
+    void FoeBlow()
+    {
+        VEntity* player = GetPlayerEntity();
+        VHealthComponent* health = player != nullptr ? player->GetComponent<VHealthComponent>() : nullptr;
+        if (health == nullptr)
+        {
+            return;
+        }
+        DamageEvent blow;
+        for (auto it = LiveEntityMap::Get().Begin(); it.IsValid(); it.Next())
+        {
+            if (it.node->key->GetDefinitionId() == Id(kMossling))
+            {
+                blow.Causer = it.node->key->GetHandle();
+                blow.Instigator = blow.Causer;
+                foeFound = true;
+            }
+        }
+        blow.Target = player->GetHandle();
+        blow.Amount = health->Health;
+        health->Damage(blow);
     }
 
     void Next()
@@ -276,6 +324,14 @@ TEST_P(TitleAfterRunTest, TheTitleAndTheSlotScreenDrawNothingOfTheRun)
     VCoreApp::SetStored(game);
     game->Run(c.commandLine);
     ASSERT_TRUE(game->problem.empty()) << game->problem;
+    if (c.road == Road::AttractFoeKill)
+    {
+        ASSERT_TRUE(game->foeFound) << "no Mossling in the demonstration's room";
+        // The fall and the mode's 0.65 s fade, not the rest of the recording.
+        EXPECT_GE(game->attractAfterBlow, 0);
+        EXPECT_LE(game->attractAfterBlow, 120) << "the demonstration played on after Wren's death";
+        EXPECT_FALSE(game->cardAfterBlow) << "the demonstration's death went on to a retry";
+    }
 
     EXPECT_TRUE(game->inRun.player && game->inRun.playerShown && !game->inRun.texts.empty())
         << "the run showed its player and HUD: " << Describe(game->inRun);
@@ -299,6 +355,7 @@ TEST_P(TitleAfterRunTest, TheTitleAndTheSlotScreenDrawNothingOfTheRun)
 
 INSTANTIATE_TEST_SUITE_P(Roads, TitleAfterRunTest,
                          ::testing::Values(Case{"AttractSkipped", Road::AttractSkipped, ""},
+                                           Case{"AttractFoeKill", Road::AttractFoeKill, ""},
                                            Case{"GameOver", Road::GameOver,
                                                 "QuickStart \"HM_Holmak Mirrow.hdd\" Lane 0 0"}),
                          [](const ::testing::TestParamInfo<Case>& info)
