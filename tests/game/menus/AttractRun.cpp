@@ -401,14 +401,7 @@ Result RunGame(const Plan* plan, const std::string& folder, const std::string& n
     VCoreApp::SetStored(game);
     game->Run(plan != nullptr ? plan->commandLine.c_str() : "");
     Result result = game->result;
-    shelltest::DestroyRunServices();
-    platform::ThawClock();
-    platform::NullInput::Get().Reset();
-    HolmakGameHooks::Reset();
-    HolmakWorld::SetPlayerClasses(HolmakWorld::PlayerClasses{});
-    HolmakWorld::SetEntryPlacer(nullptr);
-    ClearStartupRegistrations();
-    std::filesystem::current_path(before);
+    menustest::EndWholeProgramRun(before);
     std::ifstream in(user.Path("My Games/Tamberly Solvane Zero/Logs/Log.txt"), std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();

@@ -360,16 +360,9 @@ Result Run(const Scene& scene, const std::string& recording, bool record)
     VCoreApp::SetStored(game);
     game->Run(scene.start.c_str());
     result.startupFailed = game->IsStartupFailed();
-    shelltest::DestroyRunServices();
-    platform::ThawClock();
-    platform::NullInput::Get().Reset();
-    HolmakGameHooks::Reset();
-    HolmakWorld::SetPlayerClasses(HolmakWorld::PlayerClasses{});
-    HolmakWorld::SetEntryPlacer(nullptr);
-    ClearStartupRegistrations();
+    menustest::EndWholeProgramRun(before);
     // The title the credits left behind moved the attract rotation on.
     HolmakTitleMenu::ResetAttractRotation();
-    std::filesystem::current_path(before);
     std::ifstream in(user.Path("My Games/Tamberly Solvane Zero/Logs/Log.txt"), std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();

@@ -188,12 +188,7 @@ TEST(FrontEndPlayTest, EnterOnThePromptPlayGameAndAnEmptyCardStartsANewGameInThe
     const HashedString player = game->playerDefinition;
     const HashedString slot = game->slot;
     const int32_t menusOpen = game->menusOpen;
-    shelltest::DestroyRunServices();
-    platform::ThawClock();
-    platform::NullInput::Get().Reset();
-    HolmakGameHooks::Reset();
-    ClearStartupRegistrations();
-    std::filesystem::current_path(before);
+    menustest::EndWholeProgramRun(before);
 
     ASSERT_FALSE(failed);
     EXPECT_EQ(seen, (std::vector<std::string>{"title PressStart", "title PlayGame", "slot 0 empty"}));

@@ -275,12 +275,7 @@ protected:
     }
     void TearDown() override
     {
-        shelltest::DestroyRunServices();
-        platform::ThawClock();
-        platform::NullInput::Get().Reset();
-        HolmakGameHooks::Reset();
-        ClearStartupRegistrations();
-        std::filesystem::current_path(before);
+        menustest::EndWholeProgramRun(before);
     }
 
     std::filesystem::path before;

@@ -618,14 +618,7 @@ Result Run(const Options& options)
     VCoreApp::SetStored(game);
     game->Run(options.start.c_str());
     result.startupFailed = game->IsStartupFailed();
-    shelltest::DestroyRunServices();
-    platform::ThawClock();
-    platform::NullInput::Get().Reset();
-    HolmakGameHooks::Reset();
-    HolmakWorld::SetPlayerClasses(HolmakWorld::PlayerClasses{});
-    HolmakWorld::SetEntryPlacer(nullptr);
-    ClearStartupRegistrations();
-    std::filesystem::current_path(before);
+    menustest::EndWholeProgramRun(before);
 
     const std::filesystem::path gameFolder = std::filesystem::path(user.Path()) / "My Games" / "Tamberly Solvane Zero";
     result.log = ReadText(gameFolder / "Logs" / "Log.txt");

@@ -160,12 +160,7 @@ TEST(SlotScreenBackTest, EscapeOnTheSaveSlotScreenGoesBackToTheTitlesList)
     const HolmakWorld* world = HolmakWorld::Get();
     const WorldComponent* location = world != nullptr ? world->GetWorldComponent() : nullptr;
     const HashedString map = location != nullptr ? location->CurrentLoc.Map : HashedString();
-    shelltest::DestroyRunServices();
-    platform::ThawClock();
-    platform::NullInput::Get().Reset();
-    HolmakGameHooks::Reset();
-    ClearStartupRegistrations();
-    std::filesystem::current_path(before);
+    menustest::EndWholeProgramRun(before);
 
     ASSERT_FALSE(failed);
     // Back on the list, not on the prompt: "PlayGame" is the next Enter's.

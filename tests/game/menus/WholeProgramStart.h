@@ -4,6 +4,8 @@
 
 #include "ShippedGame.h"
 
+#include <filesystem>
+
 namespace menustest
 {
 
@@ -12,6 +14,11 @@ namespace menustest
 // attract turn from its first recording. The caller resets the null platform
 // and holds the user folder, whose lifetime is the run's.
 void StartWholeProgramRun();
+
+// Undoes what a run and its start left in the process (services, the frozen
+// clock, the null keyboard, the game's hooks and world hooks, the start-up
+// fill) and goes back to the folder the test stood in.
+void EndWholeProgramRun(const std::filesystem::path& folderBefore);
 
 // The build's packages as the game's stream sources, a test's own folder first.
 using gametest::AddShippedPackages;
