@@ -4,8 +4,10 @@
 // Lane, climbs Lane Gate's steps to the ledge's coins, strikes down the
 // Mosslings and breaks the crate for their loot, walks into Market Row and
 // buys Tilda's herb, goes on to the Cellar Stair and down its door into the
-// Flooded Cellar, crosses it to the chest's ledge, strikes the chest open and
-// takes the brass key; a second playback logs the same events on the same
+// Flooded Cellar, crosses it to the chest's ledge, strikes the chest open,
+// takes the brass key, waits for the plank bridge to come back and returns
+// over it up through the hatch, and leaves level 1 by the Cellar Stair's east
+// edge for the overworld; a second playback logs the same events on the same
 // frames. A change of physics or content that breaks the route fails here.
 // DISABLED_RecordThePlaythrough remakes the recording with the scripted
 // player (docs/playthrough.md).
@@ -26,12 +28,12 @@ namespace
 {
 const std::string kRecording = VOST_TEST_SOURCE_DIR "/Playthrough.vir";
 
-TEST(PlaythroughTest, TheRecordingBuysTildasHerbAndTakesTheCellarsKeyTheSameWayTwice)
+TEST(PlaythroughTest, TheRecordingBuysTildasHerbTakesTheCellarsKeyAndLeavesTheLevelTheSameWayTwice)
 {
     playthrough::Options options;
     options.recording = kRecording;
-    // The recording is about 2000 frames long; a run far past it is stuck.
-    options.frameLimit = 3600;
+    // The recording is about 3250 frames long; a run far past it is stuck.
+    options.frameLimit = 4800;
     const playthrough::Result first = playthrough::Run(options);
     ASSERT_FALSE(first.startupFailed);
     ASSERT_TRUE(first.recorderStarted) << "a new game started from the front end";
@@ -52,7 +54,11 @@ TEST(PlaythroughTest, TheRecordingBuysTildasHerbAndTakesTheCellarsKeyTheSameWayT
                                  // On east into the Cellar Stair (the same region) and down its door.
                                  "room Lane 2,0", "room Lane 2,1",
                                  // The chest on the high ledge, struck open, gives the brass key.
-                                 "HM_EntInst_00020303.vdd struck down", "keys 1"});
+                                 "HM_EntInst_00020303.vdd struck down", "keys 1",
+                                 // Back over the bridge and up through the hatch, then east out of
+                                 // the level: its outro leads to the road's start on the overworld.
+                                 "room Lane 2,0", "Level Complete Outro running", "player walker",
+                                 "room Cardamom 0,0", "Level Complete Outro off"});
     ExpectInOrder(first.events, {"HM_EntInst_00020005.vdd struck down", "HM_EntInst_00020006.vdd struck down",
                                  "room Lane 1,0"});
     for (const std::string& event : first.events)
@@ -60,6 +66,14 @@ TEST(PlaythroughTest, TheRecordingBuysTildasHerbAndTakesTheCellarsKeyTheSameWayT
         EXPECT_NE(event, "Death and Dying running") << Joined(first.timed);
     }
     EXPECT_EQ(std::count(first.events.begin(), first.events.end(), "room Lane 0,0"), 1) << Joined(first.timed);
+    // The cellar is entered once and left once, by its hatch, and the key
+    // goes with her to the overworld.
+    EXPECT_EQ(std::count(first.events.begin(), first.events.end(), "room Lane 2,1"), 1) << Joined(first.timed);
+    EXPECT_EQ(std::count(first.events.begin(), first.events.end(), "Level Complete Outro running"), 1);
+    const auto lastKeys = std::find_if(first.events.rbegin(), first.events.rend(),
+                                       [](const std::string& event) { return event.rfind("keys ", 0) == 0; });
+    ASSERT_NE(lastKeys, first.events.rend());
+    EXPECT_EQ(*lastKeys, "keys 1") << Joined(first.timed);
     // The Cellar Stair's bat and the Bellfish are left alone on the way.
     for (const char* spared : {"HM_EntInst_00020202.vdd struck down", "HM_EntInst_00020302.vdd struck down"})
     {
