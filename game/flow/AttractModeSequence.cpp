@@ -10,6 +10,8 @@
 #include "game/application/HolmakGame.h"
 #include "game/application/HolmakGameHooks.h"
 #include "game/flow/DeathSequence.h"
+#include "game/flow/EndingSequence.h"
+#include "game/flow/LevelCompleteOutroSequence.h"
 #include "game/flow/SceneStaging.h"
 #include "input/VInputRecorder.h"
 #include "menus/VMenu.h"
@@ -187,8 +189,12 @@ void AttractModeSequence::End(bool interrupted)
     }
     if (VSequenceMgr* sequences = VSequenceMgr::GetInstance())
     {
-        // The demonstration's death would go on to a retry over the title.
-        sequences->Remove(HashedString::FromText(DeathSequence::kName));
+        // The demonstration's death would go on to a retry over the title,
+        // its exit or ending draw over it.
+        for (const char* scene : {DeathSequence::kName, LevelCompleteOutroSequence::kName, EndingSequence::kName})
+        {
+            sequences->Remove(HashedString::FromText(scene));
+        }
     }
     game->ResetGameWorld(true);
     if (VMenuMgr* menus = VMenuMgr::GetInstance())

@@ -4,8 +4,9 @@
 // is stopped first); the room spawns after the 0.65 s fade-in. The mode
 // ends 0.65 s after the recording stops, or at the first skip press after
 // 0.65 s; its End stops playback whatever ended it, and a natural end ends
-// the demonstration's death scene, resets the world and reopens the title
-// menu. A death stops the playback (the death scene does).
+// the demonstration's death, level exit and ending scenes, resets the world
+// and reopens the title menu. A death, a level exit or the ending stops the
+// playback (their scenes do), and none of them reads or writes the slot.
 //
 // The name comes from outside and names files: only 1 to 32 letters,
 // digits, "_" and "-" are taken; any other name never runs. Runs as

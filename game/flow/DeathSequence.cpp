@@ -13,7 +13,6 @@
 #include "game/flow/GameOverCardSequence.h"
 #include "game/flow/LevelTitleCardSequence.h"
 #include "game/flow/SceneStaging.h"
-#include "input/VInputRecorder.h"
 #include "shell/VSequenceMgr.h"
 
 #include <set>
@@ -36,13 +35,7 @@ void DeathSequence::Begin()
     scenestaging::SetFade(0.0f);
     // However the player fell, a demonstration ends with her: its mode fades
     // out once the playback stops, before a retry could reload a slot.
-    if (scenestaging::AttractModeRuns())
-    {
-        if (VInputRecorder* recorder = VInputRecorder::GetExisting())
-        {
-            recorder->Stop();
-        }
-    }
+    scenestaging::EndDemonstration();
 }
 
 bool DeathSequence::Update(float time, float delta)

@@ -74,6 +74,9 @@ void EndingSequence::Begin()
     duration = total;
     elapsed = 0.0f;
     scenestaging::SetFade(1.0f);
+    // The slot is the one played last: a demonstration's new-run checkpoint
+    // would replace the player's run.
+    mDemonstration = scenestaging::EndDemonstration();
     VEntity* player = scenestaging::PlayerEntity();
     const HolmakComponentHooks& hooks = HolmakComponentHooks::Get();
     if (player != nullptr && hooks.splitsRun != nullptr && hooks.splitsRun(*player, mRunTime, mSpeedrun) &&
@@ -212,7 +215,7 @@ void EndingSequence::End(bool interrupted)
     IntroCard::Destroy(mCard);
     mCard = nullptr;
     IntroCard::ReleasePicture();
-    if (!scenestaging::CanContinue())
+    if (mDemonstration || scenestaging::AttractModeRuns() || !scenestaging::CanContinue())
     {
         return;
     }

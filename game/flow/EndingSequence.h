@@ -5,7 +5,10 @@
 // of "TheEnd". A speedrun-mode run shows its time and unlocks the speedrun
 // achievements. Its End (not interrupted) writes the checkpoint from which
 // a new run starts with the progress kept; any End returns to the title
-// menu with the credits on top, but not while the program shuts down. Runs as "Ending Sequence".
+// menu with the credits on top, but not while the program shuts down. An
+// ending the attract mode's demonstration reaches ends the demonstration and
+// writes nothing; the attract mode's own end gives the title back. Runs as
+// "Ending Sequence".
 // The pictures show on an IntroCard; "CutsceneTune" ("bigdeal.vm2") starts
 // with it and plays on under the title and the credits.
 #pragma once
@@ -52,6 +55,7 @@ private:
     void WriteNewRunCheckpoint();
 
     bool mSpeedrun = false;
+    bool mDemonstration = false;
     float mRunTime = 0.0f;
     StoryScenes mScenes;
     VString mTimeLine;

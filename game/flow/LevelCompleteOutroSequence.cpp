@@ -55,6 +55,9 @@ void LevelCompleteOutroSequence::Begin()
     duration = kDuration;
     scenestaging::SetFade(0.0f);
     mLevelIndex = LevelIndexOf(mExitMapId);
+    // The next level's card would read the player's slot, and the ending
+    // write it.
+    mDemonstration = scenestaging::EndDemonstration();
     if (mLevelIndex >= 0)
     {
         if (HolmakGame* game = scenestaging::Game())
@@ -79,7 +82,7 @@ void LevelCompleteOutroSequence::End(bool interrupted)
 {
     VTimedSequence::End(interrupted);
     scenestaging::SetFade(1.0f);
-    if (interrupted || !scenestaging::CanContinue())
+    if (interrupted || mDemonstration || scenestaging::AttractModeRuns() || !scenestaging::CanContinue())
     {
         return;
     }

@@ -4,8 +4,9 @@
 // the level's split once, moves the world to the exit's map, places the
 // player and either writes the checkpoint and starts the next title card
 // or, at the final exit, starts the ending (no checkpoint there). A map that is none of the six
-// levels has index -1: no achievement, no split. Runs as "Level Complete
-// Outro".
+// levels has index -1: no achievement, no split. An exit the attract mode's
+// demonstration reaches ends the demonstration: its End then touches
+// neither the world nor the slot's saves. Runs as "Level Complete Outro".
 #pragma once
 
 #include "foundation/HashedString.h"
@@ -33,4 +34,5 @@ private:
     HashedString mExitMapId;
     bool mIsFinalExit = false;
     int32_t mLevelIndex = -1;
+    bool mDemonstration = false;
 };

@@ -182,7 +182,8 @@ void LevelTitleCardSequence::Begin()
     const HashedString death = CardId("checkpoint_death");
     const HashedString gameOver = CardId("checkpoint_gameover");
     const HashedString save = CardId("defaultsave");
-    if (game != nullptr && saves != nullptr)
+    // A demonstration plays in the slot played last: its files are the player's.
+    if (game != nullptr && saves != nullptr && !scenestaging::AttractModeRuns())
     {
         const HashedString slot = game->GetCurrentSaveSlot();
         SaveRecord record;

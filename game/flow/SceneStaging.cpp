@@ -10,6 +10,7 @@
 #include "game/application/HolmakComponentHooks.h"
 #include "game/application/HolmakGame.h"
 #include "game/flow/AttractModeSequence.h"
+#include "input/VInputRecorder.h"
 #include "renderer/VFont.h"
 #include "renderer/VNesPalette.h"
 #include "shell/VLocMgr.h"
@@ -132,6 +133,19 @@ bool AttractModeRuns()
 {
     const VSequenceMgr* sequences = VSequenceMgr::GetInstance();
     return sequences != nullptr && sequences->Contains(HashedString::FromText(AttractModeSequence::kName));
+}
+
+bool EndDemonstration()
+{
+    if (!AttractModeRuns())
+    {
+        return false;
+    }
+    if (VInputRecorder* recorder = VInputRecorder::GetExisting())
+    {
+        recorder->Stop();
+    }
+    return true;
 }
 
 void WriteCheckpoint(const char* status)

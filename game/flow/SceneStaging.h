@@ -42,4 +42,8 @@ void DrawTyped(const VString& text, int32_t shown, float fade);
 // While the attract mode plays nothing is saved.
 void WriteCheckpoint(const char* status);
 bool AttractModeRuns();
+// A scene that would carry a demonstration on (a death, a level exit, the
+// ending) stops its playback instead, so the attract mode fades back to the
+// title; true when the attract mode runs.
+bool EndDemonstration();
 } // namespace scenestaging
