@@ -7,6 +7,7 @@
 // fresh lives. Both need the post to write the death and the game-over
 // checkpoints.
 #include "ShippedGame.h"
+#include "WholeProgramFixture.h"
 #include "WholeProgramStart.h"
 
 #include "engine/foundation/UserFolder.h"
@@ -264,22 +265,8 @@ private:
     bool mQuit = false;
 };
 
-class LanternPostTest : public ::testing::TestWithParam<Case>
+class LanternPostTest : public menustest::WholeProgramFixture<Case>
 {
-protected:
-    void SetUp() override
-    {
-        before = std::filesystem::current_path();
-        platform::NullSystem::GetNull()->Reset();
-        platform::NullInput::Get().Reset();
-    }
-    void TearDown() override
-    {
-        menustest::EndWholeProgramRun(before);
-    }
-
-    std::filesystem::path before;
-    foundationtest::UserFolder user;
 };
 
 std::string Describe(const Place& p)

@@ -8,6 +8,7 @@
 // with it), no title card, and none of the run's text queued on the font the
 // HUD, the title card and the slot cards share.
 #include "ShippedGame.h"
+#include "WholeProgramFixture.h"
 #include "WholeProgramStart.h"
 
 #include "engine/foundation/UserFolder.h"
@@ -293,22 +294,8 @@ struct Case
     const char* commandLine;
 };
 
-class TitleAfterRunTest : public ::testing::TestWithParam<Case>
+class TitleAfterRunTest : public menustest::WholeProgramFixture<Case>
 {
-protected:
-    void SetUp() override
-    {
-        before = std::filesystem::current_path();
-        platform::NullSystem::GetNull()->Reset();
-        platform::NullInput::Get().Reset();
-    }
-    void TearDown() override
-    {
-        menustest::EndWholeProgramRun(before);
-    }
-
-    std::filesystem::path before;
-    foundationtest::UserFolder user;
 };
 
 TEST_P(TitleAfterRunTest, TheTitleAndTheSlotScreenDrawNothingOfTheRun)
