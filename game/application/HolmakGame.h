@@ -242,6 +242,10 @@ public:
     // from an older build does not count.
     static constexpr int32_t kEngineChangeList = 3482;
     static constexpr int32_t kProjectChangeList = 1115;
+    // The attract mode's scene key. It plays in whatever slot was played
+    // last, so nothing it does may read or write that slot's saves.
+    static constexpr const char* kAttractModeScene = "The Attract Mode";
+    static bool AttractModeRuns();
     // While the side-view player lives: every entity's state, the working set
     // copied to the package "checkpoint_" + lower-case hint ("death" for an
     // empty hint), and the slot's "defaultsave" written. A hint that is no

@@ -65,13 +65,6 @@ VString CheckpointFailedText()
                           : VString();
 }
 
-// The attract mode plays in whatever slot was played last: a checkpoint of
-// its demonstration would overwrite the player's own save.
-bool Demonstrating()
-{
-    const VSequenceMgr* sequences = VSequenceMgr::GetInstance();
-    return sequences != nullptr && sequences->Contains(Id("The Attract Mode"));
-}
 
 SeedComponent* SessionSeed(const HolmakGame& game)
 {
@@ -107,6 +100,12 @@ void HolmakGame::ApplySaveStamps()
     }
 }
 
+bool HolmakGame::AttractModeRuns()
+{
+    const VSequenceMgr* sequences = VSequenceMgr::GetInstance();
+    return sequences != nullptr && sequences->Contains(HashedString::FromText(kAttractModeScene));
+}
+
 void HolmakGame::SaveCheckpoint(Handle checkpoint, Handle, const VString& hint)
 {
     const VString name = CheckpointSaveName(hint);
@@ -120,7 +119,7 @@ void HolmakGame::SaveCheckpoint(Handle checkpoint, Handle, const VString& hint)
     {
         return;
     }
-    if (Demonstrating())
+    if (AttractModeRuns())
     {
         const char* text = hint.GetText();
         VLog::Log(std::string("Checkpoint (") + (text != nullptr ? text : "") + ") not saved: the attract mode plays");

@@ -19,7 +19,11 @@
 #include "shell/VSequenceMgr.h"
 
 #include <cmath>
+#include <string_view>
 #include <string>
+
+// The game's save guards know the scene by this key.
+static_assert(std::string_view(AttractModeSequence::kName) == HolmakGame::kAttractModeScene);
 
 namespace
 {

@@ -131,8 +131,7 @@ void DrawTyped(const VString& text, int32_t shown, float fade)
 
 bool AttractModeRuns()
 {
-    const VSequenceMgr* sequences = VSequenceMgr::GetInstance();
-    return sequences != nullptr && sequences->Contains(HashedString::FromText(AttractModeSequence::kName));
+    return HolmakGame::AttractModeRuns();
 }
 
 bool EndDemonstration()
